@@ -1,0 +1,36 @@
+#include "platform/MessageSink.h"
+
+#include <atomic>
+#include <cstdio>
+
+namespace kg::platform {
+
+namespace {
+
+class StderrMessageSink final : public MessageSink {
+public:
+    MessageAnswer Show(void*, const std::string& caption, const std::string& text, MessageIcon,
+                       MessageButtons buttons) override
+    {
+        std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+        return buttons == MessageButtons::YesNo ? MessageAnswer::Yes : MessageAnswer::Ok;
+    }
+};
+
+StderrMessageSink defaultSink;
+std::atomic<MessageSink*> installed{nullptr};
+
+} // namespace
+
+MessageSink& CurrentMessageSink()
+{
+    MessageSink* s = installed.load(std::memory_order_acquire);
+    return s ? *s : defaultSink;
+}
+
+void SetMessageSink(MessageSink* sink)
+{
+    installed.store(sink, std::memory_order_release);
+}
+
+} // namespace kg::platform
