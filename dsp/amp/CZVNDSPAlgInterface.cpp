@@ -1,0 +1,97 @@
+#include "CZVNDSPAlgInterface.h"
+
+#include <platform/FourCC.h>
+
+#include <utility>
+
+CZVNDSPAlgInterface::CZVNDSPAlgInterface(double sampleRate, uint32_t blockLength)
+    : tag_(kg::FourCC("zvn1")), blockLength_(blockLength), sampleRate_(sampleRate),
+      name_("Zelvorn Audio Plug-In"), typeText_("DSP")
+{
+    ResetCursors();
+}
+
+CZVNDSPAlgInterface::~CZVNDSPAlgInterface() = default;
+
+void CZVNDSPAlgInterface::SetAuxValue(float value)
+{
+    auxValue_.store(value);
+}
+
+float CZVNDSPAlgInterface::GetAuxValue() const
+{
+    return auxValue_.load();
+}
+
+CZVNDSPParameter* CZVNDSPAlgInterface::FindParameter(int32_t id) const noexcept
+{
+    const auto it = parameters_.find(id);
+    return it == parameters_.end() ? nullptr : it->second.get();
+}
+
+bool CZVNDSPAlgInterface::LoadPreset(const std::string& name)
+{
+    for (const auto& [key, preset] : presets_) {
+        if (preset->GetName() != name)
+            continue;
+        const auto& values = preset->GetValues();
+        if (values.size() != parameters_.size())
+            return false;
+        size_t i = 0;
+        for (auto& [id, parameter] : parameters_)
+            parameter->SetValue(static_cast<double>(values[i++]));
+        currentPreset_ = preset.get();
+        return true;
+    }
+    return false;
+}
+
+CZVNDSPParameter* CZVNDSPAlgInterface::AddParameter(int32_t id,
+                                                    std::unique_ptr<CZVNDSPParameter> parameter)
+{
+    CZVNDSPParameter* raw = parameter.get();
+    parameters_[id] = std::move(parameter);
+    ResetCursors();
+    return raw;
+}
+
+PresetEntry* CZVNDSPAlgInterface::AddPreset(int32_t key, std::unique_ptr<PresetEntry> preset)
+{
+    PresetEntry* raw = preset.get();
+    auto& slot = presets_[key];
+    if (slot.get() == currentPreset_)
+        currentPreset_ = nullptr;
+    slot = std::move(preset);
+    ResetCursors();
+    return raw;
+}
+
+void CZVNDSPAlgInterface::ResetCursors() noexcept
+{
+    parameterCursor_ = parameters_.begin();
+    presetCursor_ = presets_.begin();
+}
+
+CZVNDSPParameter* CZVNDSPAlgInterface::NextParameter() noexcept
+{
+    if (parameterCursor_ == parameters_.end())
+        return nullptr;
+    return (parameterCursor_++)->second.get();
+}
+
+PresetEntry* CZVNDSPAlgInterface::NextPreset() noexcept
+{
+    if (presetCursor_ == presets_.end())
+        return nullptr;
+    return (presetCursor_++)->second.get();
+}
+
+void CZVNDSPAlgInterface::ApplyPendingParameters()
+{
+    if (TakeApplyResetPending()) {
+        TakeApplyPending();
+        ApplyParameters(true);
+    } else if (TakeApplyPending()) {
+        ApplyParameters(false);
+    }
+}

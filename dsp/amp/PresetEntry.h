@@ -1,0 +1,24 @@
+#pragma once
+#include <string>
+#include <vector>
+
+/** One preset of an algorithm: its name, one value per parameter in
+ *  ascending parameter-id order, and whether it ships with the product.
+ *  Owned by the algorithm's preset map; immutable after construction. */
+class PresetEntry {
+public:
+    /** A preset named `name` holding `values` (real units, id order). */
+    PresetEntry(std::string name, std::vector<float> values, bool builtIn);
+
+    /** The preset's name. */
+    const std::string& GetName() const noexcept { return name_; }
+    /** The values in ascending parameter-id order. */
+    const std::vector<float>& GetValues() const noexcept { return values_; }
+    /** Whether the preset is one of the product's factory presets. */
+    bool IsBuiltIn() const noexcept { return builtIn_; }
+
+private:
+    std::string name_;
+    std::vector<float> values_;
+    bool builtIn_;
+};
