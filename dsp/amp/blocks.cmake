@@ -1,0 +1,10 @@
+# Numeric building blocks of the amplifier chain: real FFT, FIR design,
+# partitioned convolution, rate conversion and oversampling, noise gate.
+add_library(kg_dspblocks STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/RealFFT.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LowpassFIRDesigner.cpp
+)
+target_include_directories(kg_dspblocks PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+# The hot loops are written for plain -O2; -O3 lets the compiler vectorise
+# the remaining scalar loops as well.
+target_compile_options(kg_dspblocks PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O3>)

@@ -1,0 +1,5 @@
+kg_add_test(NAME kg_dspblocks_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/RealFFTTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LowpassFIRDesignerTest.cpp
+  LIBS kg_dspblocks)
