@@ -1,0 +1,251 @@
+// In-process stand-in of the host engine library: gestalt answers, a
+// messaging server that records names, listeners and tokens, and the
+// connection calls (which always succeed).
+#include "HostState.h"
+
+#include <cstring>
+
+using kg::hostlibs::detail::GetState;
+using Lock = std::lock_guard<std::mutex>;
+
+namespace {
+
+bool IsLive(kg::hostlibs::detail::State& s, FicObjectRef object)
+{
+    return object != nullptr && s.objects.count(object) != 0;
+}
+
+int16_t RecordListenerCall(FicObjectRef listener, const char* what, intptr_t value)
+{
+    auto& s = GetState();
+    Lock lock(s.mutex);
+    if (!IsLive(s, listener))
+        return -1;
+    s.listenerCalls.push_back({listener, what, value});
+    return 0;
+}
+
+std::string NameOf(const char* name)
+{
+    return name ? std::string(name) : std::string();
+}
+
+} // namespace
+
+int16_t FicGestalt(uint32_t selector, intptr_t* answer)
+{
+    auto& s = GetState();
+    Lock lock(s.mutex);
+    ++s.gestaltCalls[selector];
+    auto it = s.gestalts.find(selector);
+    if (it == s.gestalts.end())
+        return -1;
+    if (it->second.first == 0 && answer)
+        *answer = it->second.second;
+    return it->second.first;
+}
+
+bool FicIsAlive()
+{
+    auto& s = GetState();
+    Lock lock(s.mutex);
+    return s.alive;
+}
+
+FicObjectRef FicNewServer()
+{
+    auto& s = GetState();
+    Lock lock(s.mutex);
+    if (!s.alive)
+        return nullptr;
+    auto* server = new FicObject;
+    server->kind = 1;
+    s.objects.insert(server);
+    return server;
+}
+
+int32_t FicFindStandardType(FicObjectRef server, int32_t standardType)
+{
+    auto& s = GetState();
+    Lock lock(s.mutex);
+    if (!IsLive(s, server) || server->kind != 1)
+        return 0;
+    return 1000 + standardType;
+}
+
+FicObjectRef FicNewObject(FicObjectRef server, int32_t type)
+{
+    auto& s = GetState();
+    Lock lock(s.mutex);
+    if (!IsLive(s, server) || server->kind != 1 || type == 0)
+        return nullptr;
+    if (s.failObjectAfter == 0)
+        return nullptr;
+    if (s.failObjectAfter > 0)
+        --s.failObjectAfter;
+    auto* object = new FicObject;
+    object->kind = 2;
+    object->type = type;
+    s.objects.insert(object);
+    return object;
+}
+
+void FicDelete(FicObjectRef object)
+{
+    auto& s = GetState();
+    Lock lock(s.mutex);
+    if (!IsLive(s, object))
+        return;
+    s.objects.erase(object);
+    delete object;
+}
+
+int16_t FicSDSReserveName(int32_t parentId, const char* name, int32_t* id)
+{
+    auto& s = GetState();
+    Lock lock(s.mutex);
+    if (s.reserveStatus != 0)
+        return s.reserveStatus;
+    if (!name || !id)
+        return -1;
+    int32_t newId = s.nextNameId++;
+    s.names.push_back({parentId, name, newId, false});
+    *id = newId;
+    return 0;
+}
+
+int16_t FicSDSGetNameId(int32_t parentId, const char* name, int32_t* id)
+{
+    auto& s = GetState();
+    Lock lock(s.mutex);
+    const std::string text = NameOf(name);
+    for (const auto& n : s.names) {
+        if (!n.freed && n.parent == parentId && n.name == text) {
+            if (id)
+                *id = n.id;
+            return 0;
+        }
+    }
+    return -1;
+}
+
+int16_t FicSDSFreeName(int32_t parentOrId, const char* name)
+{
+    auto& s = GetState();
+    Lock lock(s.mutex);
+    const std::string text = NameOf(name);
+    for (auto& n : s.names) {
+        if (n.freed || n.id == 1)
+            continue;
+        const bool match = text.empty() ? n.id == parentOrId
+                                        : (n.parent == parentOrId && n.name == text);
+        if (match) {
+            n.freed = true;
+            return 0;
+        }
+    }
+    return -1;
+}
+
+int16_t FicSDSSetListenerName(FicObjectRef l, intptr_t v) { return RecordListenerCall(l, "Name", v); }
+int16_t FicSDSSetListenerType(FicObjectRef l, intptr_t v) { return RecordListenerCall(l, "Type", v); }
+int16_t FicSDSSetListenerSubType(FicObjectRef l, intptr_t v) { return RecordListenerCall(l, "SubType", v); }
+int16_t FicSDSSetListenerGoal(FicObjectRef l, intptr_t v) { return RecordListenerCall(l, "Goal", v); }
+int16_t FicSDSSetListenerCriticalFlag(FicObjectRef l, intptr_t v)
+{
+    return RecordListenerCall(l, "CriticalFlag", v);
+}
+int16_t FicSDSSetListenerLatestFlag(FicObjectRef l, intptr_t v)
+{
+    return RecordListenerCall(l, "LatestFlag", v);
+}
+int16_t FicSDSSetListenerTaskVal(FicObjectRef l, intptr_t v) { return RecordListenerCall(l, "TaskVal", v); }
+int16_t FicSDSSetListenerTask(FicObjectRef l, intptr_t v) { return RecordListenerCall(l, "Task", v); }
+int16_t FicSDSSetListenerProtocol(FicObjectRef l, intptr_t v) { return RecordListenerCall(l, "Protocol", v); }
+int16_t FicSDSSetListenerManufacturer(FicObjectRef l, intptr_t v)
+{
+    return RecordListenerCall(l, "Manufacturer", v);
+}
+
+FicSDSToken* FicSDSGetTokenAndTaskVal(FicObjectRef object, FicSDSToken** token, intptr_t* taskValue,
+                                      int32_t* extra)
+{
+    auto& s = GetState();
+    Lock lock(s.mutex);
+    if (token)
+        *token = nullptr;
+    if (!IsLive(s, object) || object->inbox.empty())
+        return nullptr;
+    auto [value, task] = object->inbox.front();
+    object->inbox.pop_front();
+    auto* out = new FicSDSToken(value);
+    s.tokensOut.insert(out);
+    if (token)
+        *token = out;
+    if (taskValue)
+        *taskValue = task;
+    if (extra)
+        *extra = 0;
+    return out;
+}
+
+int16_t FicSDSDispatchToken(const FicSDSToken* token)
+{
+    if (!token)
+        return -1;
+    auto& s = GetState();
+    Lock lock(s.mutex);
+    s.dispatched.push_back(*token);
+    return 0;
+}
+
+int16_t FicSDSDoneWithToken(FicSDSToken* token)
+{
+    auto& s = GetState();
+    Lock lock(s.mutex);
+    if (!token || s.tokensOut.erase(token) == 0)
+        return -1;
+    delete token;
+    return 0;
+}
+
+void FicPersonalityDoIdle()
+{
+    auto& s = GetState();
+    Lock lock(s.mutex);
+    ++s.idleCalls;
+}
+
+int16_t FicPrepareForConnectionsStatus(int32_t) { return 0; }
+int16_t FicPrepareForConnections(int32_t, int32_t) { return 0; }
+int16_t FicReactivateTalker(intptr_t, intptr_t) { return 0; }
+int16_t FicDeactivateTalker(intptr_t, intptr_t) { return 0; }
+int16_t FicReactivateListener(intptr_t, intptr_t) { return 0; }
+int16_t FicDeactivateListener(intptr_t, intptr_t) { return 0; }
+
+int16_t FicCreatePlugInSpec(uint32_t manufacturer, uint32_t product, uint32_t plugIn, void* spec)
+{
+    if (!spec)
+        return -50;
+    const uint32_t codes[3] = {manufacturer, product, plugIn};
+    std::memcpy(spec, codes, sizeof codes);
+    return 0;
+}
+
+int16_t FicRegisterDirectMIDIClient(int32_t node, void*, intptr_t reference, intptr_t)
+{
+    auto& s = GetState();
+    Lock lock(s.mutex);
+    if (node < 1 || node > s.midiHighestNode)
+        return -1;
+    if (reference) {
+        const int32_t clientRef = 0x1000 + node;
+        std::memcpy(reinterpret_cast<void*>(reference), &clientRef, sizeof clientRef);
+    }
+    return 0;
+}
+
+int16_t FicUnRegisterDirectMIDIClient(int32_t node)
+{
+    return node >= 1 ? 0 : -1;
+}
