@@ -1,0 +1,1035 @@
+#include "CProcessGroup.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "CDAEError.h"
+#include "CDSPProcess.h"
+#include "CProcess.h"
+#include "CProcessType.h"
+#include "HostServices.h"
+#include "LibraryEntry.h"
+#include "ResourceFileScope.h"
+#include "hostlibs/Dae.h"
+#include "hostlibs/DigiExt.h"
+#include "hostlibs/HostLockService.h"
+#include "platform/FourCC.h"
+
+namespace {
+
+FicObjectRef g_sdsServer = nullptr;
+FicObjectRef g_sdsObject = nullptr;
+int16_t g_instanceCounter = 0;
+int16_t g_savedResFile = 0;
+HostLockService* g_lockService = nullptr;
+
+HostLockService* LockService()
+{
+    if (g_lockService == nullptr) {
+        intptr_t answer = 0;
+        if (FicGestalt(kg::FourCC("pisi"), &answer) == 0)
+            g_lockService = reinterpret_cast<HostLockService*>(answer);
+    }
+    return g_lockService;
+}
+
+/** Calls an operation on every type; the first non-zero answer wins, every
+ *  type is called. */
+template <typename F>
+int32_t Broadcast(const std::vector<CProcessType*>* types, F&& call)
+{
+    int32_t result = 0;
+    if (types == nullptr)
+        return 0;
+    for (CProcessType* type : *types) {
+        const int32_t answer = call(type);
+        if (result == 0)
+            result = answer;
+    }
+    return result;
+}
+
+bool IsHeldBack(const CProcessType* type)
+{
+    return type->GetReservedShort() == 0 && type->GetTypeWordValue() != 0;
+}
+
+} // namespace
+
+FicObject* GetGroupSDSServer()
+{
+    return g_sdsServer;
+}
+
+FicObject* GetGroupSDSObject()
+{
+    return g_sdsObject;
+}
+
+int16_t GetGroupInstanceCounter()
+{
+    return g_instanceCounter;
+}
+
+CProcessGroup::CProcessGroup()
+{
+    g_sdsServer = nullptr;
+    g_sdsObject = nullptr;
+    g_instanceCounter = 0;
+}
+
+CProcessGroup::~CProcessGroup()
+{
+    CProcessGroup::Cleanup();
+    CProcessGroup::DeleteSDSServer();
+    CProcessGroup::DestroyHostLock();
+}
+
+int32_t CProcessGroup::Initialize()
+{
+    processTypes = new std::vector<CProcessType*>();
+    CProcessGroupInterface::Initialize();
+    CreateProcessTypes();
+    RegisterProcessTypes();
+    return CreateHostLock();
+}
+
+const std::vector<CProcessType*>& CProcessGroup::GetProcessTypes() const
+{
+    static const std::vector<CProcessType*> none;
+    return processTypes != nullptr ? *processTypes : none;
+}
+
+void CProcessGroup::AddProcessType(CProcessType* type)
+{
+    if (type == nullptr || processTypes == nullptr)
+        throw AddProcessTypeEx{};
+    type->AddedToGroup();
+    processTypes->push_back(type);
+}
+
+CProcessType* CProcessGroup::LookupProcessType(uint32_t typeId)
+{
+    if (processTypes == nullptr)
+        return nullptr;
+    for (CProcessType* type : *processTypes) {
+        int32_t id = static_cast<int32_t>(0x20202020);
+        type->GetTypeId(&id);
+        if (static_cast<uint32_t>(id) == typeId)
+            return type;
+    }
+    return nullptr;
+}
+
+CProcessType* CProcessGroup::FindProcessType(uint32_t typeId)
+{
+    CProcessType* type = LookupProcessType(typeId);
+    if (type == nullptr)
+        throw CDAEError(-7125);
+    return type;
+}
+
+CProcessType* CProcessGroup::FindProcessTypeByShortId(int32_t id)
+{
+    for (CProcessType* type : GetProcessTypes())
+        if (type->GetShortIdValue() == id)
+            return type;
+    throw CDAEError(-7125);
+}
+
+int32_t CProcessGroup::GetProcessTypeShortId(uint32_t typeId)
+{
+    return FindProcessType(typeId)->GetShortIdValue();
+}
+
+void CProcessGroup::CreateProcessTypes() {}
+
+void CProcessGroup::RegisterProcessTypes()
+{
+    if (processTypes == nullptr)
+        return;
+    std::vector<CProcessType*> heldBack;
+    for (CProcessType* type : *processTypes)
+        if (IsHeldBack(type))
+            heldBack.push_back(type);
+    for (CProcessType* type : heldBack) {
+        processTypes->erase(std::find(processTypes->begin(), processTypes->end(), type));
+        processTypes->push_back(type);
+    }
+    AssignShortIds();
+}
+
+void CProcessGroup::AssignShortIds()
+{
+    int16_t counter = 1;
+    for (CProcessType* type : GetProcessTypes()) {
+        type->SetOwnerGroup(this);
+        type->SetShortId(counter);
+        ++counter;
+    }
+}
+
+void CProcessGroup::DeleteProcessTypes()
+{
+    // A group whose initialisation never made the list has nothing to delete.
+    if (processTypes == nullptr)
+        return;
+    for (CProcessType* type : *processTypes) {
+        type->DeleteAllProcesses();
+        delete type;
+    }
+    delete processTypes;
+    processTypes = nullptr;
+}
+
+void CProcessGroup::Cleanup()
+{
+    DeleteProcessTypes();
+}
+
+int32_t CProcessGroup::CreateSDSServer()
+{
+    intptr_t answer = 0;
+    if (FicGestalt(kg::FourCC("hsds"), &answer) == 0 && FicIsAlive()) {
+        g_sdsServer = FicNewServer();
+        g_sdsObject = FicNewObject(g_sdsServer, FicFindStandardType(g_sdsServer, 57));
+    }
+    return 0;
+}
+
+int32_t CProcessGroup::DeleteSDSServer()
+{
+    if (g_sdsObject != nullptr) {
+        FicDelete(g_sdsObject);
+        g_sdsObject = nullptr;
+    }
+    if (g_sdsServer != nullptr) {
+        FicDelete(g_sdsServer);
+        g_sdsServer = nullptr;
+    }
+    return 0;
+}
+
+HostLockService* CProcessGroup::UsableLockService() const
+{
+    HostLockService* service = LockService();
+    if (hostLockHandle == 0 || service == nullptr || service->Version(service) < 1)
+        return nullptr;
+    return service;
+}
+
+int32_t CProcessGroup::CreateHostLock()
+{
+    hostLockDepth = 0;
+    HostLockService* service = LockService();
+    if (service != nullptr) {
+        const int32_t version = service->Version(service);
+        if (version < 1)
+            return -7060;
+        if (version >= 2) {
+            unsigned char name[64] = {0};
+            const int32_t answer = GetGroupName(reinterpret_cast<char*>(name), 63);
+            std::string text = (answer != 0 || name[0] == 0) ? std::string("<unknown>")
+                                                             : std::string(reinterpret_cast<char*>(name + 1), name[0]);
+            char lockName[128];
+            std::snprintf(lockName, sizeof lockName, "CProcessGroup<%%s>", text.c_str());
+            hostLockHandle = service->CreateNamed(service, lockName);
+        } else {
+            hostLockHandle = service->Create(service);
+        }
+    }
+    return hostLockHandle == 0 ? -7075 : 0;
+}
+
+void CProcessGroup::DestroyHostLock()
+{
+    if (hostLockHandle == 0)
+        return;
+    HostLockService* service = LockService();
+    if (service != nullptr && service->Version(service) >= 1)
+        service->Destroy(service, hostLockHandle);
+    hostLockHandle = 0;
+}
+
+int32_t CProcessGroup::AcquireHostLock()
+{
+    if (HostLockService* service = UsableLockService())
+        service->Enter(service, hostLockHandle);
+    return ++hostLockDepth;
+}
+
+bool CProcessGroup::TryAcquireHostLock()
+{
+    HostLockService* service = UsableLockService();
+    if (service == nullptr || service->TryEnter(service, hostLockHandle) == 0)
+        return false;
+    ++hostLockDepth;
+    return true;
+}
+
+int32_t CProcessGroup::ReleaseHostLock()
+{
+    --hostLockDepth;
+    if (HostLockService* service = UsableLockService())
+        service->Leave(service, hostLockHandle);
+    return hostLockDepth;
+}
+
+int32_t CProcessGroup::Op8(uint32_t typeId, int32_t instance, Rect* rect)
+{
+    if (const int32_t answer = CProcessGroupInterface::Op8(typeId, instance, rect))
+        return answer;
+    return FindProcessType(typeId)->GetViewSize(instance, rect);
+}
+
+int32_t CProcessGroup::Op9(uint32_t typeId, int32_t instance, OpaqueGrafPtr* port)
+{
+    if (const int32_t answer = CProcessGroupInterface::Op9(typeId, instance, port))
+        return answer;
+    return FindProcessType(typeId)->ConnectControlViews(instance, port);
+}
+
+int32_t CProcessGroup::Op10(uint32_t typeId, int32_t instance, Point point)
+{
+    if (const int32_t answer = CProcessGroupInterface::Op10(typeId, instance, point))
+        return answer;
+    return FindProcessType(typeId)->SetViewPosition(instance, point);
+}
+
+int32_t CProcessGroup::GetTypeName(uint32_t typeId, int32_t maxLength, char* name)
+{
+    if (typeId == 0x3F3F3F3Fu)
+        return GetGroupName(name, static_cast<int16_t>(maxLength));
+    return FindProcessType(typeId)->GetName(maxLength, name);
+}
+
+int32_t CProcessGroup::SetSampleRate(int32_t rate)
+{
+    sampleRate = rate;
+    return Broadcast(processTypes, [rate](CProcessType* t) { return t->SetSampleRate(rate); });
+}
+
+int32_t CProcessGroup::Op16(int32_t value)
+{
+    return Broadcast(processTypes, [value](CProcessType* t) { return t->SetProcessWord(value); });
+}
+
+int32_t CProcessGroup::SetTimeCodeInfo(SFicTimeCodeInfo* info)
+{
+    CProcessGroupInterface::SetTimeCodeInfo(info);
+    return Broadcast(processTypes, [info](CProcessType* t) { return t->SetTimeCodeInfo(info); });
+}
+
+int32_t CProcessGroup::Op25()
+{
+    return Broadcast(processTypes, [](CProcessType* t) { return t->Op25(); });
+}
+
+int32_t CProcessGroup::Op27()
+{
+    return Broadcast(processTypes, [](CProcessType* t) { return t->Op26(); });
+}
+
+int32_t CProcessGroup::OpenProcess(uint32_t typeId, int32_t* instance)
+{
+    if (g_sdsServer == nullptr)
+        CreateSDSServer();
+    if (!GetWinPlugInOpenFlag() && openCount == 0) {
+        g_savedResFile = UsePlugInResFile();
+        digiext::UseResFile(g_savedResFile);
+    }
+    if (const int32_t answer = CProcessGroupInterface::OpenProcess(typeId, instance))
+        return answer;
+    const int32_t answer = FindProcessType(typeId)->NewInstance(instance);
+    if (answer == 0) {
+        ++g_instanceCounter;
+        ++openCount;
+    } else if (openCount == 0) {
+        DeleteSDSServer();
+        RestoreResFile(g_savedResFile);
+    }
+    return answer;
+}
+
+int32_t CProcessGroup::CloseProcess(uint32_t typeId, int32_t instance)
+{
+    const int32_t answer = FindProcessType(typeId)->DeleteProcess(instance);
+    // Only a process that was really closed counts down.
+    if (answer != 0)
+        return answer;
+    --openCount;
+    if (openCount == 0) {
+        DeleteSDSServer();
+        RestoreResFile(g_savedResFile);
+    }
+    return answer;
+}
+
+int32_t CProcessGroup::GetProcessTypeCount(int16_t* count)
+{
+    int16_t n = 0;
+    for (CProcessType* type : GetProcessTypes())
+        if (!IsHeldBack(type))
+            ++n;
+    *count = n;
+    return 0;
+}
+
+int32_t CProcessGroup::Op48(int32_t* out1, int32_t* out2, uint32_t typeId, int32_t instance, int32_t fifth)
+{
+    CProcessType* type = FindProcessType(typeId);
+    if (*out2 == 0x47892354) {
+        if (auto* dsp = dynamic_cast<CDSPProcess*>(type->FindProcess(instance)))
+            *out2 = dsp->GetWordJ();
+        return 0;
+    }
+    if (const int32_t answer = CProcessGroupInterface::Op48(out1, out2, typeId, instance, fifth))
+        return answer;
+    if (const int32_t answer = type->GetValueC(instance, out1))
+        return answer;
+    return type->GetValueD(instance, out2);
+}
+
+int32_t CProcessGroup::Op49(int32_t* out1, int32_t* out2, uint32_t typeId, int32_t instance, int32_t fifth)
+{
+    return Op48(out1, out2, typeId, instance, fifth);
+}
+
+int32_t CProcessGroup::Op72()
+{
+    return 0;
+}
+
+int32_t CProcessGroup::Op105(uint8_t value)
+{
+    return Broadcast(processTypes, [value](CProcessType* t) { return t->BroadcastByteA(value); });
+}
+
+int32_t CProcessGroup::Op108(uint8_t value)
+{
+    return Broadcast(processTypes, [value](CProcessType* t) { return t->BroadcastByteB(value); });
+}
+
+int32_t CProcessGroup::EnableProcessTypes(int32_t code)
+{
+    bool any = false;
+    for (CProcessType* type : GetProcessTypes()) {
+        if (static_cast<int32_t>(type->GetTypeWordValue()) == code && type->GetReservedShort() == 0) {
+            type->SetReservedShort(1);
+            any = true;
+        }
+    }
+    if (any)
+        RegisterProcessTypes();
+    return 0;
+}
+
+int32_t CProcessGroup::Gestalt(uint32_t typeId, int32_t selector, int32_t* value)
+{
+    CProcessType* type = LookupProcessType(typeId);
+    if (type == nullptr)
+        return -7125;
+    return type->Gestalt(selector, value);
+}
+
+int32_t CProcessGroup::Op116(uint32_t typeId, int32_t instance, int32_t index, uint8_t* text)
+{
+    CProcessType* type = FindProcessType(typeId);
+    int32_t answer = type->GetControlNameByID(instance, index, text);
+    if (answer != 0 && index == 2) {
+        int16_t inputs = 0;
+        int16_t outputs = 0;
+        type->GetInputChannels(instance, &inputs);
+        type->GetOutputChannels(instance, &outputs);
+        if (inputs == 2 && outputs == 2) {
+            static const char kText[] = "stereo mode";
+            text[0] = sizeof kText - 1;
+            std::memcpy(text + 1, kText, sizeof kText - 1);
+            answer = 0;
+        }
+    }
+    return answer;
+}
+
+int32_t CProcessGroup::Op141(int32_t first, int32_t second)
+{
+    hostWord = static_cast<uint32_t>(second);
+    return Broadcast(processTypes, [first, second](CProcessType* t) { return t->SetTypeKind(first, second); });
+}
+
+int32_t CProcessGroup::Draw(uint32_t a1, int32_t a2, Rect* a3)
+{
+    return FindProcessType(a1)->Draw(a2, a3);
+}
+
+int32_t CProcessGroup::MouseDown(uint32_t a1, int32_t a2, EventRecord* a3)
+{
+    return FindProcessType(a1)->MouseDown(a2, a3);
+}
+
+int32_t CProcessGroup::KeyDown(uint32_t a1, int32_t a2, EventRecord* a3, uint8_t* a4)
+{
+    return FindProcessType(a1)->KeyDown(a2, a3, a4);
+}
+
+int32_t CProcessGroup::DoIdle(uint32_t a1, int32_t a2, EventRecord* a3)
+{
+    return FindProcessType(a1)->DoIdle(a2, a3);
+}
+
+int32_t CProcessGroup::Op12(uint32_t a1, int32_t* a2)
+{
+    return FindProcessType(a1)->Op13(a2);
+}
+
+int32_t CProcessGroup::ActivateView(uint32_t a1, int32_t a2)
+{
+    return FindProcessType(a1)->ActivateView(a2);
+}
+
+int32_t CProcessGroup::DeactivateView(uint32_t a1, int32_t a2)
+{
+    return FindProcessType(a1)->DeactivateView(a2);
+}
+
+int32_t CProcessGroup::GetInputChannelCount(uint32_t a1, int32_t a2, int16_t* a3)
+{
+    return FindProcessType(a1)->GetInputChannels(a2, a3);
+}
+
+int32_t CProcessGroup::GetStemFormats(uint32_t a1, int32_t a2, SFicPlugInStemFormats* a3)
+{
+    return FindProcessType(a1)->GetDefaultTriple(a2, a3);
+}
+
+int32_t CProcessGroup::Op24(uint32_t a1, int32_t a2, EventRecord* a3)
+{
+    return FindProcessType(a1)->Op8(a2, a3);
+}
+
+int32_t CProcessGroup::GetOutputChannelCount(uint32_t a1, int32_t a2, int16_t* a3)
+{
+    return FindProcessType(a1)->GetOutputChannels(a2, a3);
+}
+
+int32_t CProcessGroup::Op30(uint32_t a1, int32_t a2)
+{
+    return FindProcessType(a1)->Slot148(a2);
+}
+
+int32_t CProcessGroup::SetNumInputs(uint32_t a1, int32_t a2, int16_t a3)
+{
+    return FindProcessType(a1)->SetNumInputs(a2, a3);
+}
+
+int32_t CProcessGroup::SetNumOutputs(uint32_t a1, int32_t a2, int16_t a3)
+{
+    return FindProcessType(a1)->SetNumOutputs(a2, a3);
+}
+
+int32_t CProcessGroup::Op35(uint32_t a1, int16_t* a2)
+{
+    return FindProcessType(a1)->Op32(a2);
+}
+
+int32_t CProcessGroup::IsInputConnected(uint32_t a1, int32_t a2, int32_t a3, uint8_t* a4)
+{
+    return FindProcessType(a1)->IsInputConnected(a2, a3, a4);
+}
+
+int32_t CProcessGroup::IsOutputFree(uint32_t a1, int32_t a2, int32_t a3, uint8_t* a4)
+{
+    return FindProcessType(a1)->IsOutputFree(a2, a3, a4);
+}
+
+int32_t CProcessGroup::IsOutputConnected(uint32_t a1, int32_t a2, int32_t a3, uint8_t* a4)
+{
+    return FindProcessType(a1)->IsOutputConnected(a2, a3, a4);
+}
+
+int32_t CProcessGroup::ConnectInput(uint32_t a1, int32_t a2, int32_t a3, int32_t a4)
+{
+    return FindProcessType(a1)->ConnectInput(a2, a3, a4);
+}
+
+int32_t CProcessGroup::ConnectOutput(uint32_t a1, int32_t a2, int32_t a3, int32_t a4)
+{
+    return FindProcessType(a1)->ConnectOutput(a2, a3, a4);
+}
+
+int32_t CProcessGroup::DisconnectInput(uint32_t a1, int32_t a2, int32_t a3)
+{
+    return FindProcessType(a1)->DisconnectInput(a2, a3);
+}
+
+int32_t CProcessGroup::DisconnectOutput(uint32_t a1, int32_t a2, int32_t a3)
+{
+    return FindProcessType(a1)->DisconnectOutput(a2, a3);
+}
+
+int32_t CProcessGroup::GetNumControls(uint32_t a1, int32_t a2, int16_t* a3)
+{
+    return FindProcessType(a1)->GetNumControls(a2, a3);
+}
+
+int32_t CProcessGroup::GetBypassControlIndex(uint32_t a1, int32_t a2, int32_t* a3)
+{
+    return FindProcessType(a1)->GetBypassControlIndex(a2, a3);
+}
+
+int32_t CProcessGroup::IsControlAutomatable(uint32_t a1, int32_t a2, int32_t a3, int16_t* a4)
+{
+    return FindProcessType(a1)->IsControlAutomatable(a2, a3, a4);
+}
+
+int32_t CProcessGroup::GetControlStepCount(uint32_t a1, int32_t a2, int32_t a3, int32_t* a4)
+{
+    return FindProcessType(a1)->GetControlStepCount(a2, a3, a4);
+}
+
+int32_t CProcessGroup::GetControlName(uint32_t a1, int32_t a2, int32_t a3, char* a4)
+{
+    return FindProcessType(a1)->GetControlName(a2, a3, a4);
+}
+
+int32_t CProcessGroup::GetControlNameWithLimit(int32_t a1, int32_t a2, int32_t a3, char* a4, int32_t a5, uint32_t a6, int16_t* a7)
+{
+    return FindProcessType(a1)->GetControlNameWithLimit(a2, a3, a4, a5, a6, a7);
+}
+
+int32_t CProcessGroup::GetControlValue(uint32_t a1, int32_t a2, int32_t a3, int32_t* a4)
+{
+    return FindProcessType(a1)->GetControlValue(a2, a3, a4);
+}
+
+int32_t CProcessGroup::SetControlValue(uint32_t a1, int32_t a2, int32_t a3, int32_t a4)
+{
+    return FindProcessType(a1)->SetControlValue(a2, a3, a4);
+}
+
+int32_t CProcessGroup::Op64(uint32_t a1, int32_t a2, int32_t a3, SFicAutoTimeRampData* a4)
+{
+    return FindProcessType(a1)->Slot52(a2, a3, a4);
+}
+
+intptr_t CProcessGroup::Op65(uint32_t a1, int32_t a2, int32_t a3)
+{
+    return FindProcessType(a1)->Slot53(a2, a3);
+}
+
+intptr_t CProcessGroup::Op66(uint32_t a1, int32_t a2, int32_t a3)
+{
+    return FindProcessType(a1)->Slot54(a2, a3);
+}
+
+int32_t CProcessGroup::GetPageCount(uint32_t a1, int32_t a2, uint32_t a3, int16_t a4)
+{
+    return FindProcessType(a1)->GetPageCount(a2, a3, a4);
+}
+
+int32_t CProcessGroup::GetPageTableEntry(int32_t a1, int32_t a2, uint32_t a3, int16_t a4, int16_t a5, int16_t a6)
+{
+    return FindProcessType(a1)->GetPageTableEntry(a2, a3, a4, a5, a6);
+}
+
+int32_t CProcessGroup::HasPageLayout(uint32_t a1, int32_t a2, uint32_t a3, int16_t a4)
+{
+    return FindProcessType(a1)->HasPageLayout(a2, a3, a4);
+}
+
+int32_t CProcessGroup::Op70(uint32_t a1, int32_t a2, char* a3, int32_t* a4)
+{
+    return FindProcessType(a1)->Op56(a2, a3, a4);
+}
+
+int32_t CProcessGroup::Op71(uint32_t a1, int32_t a2, int32_t* a3)
+{
+    return FindProcessType(a1)->Op57(a2, a3);
+}
+
+int32_t CProcessGroup::SetBypass(uint32_t a1, int32_t a2, int32_t a3, uint8_t a4)
+{
+    return FindProcessType(a1)->SetBypass(a2, a3, a4);
+}
+
+int32_t CProcessGroup::IsBypassed(uint32_t a1, int32_t a2, int32_t a3, uint8_t* a4)
+{
+    return FindProcessType(a1)->IsBypassed(a2, a3, a4);
+}
+
+int32_t CProcessGroup::Op75(uint32_t a1, int32_t a2, int32_t a3, uint8_t a4)
+{
+    return FindProcessType(a1)->Slot59(a2, a3, a4);
+}
+
+int32_t CProcessGroup::Op76(uint32_t a1, int32_t a2, int32_t a3, uint8_t* a4)
+{
+    return FindProcessType(a1)->Slot60(a2, a3, a4);
+}
+
+int32_t CProcessGroup::Op77(uint32_t a1, int32_t a2, uint32_t a3, uint32_t a4, int32_t* a5)
+{
+    return FindProcessType(a1)->Op63(a2, a3, a4, a5);
+}
+
+int32_t CProcessGroup::Op78(uint32_t a1, int32_t a2, uint32_t* a3)
+{
+    return FindProcessType(a1)->GetGestalt21(a2, a3);
+}
+
+int32_t CProcessGroup::QueryTypeFeature(uint32_t a1, int32_t a2, uint32_t a3, uint32_t* a4)
+{
+    return FindProcessType(a1)->QueryTypeFeature(a2, a3, a4);
+}
+
+int32_t CProcessGroup::GetNumMeters(uint32_t a1, int32_t a2, int32_t* a3)
+{
+    return FindProcessType(a1)->GetNumMeters(a2, a3);
+}
+
+int32_t CProcessGroup::GetMeterValue(uint32_t a1, int32_t a2, int32_t a3, int32_t* a4)
+{
+    return FindProcessType(a1)->GetMeterValue(a2, a3, a4);
+}
+
+int32_t CProcessGroup::Op82(uint32_t a1, int32_t a2, int32_t a3, char* a4)
+{
+    return FindProcessType(a1)->Slot64(a2, a3, a4);
+}
+
+int32_t CProcessGroup::GetMeterOrientation(uint32_t a1, int32_t a2, int32_t a3, int32_t* a4)
+{
+    return FindProcessType(a1)->GetMeterOrientation(a2, a3, a4);
+}
+
+int32_t CProcessGroup::GetNumMetersOfType(uint32_t a1, int32_t a2, int32_t a3, int32_t* a4)
+{
+    return FindProcessType(a1)->GetNumMetersOfType(a2, a3, a4);
+}
+
+int32_t CProcessGroup::GetMeterIndexOfType(uint32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t* a5)
+{
+    return FindProcessType(a1)->GetMeterIndexOfType(a2, a3, a4, a5);
+}
+
+int32_t CProcessGroup::GetClip(uint32_t a1, int32_t a2, uint8_t* a3)
+{
+    return FindProcessType(a1)->GetClip(a2, a3);
+}
+
+int32_t CProcessGroup::ClearClips(uint32_t a1, int32_t a2)
+{
+    return FindProcessType(a1)->ClearClips(a2);
+}
+
+int32_t CProcessGroup::Op88(uint32_t a1, int32_t a2, int32_t a3, int32_t a4, uint8_t a5)
+{
+    return FindProcessType(a1)->Slot71(a2, a3, a4, a5);
+}
+
+int32_t CProcessGroup::Op89(uint32_t a1, int32_t a2, uint8_t* a3)
+{
+    return FindProcessType(a1)->Slot72(a2, a3);
+}
+
+int32_t CProcessGroup::Op90(uint32_t a1, int32_t a2, int32_t a3, void* a4, uint8_t* a5)
+{
+    return FindProcessType(a1)->Slot73(a2, a3, a4, a5);
+}
+
+int32_t CProcessGroup::Op91(uint32_t a1, int32_t a2)
+{
+    return FindProcessType(a1)->Slot74(a2);
+}
+
+int32_t CProcessGroup::Op92(uint32_t a1, int32_t a2, int32_t a3, int32_t a4)
+{
+    return FindProcessType(a1)->Slot75(a2, a3, a4);
+}
+
+int32_t CProcessGroup::GetNumChunks(uint32_t a1, int32_t a2, int32_t* a3)
+{
+    return FindProcessType(a1)->GetNumChunks(a2, a3);
+}
+
+int32_t CProcessGroup::GetChunkID(uint32_t a1, int32_t a2, int32_t a3, uint32_t* a4)
+{
+    return FindProcessType(a1)->GetChunkID(a2, a3, a4);
+}
+
+int32_t CProcessGroup::GetChunkName(uint32_t a1, int32_t a2, uint32_t a3, uint8_t* a4)
+{
+    return FindProcessType(a1)->GetChunkName(a2, a3, a4);
+}
+
+int32_t CProcessGroup::GetChunkSize(uint32_t a1, int32_t a2, uint32_t a3, int32_t* a4)
+{
+    return FindProcessType(a1)->GetChunkSize(a2, a3, a4);
+}
+
+int32_t CProcessGroup::GetChunk(uint32_t a1, int32_t a2, uint32_t a3, SFicPlugInChunk* a4)
+{
+    return FindProcessType(a1)->GetChunk(a2, a3, a4);
+}
+
+int32_t CProcessGroup::SetChunk(uint32_t a1, int32_t a2, uint32_t a3, SFicPlugInChunk* a4)
+{
+    return FindProcessType(a1)->SetChunk(a2, a3, a4);
+}
+
+int32_t CProcessGroup::CompareChunk(uint32_t a1, int32_t a2, SFicPlugInChunk* a3, uint8_t* a4)
+{
+    return FindProcessType(a1)->CompareChunk(a2, a3, a4);
+}
+
+int32_t CProcessGroup::Op100(uint32_t a1, int32_t a2, char* a3)
+{
+    return FindProcessType(a1)->Slot84(a2, a3);
+}
+
+int32_t CProcessGroup::Op101(uint32_t a1, int32_t a2, void* a3)
+{
+    return FindProcessType(a1)->Slot85(a2, a3);
+}
+
+int32_t CProcessGroup::GetChangeCount(uint32_t a1, int32_t a2, int32_t* a3)
+{
+    return FindProcessType(a1)->GetChangeCount(a2, a3);
+}
+
+int32_t CProcessGroup::Op106(uint32_t a1, int32_t a2, int32_t a3, uint8_t a4)
+{
+    return FindProcessType(a1)->Slot87(a2, a3, a4);
+}
+
+int32_t CProcessGroup::GetShortValue(uint32_t a1, int32_t a2, int16_t* a3)
+{
+    return FindProcessType(a1)->GetShortValue(a2, a3);
+}
+
+int32_t CProcessGroup::GetShortValueAsLong(uint32_t a1, int32_t a2, int32_t* a3)
+{
+    return FindProcessType(a1)->GetShortValueAsLong(a2, a3);
+}
+
+int32_t CProcessGroup::Op114(uint32_t a1, int32_t* a2)
+{
+    return FindProcessType(a1)->GetTypeWord(a2);
+}
+
+int32_t CProcessGroup::GetDefaultStreamFormat(uint32_t a1, int32_t a2, int16_t a3, int16_t a4, char* a5)
+{
+    return FindProcessType(a1)->GetDefaultStreamFormat(a2, a3, a4, a5);
+}
+
+int32_t CProcessGroup::CheckStreamFormat(uint32_t a1, int32_t a2, int16_t a3, int16_t a4, char* a5)
+{
+    return FindProcessType(a1)->CheckStreamFormat(a2, a3, a4, a5);
+}
+
+int32_t CProcessGroup::Op119(int32_t a1, int32_t a2, int16_t a3, int16_t a4, int16_t a5, int16_t* a6)
+{
+    return FindProcessType(a1)->Slot95(a2, a3, a4, a5, a6);
+}
+
+int32_t CProcessGroup::Op120(int32_t a1, int32_t a2, int16_t a3, int16_t a4, int16_t a5, int16_t a6, char* a7)
+{
+    return FindProcessType(a1)->Slot96(a2, a3, a4, a5, a6, a7);
+}
+
+int32_t CProcessGroup::CopyOfflineConnectionWords(uint32_t a1, int32_t a2)
+{
+    return FindProcessType(a1)->CopyOfflineConnectionWords(a2);
+}
+
+int32_t CProcessGroup::Op122(uint32_t a1, int32_t a2, int32_t a3, int32_t a4)
+{
+    return FindProcessType(a1)->Slot98(a2, a3, a4);
+}
+
+int32_t CProcessGroup::Op123(uint32_t a1, int32_t a2, int16_t a3, int32_t a4, int32_t* a5)
+{
+    return FindProcessType(a1)->Slot99(a2, a3, a4, a5);
+}
+
+int32_t CProcessGroup::AddOfflineFrameCount(uint32_t a1, int32_t a2, int32_t* a3)
+{
+    return FindProcessType(a1)->AddOfflineFrameCount(a2, a3);
+}
+
+int32_t CProcessGroup::RenderBlock(uint32_t a1, int32_t a2, int32_t* a3)
+{
+    return FindProcessType(a1)->RenderBlock(a2, a3);
+}
+
+int32_t CProcessGroup::AddToControlValue(uint32_t a1, int32_t a2, int32_t a3, int32_t a4)
+{
+    return FindProcessType(a1)->AddToControlValue(a2, a3, a4);
+}
+
+int32_t CProcessGroup::Op127(uint32_t a1, int32_t a2, int32_t a3, int32_t* a4)
+{
+    return FindProcessType(a1)->Slot113(a2, a3, a4);
+}
+
+int32_t CProcessGroup::GetInstanceNameID(uint32_t a1, int32_t a2, void** a3)
+{
+    return FindProcessType(a1)->GetInstanceNameID(a2, a3);
+}
+
+int32_t CProcessGroup::GetControlNameID(uint32_t a1, int32_t a2, int32_t a3, void** a4)
+{
+    return FindProcessType(a1)->GetControlNameID(a2, a3, a4);
+}
+
+int32_t CProcessGroup::IsControlContinuous(uint32_t a1, int32_t a2, int32_t a3, int32_t* a4)
+{
+    return FindProcessType(a1)->IsControlContinuous(a2, a3, a4);
+}
+
+int32_t CProcessGroup::Op131(uint32_t a1, int32_t a2, int32_t a3, int32_t* a4)
+{
+    return FindProcessType(a1)->Slot115(a2, a3, a4);
+}
+
+int32_t CProcessGroup::GetControlValueTextC(int32_t a1, int32_t a2, int32_t a3, int32_t a4, char* a5, int32_t a6)
+{
+    return FindProcessType(a1)->GetControlValueTextC(a2, a3, a4, a5, a6);
+}
+
+int32_t CProcessGroup::GetControlHighlight(uint32_t a1, int32_t a2, int32_t a3, int16_t* a4, int16_t* a5)
+{
+    return FindProcessType(a1)->GetControlHighlight(a2, a3, a4, a5);
+}
+
+int32_t CProcessGroup::SetControlHighlight(uint32_t a1, int32_t a2, int32_t a3, int16_t a4, int16_t a5)
+{
+    return FindProcessType(a1)->SetControlHighlight(a2, a3, a4, a5);
+}
+
+int32_t CProcessGroup::CommitControlValue(uint32_t a1, int32_t a2, int32_t a3, int32_t a4)
+{
+    return FindProcessType(a1)->CommitControlValue(a2, a3, a4);
+}
+
+int32_t CProcessGroup::AddToControlValueDirect(uint32_t a1, int32_t a2, int32_t a3, int32_t a4)
+{
+    return FindProcessType(a1)->AddToControlValueDirect(a2, a3, a4);
+}
+
+int32_t CProcessGroup::GetViewProperty(uint32_t a1, int32_t a2, Point a3, int32_t* a4)
+{
+    return FindProcessType(a1)->GetViewProperty(a2, a3, a4);
+}
+
+int32_t CProcessGroup::GetControlDefaultValue(uint32_t a1, int32_t a2, int32_t a3, int32_t* a4)
+{
+    return FindProcessType(a1)->GetControlDefaultValue(a2, a3, a4);
+}
+
+int32_t CProcessGroup::Op139(uint32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t* a6)
+{
+    return FindProcessType(a1)->Slot51(a2, a3, a4, a5, a6);
+}
+
+int32_t CProcessGroup::Op140(uint32_t a1, int32_t a2, int32_t a3, int32_t a4, int16_t* a5)
+{
+    return FindProcessType(a1)->Op119(a2, a3, a4, a5);
+}
+
+int32_t CProcessGroup::Op144(uint32_t a1, int32_t a2, int32_t a3)
+{
+    return FindProcessType(a1)->Slot128(a2, a3);
+}
+
+int32_t CProcessGroup::SetHostRecord(uint32_t a1, int32_t a2, SFicPlugInSpec* a3)
+{
+    return FindProcessType(a1)->SetHostRecord(a2, a3);
+}
+
+int32_t CProcessGroup::GetHostRecord(uint32_t a1, int32_t a2, SFicPlugInSpec* a3)
+{
+    return FindProcessType(a1)->GetHostRecord(a2, a3);
+}
+
+int32_t CProcessGroup::Op152(uint32_t a1, int32_t a2, SFicPlugInSpec* a3, int32_t a4, int32_t* a5)
+{
+    return FindProcessType(a1)->Slot132(a2, a3, a4, a5);
+}
+
+int32_t CProcessGroup::Op153(uint32_t a1, int32_t a2, SFicPlugInSpec* a3, int32_t a4, int32_t* a5)
+{
+    return FindProcessType(a1)->Slot133(a2, a3, a4, a5);
+}
+
+int32_t CProcessGroup::Op154(uint32_t a1, int32_t a2, int32_t a3, uint8_t a4)
+{
+    return FindProcessType(a1)->Slot134(a2, a3, a4);
+}
+
+int32_t CProcessGroup::Op155(uint32_t a1, int32_t a2, int32_t a3, int32_t a4)
+{
+    return FindProcessType(a1)->Slot138(a2, a3, a4);
+}
+
+int32_t CProcessGroup::Op156(uint32_t a1, int32_t a2, int32_t a3, int32_t* a4)
+{
+    return FindProcessType(a1)->Slot139(a2, a3, a4);
+}
+
+int32_t CProcessGroup::Op157(uint32_t a1, int32_t a2, int32_t* a3)
+{
+    return FindProcessType(a1)->Slot140(a2, a3);
+}
+
+int32_t CProcessGroup::Op158(uint32_t a1, int32_t a2, int32_t a3, int32_t a4)
+{
+    return FindProcessType(a1)->Slot141(a2, a3, a4);
+}
+
+int32_t CProcessGroup::Op159(uint32_t a1, int32_t a2, int32_t a3, int32_t* a4)
+{
+    return FindProcessType(a1)->Slot142(a2, a3, a4);
+}
+
+int32_t CProcessGroup::Op160(uint32_t a1, int32_t a2, int32_t a3, uint8_t a4)
+{
+    return FindProcessType(a1)->Slot143(a2, a3, a4);
+}
+
+int32_t CProcessGroup::GetAOSInfoCount(uint32_t a1, int32_t a2, int32_t* a3)
+{
+    return FindProcessType(a1)->GetAOSInfoCount(a2, a3);
+}
+
+int32_t CProcessGroup::GetAOSInfo(uint32_t a1, int32_t a2, int32_t a3, SFicPlugInStemInfo* a4)
+{
+    return FindProcessType(a1)->GetAOSInfo(a2, a3, a4);
+}
+
+int32_t CProcessGroup::Op163(uint32_t a1, int32_t a2, void* a3)
+{
+    return FindProcessType(a1)->Slot144(a2, a3);
+}
+
+int32_t CProcessGroup::Op164(uint32_t a1, int32_t a2, SFileList* a3, SFileList* a4)
+{
+    return FindProcessType(a1)->Slot145(a2, a3, a4);
+}
+
+int32_t CProcessGroup::Op165(uint32_t a1, int32_t a2, SFileList* a3, SFileList* a4, uint8_t a5)
+{
+    return FindProcessType(a1)->Slot146(a2, a3, a4, a5);
+}
+
+int32_t CProcessGroup::Op166(uint32_t a1, int32_t a2)
+{
+    return FindProcessType(a1)->Slot147(a2);
+}
+
+int32_t CProcessGroup::GetAggregateUnknown(uint32_t a1, int32_t a2, IACFUnknown** a3)
+{
+    return FindProcessType(a1)->GetAggregateUnknown(a2, a3);
+}

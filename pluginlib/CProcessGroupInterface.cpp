@@ -1,0 +1,1162 @@
+#include "CProcessGroupInterface.h"
+
+#include <cstring>
+
+#include "HostServices.h"
+#include "platform/FourCC.h"
+
+namespace {
+
+HostCallbackProc g_hostCallback = nullptr;
+int32_t g_callNotifyLevel = 99;
+
+struct HostEventRecord {
+    uint8_t bytes[16];
+};
+
+void DigiExtHostEventCall(int32_t flags, HostEventRecord* record)
+{
+    hostsvc::HostEventCall(flags, record);
+}
+
+/** Appends the characters of `text` to the Pascal string `dst`, keeping at most
+ *  `maxLength` characters in it. */
+void AppendCString(unsigned char* dst, const char* text, int32_t maxLength)
+{
+    int32_t length = dst[0];
+    for (const char* p = text; *p != 0 && length < maxLength && length < 255; ++p)
+        dst[++length] = static_cast<unsigned char>(*p);
+    dst[0] = static_cast<unsigned char>(length);
+}
+
+int32_t FicGestalt(uint32_t selector, int32_t* answer)
+{
+    return hostsvc::Gestalt(selector, answer);
+}
+
+} // namespace
+
+CProcessGroupInterface::CProcessGroupInterface()
+{
+    CProcessGroupInterface::SetCallNotifyLevel(99);
+}
+
+CProcessGroupInterface::~CProcessGroupInterface() = default;
+
+HostCallbackProc CProcessGroupInterface::GetHostCallback()
+{
+    return g_hostCallback;
+}
+
+int32_t CProcessGroupInterface::StoreHostContext(void* context)
+{
+    hostContext = context;
+    return 0;
+}
+
+int32_t GetCallNotifyLevel()
+{
+    return g_callNotifyLevel;
+}
+
+void ResetHostCallback()
+{
+    g_hostCallback = nullptr;
+}
+
+int32_t CProcessGroupInterface::Initialize()
+{
+    return 0;
+}
+
+int32_t CProcessGroupInterface::IsValidSelector(int16_t a1)
+{
+    return ((a1 >= 0 && a1 <= 173) || (a1 >= -6 && a1 <= -1)) ? 1 : 0;
+}
+
+
+int32_t CProcessGroupInterface::Op2()
+{
+    return 1;
+}
+
+
+int32_t CProcessGroupInterface::Op3(int32_t)
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::Draw(uint32_t, int32_t, Rect*)
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::MouseDown(uint32_t, int32_t, EventRecord*)
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::KeyDown(uint32_t, int32_t, EventRecord*, uint8_t*)
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::DoIdle(uint32_t, int32_t, EventRecord*)
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::Op8(uint32_t, int32_t, Rect*)
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::Op9(uint32_t, int32_t, OpaqueGrafPtr*)
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::Op10(uint32_t, int32_t, Point)
+{
+    return 0;
+}
+
+int32_t CProcessGroupInterface::Op11(int32_t a1, char* a2)
+{
+    auto* name = reinterpret_cast<unsigned char*>(a2);
+    name[0] = 0;
+    AppendCString(name, "Other", a1);
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::Op12(uint32_t, int32_t* a2)
+{
+    *a2 = 0;
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::GetTypeName(uint32_t, int32_t, char*)
+{
+    return 0;
+}
+
+int32_t CProcessGroupInterface::SetSampleRate(int32_t a1)
+{
+    sampleRate = a1;
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::Op16(int32_t)
+{
+    return 0;
+}
+
+int32_t CProcessGroupInterface::SetTimeCodeInfo(SFicTimeCodeInfo* a1)
+{
+    uint32_t words[2];
+    std::memcpy(words, a1, sizeof words);
+    timeCodeWord1 = words[0];
+    timeCodeWord2 = words[1];
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::Op18(int32_t)
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::ActivateView(uint32_t, int32_t)
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::DeactivateView(uint32_t, int32_t)
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::GetInputChannelCount(uint32_t, int32_t, int16_t* a3)
+{
+    *a3 = 0;
+    return 0;
+}
+
+int32_t CProcessGroupInterface::GetStemFormats(uint32_t, int32_t, SFicPlugInStemFormats* a3)
+{
+    const int32_t none[3] = {-100, -100, -100};
+    std::memcpy(a3, none, sizeof none);
+    return -7110;
+}
+
+int32_t CProcessGroupInterface::SetHostCallback(HostCallbackProc a1)
+{
+    g_hostCallback = a1;
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::Op24(uint32_t, int32_t, EventRecord*)
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::Op25()
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::GetOutputChannelCount(uint32_t, int32_t, int16_t* a3)
+{
+    *a3 = 0;
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::Op27()
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::OpenProcess(uint32_t, int32_t*)
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::CloseProcess(uint32_t, int32_t)
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::Op30(uint32_t, int32_t)
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::Op31()
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::GetProcessTypeCount(int16_t* a1)
+{
+    *a1 = 0;
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::SetNumInputs(uint32_t, int32_t, int16_t)
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::SetNumOutputs(uint32_t, int32_t, int16_t)
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::Op35(uint32_t, int16_t* a2)
+{
+    *a2 = 0;
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::Op36(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, uint8_t* a7)
+{
+    *a7 = 0;
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::Op37(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t)
+{
+    return -7102;
+}
+
+
+int32_t CProcessGroupInterface::IsInputConnected(uint32_t, int32_t, int32_t, uint8_t* a4)
+{
+    *a4 = 0;
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::IsOutputFree(uint32_t, int32_t, int32_t, uint8_t* a4)
+{
+    *a4 = 1;
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::IsOutputConnected(uint32_t, int32_t, int32_t, uint8_t* a4)
+{
+    *a4 = 0;
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::ConnectInput(uint32_t, int32_t, int32_t, int32_t)
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::ConnectOutput(uint32_t, int32_t, int32_t, int32_t)
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::DisconnectInput(uint32_t, int32_t, int32_t)
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::DisconnectOutput(uint32_t, int32_t, int32_t)
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::Op45(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t)
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::Op46(int32_t* a1, char**)
+{
+    *a1 = 0;
+    return 0;
+}
+
+int32_t CProcessGroupInterface::Op47(int16_t a1, int32_t* a2, int32_t a3, uint32_t* a4)
+{
+    *a2 = 0;
+    if (a1 == 21 && a3 >= 1) {
+        *a2 = 1;
+        *a4 = 27;
+    }
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::Op48(int32_t* a1, int32_t*, uint32_t, int32_t, int32_t)
+{
+    *a1 = 0;
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::Op49(int32_t* a1, int32_t*, uint32_t, int32_t, int32_t)
+{
+    *a1 = 0;
+    return 0;
+}
+
+int32_t CProcessGroupInterface::RequestHostProc10Or17(int32_t* out1, int32_t* out2, int16_t a, int16_t b, int16_t c, int16_t d)
+{
+    *out1 = 0;
+    *out2 = 0;
+    if (g_hostCallback == nullptr)
+        return -7175;
+    int32_t fastHardware = 0;
+    const bool request17 = FicGestalt(kg::FourCC("fshw"), &fastHardware) == 0 && fastHardware != 0;
+    HostRequestBlock block(HostRequestRecord10Or17::kSize, true);
+    if (!block.Valid())
+        return -7176;
+    HostRequestRecord10Or17 record{out1, out2, hostContext, {d, c, b, a}};
+    block.Fill(&record, request17 ? sizeof record : HostRequestRecord10Or17::kShortSize);
+    return block.Send(request17 ? 17 : 10);
+}
+
+int32_t CProcessGroupInterface::RequestHostProc11(int32_t a1, int32_t a2)
+{
+    if (g_hostCallback == nullptr)
+        return -7175;
+    struct {
+        intptr_t a, b;
+        void* context;
+    } record{a1, a2, hostContext};
+    HostRequestBlock block(sizeof record, false);
+    if (!block.Valid())
+        return -7176;
+    block.Fill(&record, sizeof record);
+    return block.Send(11);
+}
+
+int32_t CProcessGroupInterface::RequestHostProc12(int32_t a1, int32_t a2, int32_t a3, int32_t a4)
+{
+    if (g_hostCallback == nullptr)
+        return -7175;
+    const int32_t record[4] = {a1, a2, a3, a4};
+    HostRequestBlock block(sizeof record, false);
+    if (!block.Valid())
+        return -7176;
+    block.Fill(record, sizeof record);
+    return block.Send(12);
+}
+
+int32_t CProcessGroupInterface::RequestHostProc14(int32_t a1, int32_t a2)
+{
+    if (g_hostCallback == nullptr)
+        return -7175;
+    const int32_t record[4] = {a1, a2, 0, 0};
+    HostRequestBlock block(sizeof record, false);
+    if (!block.Valid())
+        return -7176;
+    block.Fill(record, sizeof record);
+    return block.Send(14);
+}
+
+int32_t CProcessGroupInterface::RequestHostProc19(int32_t a1, int32_t a2, int32_t a3)
+{
+    return CallHostProc19(g_hostCallback, a1, a2, a3);
+}
+
+int32_t CProcessGroupInterface::RequestHostProc20(int32_t a1, int32_t a2)
+{
+    return CallHostProc20(g_hostCallback, a1, a2);
+}
+
+
+int32_t CProcessGroupInterface::GetNumControls(uint32_t, int32_t, int16_t* a3)
+{
+    *a3 = 0;
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::GetBypassControlIndex(uint32_t, int32_t, int32_t* a3)
+{
+    *a3 = 0;
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::IsControlAutomatable(uint32_t, int32_t, int32_t, int16_t* a4)
+{
+    *a4 = 0;
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::GetControlStepCount(uint32_t, int32_t, int32_t, int32_t* a4)
+{
+    *a4 = 0;
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::GetControlName(uint32_t, int32_t, int32_t, char* a4)
+{
+    a4[0] = 0;
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::GetControlNameWithLimit(int32_t, int32_t, int32_t, char* a4, int32_t, uint32_t, int16_t*)
+{
+    a4[0] = 0;
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::GetControlValue(uint32_t, int32_t, int32_t, int32_t* a4)
+{
+    *a4 = 0;
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::SetControlValue(uint32_t, int32_t, int32_t, int32_t)
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::Op64(uint32_t, int32_t, int32_t, SFicAutoTimeRampData*)
+{
+    return 0;
+}
+
+
+intptr_t CProcessGroupInterface::Op65(uint32_t, int32_t, int32_t)
+{
+    return 0;
+}
+
+
+intptr_t CProcessGroupInterface::Op66(uint32_t, int32_t, int32_t)
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::GetPageCount(uint32_t, int32_t, uint32_t, int16_t)
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::GetPageTableEntry(int32_t, int32_t, uint32_t, int16_t, int16_t, int16_t)
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::HasPageLayout(uint32_t, int32_t, uint32_t, int16_t)
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::Op70(uint32_t, int32_t, char*, int32_t*)
+{
+    return -7000;
+}
+
+
+int32_t CProcessGroupInterface::Op71(uint32_t, int32_t, int32_t*)
+{
+    return -7000;
+}
+
+
+int32_t CProcessGroupInterface::Op72()
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::SetBypass(uint32_t, int32_t, int32_t, uint8_t)
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::IsBypassed(uint32_t, int32_t, int32_t, uint8_t* a4)
+{
+    *a4 = 0;
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::Op75(uint32_t, int32_t, int32_t, uint8_t)
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::Op76(uint32_t, int32_t, int32_t, uint8_t* a4)
+{
+    *a4 = 0;
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::Op77(uint32_t, int32_t, uint32_t, uint32_t, int32_t*)
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::Op78(uint32_t, int32_t, uint32_t*)
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::QueryTypeFeature(uint32_t, int32_t, uint32_t, uint32_t*)
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::GetNumMeters(uint32_t, int32_t, int32_t* a3)
+{
+    *a3 = 0;
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::GetMeterValue(uint32_t, int32_t, int32_t, int32_t* a4)
+{
+    *a4 = 0;
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::Op82(uint32_t, int32_t, int32_t, char*)
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::GetMeterOrientation(uint32_t, int32_t, int32_t, int32_t* a4)
+{
+    *a4 = 0;
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::GetNumMetersOfType(uint32_t, int32_t, int32_t, int32_t* a4)
+{
+    *a4 = 0;
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::GetMeterIndexOfType(uint32_t, int32_t, int32_t, int32_t, int32_t* a5)
+{
+    *a5 = 0;
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::GetClip(uint32_t, int32_t, uint8_t* a3)
+{
+    *a3 = 0;
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::ClearClips(uint32_t, int32_t)
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::Op88(uint32_t, int32_t, int32_t, int32_t, uint8_t)
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::Op89(uint32_t, int32_t, uint8_t*)
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::Op90(uint32_t, int32_t, int32_t, void*, uint8_t*)
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::Op91(uint32_t, int32_t)
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::Op92(uint32_t, int32_t, int32_t, int32_t)
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::GetNumChunks(uint32_t, int32_t, int32_t*)
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::GetChunkID(uint32_t, int32_t, int32_t, uint32_t*)
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::GetChunkName(uint32_t, int32_t, uint32_t, uint8_t*)
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::GetChunkSize(uint32_t, int32_t, uint32_t, int32_t*)
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::GetChunk(uint32_t, int32_t, uint32_t, SFicPlugInChunk*)
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::SetChunk(uint32_t, int32_t, uint32_t, SFicPlugInChunk*)
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::CompareChunk(uint32_t, int32_t, SFicPlugInChunk*, uint8_t* a4)
+{
+    *a4 = 0;
+    return -9007;
+}
+
+
+int32_t CProcessGroupInterface::Op100(uint32_t, int32_t, char*)
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::Op101(uint32_t, int32_t, void*)
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::GetChangeCount(uint32_t, int32_t, int32_t*)
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::CheckStemFormat(SFicPlugInSpec*, int32_t, int32_t)
+{
+    return -7055;
+}
+
+
+int32_t CProcessGroupInterface::FindMatchingEffectType(SFicPlugInSpec*, int32_t, int32_t, int32_t, int32_t, int32_t)
+{
+    return -7055;
+}
+
+
+int32_t CProcessGroupInterface::Op105(uint8_t)
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::Op106(uint32_t, int32_t, int32_t, uint8_t)
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::Op107(uint8_t)
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::Op108(uint8_t)
+{
+    return 0;
+}
+
+int32_t CProcessGroupInterface::RequestHostProc15(int32_t a1, int32_t a2)
+{
+    return CallHostProc15(g_hostCallback, a1, a2);
+}
+
+
+int32_t CProcessGroupInterface::QueryDSPInfo(int32_t, int32_t, int32_t)
+{
+    return -7000;
+}
+
+
+int32_t CProcessGroupInterface::GetShortValue(uint32_t, int32_t, int16_t* a3)
+{
+    *a3 = 0;
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::GetShortValueAsLong(uint32_t, int32_t, int32_t* a3)
+{
+    *a3 = 0;
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::EnableProcessTypes(int32_t)
+{
+    return -7000;
+}
+
+
+int32_t CProcessGroupInterface::Op114(uint32_t, int32_t*)
+{
+    return -7000;
+}
+
+
+int32_t CProcessGroupInterface::Gestalt(uint32_t, int32_t, int32_t*)
+{
+    return -7000;
+}
+
+
+int32_t CProcessGroupInterface::Op116(uint32_t, int32_t, int32_t, uint8_t*)
+{
+    return -7000;
+}
+
+
+int32_t CProcessGroupInterface::GetDefaultStreamFormat(uint32_t, int32_t, int16_t, int16_t, char*)
+{
+    return -7000;
+}
+
+
+int32_t CProcessGroupInterface::CheckStreamFormat(uint32_t, int32_t, int16_t, int16_t, char*)
+{
+    return -7000;
+}
+
+
+int32_t CProcessGroupInterface::Op119(int32_t, int32_t, int16_t, int16_t, int16_t, int16_t*)
+{
+    return -7000;
+}
+
+
+int32_t CProcessGroupInterface::Op120(int32_t, int32_t, int16_t, int16_t, int16_t, int16_t, char*)
+{
+    return -7000;
+}
+
+
+int32_t CProcessGroupInterface::CopyOfflineConnectionWords(uint32_t, int32_t)
+{
+    return -7000;
+}
+
+
+int32_t CProcessGroupInterface::Op122(uint32_t, int32_t, int32_t, int32_t)
+{
+    return -7000;
+}
+
+
+int32_t CProcessGroupInterface::Op123(uint32_t, int32_t, int16_t, int32_t, int32_t*)
+{
+    return -7000;
+}
+
+
+int32_t CProcessGroupInterface::AddOfflineFrameCount(uint32_t, int32_t, int32_t*)
+{
+    return -7000;
+}
+
+
+int32_t CProcessGroupInterface::RenderBlock(uint32_t, int32_t, int32_t*)
+{
+    return -7000;
+}
+
+
+int32_t CProcessGroupInterface::AddToControlValue(uint32_t, int32_t, int32_t, int32_t)
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::Op127(uint32_t, int32_t, int32_t, int32_t* a4)
+{
+    *a4 = 0;
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::GetInstanceNameID(uint32_t, int32_t, void** a3)
+{
+    *a3 = 0;
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::GetControlNameID(uint32_t, int32_t, int32_t, void** a4)
+{
+    *a4 = 0;
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::IsControlContinuous(uint32_t, int32_t, int32_t, int32_t* a4)
+{
+    *a4 = 1;
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::Op131(uint32_t, int32_t, int32_t, int32_t* a4)
+{
+    *a4 = 0;
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::GetControlValueTextC(int32_t, int32_t, int32_t, int32_t, char* a5, int32_t)
+{
+    a5[0] = 0;
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::GetControlHighlight(uint32_t, int32_t, int32_t, int16_t* a4, int16_t*)
+{
+    *a4 = 0;
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::SetControlHighlight(uint32_t, int32_t, int32_t, int16_t, int16_t)
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::CommitControlValue(uint32_t, int32_t, int32_t, int32_t)
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::AddToControlValueDirect(uint32_t, int32_t, int32_t, int32_t)
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::GetViewProperty(uint32_t, int32_t, Point, int32_t*)
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::GetControlDefaultValue(uint32_t, int32_t, int32_t, int32_t* a4)
+{
+    *a4 = 0;
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::Op139(uint32_t, int32_t, int32_t, int32_t, int32_t, int32_t*)
+{
+    return -7304;
+}
+
+
+int32_t CProcessGroupInterface::Op140(uint32_t, int32_t, int32_t, int32_t, int16_t*)
+{
+    return 0;
+}
+
+int32_t CProcessGroupInterface::Op141(int32_t, int32_t a2)
+{
+    hostWord = uint32_t(a2);
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::Op142(uint32_t, int32_t, int32_t, SASPRegion*)
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::Op143(uint32_t, int32_t, int32_t, SASPRegion*)
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::Op144(uint32_t, int32_t, int32_t)
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::AcquireHostLock()
+{
+    return 0;
+}
+
+bool CProcessGroupInterface::TryAcquireHostLock()
+{
+    return false;
+}
+
+
+int32_t CProcessGroupInterface::ReleaseHostLock()
+{
+    return 0;
+}
+
+void CProcessGroupInterface::YieldToHost()
+{
+    AcquireHostLock();
+    const int32_t depth = ReleaseHostLock();
+    int32_t count = depth;
+    while (count > 0)
+        count = ReleaseHostLock();
+    HostEventRecord event{};
+    DigiExtHostEventCall(0, &event);
+    for (int32_t i = 0; i < depth; ++i)
+        AcquireHostLock();
+}
+
+void CProcessGroupInterface::SetCallNotifyLevel(int32_t a1)
+{
+    g_callNotifyLevel = a1;
+}
+
+
+int32_t CProcessGroupInterface::SetHostRecord(uint32_t, int32_t, SFicPlugInSpec*)
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::GetHostRecord(uint32_t, int32_t, SFicPlugInSpec*)
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::Op152(uint32_t, int32_t, SFicPlugInSpec*, int32_t, int32_t*)
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::Op153(uint32_t, int32_t, SFicPlugInSpec*, int32_t, int32_t*)
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::Op154(uint32_t, int32_t, int32_t, uint8_t)
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::Op155(uint32_t, int32_t, int32_t, int32_t)
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::Op156(uint32_t, int32_t, int32_t, int32_t*)
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::Op157(uint32_t, int32_t, int32_t*)
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::Op158(uint32_t, int32_t, int32_t, int32_t)
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::Op159(uint32_t, int32_t, int32_t, int32_t*)
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::Op160(uint32_t, int32_t, int32_t, uint8_t)
+{
+    return 0;
+}
+
+
+int32_t CProcessGroupInterface::GetAOSInfoCount(uint32_t, int32_t, int32_t*)
+{
+    return -7000;
+}
+
+
+int32_t CProcessGroupInterface::GetAOSInfo(uint32_t, int32_t, int32_t, SFicPlugInStemInfo*)
+{
+    return -7000;
+}
+
+
+int32_t CProcessGroupInterface::Op163(uint32_t, int32_t, void*)
+{
+    return -7000;
+}
+
+
+int32_t CProcessGroupInterface::Op164(uint32_t, int32_t, SFileList*, SFileList*)
+{
+    return -7000;
+}
+
+
+int32_t CProcessGroupInterface::Op165(uint32_t, int32_t, SFileList*, SFileList*, uint8_t)
+{
+    return -7000;
+}
+
+
+int32_t CProcessGroupInterface::Op166(uint32_t, int32_t)
+{
+    return -7000;
+}
+
+
+int32_t CProcessGroupInterface::GetAggregateUnknown(uint32_t, int32_t, IACFUnknown** a3)
+{
+    *a3 = 0;
+    return 0;
+}
+
+int32_t CProcessGroupInterface::GetTimeCodeField1()
+{
+    return int32_t(timeCodeWord1);
+}
+
+int32_t CProcessGroupInterface::GetTimeCodeField2()
+{
+    return int32_t(timeCodeWord2);
+}
+
+int32_t CProcessGroupInterface::GetSampleRate()
+{
+    return sampleRate;
+}

@@ -1,0 +1,53 @@
+#pragma once
+#include <cstdint>
+#include <tuple>
+#include <utility>
+
+#include "CProcessGroupInterface.h"
+
+/** Base of the function objects that carry one host call to the effect group. */
+struct SGenFuncRetLong {
+    virtual ~SGenFuncRetLong() = default;
+    /** Performs the call. */
+    virtual int32_t operator()() = 0;
+};
+
+/** A member operation of the group interface with its stored arguments; the
+ *  call operator runs it on the library's effect group. */
+template <typename R, typename... Args>
+struct SGroupFunc final : SGenFuncRetLong {
+    using Member = R (CProcessGroupInterface::*)(Args...);
+    SGroupFunc(CProcessGroupInterface* groupIn, Member memberIn, Args... args)
+        : group(groupIn), member(memberIn), values(args...)
+    {
+    }
+    int32_t operator()() override
+    {
+        return static_cast<int32_t>(std::apply([this](Args... a) { return (group->*member)(a...); }, values));
+    }
+    CProcessGroupInterface* group;
+    Member member;
+    std::tuple<Args...> values;
+};
+
+/** Function objects of one to six arguments, as the host's calls need them. */
+template <typename A> using S1ArgGroupFunc = SGroupFunc<int32_t, A>;
+template <typename A, typename B> using S2ArgGroupFunc = SGroupFunc<int32_t, A, B>;
+template <typename A, typename B, typename C> using S3ArgGroupFunc = SGroupFunc<int32_t, A, B, C>;
+using S0ArgGroupFunc = SGroupFunc<int32_t>;
+
+/** Runs a function object and turns every exception into a library code:
+ *  out of memory -9006, a library error its code, anything else -7401. */
+int32_t GuardedGroupCall(SGenFuncRetLong& call) noexcept;
+
+/** Runs a call with the optional call guard and the host-lock bracket. */
+int32_t InvokeGroupFunc(SGenFuncRetLong& call, bool guard, bool notify) noexcept;
+
+/** A routine address handed to the host. */
+using HostRoutine = void (*)();
+
+/** The routine of a selector (null for a selector without one). */
+HostRoutine LookupHostRoutine(uint32_t selector);
+
+/** Highest selector the table knows. */
+constexpr uint32_t kHighestSelector = 173;

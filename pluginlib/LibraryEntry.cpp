@@ -1,0 +1,185 @@
+#include "LibraryEntry.h"
+
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "CDAEError.h"
+#include "CEffectGroup.h"
+#include "hostlibs/DigiExt.h"
+#include "hostlibs/HostModules.h"
+#include "platform/ModulePath.h"
+
+namespace {
+
+using OpenCloseHook = void (*)(int16_t (*open)(), int32_t (*close)());
+
+int32_t g_openCount = 0;
+bool g_opened = false;
+bool g_winPlugInOpen = false;
+OpenCloseHook g_hostHook = nullptr;
+CEffectGroup* g_effectGroup = nullptr;
+std::string g_modulePath;
+std::string g_resourcePath;
+
+void ClosePlugInResourceFile()
+{
+    digiext::ReleaseResourceFile(g_resourcePath.c_str());
+}
+
+int32_t SwapResourceCallback(void* context, uint32_t type, int32_t id, void* data)
+{
+    return SwapResourceBytes(context, type, id, data);
+}
+
+void Reverse(uint8_t* bytes, size_t count)
+{
+    for (size_t i = 0; i < count / 2; ++i)
+        std::swap(bytes[i], bytes[count - 1 - i]);
+}
+
+/** Closes once; the close that brings the count to 0 deletes the group. */
+int32_t CloseOnce()
+{
+    --g_openCount;
+    if (g_openCount == 0 && g_opened) {
+        PlugInTeardown();
+        ClosePlugInResourceFile();
+    }
+    return 0;
+}
+
+} // namespace
+
+int32_t SwapResourceBytes(void*, uint32_t type, int32_t, void* data)
+{
+    auto* bytes = static_cast<uint8_t*>(data);
+    if (type == kg::FourCC("cfrg")) {
+        Reverse(bytes + 32, 4);
+        return 1;
+    }
+    if (type == kg::FourCC("thng")) {
+        for (size_t offset = 0; offset < 20; offset += 4)
+            Reverse(bytes + offset, 4);
+        for (size_t offset = 20; offset < 44; offset += 6) {
+            Reverse(bytes + offset, 4);
+            Reverse(bytes + offset + 4, 2);
+        }
+        return 1;
+    }
+    return 0;
+}
+
+int16_t NewPlugIn(uint32_t)
+{
+    try {
+        g_effectGroup = CreateEffectGroup();
+        if (g_effectGroup == nullptr)
+            return -7003;
+        // A group that cannot initialise is reported, not kept as if it worked.
+        const int32_t result = static_cast<CProcessGroupInterface*>(g_effectGroup)->Initialize();
+        return static_cast<int16_t>(result);
+    } catch (const CDAEError& error) {
+        return static_cast<int16_t>(error.GetErrorCode());
+    } catch (...) {
+        return -7401;
+    }
+}
+
+void PlugInTeardown()
+{
+    try {
+        if (g_effectGroup != nullptr) {
+            delete static_cast<CProcessGroupInterface*>(g_effectGroup);
+            g_effectGroup = nullptr;
+        }
+    } catch (...) {
+    }
+    ResetHostCallback();
+}
+
+int16_t PlugInOpen()
+{
+    ++g_openCount;
+    if (g_openCount != 1)
+        return 0;
+    g_modulePath = kg::platform::ModulePath().string();
+    g_resourcePath = g_modulePath + ".rsr";
+    digiext::RegisterResourceFile(g_resourcePath.c_str(), &SwapResourceCallback);
+    const int16_t result = NewPlugIn(0);
+    g_opened = (result == 0);
+    if (result != 0) {
+        PlugInTeardown();
+        ClosePlugInResourceFile();
+    }
+    return result;
+}
+
+int32_t LibraryEntry(LibraryEntryReason reason)
+{
+    try {
+        switch (reason) {
+        case LibraryEntryReason::ProcessAttach: {
+            HostModule* dae = GetHostModuleHandle("DAE.DLL");
+            g_hostHook = dae != nullptr
+                             ? reinterpret_cast<OpenCloseHook>(GetHostProcAddress(dae, "SetPlugInOpenAndCloseProcs"))
+                             : nullptr;
+            if (g_hostHook != nullptr) {
+                g_hostHook(&PlugInOpen, &WinPlugInClose);
+                return 1;
+            }
+            return PlugInOpen() == 0 ? 1 : 0;
+        }
+        case LibraryEntryReason::ProcessDetach:
+            if (g_hostHook == nullptr)
+                CloseOnce();
+            return 1;
+        default:
+            return 1;
+        }
+    } catch (...) {
+        return 0;
+    }
+}
+
+int32_t WinPlugInOpen(int32_t version)
+{
+    g_winPlugInOpen = false;
+    if (version != kPlugInInterfaceVersion)
+        return -1;
+    g_winPlugInOpen = true;
+    return PlugInOpen();
+}
+
+int32_t WinPlugInClose()
+{
+    return CloseOnce();
+}
+
+CProcessGroupInterface* GetEffectGroup()
+{
+    return g_effectGroup;
+}
+
+bool GetWinPlugInOpenFlag()
+{
+    return g_winPlugInOpen;
+}
+
+bool IsOpenedThroughWinPlugInOpen()
+{
+    return g_winPlugInOpen;
+}
+
+const char* GetPlugInResourceFilePath()
+{
+    return g_resourcePath.c_str();
+}
+
+int16_t QueryGroupDSPInfo(int32_t value, int16_t kind, void* out)
+{
+    if (g_effectGroup == nullptr)
+        return -7026;
+    return static_cast<int16_t>(static_cast<CProcessGroupInterface*>(g_effectGroup)
+                                    ->QueryDSPInfo(value, kind, static_cast<int32_t>(reinterpret_cast<intptr_t>(out))));
+}
