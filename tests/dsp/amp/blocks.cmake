@@ -2,4 +2,5 @@ kg_add_test(NAME kg_dspblocks_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/RealFFTTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LowpassFIRDesignerTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/BlockConvolverTest.cpp
   LIBS kg_dspblocks)

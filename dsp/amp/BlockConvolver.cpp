@@ -1,0 +1,300 @@
+#include "BlockConvolver.h"
+
+#include "RealFFT.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+#include <xmmintrin.h>
+
+BlockConvolver::BlockConvolver(bool withDefaults)
+{
+    if (withDefaults) {
+        dryGain.store(0.0f, std::memory_order_relaxed);
+        wetGain.store(1.0f, std::memory_order_relaxed);
+    }
+}
+
+BlockConvolver::~BlockConvolver() = default;
+
+void BlockConvolver::SetDryGain(float gain) noexcept
+{
+    dryGain.store(gain, std::memory_order_relaxed);
+}
+
+void BlockConvolver::SetWetGain(float gain) noexcept
+{
+    wetGain.store(gain, std::memory_order_relaxed);
+}
+
+void BlockConvolver::Plan(int blockSize)
+{
+    if (blockSize < 2 || (blockSize & (blockSize - 1)) != 0)
+        throw std::invalid_argument("BlockConvolver: block size must be a power of two of at least 2");
+    N = blockSize;
+
+    // Large block size near sqrt(length x N), the balance between the cost of
+    // the head products and that of the large transforms.
+    const double c = 1.5 * N / 1.3799999952316284;
+    const float t = std::sqrt(float(irLength) * float(N) + float(c * c)) - float(c);
+    double power = 2.0;
+    while (power < double(t) && power < 1073741824.0)
+        power *= 2.0;
+    if (power - double(t) > double(t) - power / 2.0)
+        power /= 2.0;
+    L = int32_t(power / 2.0);
+    if (L <= N)
+        L = 2 * N;
+    headCount = L / N;
+
+    // A response shorter than the head still gets one (silent) tail partition:
+    // the tail schedule needs at least one.
+    const int32_t r = (irLength - headCount * N) / L;
+    tailCount = std::max(r, 0) + 1;
+
+    const int32_t q = tailCount / headCount;
+    if (tailCount - headCount * q <= headCount / 4) {
+        tailPerBlock = q;
+        tailSpread = tailCount <= headCount * q ? tailCount / q : headCount;
+    } else {
+        tailPerBlock = q + 1;
+        tailSpread = tailCount / (q + 1);
+        if (tailSpread < 2)
+            tailSpread = 2;
+    }
+    headScale = 1.0f / float(N);
+    tailScale = 1.0f / float(L);
+
+    smallFFT = std::make_unique<RealFFT>(2 * N);
+    largeFFT = std::make_unique<RealFFT>(2 * L);
+    pos = 0;
+    headSlot = 0;
+    tailSlot = 0;
+    blockCount = 0;
+    tailWrite = 0;
+}
+
+void BlockConvolver::Allocate()
+{
+    const size_t n = size_t(N), l = size_t(L);
+    headInput.assign(n, 0.0f);
+    headOutput.assign(n, 0.0f);
+    headOverlap.assign(n, 0.0f);
+    direct.assign(n, 0.0f);
+    tailInput.assign(l, 0.0f);
+    tailOutput.assign(l, 0.0f);
+    tailOverlap.assign(l, 0.0f);
+    smallBuf.assign(2 * n, 0.0f);
+    largeBuf.assign(2 * l, 0.0f);
+    largeInputSpectrum.assign(2 * l, 0.0f);
+    headSpectra.assign(size_t(headCount) * 2 * n, 0.0f);
+    tailSpectra.assign(size_t(tailCount) * 2 * l, 0.0f);
+    headRing.assign(size_t(headCount) * 2 * n, 0.0f);
+    tailRing.assign(size_t(tailCount) * 2 * l, 0.0f);
+}
+
+void BlockConvolver::LoadImpulse(const float* ir, int length, int blockSize)
+{
+    if (ir == nullptr || length < 0)
+        length = 0;
+    const bool replan = !planned || length != irLength;
+    if (replan) {
+        const int32_t oldLength = irLength;
+        irLength = length;
+        try {
+            Plan(blockSize);
+        } catch (...) {
+            irLength = oldLength;
+            throw;
+        }
+        impulse.assign(size_t(headCount) * N + size_t(tailCount) * L, 0.0f);
+        Allocate();
+        planned = true;
+    }
+
+    std::fill(impulse.begin(), impulse.end(), 0.0f);
+    if (length > 0)
+        std::memcpy(impulse.data(), ir, size_t(length) * sizeof(float));
+    if (normalizeOnLoad && length > 0)
+        Normalize(impulse, length);
+
+    std::fill(headSpectra.begin(), headSpectra.end(), 0.0f);
+    std::fill(tailSpectra.begin(), tailSpectra.end(), 0.0f);
+    for (int j = 0; j < headCount; ++j) {
+        float* block = &headSpectra[size_t(j) * 2 * N];
+        std::memcpy(block, &impulse[size_t(j) * N], size_t(N) * sizeof(float));
+        smallFFT->Transform(block, 1);
+    }
+    const size_t tailStart = size_t(headCount) * N;
+    for (int t = 0; t < tailCount; ++t) {
+        float* block = &tailSpectra[size_t(t) * 2 * L];
+        std::memcpy(block, &impulse[tailStart + size_t(t) * L], size_t(L) * sizeof(float));
+        largeFFT->Transform(block, 1);
+    }
+}
+
+void BlockConvolver::Normalize(std::vector<float>& response, int length) const
+{
+    int m = 4;
+    while (m < length)
+        m *= 2;
+    std::vector<float> spectrum(size_t(m), 0.0f);
+    std::copy(response.begin(), response.begin() + length, spectrum.begin());
+    RealFFT fft(m);
+    fft.Transform(spectrum.data(), 1);
+
+    const int bins = m / 2;
+    auto magnitude = [&](int k) -> double {
+        if (k == 0)
+            return std::fabs(spectrum[0]);
+        if (k == bins)
+            return std::fabs(spectrum[1]);
+        const double re = spectrum[2 * k], im = spectrum[2 * k + 1];
+        return std::sqrt(re * re + im * im);
+    };
+    const int width = bins / 48;
+    double peak = 0.0;
+    for (int band = 0; band < 48; ++band) {
+        double sum = 0.0;
+        int count = 0;
+        for (int k = band * width; k < (band + 1) * width; ++k) {
+            const double mag = magnitude(k);
+            if (mag > 1.0) {
+                sum += mag;
+                ++count;
+            }
+        }
+        peak = std::max(peak, sum / (count > 0 ? count : 1));
+    }
+    const double g = peak > 0.0 ? 1.0 / (peak * 0.55) : 1.0;
+    if (g < 1.0) {
+        for (int i = 0; i < length; ++i)
+            response[i] = float(response[i] * g);
+    }
+}
+
+void BlockConvolver::SpectrumMultiplyAdd(float* acc, const float* x, const float* h, int size) noexcept
+{
+    if (size < 2)
+        return;
+    acc[0] += x[0] * h[0];
+    acc[1] += x[1] * h[1];
+    int i = 2;
+    if (size >= 4) {
+        // Bin 1 by hand, then two complex bins per vector.
+        acc[2] += x[2] * h[2] - x[3] * h[3];
+        acc[3] += x[3] * h[2] + x[2] * h[3];
+        i = 4;
+        const __m128 signs = _mm_set_ps(0.0f, -0.0f, 0.0f, -0.0f); // negate real lanes
+        for (; i + 4 <= size; i += 4) {
+            const __m128 xv = _mm_loadu_ps(x + i);
+            const __m128 hv = _mm_loadu_ps(h + i);
+            const __m128 hre = _mm_shuffle_ps(hv, hv, _MM_SHUFFLE(2, 2, 0, 0));
+            const __m128 him = _mm_shuffle_ps(hv, hv, _MM_SHUFFLE(3, 3, 1, 1));
+            const __m128 xsw = _mm_xor_ps(_mm_shuffle_ps(xv, xv, _MM_SHUFFLE(2, 3, 0, 1)), signs);
+            const __m128 prod = _mm_add_ps(_mm_mul_ps(xv, hre), _mm_mul_ps(xsw, him));
+            _mm_storeu_ps(acc + i, _mm_add_ps(_mm_loadu_ps(acc + i), prod));
+        }
+    }
+    for (; i + 1 < size; i += 2) {
+        acc[i] += x[i] * h[i] - x[i + 1] * h[i + 1];
+        acc[i + 1] += x[i + 1] * h[i] + x[i] * h[i + 1];
+    }
+}
+
+void BlockConvolver::MultiplyTail(int first, int last) noexcept
+{
+    const int size = 2 * L;
+    const int ringFloats = tailCount * size;
+    for (int t = first; t <= last; ++t) {
+        SpectrumMultiplyAdd(&tailRing[size_t(tailWrite)], largeInputSpectrum.data(),
+                            &tailSpectra[size_t(t) * size], size);
+        tailWrite += size;
+        if (tailWrite >= ringFloats)
+            tailWrite = 0;
+    }
+}
+
+void BlockConvolver::Process(const float* in, float* out, int count) noexcept
+{
+    if (count < 1)
+        return;
+    if (!planned) {
+        std::fill(out, out + count, 0.0f);
+        return;
+    }
+    const float dry = dryGain.load(std::memory_order_relaxed);
+    const float wet = wetGain.load(std::memory_order_relaxed);
+    const int n2 = 2 * N;
+    const int l2 = 2 * L;
+    for (int i = 0; i < count; ++i) {
+        const float x = in[i];
+        out[i] = direct[pos] * dry + headOutput[pos] * wet;
+        headInput[pos] = x;
+        if (++pos < N)
+            continue;
+
+        // End of a small block.
+        std::memcpy(direct.data(), headInput.data(), size_t(N) * sizeof(float));
+        std::memcpy(smallBuf.data(), headInput.data(), size_t(N) * sizeof(float));
+        std::fill(smallBuf.begin() + N, smallBuf.end(), 0.0f);
+        smallFFT->Transform(smallBuf.data(), 1);
+        for (int j = 0; j < headCount; ++j) {
+            const int slot = (headSlot + j) % headCount;
+            SpectrumMultiplyAdd(&headRing[size_t(slot) * n2], smallBuf.data(),
+                                &headSpectra[size_t(j) * n2], n2);
+        }
+        float* ring = &headRing[size_t(headSlot) * n2];
+        std::memcpy(smallBuf.data(), ring, size_t(n2) * sizeof(float));
+        std::fill(ring, ring + n2, 0.0f);
+        smallFFT->Transform(smallBuf.data(), -1);
+        const float* tail = &tailOutput[size_t(blockCount) * N];
+        for (int k = 0; k < N; ++k) {
+            headOutput[k] = smallBuf[k] * headScale + headOverlap[k] + tail[k];
+            headOverlap[k] = smallBuf[N + k] * headScale;
+        }
+
+        std::memcpy(&tailInput[size_t(blockCount) * N], headInput.data(), size_t(N) * sizeof(float));
+        ++blockCount;
+        if (blockCount < headCount) {
+            if (blockCount < tailSpread - 1) {
+                MultiplyTail(blockCount * tailPerBlock, (blockCount + 1) * tailPerBlock - 1);
+            } else if (blockCount == headCount - 1) {
+                MultiplyTail(tailPerBlock * (tailSpread - 1), tailCount - 1);
+                tailSlot = (tailSlot + 1) % tailCount;
+            }
+        }
+        if (blockCount == headCount) {
+            tailWrite = tailSlot * l2;
+            blockCount = 0;
+            std::memcpy(largeBuf.data(), tailInput.data(), size_t(L) * sizeof(float));
+            std::fill(largeBuf.begin() + L, largeBuf.end(), 0.0f);
+            largeFFT->Transform(largeBuf.data(), 1);
+            std::memcpy(largeInputSpectrum.data(), largeBuf.data(), size_t(l2) * sizeof(float));
+            MultiplyTail(0, std::min(tailPerBlock, tailCount) - 1);
+            float* slot = &tailRing[size_t(tailSlot) * l2];
+            std::memcpy(largeBuf.data(), slot, size_t(l2) * sizeof(float));
+            std::fill(slot, slot + l2, 0.0f);
+            largeFFT->Transform(largeBuf.data(), -1);
+            for (int k = 0; k < L; ++k) {
+                tailOutput[k] = largeBuf[k] * tailScale + tailOverlap[k];
+                tailOverlap[k] = largeBuf[L + k] * tailScale;
+            }
+        }
+        headSlot = (headSlot + 1) % headCount;
+        pos = 0;
+    }
+}
+
+void BlockConvolver::Reset() noexcept
+{
+    if (!planned)
+        return;
+    for (std::vector<float>* v : {&headInput, &headOutput, &headOverlap, &direct, &tailInput,
+                                  &tailOutput, &tailOverlap, &smallBuf, &largeBuf,
+                                  &largeInputSpectrum,
+                                  &headRing, &tailRing})
+        std::fill(v->begin(), v->end(), 0.0f);
+}

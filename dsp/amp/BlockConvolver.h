@@ -1,0 +1,112 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class RealFFT;
+
+/**
+ * Convolves one mono signal with a long impulse response at a fixed latency
+ * of one small block (N samples).
+ *
+ * The response is split into a head of equal partitions of N samples
+ * (transforms of 2N) and a tail of equal partitions of L samples (a power of
+ * two of at least 2N, transforms of 2L). The products of the tail are spread
+ * over the small blocks of each large block so that the cost per small block
+ * stays even. Output = dryGain x (input delayed by N) + wetGain x (input
+ * convolved with the response, delayed by N).
+ *
+ * Threads: `LoadImpulse` and `Reset` must not run while `Process` runs. A load
+ * of a new length plans and allocates (main thread); a load of the same
+ * length only transforms the response into preallocated spectra and may run
+ * on the audio thread between blocks. `Process` is noexcept and allocates
+ * nothing. The gains may be set from any thread.
+ */
+class BlockConvolver
+{
+public:
+    /** Empty convolver; with `withDefaults` dry gain 0 and wet gain 1, else
+     *  both gains 0. */
+    explicit BlockConvolver(bool withDefaults);
+    ~BlockConvolver();
+
+    BlockConvolver(const BlockConvolver&) = delete;
+    BlockConvolver& operator=(const BlockConvolver&) = delete;
+
+    /** [any thread] Gain of the delayed input; used from the next block. */
+    void SetDryGain(float gain) noexcept;
+    /** [any thread] Gain of the convolved signal; used from the next block. */
+    void SetWetGain(float gain) noexcept;
+
+    /** Installs a response of `length` samples (a null or negative-length
+     *  response counts as empty: the wet path is then silent). When the
+     *  length differs from the loaded one (or nothing is loaded yet) the
+     *  convolver is planned for small blocks of `blockSize` samples, a power
+     *  of two >= 2 (std::invalid_argument otherwise), and every buffer is
+     *  reallocated and cleared; a load of the same length keeps the plan, the
+     *  block size and the running signal history. */
+    void LoadImpulse(const float* ir, int length, int blockSize);
+
+    /** [audio thread] Filters `count` samples; in and out may be the same
+     *  buffer. Writes silence while no response has been loaded. */
+    void Process(const float* in, float* out, int count) noexcept;
+
+    /** [audio thread] Clears the signal history; plan and response stay. */
+    void Reset() noexcept;
+
+    /** Scales responses loaded from now on so that their loudest band sits
+     *  near unity (never amplifies). Off after construction. */
+    void SetNormalizeOnLoad(bool on) noexcept { normalizeOnLoad = on; }
+
+    /** acc += x * h, bin by bin, on spectra in the packing of `RealFFT`. */
+    static void SpectrumMultiplyAdd(float* acc, const float* x, const float* h, int size) noexcept;
+
+    /** Whether a response has been loaded (and `Process` filters). */
+    bool IsLoaded() const noexcept { return planned; }
+    /** Plan of the loaded response (all 0 before the first load). */
+    int ImpulseLength() const noexcept { return irLength; }
+    int BlockSize() const noexcept { return N; }
+    int LargeBlockSize() const noexcept { return L; }
+    int HeadCount() const noexcept { return headCount; }
+    int TailCount() const noexcept { return tailCount; }
+    int TailPerBlock() const noexcept { return tailPerBlock; }
+    int TailSpread() const noexcept { return tailSpread; }
+
+private:
+    void Plan(int blockSize);
+    void Allocate();
+    void Normalize(std::vector<float>& response, int length) const;
+    void MultiplyTail(int first, int last) noexcept;
+
+    // Plan.
+    int32_t N = 0;
+    int32_t irLength = 0;
+    int32_t L = 0;
+    int32_t headCount = 0;
+    int32_t tailCount = 0;
+    int32_t tailPerBlock = 0;
+    int32_t tailSpread = 0;
+    float headScale = 0.0f;
+    float tailScale = 0.0f;
+    std::atomic<float> dryGain{0.0f};
+    std::atomic<float> wetGain{0.0f};
+    bool planned = false;
+    bool normalizeOnLoad = false;
+
+    // Signal buffers.
+    std::vector<float> headInput, headOutput, headOverlap, direct;
+    std::vector<float> tailInput, tailOutput, tailOverlap;
+    std::vector<float> smallBuf, largeBuf, largeInputSpectrum;
+    std::vector<float> impulse;
+    std::vector<float> headSpectra, tailSpectra;
+    std::vector<float> headRing, tailRing;
+    std::unique_ptr<RealFFT> smallFFT, largeFFT;
+
+    // Counters.
+    int32_t pos = 0;
+    int32_t headSlot = 0;
+    int32_t tailSlot = 0;
+    int32_t blockCount = 0;
+    int32_t tailWrite = 0;
+};

@@ -1,0 +1,272 @@
+#include "BlockConvolver.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+std::vector<float> Noise(int n, unsigned seed)
+{
+    std::mt19937 gen(seed);
+    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
+    std::vector<float> x(size_t(std::max(n, 0)));
+    for (float& v : x)
+        v = dist(gen);
+    return x;
+}
+
+// A decaying response, so that errors late in it still show.
+std::vector<float> DecayingResponse(int n, unsigned seed)
+{
+    std::vector<float> h = Noise(n, seed);
+    for (int i = 0; i < n; ++i)
+        h[i] *= std::exp(-3.0f * float(i) / float(std::max(n, 1)));
+    return h;
+}
+
+std::vector<double> DirectConvolution(const std::vector<float>& x, const std::vector<float>& h)
+{
+    std::vector<double> y(x.size(), 0.0);
+    for (size_t i = 0; i < x.size(); ++i) {
+        double acc = 0.0;
+        const size_t jmax = std::min(i + 1, h.size());
+        for (size_t j = 0; j < jmax; ++j)
+            acc += double(h[j]) * x[i - j];
+        y[i] = acc;
+    }
+    return y;
+}
+
+struct ConvCase
+{
+    int irLength;
+    int blockSize;
+};
+
+class ConvolverMatchesDirect : public ::testing::TestWithParam<ConvCase>
+{
+};
+
+TEST_P(ConvolverMatchesDirect, OutputIsDirectConvolutionDelayedByOneBlock)
+{
+    const ConvCase c = GetParam();
+    const std::vector<float> h = DecayingResponse(c.irLength, 3u + unsigned(c.irLength));
+    BlockConvolver conv(true);
+    conv.LoadImpulse(h.data(), c.irLength, c.blockSize);
+    ASSERT_TRUE(conv.IsLoaded());
+
+    // Long enough for several large blocks and the whole response.
+    const int total = c.irLength + 4 * conv.LargeBlockSize() + 3 * c.blockSize;
+    const std::vector<float> x = Noise(total, 99u);
+    const std::vector<double> ref = DirectConvolution(x, h);
+
+    // Uneven chunks, processed in place, to cross block boundaries anywhere.
+    std::vector<float> y = x;
+    const int chunks[] = {1, 7, c.blockSize, 3 * c.blockSize + 5, 100};
+    int done = 0, ci = 0;
+    while (done < total) {
+        const int n = std::min(chunks[ci++ % 5], total - done);
+        conv.Process(y.data() + done, y.data() + done, n);
+        done += n;
+    }
+    double peak = 1.0;
+    for (double v : ref)
+        peak = std::max(peak, std::fabs(v));
+    const double tol = 2e-6 * peak * std::sqrt(double(std::max(c.irLength, 1))) + 1e-6;
+    for (int i = 0; i < c.blockSize; ++i)
+        ASSERT_EQ(y[i], 0.0f) << "latency sample " << i;
+    for (int i = c.blockSize; i < total; ++i)
+        ASSERT_NEAR(y[i], ref[i - c.blockSize], tol)
+            << "length " << c.irLength << " block " << c.blockSize << " sample " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LengthsAndBlocks, ConvolverMatchesDirect,
+    ::testing::Values(ConvCase{0, 64}, ConvCase{1, 64}, ConvCase{1, 2}, ConvCase{2, 4},
+                      ConvCase{63, 64}, ConvCase{64, 64}, ConvCase{65, 64}, ConvCase{129, 64},
+                      ConvCase{256, 64}, ConvCase{1000, 64}, ConvCase{3001, 64},
+                      ConvCase{9000, 64}, ConvCase{777, 16}, ConvCase{5000, 16},
+                      ConvCase{2500, 8}, ConvCase{300, 128}, ConvCase{20000, 32}),
+    [](const ::testing::TestParamInfo<ConvCase>& info) {
+        return "ir" + std::to_string(info.param.irLength) + "_block" +
+               std::to_string(info.param.blockSize);
+    });
+
+TEST(BlockConvolver, DryOnlyIsInputDelayedByOneBlock)
+{
+    const std::vector<float> h = DecayingResponse(500, 1u);
+    BlockConvolver conv(true);
+    conv.LoadImpulse(h.data(), 500, 32);
+    conv.SetDryGain(1.0f);
+    conv.SetWetGain(0.0f);
+    const std::vector<float> x = Noise(400, 2u);
+    std::vector<float> y(400);
+    conv.Process(x.data(), y.data(), 400);
+    for (int i = 0; i < 400; ++i)
+        EXPECT_EQ(y[i], i < 32 ? 0.0f : x[i - 32]) << i;
+}
+
+TEST(BlockConvolver, UnitImpulseOfAnyLengthDelaysByOneBlock)
+{
+    for (int length : {1, 100, 4000}) {
+        std::vector<float> h(length, 0.0f);
+        h[0] = 1.0f;
+        BlockConvolver conv(true);
+        conv.LoadImpulse(h.data(), length, 64);
+        const std::vector<float> x = Noise(3000, 4u);
+        std::vector<float> y(3000);
+        conv.Process(x.data(), y.data(), 3000);
+        for (int i = 64; i < 3000; ++i)
+            ASSERT_NEAR(y[i], x[i - 64], 1e-5f) << "length " << length << " sample " << i;
+    }
+}
+
+struct PlanCase
+{
+    int irLength, blockSize, L, headCount, tailCount, tailPerBlock, tailSpread;
+};
+
+TEST(BlockConvolver, PlansTable)
+{
+    const PlanCase cases[] = {
+        {132000, 64, 1024, 16, 128, 8, 16}, // the built-in reverb at 44100 Hz
+        {256, 64, 128, 2, 2, 1, 2},         // the 2N floor of the large block
+        {100, 64, 128, 2, 1, 1, 2},         // no longer than 2N
+        {0, 64, 128, 2, 1, 1, 2},           // empty response: one silent tail partition
+    };
+    for (const PlanCase& c : cases) {
+        std::vector<float> h(size_t(std::max(c.irLength, 1)), 0.0f);
+        BlockConvolver conv(true);
+        conv.LoadImpulse(h.data(), c.irLength, c.blockSize);
+        EXPECT_EQ(conv.ImpulseLength(), c.irLength);
+        EXPECT_EQ(conv.LargeBlockSize(), c.L) << c.irLength;
+        EXPECT_EQ(conv.HeadCount(), c.headCount) << c.irLength;
+        EXPECT_EQ(conv.TailCount(), c.tailCount) << c.irLength;
+        EXPECT_EQ(conv.TailPerBlock(), c.tailPerBlock) << c.irLength;
+        EXPECT_EQ(conv.TailSpread(), c.tailSpread) << c.irLength;
+    }
+}
+
+TEST(BlockConvolver, EveryPlanSchedulesEachTailPartitionOncePerLargeBlock)
+{
+    // The tail schedule: the first tailPerBlock partitions when a large block
+    // completes, then groups at small blocks 1 .. tailSpread-2, the rest at
+    // the last small block. It must cover every partition exactly once.
+    std::vector<float> h(70000, 0.0f);
+    for (int blockSize : {2, 16, 64, 256}) {
+        for (int length = 0; length <= 70000; length += (length < 2000 ? 1 : 97)) {
+            BlockConvolver conv(true);
+            conv.LoadImpulse(h.data(), length, blockSize);
+            const int H = conv.HeadCount(), T = conv.TailCount();
+            const int per = conv.TailPerBlock(), spread = conv.TailSpread();
+            ASSERT_GE(T, 1);
+            ASSERT_GE(per, 1) << length;
+            ASSERT_LE(per, T) << length;
+            ASSERT_GE(spread, 2) << length;
+            ASSERT_LE(spread, H) << length;
+            ASSERT_LE(per * (spread - 1), T) << length;
+            ASSERT_GE(conv.LargeBlockSize(), 2 * blockSize);
+            ASSERT_GE(H * blockSize + T * conv.LargeBlockSize(), length);
+        }
+    }
+}
+
+TEST(BlockConvolver, SameLengthLoadKeepsPlanAndHistory)
+{
+    const std::vector<float> h1 = DecayingResponse(700, 5u);
+    const std::vector<float> h2 = DecayingResponse(700, 6u);
+    const std::vector<float> x = Noise(6000, 7u);
+
+    // Reference: the second response applied to the whole signal, with the
+    // switch at a point where the first response's contribution is known.
+    BlockConvolver conv(true);
+    conv.LoadImpulse(h1.data(), 700, 64);
+    std::vector<float> y(6000);
+    conv.Process(x.data(), y.data(), 3000);
+    conv.LoadImpulse(h2.data(), 700, 128); // block size ignored: same length
+    EXPECT_EQ(conv.BlockSize(), 64);
+    conv.Process(x.data() + 3000, y.data() + 3000, 3000);
+
+    // Long after the switch the output is the second response's, including
+    // the signal that entered before the load.
+    const std::vector<double> ref = DirectConvolution(x, h2);
+    for (int i = 4500; i < 6000; ++i)
+        ASSERT_NEAR(y[i], ref[i - 64], 1e-4) << i;
+}
+
+TEST(BlockConvolver, ResetSilencesTheHistoryAtOnce)
+{
+    const std::vector<float> h = DecayingResponse(5000, 8u);
+    BlockConvolver conv(true);
+    conv.LoadImpulse(h.data(), 5000, 64);
+    // L = 256 (4 small blocks); stop one small block into a large block, when
+    // tail products of the last large block are still due.
+    ASSERT_EQ(conv.HeadCount(), 4);
+    const int n = 17 * 64 + 10;
+    const std::vector<float> x = Noise(n, 9u);
+    std::vector<float> y(n);
+    conv.Process(x.data(), y.data(), n);
+    conv.Reset();
+    const std::vector<float> silence(8000, 0.0f);
+    std::vector<float> z(8000, 1.0f);
+    conv.Process(silence.data(), z.data(), 8000);
+    for (int i = 0; i < 8000; ++i)
+        ASSERT_EQ(z[i], 0.0f) << i;
+}
+
+TEST(BlockConvolver, UnloadedWritesSilenceAndRejectsBadBlockSize)
+{
+    BlockConvolver conv(true);
+    EXPECT_FALSE(conv.IsLoaded());
+    std::vector<float> buf(100, 1.0f);
+    conv.Process(buf.data(), buf.data(), 100);
+    for (float v : buf)
+        EXPECT_EQ(v, 0.0f);
+    conv.Reset(); // nothing to clear, must not crash
+
+    const std::vector<float> h(10, 0.5f);
+    EXPECT_THROW(conv.LoadImpulse(h.data(), 10, 48), std::invalid_argument);
+    EXPECT_THROW(conv.LoadImpulse(h.data(), 10, 0), std::invalid_argument);
+    EXPECT_FALSE(conv.IsLoaded());
+    conv.LoadImpulse(nullptr, 25, 16); // null response: planned as empty
+    EXPECT_TRUE(conv.IsLoaded());
+    EXPECT_EQ(conv.ImpulseLength(), 0);
+}
+
+TEST(BlockConvolver, NormaliseOnLoadOnlyAttenuates)
+{
+    std::vector<float> loud(512, 0.0f);
+    loud[0] = 50.0f;
+    std::vector<float> soft(512, 0.0f);
+    soft[0] = 0.5f;
+    for (const auto& [h, expectGain] : {std::pair{loud, 1.0 / (50.0 * 0.55)}, std::pair{soft, 1.0}}) {
+        BlockConvolver conv(true);
+        conv.SetNormalizeOnLoad(true);
+        conv.LoadImpulse(h.data(), 512, 64);
+        std::vector<float> x(300, 0.0f);
+        x[0] = 1.0f;
+        std::vector<float> y(300);
+        conv.Process(x.data(), y.data(), 300);
+        EXPECT_NEAR(y[64], h[0] * expectGain, 1e-4);
+    }
+}
+
+TEST(BlockConvolver, SpectrumMultiplyAddIsTheComplexProductInPacking)
+{
+    const std::vector<float> x = Noise(16, 1u), h = Noise(16, 2u);
+    std::vector<float> acc(16, 1.0f);
+    BlockConvolver::SpectrumMultiplyAdd(acc.data(), x.data(), h.data(), 16);
+    EXPECT_FLOAT_EQ(acc[0], 1.0f + x[0] * h[0]);
+    EXPECT_FLOAT_EQ(acc[1], 1.0f + x[1] * h[1]);
+    for (int k = 1; k < 8; ++k) {
+        EXPECT_NEAR(acc[2 * k], 1.0f + x[2 * k] * h[2 * k] - x[2 * k + 1] * h[2 * k + 1], 1e-6);
+        EXPECT_NEAR(acc[2 * k + 1], 1.0f + x[2 * k + 1] * h[2 * k] + x[2 * k] * h[2 * k + 1], 1e-6);
+    }
+}
+
+} // namespace
