@@ -1,0 +1,236 @@
+#include "CZVNDictionary.h"
+
+#include "CZVNPlistError.h"
+#include "PlistFormat.h"
+
+#include <tinyxml.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <mutex>
+#include <unistd.h>
+
+namespace {
+
+const char* const kDocType =
+    "!DOCTYPE plist PUBLIC \"-//Apple Computer//DTD PLIST 1.0//EN\" "
+    "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\"";
+
+std::mutex& ReporterMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+CZVNDictionary::ErrorReporter& Reporter()
+{
+    static CZVNDictionary::ErrorReporter reporter;
+    return reporter;
+}
+
+void Report(const std::string& text)
+{
+    std::lock_guard<std::mutex> lock(ReporterMutex());
+    if (Reporter())
+        Reporter()(text);
+    else
+        std::cerr << text << std::flush;
+}
+
+// Texts keep their blanks and line breaks exactly as written.
+void KeepWhiteSpace()
+{
+    TiXmlBase::SetCondenseWhiteSpace(false);
+}
+
+std::string ParseErrorText(const TiXmlDocument& doc)
+{
+    return std::string(doc.ErrorDesc()) + " at line " + std::to_string(doc.ErrorRow()) + ", column " +
+           std::to_string(doc.ErrorCol());
+}
+
+} // namespace
+
+void IZVNAttribute::ReadFromDict(const TiXmlElement& dict, bool apply)
+{
+    for (const TiXmlElement* key = dict.FirstChildElement("key"); key; key = key->NextSiblingElement("key"))
+        if (Read(*key, apply) == 0)
+            return;
+}
+
+CZVNDictionary::CZVNDictionary() = default;
+
+CZVNDictionary::~CZVNDictionary()
+{
+    Clear();
+}
+
+void CZVNDictionary::AddAttribute(std::unique_ptr<IZVNAttribute> attribute)
+{
+    if (attribute)
+        attributes_.push_back(std::move(attribute));
+}
+
+void CZVNDictionary::RemoveAttribute(const std::string& name)
+{
+    for (auto it = attributes_.begin(); it != attributes_.end(); ++it) {
+        if ((*it)->GetName() == name) {
+            attributes_.erase(it);
+            cursor_ = 0;
+            return;
+        }
+    }
+}
+
+void CZVNDictionary::Clear()
+{
+    attributes_.clear();
+    cursor_ = 0;
+}
+
+const CZVNDictionary::Attributes& CZVNDictionary::GetAttributes() const
+{
+    return attributes_;
+}
+
+IZVNAttribute* CZVNDictionary::NextAttribute()
+{
+    if (cursor_ >= attributes_.size())
+        return nullptr;
+    return attributes_[cursor_++].get();
+}
+
+void CZVNDictionary::WriteToNode(TiXmlNode& parent) const
+{
+    auto dict = std::make_unique<TiXmlElement>("dict");
+    for (const auto& attribute : attributes_)
+        attribute->Serialize(*dict);
+    parent.LinkEndChild(dict.release());
+}
+
+void CZVNDictionary::ApplyNode(const TiXmlElement& dict, bool apply)
+{
+    for (const auto& attribute : attributes_)
+        attribute->ReadFromDict(dict, apply);
+}
+
+void CZVNDictionary::ReadFromNode(const TiXmlElement& dict)
+{
+    ApplyNode(dict, false);
+    ApplyNode(dict, true);
+}
+
+int32_t CZVNDictionary::Fail(const std::string& report, const std::string& reason)
+{
+    lastError_ = report + " (" + reason + ")";
+    Report(report);
+    return 1;
+}
+
+int32_t CZVNDictionary::SerializeToString(std::string& out)
+{
+    try {
+        TiXmlDocument doc;
+        WriteToNode(doc);
+        TiXmlPrinter printer;
+        printer.SetIndent("");
+        printer.SetLineBreak("");
+        doc.RootElement()->Accept(&printer);
+        out = printer.Str();
+        return 0;
+    } catch (const std::exception& e) {
+        return Fail("Error when serializing to the string: " + out, e.what());
+    }
+}
+
+int32_t CZVNDictionary::SerializeToFile(const std::string& path)
+{
+    std::string temp;
+    try {
+        TiXmlDocument doc;
+        doc.LinkEndChild(new TiXmlDeclaration("1.0", "UTF-8", ""));
+        auto* docType = new TiXmlUnknown();
+        docType->SetValue(kDocType);
+        doc.LinkEndChild(docType);
+        auto* plist = new TiXmlElement("plist");
+        plist->SetAttribute("version", "1.0");
+        doc.LinkEndChild(plist);
+        WriteToNode(*plist);
+
+        // Written beside the target and moved over it once complete, so that a
+        // failed save never leaves a half-written file in place.
+        temp = path + ".tmp-" + std::to_string(::getpid());
+        FILE* file = std::fopen(temp.c_str(), "wb");
+        if (!file) {
+            lastError_ = "cannot write " + path;
+            return 1;
+        }
+        const bool printed = doc.SaveFile(file);
+        const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
+        const bool closed = std::fclose(file) == 0;
+        std::error_code ec;
+        if (!printed || !flushed || !closed) {
+            std::filesystem::remove(temp, ec);
+            lastError_ = "cannot write " + path;
+            return 1;
+        }
+        std::filesystem::rename(temp, path, ec);
+        if (ec) {
+            std::filesystem::remove(temp, ec);
+            lastError_ = "cannot replace " + path;
+            return 1;
+        }
+        return 0;
+    } catch (const std::exception& e) {
+        if (!temp.empty()) {
+            std::error_code ec;
+            std::filesystem::remove(temp, ec);
+        }
+        return Fail("Error when serializing to the file: " + path, e.what());
+    }
+}
+
+int32_t CZVNDictionary::DeserializeFromFile(const std::string& path)
+{
+    try {
+        KeepWhiteSpace();
+        TiXmlDocument doc;
+        if (!doc.LoadFile(path.c_str(), TIXML_ENCODING_UTF8))
+            throw CZVNPlistError(ParseErrorText(doc));
+        const TiXmlElement* root = doc.RootElement();
+        if (!root || root->ValueStr() != "plist")
+            throw CZVNPlistError("the root element is not plist");
+        const TiXmlElement* dict = root->FirstChildElement();
+        if (!dict || dict->ValueStr() != "dict")
+            throw CZVNPlistError("the plist holds no dict");
+        ReadFromNode(*dict);
+        return 0;
+    } catch (const std::exception& e) {
+        return Fail("Error when deserializing from the file: " + path, e.what());
+    }
+}
+
+int32_t CZVNDictionary::DeserializeFromString(const std::string& text)
+{
+    try {
+        KeepWhiteSpace();
+        TiXmlDocument doc;
+        doc.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+        if (doc.Error())
+            throw CZVNPlistError(ParseErrorText(doc));
+        const TiXmlElement* dict = doc.RootElement();
+        if (!dict || dict->ValueStr() != "dict")
+            throw CZVNPlistError("the text is not a dict");
+        ReadFromNode(*dict);
+        return 0;
+    } catch (const std::exception& e) {
+        return Fail("Error when deserializing from the String: " + text, e.what());
+    }
+}
+
+void CZVNDictionary::SetErrorReporter(ErrorReporter reporter)
+{
+    std::lock_guard<std::mutex> lock(ReporterMutex());
+    Reporter() = std::move(reporter);
+}

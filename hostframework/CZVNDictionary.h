@@ -1,0 +1,102 @@
+#pragma once
+#include "CZVNAttribute.h"
+#include "IZVNAttribute.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TiXmlElement;
+class TiXmlNode;
+
+/** Writes and reads one serialisable object as a property-list `dict` through
+ *  the attributes the object declared: to a complete property-list file, to a
+ *  compact one-line text (the payload of configuration messages) or into a
+ *  parent element.
+ *
+ *  Reading is all or nothing: a document that fails anywhere (ill-formed XML,
+ *  a missing value, a number or Base64 text that does not convert, a root
+ *  other than `plist` holding a `dict`) leaves the object exactly as it was.
+ *  Keys may stand in any order; undeclared keys are ignored; a member whose
+ *  key is missing keeps its value; of repeated keys the first wins.
+ *
+ *  The four text and file operations answer 0 on success and 1 on failure;
+ *  a failure is reported through the error reporter ("Error when ... : "
+ *  followed by the text or path, without a line end) and kept as the last
+ *  error. No locking: one thread at a time uses an object and its dictionary. */
+class CZVNDictionary {
+public:
+    using Attributes = std::vector<std::unique_ptr<IZVNAttribute>>;
+    /** Receives the store's error texts. */
+    using ErrorReporter = std::function<void(const std::string&)>;
+
+    CZVNDictionary();
+    virtual ~CZVNDictionary();
+    CZVNDictionary(const CZVNDictionary&) = delete;
+    CZVNDictionary& operator=(const CZVNDictionary&) = delete;
+
+    /** Appends an attribute; the dictionary owns it. */
+    virtual void AddAttribute(std::unique_ptr<IZVNAttribute> attribute);
+
+    /** Declares `member` under `name` (a CZVNAttribute of the member's type). */
+    template <class T>
+    void Add(const std::string& name, T& member, ZVNFactory factory = nullptr)
+    {
+        AddAttribute(std::make_unique<CZVNAttribute<T>>(name, &member, factory));
+    }
+
+    /** Removes the first attribute named exactly `name`, then resets the
+     *  cursor; no match changes nothing. */
+    virtual void RemoveAttribute(const std::string& name);
+
+    /** Deletes every attribute. */
+    virtual void Clear();
+
+    /** The attributes in declaration order. */
+    virtual const Attributes& GetAttributes() const;
+
+    /** The attribute at the cursor, advancing it; null at the end. */
+    virtual IZVNAttribute* NextAttribute();
+
+    /** The object as one compact `dict` element, no declaration, no line
+     *  breaks. On failure `out` is left unchanged. */
+    virtual int32_t SerializeToString(std::string& out);
+
+    /** Writes a complete property-list document to `path` (UTF-8). The file is
+     *  replaced only once the new document is completely written. */
+    virtual int32_t SerializeToFile(const std::string& path);
+
+    /** Reads a complete property-list document and applies its top `dict`. */
+    virtual int32_t DeserializeFromFile(const std::string& path);
+
+    /** Parses a compact `dict` text and applies it. */
+    virtual int32_t DeserializeFromString(const std::string& text);
+
+    /** Appends a `dict` with every attribute written in declaration order.
+     *  Throws CZVNPlistError on failure. */
+    virtual void WriteToNode(TiXmlNode& parent) const;
+
+    /** Applies a `dict` element, all or nothing. Throws CZVNPlistError on
+     *  failure, leaving the object unchanged. */
+    virtual void ReadFromNode(const TiXmlElement& dict);
+
+    /** One pass over a `dict`: with `apply` false it only checks that the
+     *  read would succeed; with `apply` true it applies without checking. */
+    void ApplyNode(const TiXmlElement& dict, bool apply);
+
+    /** The text of the last failure of the four text and file operations. */
+    const std::string& GetLastError() const { return lastError_; }
+
+    /** Installs the process-wide error reporter; an empty one restores the
+     *  default (the standard error stream, no line end). [main thread] */
+    static void SetErrorReporter(ErrorReporter reporter);
+
+private:
+    int32_t Fail(const std::string& report, const std::string& reason);
+
+    Attributes attributes_;
+    size_t cursor_ = 0;
+    std::string lastError_;
+};

@@ -1,0 +1,53 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TiXmlElement;
+
+/** The text forms of the property-list store and the few conveniences over
+ *  TinyXML that it needs. Every function may be called from any thread; the
+ *  parsers throw CZVNPlistError on text that does not convert. */
+namespace zvnplist {
+
+/** Decimal text of a 32-bit signed number. */
+std::string FormatInteger(int32_t value);
+
+/** The general (%g) form with 17 significant digits, trailing zeros dropped,
+ *  exponent written with a sign and three digits ("1e+020"). */
+std::string FormatReal(double value);
+
+/** As FormatReal with 9 significant digits. */
+std::string FormatReal(float value);
+
+/** The whole text as a 32-bit signed number. */
+int32_t ParseInteger(const std::string& text);
+
+/** The whole text as a double; a text holding "INF" (any case) is infinity
+ *  (negative with a leading "-"). */
+double ParseDouble(const std::string& text);
+
+/** As ParseDouble for a float. */
+float ParseFloat(const std::string& text);
+
+/** Standard Base64 (A-Z, a-z, 0-9, "+", "/", "=" padding), one line. */
+std::string EncodeBase64(const std::vector<char>& bytes);
+
+/** Decodes standard Base64. Blanks, tabs and line breaks anywhere are skipped
+ *  (other tools wrap long data); the first "=" ends the data. Any other
+ *  character outside the alphabet, or a final group of one character, is an
+ *  error. */
+std::vector<char> DecodeBase64(const std::string& text);
+
+/** The next sibling element of `element`, or null. */
+const TiXmlElement* NextElement(const TiXmlElement& element);
+
+/** The text of an element ("" when it has none). */
+std::string ElementText(const TiXmlElement& element);
+
+/** Appends a new element with the given name (and text, when given) to
+ *  `parent` and answers it. */
+TiXmlElement* AppendElement(TiXmlElement& parent, const char* name);
+TiXmlElement* AppendElement(TiXmlElement& parent, const char* name, const std::string& text);
+
+} // namespace zvnplist

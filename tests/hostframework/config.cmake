@@ -1,0 +1,7 @@
+kg_add_test(NAME hostframework_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/InterfaceIdTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PlistFormatTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DictionaryTest.cpp
+  LIBS kg_hostframework)
+target_include_directories(hostframework_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/common ${CMAKE_CURRENT_LIST_DIR})
