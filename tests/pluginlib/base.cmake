@@ -2,3 +2,11 @@
 kg_add_test(NAME hostlibs_tests
   SOURCES ${PROJECT_SOURCE_DIR}/tests/platform/hostlibs/HostLibsTest.cpp
   LIBS kg_hostlibs)
+
+# The plug-in library's building blocks.
+kg_add_test(NAME pluginlib_base_tests
+  SOURCES
+    LibraryErrorsTest.cpp
+    DOACUnknownTest.cpp
+  LIBS kg_pluginlib_base)
+target_include_directories(pluginlib_base_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)

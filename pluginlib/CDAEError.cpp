@@ -1,0 +1,3 @@
+#include "CDAEError.h"
+
+CDAEError::~CDAEError() = default;

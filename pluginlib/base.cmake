@@ -1,0 +1,18 @@
+# Building blocks of the plug-in library: errors and the error boundary,
+# handle holders, reference-counted objects, Pascal strings and small helpers,
+# host library bindings, controls, settings chunks, meters, custom data
+# fields, keyed lists and the object tracker.
+add_library(kg_pluginlib_base STATIC
+  CDAEError.cpp
+  LibraryErrors.cpp
+  HandleDisposer.cpp
+  HandleLock.cpp
+  NewHostObjectHolder.cpp
+  HostStateSaver.cpp
+  HostStateSwitch.cpp
+  DOACUnknown.cpp
+)
+target_include_directories(kg_pluginlib_base PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(kg_pluginlib_base PUBLIC kg_hostlibs kg_platform)
+# Linked into the plug-in library, which exports only its entry points.
+set_target_properties(kg_pluginlib_base PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
