@@ -1,0 +1,610 @@
+#include "CZVNTriodeInvertorSimulation.h"
+
+#include "BilinearTransformPoly.h"
+#include "SvdNewtonStep.h"
+#include "TubeDataReader.h"
+#include "CZVNTubeDataStore.h"
+#include "DatFileEntry.h"
+#include "FileUtil.h"
+#include "SplineTable.h"
+#include "TriodeEquations.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr double kDiffStep = 1e-9;
+constexpr int kIterations = 20;
+constexpr int kHeaderDoubles = 36;
+constexpr int kUnknowns = 8;
+constexpr int kDriveLow = -100;
+constexpr int kDrivePoints = 201;
+
+void CopyPath(char* dst, size_t size, const std::string& src)
+{
+    const size_t n = std::min(src.size(), size - 1);
+    std::memcpy(dst, src.data(), n);
+    dst[n] = '\0';
+}
+
+} // namespace
+
+CZVNTriodeInvertorSimulation::CZVNTriodeInvertorSimulation(double sampleRate, int variant)
+    : variant_(variant)
+    , sampleRate_(sampleRate)
+    , jacobian_(kUnknowns, kUnknowns, 0.0)
+    , residual_(kUnknowns, 1, 0.0)
+    , step_(kUnknowns, 1, 0.0)
+{
+    double* v = state_.variables;
+    v[kG1] = v[kG2] = 50.0;
+    v[kVp1] = v[kVp2] = 280.0;
+    v[kVk] = 49.0;
+    v[kVt] = 45.0;
+    v[kVr] = 20.0;
+}
+
+CZVNTriodeInvertorSimulation::CZVNTriodeInvertorSimulation(const CZVNTriodeInvertorSimulation& prototype)
+    : CZVNTubeDataStore()
+    , CZVNAnalogSimulation()
+    , tablesReady_(prototype.tablesReady_)
+    , presenceInput_(prototype.presenceInput_)
+    , prototype_(const_cast<CZVNTriodeInvertorSimulation*>(&prototype))
+    , variant_(prototype.variant_)
+    , presenceConductance_(prototype.presenceConductance_)
+    , presenceResistor_(prototype.presenceResistor_)
+    , presenceConductanceFixed_(prototype.presenceConductanceFixed_)
+    , g10_(prototype.g10_)
+    , supplyVoltage_(prototype.supplyVoltage_)
+    , capacitance1_(prototype.capacitance1_)
+    , capacitance2_(prototype.capacitance2_)
+    , inputNetworkValue1_(prototype.inputNetworkValue1_)
+    , inputNetworkValue2_(prototype.inputNetworkValue2_)
+    , state_(prototype.state_)
+    , sweepFlag_(prototype.sweepFlag_)
+    , curveOrigin_(prototype.curveOrigin_)
+    , curveEnd_(prototype.curveEnd_)
+    , curveStep_(prototype.curveStep_)
+    , curveCount_(prototype.curveCount_)
+    , grid2Origin_(prototype.grid2Origin_)
+    , grid2End_(prototype.grid2End_)
+    , grid2Step_(prototype.grid2Step_)
+    , grid2Count_(prototype.grid2Count_)
+    , referenceVoltage_(prototype.referenceVoltage_)
+    , kCap1_(prototype.kCap1_)
+    , kCap2_(prototype.kCap2_)
+    , kInput_(prototype.kInput_)
+    , sampleRate_(prototype.sampleRate_)
+    , sweepTable_(prototype.sweepTable_)
+    , plateTables1_(prototype.plateTables1_)
+    , plateTables2_(prototype.plateTables2_)
+    , capCurrentTables1_(prototype.capCurrentTables1_)
+    , capCurrentTables2_(prototype.capCurrentTables2_)
+    , extraCount_(prototype.extraCount_)
+    , extra1_(prototype.extra1_)
+    , extra2_(prototype.extra2_)
+    , inputGain_(prototype.inputGain_)
+    , inputB1_(prototype.inputB1_)
+    , inputB2_(prototype.inputB2_)
+    , inputB3_(prototype.inputB3_)
+    , inputA1_(prototype.inputA1_)
+    , inputA2_(prototype.inputA2_)
+    , inputA3_(prototype.inputA3_)
+    , inputState1_(prototype.inputState1_)
+    , inputState2_(prototype.inputState2_)
+    , inputState3_(prototype.inputState3_)
+{
+    std::memcpy(dataFilePath_, prototype.dataFilePath_, sizeof dataFilePath_);
+    std::copy(prototype.g_, prototype.g_ + 10, g_);
+    std::copy(prototype.tableCounts_, prototype.tableCounts_ + 5, tableCounts_);
+}
+
+CZVNTriodeInvertorSimulation::~CZVNTriodeInvertorSimulation()
+{
+    sweepTable_ = nullptr;
+    plateTables1_ = plateTables2_ = capCurrentTables1_ = capCurrentTables2_ = nullptr;
+    extra1_ = extra2_ = nullptr;
+}
+
+bool CZVNTriodeInvertorSimulation::InitFromDataFile(double sampleRate, DatFileEntry entry)
+{
+    return LoadOrBuild(entry.GetConstants().data(), sampleRate, entry.GetPath());
+}
+
+bool CZVNTriodeInvertorSimulation::LoadOrBuild(const double* constants, double sampleRate, std::string fileName)
+{
+    CopyPath(dataFilePath_, sizeof dataFilePath_, fileName);
+    if (ReadDataFile(fileName)) {
+        SetSampleRate(sampleRate);
+        BuildTables(constants, false);
+        return false;
+    }
+    SetSampleRate(96000.0);
+    BuildTables(constants, true);
+    tablesReady_ = true;
+    SetSampleRate(sampleRate);
+    BuildTables(constants, false);
+    return true;
+}
+
+void CZVNTriodeInvertorSimulation::SetSampleRate(double rate)
+{
+    if (rate == sampleRate_)
+        return;
+    kCap1_ = 1.0 / (capacitance1_ * rate);
+    kCap2_ = 1.0 / (capacitance2_ * rate);
+    kInput_ = 1.0 / (inputNetworkValue1_ * rate);
+    inputState1_ = inputState2_ = inputState3_ = 0.0;
+    sampleRate_ = rate;
+    ComputeInputFilter();
+}
+
+void CZVNTriodeInvertorSimulation::SetPresence(double value)
+{
+    presenceInput_ = value;
+    presenceConductance_ = 1.0 / (presenceResistor_ * value + 1e-5);
+    ComputeInputFilter();
+}
+
+void CZVNTriodeInvertorSimulation::ComputeInputFilter()
+{
+    const double c = inputNetworkValue1_;
+    const double x = inputNetworkValue2_;
+    const double rp = presenceResistor_ * presenceInput_;
+    const double analogNum[6] = {
+        0.0,
+        0.0,
+        0.00135852136533 * c * rp + 4.268335503 * c,
+        44952.45383 * c * rp + 165190853.0 * c + 0.00135852136533,
+        -1.047e12 * c * rp - 4.7e15 * c + 44952.45383,
+        -1.047e12,
+    };
+    const double analogDen[6] = {
+        0.0,
+        0.0,
+        532753476.6 * c * x * rp + 0.00135852136533 * c * rp + 1.67385706e12 * c * x + 4.268335503 * c,
+        2.62909199e16 * c * x * rp + 68078.988596 * c * rp + 9.670109e19 * c * x + 532753476.6 * x
+            + 261829423.6 * c + 0.00135852136533,
+        2.62909199e11 * c * rp + 2.62909199e16 * x + 9.670109e14 * c + 68078.988596,
+        2.62909199e11,
+    };
+    double num[6];
+    double den[6];
+    BilinearTransformPoly(num, den, analogNum, analogDen, sampleRate_);
+    const double b0 = num[0];
+    if (b0 == 0.0 || !std::isfinite(b0)) {
+        inputGain_ = inputB1_ = inputB2_ = inputB3_ = 0.0;
+        inputA1_ = inputA2_ = inputA3_ = 0.0;
+        return;
+    }
+    inputB1_ = num[1] / b0;
+    inputB2_ = num[2] / b0;
+    inputB3_ = num[3] / b0;
+    inputA1_ = den[1];
+    inputA2_ = den[2];
+    inputA3_ = den[3];
+    inputGain_ = 0.25 * b0;
+}
+
+double CZVNTriodeInvertorSimulation::GetInputFilterCoefficient(int i) const noexcept
+{
+    const double values[7] = {inputGain_, inputB1_, inputB2_, inputB3_, inputA1_, inputA2_, inputA3_};
+    return (i >= 0 && i < 7) ? values[i] : 0.0;
+}
+
+void CZVNTriodeInvertorSimulation::ProcessSample(double x, double& out1, double& out2, double feedback) noexcept
+{
+    const double u = inputGain_ * x;
+    const double y = inputState1_ + u;
+    inputState1_ = inputB1_ * u - inputA1_ * y + inputState2_;
+    inputState2_ = inputB2_ * u - inputA2_ * y + inputState3_;
+    inputState3_ = inputB3_ * u - inputA3_ * y;
+    if (!tablesReady_ || curveCount_ < 2) {
+        out1 = out2 = 0.0;
+        return;
+    }
+    const double d = y - feedback;
+
+    // Curve index from the second capacitor's voltage, kept inside the
+    // family: beyond the built curves the outermost curve is used.
+    const double position = state_.capState2 - curveOrigin_;
+    int32_t i = 0;
+    double f = 0.0;
+    if (position >= static_cast<double>(curveCount_ - 1)) {
+        i = curveCount_ - 2;
+        f = 1.0;
+    } else if (position > 0.0) {
+        i = static_cast<int32_t>(position);
+        f = position - i;
+    }
+    const double v = d - state_.capState1;
+    const double g = 1.0 - f;
+    const double p1 = g * plateTables1_[i]->Evaluate(v) + f * plateTables1_[i + 1]->Evaluate(v);
+    const double p2 = g * plateTables2_[i]->Evaluate(v) + f * plateTables2_[i + 1]->Evaluate(v);
+    const double c1 = g * capCurrentTables1_[i]->Evaluate(v) + f * capCurrentTables1_[i + 1]->Evaluate(v);
+    const double c2 = g * capCurrentTables2_[i]->Evaluate(v) + f * capCurrentTables2_[i + 1]->Evaluate(v);
+    state_.capState1 += kCap1_ * c1;
+    state_.capState2 += kCap2_ * c2;
+    out1 = p1 - state_.operatingPoint[2];
+    out2 = p2 - state_.operatingPoint[3];
+}
+
+void CZVNTriodeInvertorSimulation::RestoreStates() noexcept
+{
+    if (prototype_ != nullptr)
+        state_ = prototype_->state_;
+    inputState1_ = inputState2_ = inputState3_ = 0.0;
+}
+
+void CZVNTriodeInvertorSimulation::CommitStatesToPrototype() noexcept
+{
+    if (prototype_ != nullptr)
+        prototype_->state_ = state_;
+}
+
+double CZVNTriodeInvertorSimulation::GridCurrent(double v) const noexcept
+{
+    if (v >= 0.2000000001) {
+        const double d = v - 0.2;
+        return 1e-6 * d * std::sqrt(d);
+    }
+    return 0.0;
+}
+
+void CZVNTriodeInvertorSimulation::Residuals(double x, const double* v, bool dc, double* f) const noexcept
+{
+    const double a = v[kA], g1 = v[kG1], g2 = v[kG2], vp1 = v[kVp1], vp2 = v[kVp2];
+    const double vk = v[kVk], vt = v[kVt], vr = v[kVr];
+    const double ig1 = GridCurrent(g1 - vk);
+    const double ig2 = GridCurrent(g2 - vk);
+    const double ip1 = TriodePlateCurrent(vp1 - vk, g1 - vk);
+    const double ip2 = TriodePlateCurrent(vp2 - vk, g2 - vk);
+    const double inputCurrent = (x - a) * g_[0];
+    const double grid2Current = (vt - g2) * g_[2] - ig2;
+    // At DC the capacitors carry no current: their equations become
+    // "no current through them" instead of backward-Euler charge steps.
+    f[0] = dc ? inputCurrent : state_.capState1 - (a - g1) + kCap1_ * inputCurrent;
+    f[1] = inputCurrent - (g1 - vt) * g_[1] - ig1;
+    f[2] = ig1 + ig2 + ip1 + ip2 - (vk - vt) * g_[3];
+    f[3] = (supplyVoltage_ - vp1) * g_[4] - (g_[6] * vp1 + ip1);
+    f[4] = (supplyVoltage_ - vp2) * g_[5] - (g_[7] * vp2 + ip2);
+    f[5] = dc ? grid2Current : state_.capState2 - (g2 - vr) + kCap2_ * grid2Current;
+    f[6] = (vk - vt) * g_[3] + (g1 - vt) * g_[1] - (vt - g2) * g_[2] - (vt - vr) * g_[8];
+    f[7] = (vt - vr) * g_[8] + (vt - g2) * g_[2] - ig2 - g_[9] * vr - (vr - referenceVoltage_) * g10_;
+}
+
+void CZVNTriodeInvertorSimulation::NewtonIteration(double x, bool dc)
+{
+    if (jacobian_.dim1() != kUnknowns) {
+        jacobian_ = TNT::Array2D<double>(kUnknowns, kUnknowns, 0.0);
+        residual_ = TNT::Array2D<double>(kUnknowns, 1, 0.0);
+        step_ = TNT::Array2D<double>(kUnknowns, 1, 0.0);
+    }
+    double* v = state_.variables;
+    double f[kUnknowns];
+    Residuals(x, v, dc, f);
+    for (int col = 0; col < kUnknowns; ++col) {
+        double shifted[kUnknowns];
+        std::copy(v, v + kUnknowns, shifted);
+        shifted[col] += kDiffStep;
+        double fs[kUnknowns];
+        Residuals(x, shifted, dc, fs);
+        for (int r = 0; r < kUnknowns; ++r)
+            jacobian_[r][col] = (fs[r] - f[r]) / kDiffStep;
+    }
+    for (int r = 0; r < kUnknowns; ++r)
+        residual_[r][0] = f[r];
+    if (!SvdNewtonStep::Compute(jacobian_, residual_, step_))
+        return;
+    for (int r = 0; r < kUnknowns; ++r)
+        v[r] -= step_[r][0];
+}
+
+void CZVNTriodeInvertorSimulation::Solve(const double* x, double* out1, double* out2, int count)
+{
+    double* v = state_.variables;
+    for (int n = 0; n < count; ++n) {
+        for (int it = 0; it < kIterations; ++it)
+            NewtonIteration(x[n], false);
+        state_.capState1 = v[kA] - v[kG1];
+        state_.capState2 = v[kG2] - v[kVr];
+        v[kNinth] = 0.0;
+        state_.auxState = 0.0;
+        if (out1 != nullptr)
+            out1[n] = v[kVp1] - state_.operatingPoint[2];
+        if (out2 != nullptr)
+            out2[n] = v[kVp2] - state_.operatingPoint[3];
+    }
+}
+
+bool CZVNTriodeInvertorSimulation::SolveOperatingPoint()
+{
+    double* v = state_.variables;
+    v[kA] = 0.0;
+    v[kNinth] = 0.0;
+    bool converged = false;
+    for (int it = 0; it < 200 && !converged; ++it) {
+        double before[kUnknowns];
+        std::copy(v, v + kUnknowns, before);
+        NewtonIteration(0.0, true);
+        double largest = 0.0;
+        for (int r = 0; r < kUnknowns; ++r)
+            largest = std::max(largest, std::fabs(v[r] - before[r]));
+        converged = largest < 1e-9;
+    }
+    for (int r = 0; r < kUnknowns; ++r)
+        converged = converged && std::isfinite(v[r]);
+    double* op = state_.operatingPoint;
+    op[0] = v[kG1];
+    op[1] = v[kG2];
+    op[2] = v[kVp1];
+    op[3] = v[kVp2];
+    op[4] = v[kVk];
+    op[5] = v[kVt];
+    op[6] = v[kVr];
+    op[7] = 0.0;
+    return converged;
+}
+
+void CZVNTriodeInvertorSimulation::SetVariablesToOperatingPoint() noexcept
+{
+    double* v = state_.variables;
+    const double* op = state_.operatingPoint;
+    v[kA] = 0.0;
+    v[kG1] = op[0];
+    v[kG2] = op[1];
+    v[kVp1] = op[2];
+    v[kVp2] = op[3];
+    v[kVk] = op[4];
+    v[kVt] = op[5];
+    v[kVr] = op[6];
+    v[kNinth] = 0.0;
+}
+
+void CZVNTriodeInvertorSimulation::BuildTables(const double* constants, bool rebuild)
+{
+    for (int i = 0; i < 10; ++i)
+        g_[i] = 1.0 / constants[i];
+    presenceResistor_ = constants[10];
+    presenceConductanceFixed_ = 1.0 / constants[10];
+    g10_ = 1.0 / constants[11];
+    supplyVoltage_ = constants[12];
+    capacitance1_ = constants[13];
+    capacitance2_ = constants[14];
+    inputNetworkValue1_ = constants[15];
+    inputNetworkValue2_ = constants[16];
+    kCap1_ = 1.0 / (capacitance1_ * sampleRate_);
+    kCap2_ = 1.0 / (capacitance2_ * sampleRate_);
+    kInput_ = 1.0 / (inputNetworkValue1_ * sampleRate_);
+
+    const double savedCap1 = state_.capState1;
+    const double savedCap2 = state_.capState2;
+
+    if (rebuild) {
+        // The sweep restarts from, and the outputs are offsets from, the
+        // operating point, so it is solved before anything is built.
+        SolveOperatingPoint();
+        SetVariablesToOperatingPoint();
+        const double v = std::trunc(state_.variables[kG2] - state_.variables[kVr]);
+        DeleteOwnedTables();
+        curveOrigin_ = v - 16.0;
+        curveEnd_ = v + 34.0;
+        curveStep_ = 1.0;
+        curveCount_ = 51;
+        for (int32_t& c : tableCounts_)
+            c = curveCount_;
+        grid2Origin_ = grid2End_ = grid2Step_ = 0.0;
+        grid2Count_ = 1;
+
+        plateTables1_ = new SplineTable*[curveCount_]();
+        plateTables2_ = new SplineTable*[curveCount_]();
+        capCurrentTables1_ = new SplineTable*[curveCount_]();
+        capCurrentTables2_ = new SplineTable*[curveCount_]();
+        std::vector<double> vp1(kDrivePoints), vp2(kDrivePoints), ic1(kDrivePoints), ic2(kDrivePoints);
+        std::vector<double> drive(kDrivePoints);
+        const double firstDrive = kDriveLow;
+        for (int32_t k = 0; k < curveCount_; ++k) {
+            const double s = curveOrigin_ + k;
+            SetVariablesToOperatingPoint();
+            const double* var = state_.variables;
+            for (int i = 0; i < kDrivePoints; ++i) {
+                const double x = kDriveLow + i;
+                sweepFlag_ = 0.0;
+                state_.capState1 = 0.0;
+                state_.capState2 = s;
+                state_.auxState = 0.0;
+                Solve(&x, nullptr, nullptr, 1);
+                vp1[i] = var[kVp1];
+                vp2[i] = var[kVp2];
+                ic1[i] = (var[kG1] - var[kVt]) * g_[1] + GridCurrent(var[kG1] - var[kVk]);
+                ic2[i] = (var[kVt] - var[kG2]) * g_[2] - GridCurrent(var[kG2] - var[kVk]);
+                drive[i] = var[kA];
+            }
+            plateTables1_[k] = new SplineTable();
+            plateTables1_[k]->Build(&firstDrive, vp1.data(), 1.0, kDrivePoints);
+            plateTables2_[k] = new SplineTable();
+            plateTables2_[k]->Build(&firstDrive, vp2.data(), 1.0, kDrivePoints);
+            capCurrentTables1_[k] = new SplineTable();
+            capCurrentTables1_[k]->Build(&firstDrive, ic1.data(), 1.0, kDrivePoints);
+            capCurrentTables2_[k] = new SplineTable();
+            capCurrentTables2_[k]->Build(&firstDrive, ic2.data(), 1.0, kDrivePoints);
+        }
+        sweepTable_ = new SplineTable();
+        sweepTable_->Build(&firstDrive, drive.data(), 1.0, kDrivePoints);
+    } else if (!tablesReady_ || curveCount_ < 2) {
+        // Without tables there is nothing to keep consistent with; once the
+        // tables exist their grid is the one they were built (or read) with.
+        const double v = std::trunc(state_.variables[kG2] - state_.variables[kVr]);
+        curveOrigin_ = v - 2.0;
+        curveEnd_ = v + 2.0;
+        curveStep_ = 1.0;
+        curveCount_ = 5;
+        grid2Origin_ = 0.0;
+        grid2End_ = 40.0;
+        grid2Step_ = 40.0;
+        grid2Count_ = 2;
+    }
+
+    SetVariablesToOperatingPoint();
+    state_.capState1 = -state_.operatingPoint[0];
+    state_.capState2 = state_.operatingPoint[1] - state_.operatingPoint[6];
+    state_.auxState = state_.operatingPoint[6];
+    sweepFlag_ = 1.0;
+    presenceConductance_ = 1.0 / (presenceInput_ * presenceResistor_ + 1e-5);
+    if (!rebuild) {
+        state_.capState1 = savedCap1;
+        state_.capState2 = savedCap2;
+    }
+    ComputeInputFilter();
+}
+
+bool CZVNTriodeInvertorSimulation::WriteDataFile(std::string fileName)
+{
+    if (!tablesReady_ || curveCount_ < 1 || plateTables1_ == nullptr)
+        return false;
+    const std::string path = fileName.empty() ? std::string(dataFilePath_) : fileName;
+    std::FILE* file = OpenFileUtf8(path, "wb");
+    if (file == nullptr)
+        return false;
+    double header[kHeaderDoubles];
+    std::memcpy(header, &state_, sizeof(States));
+    double* h = header + 21;
+    h[0] = curveOrigin_;
+    h[1] = curveEnd_;
+    h[2] = curveStep_;
+    h[3] = curveCount_;
+    h[4] = grid2Origin_;
+    h[5] = grid2End_;
+    h[6] = grid2Step_;
+    h[7] = grid2Count_;
+    h[8] = referenceVoltage_;
+    for (int i = 0; i < 5; ++i)
+        h[9 + i] = tableCounts_[i];
+    h[14] = extraCount_;
+    bool ok = std::fwrite(header, sizeof(double), kHeaderDoubles, file) == kHeaderDoubles;
+    if (ok && variant_ == 0 && extraCount_ > 0) {
+        ok = std::fwrite(extra1_, sizeof(double), extraCount_, file) == static_cast<size_t>(extraCount_)
+          && std::fwrite(extra2_, sizeof(double), extraCount_, file) == static_cast<size_t>(extraCount_);
+    }
+    ok = ok && CZVNTubeDataStore::WriteSplineTables(plateTables1_, tableCounts_[0], file);
+    ok = ok && CZVNTubeDataStore::WriteSplineTables(plateTables2_, tableCounts_[4], file);
+    ok = ok && CZVNTubeDataStore::WriteSplineTables(capCurrentTables1_, tableCounts_[4], file);
+    ok = ok && CZVNTubeDataStore::WriteSplineTables(capCurrentTables2_, tableCounts_[4], file);
+    ok = ok && CZVNTubeDataStore::WriteSplineTable(sweepTable_, file);
+    ok = (std::fflush(file) == 0) && ok;
+    ok = (std::ferror(file) == 0) && ok;
+    ok = (std::fclose(file) == 0) && ok;
+    return ok;
+}
+
+bool CZVNTriodeInvertorSimulation::ReadDataFile(std::string fileName)
+{
+    const std::string path = fileName.empty() ? std::string(dataFilePath_) : fileName;
+    std::FILE* file = OpenFileUtf8(path, "rb");
+    if (file == nullptr)
+        return false;
+    if (tablesReady_) {
+        std::fclose(file);
+        return true;
+    }
+    TubeDataReader reader(file);
+    double header[kHeaderDoubles];
+    const double* h = header + 21;
+    int32_t curveCount = 0, grid2Count = 0, extraCount = 0, counts[5] = {};
+    int32_t origin = 0;
+    bool ok = reader.ReadDoubles(header, kHeaderDoubles)
+           && TubeDataReader::WholeNumberInRange(h[0], -1000000, 1000000, origin)
+           && TubeDataReader::WholeNumberInRange(h[3], 2, TubeDataReader::kMaxTables, curveCount)
+           && TubeDataReader::WholeNumberInRange(h[7], 0, TubeDataReader::kMaxTables, grid2Count)
+           && TubeDataReader::WholeNumberInRange(h[14], 0, 1000000, extraCount)
+           // The per-sample lookup steps one volt per curve.
+           && h[2] == 1.0 && h[1] == h[0] + (curveCount - 1);
+    for (int i = 0; ok && i < 5; ++i)
+        ok = TubeDataReader::WholeNumberInRange(h[9 + i], curveCount, curveCount, counts[i]);
+
+    std::vector<double> extra1, extra2;
+    if (ok && variant_ == 0 && extraCount > 0) {
+        extra1.resize(extraCount);
+        extra2.resize(extraCount);
+        ok = reader.ReadDoubles(extra1.data(), extraCount) && reader.ReadDoubles(extra2.data(), extraCount);
+    }
+    SplineTable** families[4] = {nullptr, nullptr, nullptr, nullptr};
+    for (int i = 0; ok && i < 4; ++i) {
+        families[i] = reader.ReadTables(curveCount);
+        ok = families[i] != nullptr;
+    }
+    SplineTable* sweep = ok ? reader.ReadTable() : nullptr;
+    ok = ok && sweep != nullptr && reader.AtEnd();
+    std::fclose(file);
+    if (!ok) {
+        for (auto* family : families)
+            TubeDataReader::DeleteTables(family, curveCount);
+        delete sweep;
+        return false;
+    }
+
+    DeleteOwnedTables();
+    std::memcpy(&state_, header, sizeof(States));
+    curveOrigin_ = h[0];
+    curveEnd_ = h[1];
+    curveStep_ = h[2];
+    curveCount_ = curveCount;
+    grid2Origin_ = h[4];
+    grid2End_ = h[5];
+    grid2Step_ = h[6];
+    grid2Count_ = grid2Count;
+    referenceVoltage_ = h[8];
+    std::copy(counts, counts + 5, tableCounts_);
+    extraCount_ = (variant_ == 0) ? extraCount : 0;
+    if (extraCount_ > 0) {
+        extra1_ = new double[extraCount_];
+        extra2_ = new double[extraCount_];
+        std::copy(extra1.begin(), extra1.end(), extra1_);
+        std::copy(extra2.begin(), extra2.end(), extra2_);
+    }
+    plateTables1_ = families[0];
+    plateTables2_ = families[1];
+    capCurrentTables1_ = families[2];
+    capCurrentTables2_ = families[3];
+    sweepTable_ = sweep;
+    tablesReady_ = true;
+    return true;
+}
+
+void CZVNTriodeInvertorSimulation::DeleteOwnedTables()
+{
+    if (prototype_ != nullptr)
+        return;
+    TubeDataReader::DeleteTables(plateTables1_, tableCounts_[0]);
+    TubeDataReader::DeleteTables(plateTables2_, tableCounts_[4]);
+    TubeDataReader::DeleteTables(capCurrentTables1_, tableCounts_[4]);
+    TubeDataReader::DeleteTables(capCurrentTables2_, tableCounts_[4]);
+    delete sweepTable_;
+    delete[] extra1_;
+    delete[] extra2_;
+    plateTables1_ = plateTables2_ = capCurrentTables1_ = capCurrentTables2_ = nullptr;
+    sweepTable_ = nullptr;
+    extra1_ = extra2_ = nullptr;
+    for (int32_t& c : tableCounts_)
+        c = 0;
+}
+
+void CZVNTriodeInvertorSimulation::FreeTables()
+{
+    if (prototype_ != nullptr)
+        return;
+    DeleteOwnedTables();
+    curveCount_ = 0;
+    tablesReady_ = false;
+}
+
+const SplineTable* CZVNTriodeInvertorSimulation::GetTable(int family, int32_t k) const noexcept
+{
+    SplineTable** const families[4] = {plateTables1_, plateTables2_, capCurrentTables1_, capCurrentTables2_};
+    if (family < 0 || family > 3 || families[family] == nullptr || k < 0 || k >= curveCount_)
+        return nullptr;
+    return families[family][k];
+}

@@ -1,0 +1,176 @@
+#pragma once
+#include "CZVNAnalogSimulation.h"
+#include "CZVNTubeDataStore.h"
+
+#include <tnt/tnt_array2d.h>
+
+#include <cstdint>
+#include <string>
+
+class SplineTable;
+class DatFileEntry;
+
+/** Phase inverter of the tube power amplifier: a long-tailed pair of two
+ *  triodes with a common cathode resistor, driven at one grid through a
+ *  coupling capacitor, the other grid held through a second capacitor. It
+ *  gives two antiphase plate signals for the push-pull stage. A third-order
+ *  input network in front carries the presence control.
+ *
+ *  The circuit is solved offline by Newton iteration into four families of
+ *  spline tables indexed by the voltage on the second capacitor; per sample
+ *  the stage filters its input, subtracts the feedback, blends two curves of
+ *  each family and updates its two capacitor states.
+ *
+ *  Threads: a prototype is built, loaded and written on the thread that
+ *  creates the stage library; a clone runs on its power amplifier's audio
+ *  thread (`ProcessSample` is noexcept and allocates nothing). */
+class CZVNTriodeInvertorSimulation : public CZVNTubeDataStore, public CZVNAnalogSimulation {
+public:
+    /** Prototype at `sampleRate`; the system uses `variant` 2 only. */
+    CZVNTriodeInvertorSimulation(double sampleRate, int variant);
+
+    /** Clone: copies constants, states, curve grid, filter and presence of
+     *  `prototype` and shares its tables (never frees them). */
+    CZVNTriodeInvertorSimulation(const CZVNTriodeInvertorSimulation& prototype);
+
+    CZVNTriodeInvertorSimulation& operator=(const CZVNTriodeInvertorSimulation&) = delete;
+
+    /** Clears the table pointers; tables are freed by `FreeTables`. */
+    ~CZVNTriodeInvertorSimulation() override;
+
+    /** Loads from the entry's file or builds from its 17 constants. True
+     *  when the tables had to be built. */
+    bool InitFromDataFile(double sampleRate, DatFileEntry entry);
+
+    /** Reads `fileName` or, failing that, solves the operating point and
+     *  builds the tables at 96000 Hz, then takes `sampleRate`. True when it
+     *  had to build. */
+    bool LoadOrBuild(const double* constants, double sampleRate, std::string fileName);
+
+    /** New rate: integrator factors, input filter (states cleared). Nothing
+     *  happens when the rate is the stored one. */
+    void SetSampleRate(double rate);
+
+    /** Presence input (1 - presence) of the input network; recomputes it. */
+    void SetPresence(double value);
+
+    /** One sample: input `x`, the amplifier's `feedback`; the two plate
+     *  deviations from the operating point out. [audio thread] */
+    void ProcessSample(double x, double& out1, double& out2, double feedback) noexcept;
+
+    /** Takes variables, operating point and capacitor states back from the
+     *  prototype and clears the input filter. */
+    void RestoreStates() noexcept;
+
+    /** Hands this clone's variables, operating point and capacitor states to
+     *  its prototype (after a warm-up, so the prototype matches its file). */
+    void CommitStatesToPrototype() noexcept;
+
+    /** Writes header and tables to `fileName`, or the stage's own path when
+     *  empty. False when the file cannot be opened or fully written. */
+    bool WriteDataFile(std::string fileName);
+
+    /** Reads header and tables; succeeds without reading when the tables are
+     *  ready. Rejects (false, nothing changed) a missing, short, corrupt or
+     *  implausible file. */
+    bool ReadDataFile(std::string fileName);
+
+    /** Sets the constants; with `rebuild` builds every table at the current
+     *  rate from the operating point. */
+    void BuildTables(const double* constants, bool rebuild);
+
+    /** Transient circuit solve of `count` inputs (20 Newton iterations each);
+     *  plate deviations from the operating point out. */
+    void Solve(const double* x, double* out1, double* out2, int count);
+
+    /** DC solve with zero input (capacitors carry no current): the stage's
+     *  operating point. False when it does not converge. */
+    bool SolveOperatingPoint();
+
+    /** Designs the third-order input network at the current rate. */
+    void ComputeInputFilter();
+
+    /** Prototype tear-down: deletes every table. */
+    void FreeTables();
+
+    bool IsTablesReady() const noexcept { return tablesReady_; }
+    bool IsClone() const noexcept { return prototype_ != nullptr; }
+    double GetSampleRate() const noexcept { return sampleRate_; }
+    double GetCurveOrigin() const noexcept { return curveOrigin_; }
+    int32_t GetCurveCount() const noexcept { return curveCount_; }
+    double GetCapState1() const noexcept { return state_.capState1; }
+    double GetCapState2() const noexcept { return state_.capState2; }
+    /** Overrides both capacitor states (tests drive the lookup with it). */
+    void SetCapStates(double cap1, double cap2) noexcept
+    {
+        state_.capState1 = cap1;
+        state_.capState2 = cap2;
+    }
+    /** Operating point: 0 g1, 1 g2, 2 Vp1, 3 Vp2, 4 Vk, 5 Vt, 6 Vr. */
+    double GetOperatingPoint(int i) const noexcept { return (i >= 0 && i < 8) ? state_.operatingPoint[i] : 0.0; }
+    double GetPresenceInput() const noexcept { return presenceInput_; }
+    double GetPresenceConductance() const noexcept { return presenceConductance_; }
+    /** Input filter: gain, b1..b3, a1..a3 (index 0..6). */
+    double GetInputFilterCoefficient(int i) const noexcept;
+    const char* GetDataFilePath() const noexcept { return dataFilePath_; }
+    /** Curve k of family f (0 plate 1, 1 plate 2, 2 and 3 capacitor currents). */
+    const SplineTable* GetTable(int family, int32_t k) const noexcept;
+
+private:
+    /** Node voltages, operating point and capacitor states: the 21 doubles
+     *  that the data file and `RestoreStates` carry, in that order. */
+    struct States {
+        double variables[10];
+        double operatingPoint[8];
+        double capState1;
+        double capState2;
+        double auxState;
+    };
+    enum Var { kA = 0, kG1, kG2, kVp1, kVp2, kVk, kVt, kVr, kNinth };
+
+    void Residuals(double x, const double* v, bool dc, double* f) const noexcept;
+    void NewtonIteration(double x, bool dc);
+    void SetVariablesToOperatingPoint() noexcept;
+    void DeleteOwnedTables();
+    double GridCurrent(double v) const noexcept;
+
+    bool tablesReady_ = false;
+    double presenceInput_ = 0.0001;
+    char dataFilePath_[256] = {};
+    CZVNTriodeInvertorSimulation* prototype_ = nullptr;
+    int32_t variant_ = 2;
+    double g_[10] = {};
+    double presenceConductance_ = 0.0;
+    double presenceResistor_ = 0.0;
+    double presenceConductanceFixed_ = 0.0;
+    double g10_ = 0.0;
+    double supplyVoltage_ = 0.0;
+    double capacitance1_ = 0.0;
+    double capacitance2_ = 0.0;
+    double inputNetworkValue1_ = 0.0;
+    double inputNetworkValue2_ = 0.0;
+    States state_ = {};
+    double sweepFlag_ = 1.0;
+    double curveOrigin_ = 0.0, curveEnd_ = 0.0, curveStep_ = 1.0;
+    int32_t curveCount_ = 0;
+    double grid2Origin_ = 0.0, grid2End_ = 0.0, grid2Step_ = 0.0;
+    int32_t grid2Count_ = 0;
+    double referenceVoltage_ = 0.0;
+    double kCap1_ = 0.0, kCap2_ = 0.0, kInput_ = 0.0;
+    double sampleRate_ = 0.0;
+    SplineTable* sweepTable_ = nullptr;
+    SplineTable** plateTables1_ = nullptr;
+    SplineTable** plateTables2_ = nullptr;
+    SplineTable** capCurrentTables1_ = nullptr;
+    SplineTable** capCurrentTables2_ = nullptr;
+    int32_t tableCounts_[5] = {};
+    int32_t extraCount_ = 0;
+    double* extra1_ = nullptr;
+    double* extra2_ = nullptr;
+    double inputGain_ = 0.0, inputB1_ = 0.0, inputB2_ = 0.0, inputB3_ = 0.0;
+    double inputA1_ = 0.0, inputA2_ = 0.0, inputA3_ = 0.0;
+    double inputState1_ = 0.0, inputState2_ = 0.0, inputState3_ = 0.0;
+    TNT::Array2D<double> jacobian_;
+    TNT::Array2D<double> residual_;
+    TNT::Array2D<double> step_;
+};

@@ -1,0 +1,95 @@
+#pragma once
+#include "CZVNAnalogSimulation.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class CZVNDatCatalogue;
+class CZVNTriodeInvertorSimulation;
+class PushPullStage;
+class TubeStageLibrary;
+
+/** Power section of the amplifier: a triode phase inverter drives a
+ *  push-pull pentode stage; the result passes an output-transformer
+ *  band-pass, and a per-type feedback network with a presence control feeds
+ *  the output back to the inverter's input. Seven types, 0 to 6.
+ *
+ *  Works on clones of the stage library's prototypes (it owns the clones,
+ *  the library owns the prototypes and must outlive this object).
+ *
+ *  Threads: single-threaded. Construction, `SetSampleRate` and
+ *  `WarmUpAndSaveData` belong to the owner's set-up thread; `SetType`,
+ *  `SetPresence` and `ProcessSample` run on the audio thread between
+ *  samples. `ProcessSample` is noexcept and allocates nothing. */
+class CZVNTubePowerAmps : public CZVNAnalogSimulation {
+public:
+    /** Number of power-amp types. */
+    static constexpr int32_t kTypeCount = 7;
+
+    /** Clones the library's phase inverter (entry 32) and push-pull stages
+     *  (entries 37 and 38); builds its own catalogue on `dataFolder`. */
+    CZVNTubePowerAmps(TubeStageLibrary& library, std::string dataFolder);
+    ~CZVNTubePowerAmps() override;
+    CZVNTubePowerAmps(const CZVNTubePowerAmps&) = delete;
+    CZVNTubePowerAmps& operator=(const CZVNTubePowerAmps&) = delete;
+
+    /** Selects type 0..6 (type 0 uses the second push-pull stage, all others
+     *  the first). Nothing happens for the current type. Unless `keepStates`,
+     *  the stages used so far first return to their operating points. */
+    void SetType(int type, bool keepStates) noexcept;
+
+    /** Presence 0..1; glides there inside `ProcessSample`. */
+    void SetPresence(float presence) noexcept;
+
+    /** Network of types 0 and 1: 23 kOhm (true) or 47 kOhm (false). */
+    void SetLowFeedbackResistor(bool low) noexcept;
+    /** Types 0 and 1: false switches the feedback off. */
+    void SetFeedbackEnabled(bool enabled) noexcept;
+
+    /** New rate (the oversampled rate): clears the filter states and passes
+     *  the rate to the stages. Nothing happens for the stored rate. */
+    void SetSampleRate(double rate);
+
+    /** One sample in, one out. [audio thread] */
+    double ProcessSample(double x) noexcept;
+
+    /** Settles every stage at its operating point under silence for each
+     *  type, then writes the files of the inverter and of both push-pull
+     *  stages and hands the settled states to their prototypes. True when
+     *  all three files were written. */
+    bool WarmUpAndSaveData();
+
+    int GetType() const noexcept { return type_; }
+    double GetSampleRate() const noexcept { return sampleRate_; }
+    double GetFeedback() const noexcept { return feedback_; }
+    float GetPresenceSmoothed() const noexcept { return presenceSmoothed_; }
+    /** Feedback network: gain, b1, a1, b2, a2 (index 0..4). */
+    double GetNetworkCoefficient(int i) const noexcept;
+    const CZVNTriodeInvertorSimulation* GetInverter() const noexcept { return currentInverter_; }
+    const PushPullStage* GetPushPull() const noexcept { return currentPushPull_; }
+    /** The push-pull clone in slot 0 (entry 37) or 1 (entry 38). */
+    const PushPullStage* GetPushPullSlot(int slot) const noexcept;
+
+private:
+    void ComputeNetwork() noexcept;
+    void ComputeOutputFilter() noexcept;
+    void SelectType(int type) noexcept;
+
+    bool lowFeedbackResistor_ = true;
+    bool feedbackEnabled_ = true;
+    bool networkDirty_ = true;
+    std::unique_ptr<CZVNDatCatalogue> catalogue_;
+    CZVNTriodeInvertorSimulation* inverters_[5] = {};
+    CZVNTriodeInvertorSimulation* currentInverter_ = nullptr;
+    PushPullStage* pushPullStages_[7] = {};
+    PushPullStage* currentPushPull_ = nullptr;
+    double feedback_ = 0.0;
+    double sampleRate_ = 96000.11;
+    int32_t type_ = -1;
+    double fbGain_ = 0.0, fbB1_ = 0.0, fbA1_ = 0.0, fbState1_ = 0.0, fbB2_ = 0.0, fbA2_ = 0.0, fbState2_ = 0.0;
+    double outGain_ = 0.0, outB1_ = 0.0, outA1_ = 0.0, outState1_ = 0.0, outB2_ = 0.0, outA2_ = 0.0, outState2_ = 0.0;
+    float presenceTarget_ = 0.0f;
+    float presenceSmoothed_ = -0.1f;
+    float smootherState_ = 0.0f;
+};
