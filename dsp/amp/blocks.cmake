@@ -4,6 +4,7 @@ add_library(kg_dspblocks STATIC
   ${CMAKE_CURRENT_LIST_DIR}/RealFFT.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LowpassFIRDesigner.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BlockConvolver.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PolyphaseResampler.cpp
 )
 target_include_directories(kg_dspblocks PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 # The hot loops are written for plain -O2; -O3 lets the compiler vectorise

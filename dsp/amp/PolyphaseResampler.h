@@ -1,0 +1,83 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class LowpassFIRDesigner;
+
+/**
+ * Changes the sampling rate of a mono float signal with linear-phase FIR
+ * lowpass filters applied in polyphase form. Built in one of two ways:
+ *
+ * - as an oversampler (up, lengthA, down, lengthB): `Up` interpolates by
+ *   `up`, `Down` decimates by `down` (the amplifier chain uses (f, 5f, f, 5f)
+ *   around its core; a round trip delays a low-frequency signal by 4 samples);
+ * - as a rate converter (rateIn, rateOut): `Convert` resamples by the ratio
+ *   of the two rates reduced by their greatest common divisor, with five taps
+ *   per phase and Hamming-windowed filters (used for impulse responses).
+ *
+ * Construction designs the filters and allocates (main thread). `Up`, `Down`,
+ * `Convert` and `ClearHistory` allocate nothing and are noexcept; one object
+ * serves one thread at a time.
+ */
+class PolyphaseResampler
+{
+public:
+    /** Oversampler: factors >= 1, filter lengths multiples of their factor
+     *  (std::invalid_argument otherwise). */
+    PolyphaseResampler(int up, int lengthA, int down, int lengthB);
+
+    /** Rate converter from rateIn to rateOut (both > 0, else
+     *  std::invalid_argument). */
+    PolyphaseResampler(int rateIn, int rateOut);
+
+    ~PolyphaseResampler();
+
+    PolyphaseResampler(const PolyphaseResampler&) = delete;
+    PolyphaseResampler& operator=(const PolyphaseResampler&) = delete;
+
+    /** Writes n x up samples of the interpolated signal; returns their count. */
+    int Up(const float* in, int n, float* out) noexcept;
+
+    /** Writes one sample per `down` input samples (n / down, a remainder is
+     *  ignored); returns their count. */
+    int Down(const float* in, int n, float* out) noexcept;
+
+    /** Converts n samples and returns the number written; `out` must have
+     *  room for n x rateOut / rateIn + 10 samples (exactly: fewer than
+     *  (n + 1) x rateOut / rateIn + 1, the extra outputs coming only on the
+     *  first call, from the cleared history before the first input). */
+    int Convert(const float* in, int n, float* out) noexcept;
+
+    /** Clears both delay lines and the conversion phase, as after
+     *  construction, so that the next signal starts from silence. */
+    void ClearHistory() noexcept;
+
+    /** Euclid's algorithm. */
+    static int GreatestCommonDivisor(int a, int b) noexcept;
+
+    int InterpolationFactor() const noexcept { return interpolation; }
+    int DecimationFactor() const noexcept { return decimation; }
+    int FilterLengthA() const noexcept { return lengthA; }
+    int FilterLengthB() const noexcept { return lengthB; }
+    int TapsPerPhaseA() const noexcept { return tapsPerPhaseA; }
+    int TapsPerPhaseB() const noexcept { return tapsPerPhaseB; }
+    /** The filters as designed (A includes its gain of `interpolation`). */
+    const std::vector<float>& CoefficientsA() const noexcept { return coeffA; }
+    const std::vector<float>& CoefficientsB() const noexcept { return coeffB; }
+
+private:
+    void Design(double cutoff);
+
+    int32_t phase = 0;
+    std::vector<float> windowA, windowB;
+    std::vector<float> delayA, delayB;
+    std::vector<float> coeffA, coeffB;
+    std::unique_ptr<LowpassFIRDesigner> designer;
+    int32_t interpolation = 1;
+    int32_t decimation = 1;
+    int32_t lengthB = 0;
+    int32_t lengthA = 0;
+    int32_t tapsPerPhaseA = 0;
+    int32_t tapsPerPhaseB = 0;
+};

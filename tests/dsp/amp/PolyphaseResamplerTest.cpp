@@ -1,0 +1,230 @@
+#include "BlockConvolver.h"
+#include "PolyphaseResampler.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+double MagnitudeAt(const std::vector<float>& h, double cyclesPerSample)
+{
+    std::complex<double> acc;
+    for (size_t i = 0; i < h.size(); ++i)
+        acc += double(h[i]) * std::polar(1.0, -2.0 * M_PI * cyclesPerSample * double(i));
+    return std::abs(acc);
+}
+
+std::vector<float> Sine(int n, double cyclesPerSample)
+{
+    std::vector<float> x(n);
+    for (int i = 0; i < n; ++i)
+        x[i] = float(std::sin(2.0 * M_PI * cyclesPerSample * i));
+    return x;
+}
+
+TEST(PolyphaseResampler, GreatestCommonDivisor)
+{
+    EXPECT_EQ(PolyphaseResampler::GreatestCommonDivisor(44100, 48000), 300);
+    EXPECT_EQ(PolyphaseResampler::GreatestCommonDivisor(44100, 88200), 44100);
+    EXPECT_EQ(PolyphaseResampler::GreatestCommonDivisor(48000, 96000), 48000);
+    EXPECT_EQ(PolyphaseResampler::GreatestCommonDivisor(44100, 96000), 300);
+    EXPECT_EQ(PolyphaseResampler::GreatestCommonDivisor(7, 13), 1);
+}
+
+struct ConverterPlan
+{
+    int rateIn, rateOut, decimation, interpolation, lengthA, lengthB;
+};
+
+TEST(PolyphaseResampler, ConverterPlans)
+{
+    const ConverterPlan plans[] = {
+        {44100, 48000, 147, 160, 800, 735},
+        {44100, 88200, 1, 2, 10, 5},
+        {48000, 96000, 1, 2, 10, 5},
+        {44100, 96000, 147, 320, 1600, 735},
+        {48000, 44100, 160, 147, 735, 800},
+    };
+    for (const ConverterPlan& p : plans) {
+        PolyphaseResampler r(p.rateIn, p.rateOut);
+        EXPECT_EQ(r.DecimationFactor(), p.decimation) << p.rateOut;
+        EXPECT_EQ(r.InterpolationFactor(), p.interpolation) << p.rateOut;
+        EXPECT_EQ(r.FilterLengthA(), p.lengthA) << p.rateOut;
+        EXPECT_EQ(r.FilterLengthB(), p.lengthB) << p.rateOut;
+        EXPECT_EQ(r.TapsPerPhaseA(), 5);
+        EXPECT_EQ(r.TapsPerPhaseB(), 5);
+    }
+    EXPECT_THROW(PolyphaseResampler(0, 48000), std::invalid_argument);
+    EXPECT_THROW(PolyphaseResampler(2, 9, 2, 10), std::invalid_argument);
+    EXPECT_THROW(PolyphaseResampler(0, 5, 1, 5), std::invalid_argument);
+}
+
+TEST(PolyphaseResampler, FactorOneDelaysByHalfTheFilter)
+{
+    PolyphaseResampler r(1, 5, 1, 5);
+    const std::vector<float> x = Sine(50, 0.37);
+    std::vector<float> up(50), down(50);
+    ASSERT_EQ(r.Up(x.data(), 50, up.data()), 50);
+    ASSERT_EQ(r.Down(x.data(), 50, down.data()), 50);
+    for (int i = 0; i < 50; ++i) {
+        EXPECT_NEAR(up[i], i < 2 ? 0.0f : x[i - 2], 1e-6f) << i;
+        EXPECT_NEAR(down[i], i < 2 ? 0.0f : x[i - 2], 1e-6f) << i;
+    }
+}
+
+TEST(PolyphaseResampler, OversampleThenDownsampleDelaysALowSineByFourSamples)
+{
+    // Both filters are linear phase; with the decimation phase of Down the
+    // round trip of the chain's (f, 5f, f, 5f) delays by exactly 4 samples
+    // at the base rate, with the gain of the two filters at that frequency.
+    const double freq = 0.01; // cycles per base-rate sample (441 Hz at 44100)
+    for (int f : {1, 2, 4}) {
+        PolyphaseResampler r(f, 5 * f, f, 5 * f);
+        const double gain = MagnitudeAt(r.CoefficientsA(), freq / f) / f *
+                            MagnitudeAt(r.CoefficientsB(), freq / f);
+        const int n = 400;
+        const std::vector<float> x = Sine(n, freq);
+        std::vector<float> hi(n * f), y(n);
+        ASSERT_EQ(r.Up(x.data(), n, hi.data()), n * f);
+        ASSERT_EQ(r.Down(hi.data(), n * f, y.data()), n);
+        EXPECT_NEAR(gain, 1.0, 0.1) << f;
+        for (int i = 20; i < n; ++i)
+            // The zero-stuffing image near Nyquist, barely attenuated by the
+            // short filters, folds back onto the tone: a small residue.
+            ASSERT_NEAR(y[i], gain * std::sin(2.0 * M_PI * freq * (i - 4)), 1e-3)
+                << "factor " << f << " sample " << i;
+    }
+}
+
+TEST(PolyphaseResampler, DownIgnoresTheRemainder)
+{
+    PolyphaseResampler a(2, 10, 2, 10), b(2, 10, 2, 10);
+    const std::vector<float> x = Sine(40, 0.05);
+    std::vector<float> ya(20), yb(20);
+    EXPECT_EQ(a.Down(x.data(), 7, ya.data()), 3);
+    EXPECT_EQ(a.Down(x.data() + 6, 34, ya.data() + 3), 17);
+    EXPECT_EQ(b.Down(x.data(), 40, yb.data()), 20);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(ya[i], yb[i]) << i;
+}
+
+struct ConvertCase
+{
+    int rateIn, rateOut;
+    double tolerance;
+};
+
+TEST(PolyphaseResampler, ConvertKeepsPhaseAndLevelOfALowSine)
+{
+    // Output m sits at input time m / ratio - 1 - (5 L2 - 1) / (2 L2): the
+    // first outputs come from the empty history, then the linear-phase
+    // filter's delay. Five windowed taps per phase keep a 500 Hz tone within
+    // 1 % (a quarter-sample phase error would already show as 2 %).
+    const ConvertCase cases[] = {{44100, 48000, 5e-3}, {44100, 88200, 1e-2}, {48000, 96000, 1e-2},
+                                 {48000, 44100, 5e-3}, {44100, 96000, 5e-3}};
+    for (const ConvertCase& c : cases) {
+        PolyphaseResampler r(c.rateIn, c.rateOut);
+        const double l1 = r.DecimationFactor(), l2 = r.InterpolationFactor();
+        const double freq = 500.0 / c.rateIn;
+        const int n = 4000;
+        const std::vector<float> x = Sine(n, freq);
+        std::vector<float> y(size_t(double(n) * c.rateOut / c.rateIn) + 10);
+        const int written = r.Convert(x.data(), n, y.data());
+        EXPECT_NEAR(written, double(n) * l2 / l1, l2 / l1 + 2.0) << c.rateOut;
+        double worst = 0.0;
+        for (int m = 40; m < written - 10; ++m) {
+            const double t = m * l1 / l2 - 1.0 - (5.0 * l2 - 1.0) / (2.0 * l2);
+            worst = std::max(worst, std::fabs(y[m] - std::sin(2.0 * M_PI * freq * t)));
+        }
+        EXPECT_LT(worst, c.tolerance) << c.rateIn << " -> " << c.rateOut;
+    }
+}
+
+TEST(PolyphaseResampler, ConvertInPiecesEqualsConvertAtOnceAndClearHistoryRestarts)
+{
+    PolyphaseResampler r(44100, 48000);
+    const std::vector<float> x = Sine(3000, 0.013);
+    std::vector<float> whole(3400), pieces(3400), again(3400);
+    const int nWhole = r.Convert(x.data(), 3000, whole.data());
+    r.ClearHistory();
+    int nPieces = 0;
+    for (int start = 0; start < 3000; start += 333) {
+        const int n = std::min(333, 3000 - start);
+        nPieces += r.Convert(x.data() + start, n, pieces.data() + nPieces);
+    }
+    ASSERT_EQ(nPieces, nWhole);
+    for (int i = 0; i < nWhole; ++i)
+        ASSERT_EQ(pieces[i], whole[i]) << i;
+    r.ClearHistory();
+    ASSERT_EQ(r.Convert(x.data(), 3000, again.data()), nWhole);
+    for (int i = 0; i < nWhole; ++i)
+        ASSERT_EQ(again[i], whole[i]) << i;
+}
+
+TEST(PolyphaseResampler, OutputStaysWithinTheCallersRoom)
+{
+    // The reverb converts from 44100 Hz into (int)(rate / 44100 x n) + 10
+    // floats; the impulse-response sets convert from 44100 or 48000 Hz into
+    // (int)(rate / source x n) + 5.
+    struct Room
+    {
+        int source, rate, extra;
+    };
+    const Room rooms[] = {{44100, 22050, 10}, {44100, 32000, 10}, {44100, 48000, 10},
+                          {44100, 96000, 10}, {44100, 192000, 10}, {44100, 88200, 5},
+                          {44100, 176400, 5}, {48000, 96000, 5},  {48000, 192000, 5},
+                          {48000, 32000, 5},  {48000, 8000, 5}};
+    for (const Room& room : rooms) {
+        for (int n : {1, 16, 1000, 1001}) {
+            PolyphaseResampler r(room.source, room.rate);
+            std::vector<float> x(size_t(n), 0.25f);
+            const int limit = int(double(room.rate) / room.source * n) + room.extra;
+            std::vector<float> y(size_t(limit) + 64, 0.0f);
+            EXPECT_LE(r.Convert(x.data(), n, y.data()), limit) << room.source << " -> " << room.rate << " n " << n;
+        }
+    }
+}
+
+struct ReverbPlan
+{
+    int rate, L, headCount, tailCount, tailPerBlock, tailSpread;
+};
+
+TEST(PolyphaseResampler, ReverbSizeAtHostRatesPlansTheConvolver)
+{
+    // The built-in reverb response (132000 samples at 44100 Hz), converted as
+    // the chain converts it, and the convolver plan at 64-sample blocks.
+    const ReverbPlan plans[] = {{44100, 1024, 16, 128, 8, 16},
+                                {48000, 1024, 16, 140, 9, 15},
+                                {96000, 2048, 32, 140, 5, 28}};
+    const int n = 132000;
+    std::vector<float> ir(n);
+    for (int i = 0; i < n; ++i)
+        ir[i] = float(std::exp(-i / 20000.0) * std::sin(0.37 * i));
+    for (const ReverbPlan& p : plans) {
+        std::vector<float> converted;
+        int length = n;
+        if (p.rate != 44100) {
+            PolyphaseResampler r(44100, p.rate);
+            converted.resize(size_t(double(p.rate) / 44100.0 * n) + 10);
+            length = r.Convert(ir.data(), n, converted.data());
+            EXPECT_NEAR(length, double(n) * p.rate / 44100.0, 5.0);
+        } else {
+            converted = ir;
+        }
+        BlockConvolver conv(true);
+        conv.LoadImpulse(converted.data(), length, 64);
+        EXPECT_EQ(conv.LargeBlockSize(), p.L) << p.rate;
+        EXPECT_EQ(conv.HeadCount(), p.headCount) << p.rate;
+        EXPECT_EQ(conv.TailCount(), p.tailCount) << p.rate;
+        EXPECT_EQ(conv.TailPerBlock(), p.tailPerBlock) << p.rate;
+        EXPECT_EQ(conv.TailSpread(), p.tailSpread) << p.rate;
+    }
+}
+
+} // namespace
