@@ -11,6 +11,14 @@ add_library(kg_pluginlib_base STATIC
   HostStateSaver.cpp
   HostStateSwitch.cpp
   DOACUnknown.cpp
+  PascalStrings.cpp
+  ResourceFileScope.cpp
+  FixedPoint.cpp
+  StemFormats.cpp
+  LibraryHelpers.cpp
+  CAOSInfo.cpp
+  CAOSInfoList.cpp
+  DsiBindings.cpp
 )
 target_include_directories(kg_pluginlib_base PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(kg_pluginlib_base PUBLIC kg_hostlibs kg_platform)

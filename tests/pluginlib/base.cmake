@@ -8,5 +8,8 @@ kg_add_test(NAME pluginlib_base_tests
   SOURCES
     LibraryErrorsTest.cpp
     DOACUnknownTest.cpp
+    PascalStringsTest.cpp
+    SmallHelpersTest.cpp
+    DsiBindingsTest.cpp
   LIBS kg_pluginlib_base)
 target_include_directories(pluginlib_base_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
