@@ -1,0 +1,208 @@
+#pragma once
+#include "CZVNAnalogSimulation.h"
+#include "CZVNTubeDataStore.h"
+#include "SplineTable.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+class DatFileEntry;
+
+/** One preamplifier triode stage with its resistors and capacitors,
+ *  rendered sample by sample on blocks of doubles.
+ *
+ *  Nine circuits, each in two forms selected by the mode 0..17: mode 2k is
+ *  circuit k solved per sample by Newton iteration (the reference form),
+ *  mode 2k + 1 the same circuit from spline curves obtained by sweeping the
+ *  reference form once at 96000 Hz (the table-driven form). Every stage first
+ *  passes its input through a second-order filter modelling the grid network
+ *  with the triode's inter-electrode capacitances.
+ *
+ *  Prototypes own their tables and keep them in their tube data file;
+ *  clones (made with the clone constructor) share a prototype's tables
+ *  read-only and never free, rebuild or release them. A prototype must
+ *  outlive its clones and keep its tables in memory while they render.
+ *
+ *  Threads: `ProcessBlock`, `ResetState` and `SetSampleRate` run on the
+ *  thread that renders the stage (the audio thread; `SetSampleRate` on a
+ *  clone allocates nothing). Construction, `SetParameters` with rebuild,
+ *  `LoadOrBuild`, the file operations and `SetTablesLoaded` are
+ *  [main thread] and must not run while any stage sharing the tables
+ *  renders. */
+class CZVNTriodeSimulation : public CZVNAnalogSimulation, public CZVNTubeDataStore {
+public:
+    static constexpr int32_t kParameterCount = 16;
+    /** Rate at which every table is built. */
+    static constexpr double kTableRate = 96000.0;
+    /** Doubles in a triode data file's header. */
+    static constexpr int32_t kHeaderDoubles = 32;
+
+    /** A prototype stage in `mode` (0..17) at `sampleRate`; no tables yet. */
+    CZVNTriodeSimulation(int32_t mode, double sampleRate);
+    /** A clone of `prototype`: its rate, mode, circuit, operating point,
+     *  filter and state, sharing its tables; the clone's rest state is the
+     *  prototype's current capacitor voltages. */
+    explicit CZVNTriodeSimulation(const CZVNTriodeSimulation* prototype);
+    /** Frees what the stage owns (a prototype's tables too). */
+    ~CZVNTriodeSimulation() override;
+    CZVNTriodeSimulation& operator=(const CZVNTriodeSimulation&) = delete;
+
+    /** Prototype tear-down: frees every table, the arrays and the input
+     *  table. Does nothing on a clone. */
+    void FreeTables() noexcept;
+
+    /** [audio thread] Filters `in` in place (the filtered input is also
+     *  written to `out`), then renders the mode's circuit into `out`. Does
+     *  nothing until the tables are ready. `in` and `out` may be the same. */
+    void ProcessBlock(double* in, double* out, int32_t n) noexcept;
+
+    /** Takes `count` (up to 16) circuit values, finds the operating point,
+     *  builds the input table (modes 8 to 13, prototypes) and, with
+     *  `rebuild` on a prototype in an odd mode, the mode's tables; then
+     *  designs the input filter. Without rebuild the capacitor states are
+     *  kept. A clone never rebuilds. */
+    void SetParameters(const double* values, int32_t count, bool rebuild);
+    /** New rate; recomputes the operating point and the input filter and
+     *  keeps the capacitor states. */
+    void SetSampleRate(double rate);
+    /** [audio thread] Capacitors to their rest values, filter states to 0. */
+    void ResetState() noexcept;
+
+    /** Loads the stage's data file at `path`, or builds its tables at
+     *  96000 Hz when the file is missing or unusable; then sets `rate`.
+     *  Answers true when it had to build. */
+    bool LoadOrBuild(const std::string& path, const double* values, int32_t count, double rate);
+    /** `LoadOrBuild` with the catalogue entry's path, constants and count. */
+    bool InitFromDataFile(double rate, const DatFileEntry& entry);
+
+    /** Writes the data file (empty `path`: the stage's own). False when it
+     *  cannot be written completely (a partial file is removed) or the
+     *  tables are not all in memory. */
+    bool SaveData(const std::string& path = "");
+    /** Reads a data file's header and table headers (tables stay released).
+     *  Every count, size and value is checked; a truncated, corrupt or
+     *  unfitting file answers false and changes nothing. Once the tables are
+     *  ready it only checks that the file opens. */
+    bool LoadData(const std::string& path = "");
+    /** Loads the table coefficients from the stage's file (`load`) or
+     *  releases them. Releasing keeps tables that no file holds yet (built
+     *  but never saved), so a stage never falls back to placeholders it
+     *  cannot reload. Answers whether the tables end in the asked state. A
+     *  file whose records do not match leaves the tables released. */
+    bool SetTablesLoaded(bool load);
+
+    int32_t GetMode() const noexcept { return mode_; }
+    bool IsPrototype() const noexcept { return prototype_; }
+    bool AreTablesReady() const noexcept { return tablesReady_; }
+    /** Whether every table the mode renders from holds its coefficients. */
+    bool AreTablesInMemory() const noexcept;
+    /** Whether the stage's own data file holds its current tables. */
+    bool AreTablesSaved() const noexcept { return tablesSaved_; }
+    double GetSampleRate() const noexcept { return sampleRate_; }
+    const std::string& GetDataFilePath() const noexcept { return dataFilePath_; }
+    const std::array<double, kParameterCount>& GetParameters() const noexcept { return parameters_; }
+    double GetCapVoltage1() const noexcept { return capVoltage1_; }
+    double GetCapVoltage2() const noexcept { return capVoltage2_; }
+    /** Sets the capacitor states and their rest values. */
+    void SetCapVoltages(double cap1, double cap2) noexcept;
+    double GetRestOutput() const noexcept { return restOutput_; }
+    double GetRestCathodeVoltage() const noexcept { return restCathodeVoltage_; }
+    double GetSmallSignalGain() const noexcept { return smallSignalGain_; }
+    double GetTransconductance() const noexcept { return transconductance_; }
+    double GetPlateConductance() const noexcept { return plateConductance_; }
+    double GetRemoveOffset() const noexcept { return removeOffset_; }
+    /** Input filter b0, b1, b2, a1, a2 (b1 and b2 relative to b0). */
+    std::array<double, 5> GetInputFilter() const noexcept { return {b0_, b1_, b2_, a1_, a2_}; }
+    int32_t GetOutputTableCount() const noexcept { return outputTableCount_; }
+    int32_t GetCurrentTableCount() const noexcept { return currentTableCount_; }
+    int32_t GetCurveTableCount() const noexcept { return curveTableCount_; }
+    int32_t GetGridTableCount() const noexcept { return gridTableCount_; }
+    const SplineTable* GetInputTable() const noexcept { return inputTable_; }
+
+private:
+    CZVNTriodeSimulation(const CZVNTriodeSimulation&) = default;
+
+    // Solvers (per sample; they read and write the solver voltages).
+    double SolveCircuit0(double x) noexcept;
+    double SolveNodes(int32_t circuit, double x, int32_t iterations) noexcept;
+    double SolveReference(int32_t circuit, double x) noexcept;
+    void CommitCaps(int32_t circuit) noexcept;
+    void PlateAndGridCurrents(double* ip, double* ig) const noexcept;
+
+    void UseResistances() noexcept;
+    void UseConductances() noexcept;
+    void FindOperatingPoint();
+    void BuildInputTable();
+    void BuildTables();
+    void BuildSingleCurve(int32_t circuit);
+    void BuildBlendCurves(int32_t circuit);
+    void BuildStateGrid(int32_t circuit, double origin);
+    void BuildTwoStateGrid(int32_t circuit, double step2);
+    void BuildBilinearGrid();
+    void DesignInputFilter();
+    void DeleteAllTables() noexcept;
+    bool TablesFitMode() const noexcept;
+    double VmaxOfCathode(double floor) const noexcept;
+    void UpdateRateTerms() noexcept;
+
+    void RenderTables(const double* in, double* out, int32_t n) noexcept;
+    void RenderBlend(const double* in, double* out, int32_t n) noexcept;
+    void RenderStateGrid(const double* in, double* out, int32_t n) noexcept;
+    void RenderTwoStateGrid(const double* in, double* out, int32_t n) noexcept;
+    void RenderBilinearGrid(const double* in, double* out, int32_t n) noexcept;
+
+    bool prototype_ = true;
+    SplineTable* inputTable_ = nullptr;
+    SplineTable** currentTables_ = nullptr;
+    SplineTable** gridTables_ = nullptr;
+    SplineTable** outputTables_ = nullptr;
+    SplineTable** curveTables_ = nullptr;
+    int32_t gridTableCount_ = 0;
+    int32_t outputTableCount_ = 0;
+    int32_t curveTableCount_ = 0;
+    int32_t currentTableCount_ = 0;
+    int32_t curveGroupSize_ = 0;
+    int32_t curveGroupOffset_ = 0;
+    int32_t mode_;
+    int32_t parameterCount_ = kParameterCount;
+    std::string dataFilePath_;
+    double sampleRate_;
+    std::array<double, kParameterCount> parameters_{};
+    std::array<double, kParameterCount> components_{};
+    double capVoltage1_ = 0.0;
+    double capVoltage2_ = 0.0;
+    double capVoltage1Rest_ = 0.0;
+    double capVoltage2Rest_ = 0.0;
+    double gridVoltage_ = 0.0;
+    double cathodeVoltage_ = 2.0;
+    double plateVoltage_ = 228.0;
+    double gridCathodeVoltage_ = 0.0;
+    double plateCathodeVoltage_ = 0.0;
+    double auxNodeVoltage_ = 228.0;
+    double removeOffset_ = 1.0;
+    double restCathodeVoltage_ = 0.0;
+    double restOutput_ = 0.0;
+    double state2GridOrigin_ = 0.0;
+    double stateGridOrigin_ = 0.0;
+    double stateGridStep_ = 1.0;
+    double state2GridStep_ = 1.0;
+    double smallSignalGain_ = 1.0;
+    double restCathodeVoltage2_ = 2.0;
+    double outputOffset_ = 0.0;
+    double transconductance_ = 0.001;
+    double plateConductance_ = 1e-6;
+    double capacitanceGridCathode_ = 1.7e-12;
+    double capacitanceGridPlate_ = 1.7e-12;
+    double capacitancePlateCathode_ = 1.7e-12;
+    double b0_ = 1.0, b1_ = 0.0, b2_ = 0.0, a1_ = 0.0, a2_ = 0.0;
+    double z1_ = 0.0, z2_ = 0.0;
+    double stateScale_ = 0.0;
+    double stateShift_ = 0.0;
+    // capacitances times the sample rate (backward-Euler admittances)
+    double c1fs_ = 0.0;
+    double c2fs_ = 0.0;
+    bool tablesReady_ = false;
+    bool commitState_ = true;
+    bool tablesSaved_ = false;
+};
