@@ -4,4 +4,5 @@ kg_add_test(NAME kg_dspblocks_tests
     ${CMAKE_CURRENT_LIST_DIR}/LowpassFIRDesignerTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/BlockConvolverTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PolyphaseResamplerTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/CZVNNNoiseGateDSPTest.cpp
   LIBS kg_dspblocks)
