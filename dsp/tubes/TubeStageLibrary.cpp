@@ -6,6 +6,7 @@
 #include "CZVNTubePowerAmps.h"
 #include "PushPullStage.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
