@@ -15,6 +15,11 @@ namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
 
+inline __m128 Reverse(__m128 v) noexcept
+{
+    return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3));
+}
+
 inline void Transpose4(__m128& a, __m128& b, __m128& c, __m128& d) noexcept
 {
     _MM_TRANSPOSE4_PS(a, b, c, d);
@@ -250,7 +255,27 @@ void RealFFT::Forward(float* data) noexcept
     data[0] = zr[0] + zi[0];
     data[1] = zr[0] - zi[0];
     const int half = m / 2;
-    for (int k = 1; k < half; ++k) {
+    int k = 1;
+    const __m128 h = _mm_set1_ps(0.5f);
+    for (; k + 3 < half; k += 4) {
+        // Bins k..k+3 with their mirrors m-k..m-k-3 (loaded ascending, reversed).
+        const __m128 xr = _mm_loadu_ps(zr + k), xi = _mm_loadu_ps(zi + k);
+        const __m128 yr = Reverse(_mm_loadu_ps(zr + m - k - 3));
+        const __m128 yi = Reverse(_mm_loadu_ps(zi + m - k - 3));
+        const __m128 er = _mm_mul_ps(h, _mm_add_ps(xr, yr)), ei = _mm_mul_ps(h, _mm_sub_ps(xi, yi));
+        const __m128 orr = _mm_mul_ps(h, _mm_add_ps(xi, yi)), oi = _mm_mul_ps(h, _mm_sub_ps(yr, xr));
+        const __m128 c = _mm_loadu_ps(&postCos[k]), sn = _mm_loadu_ps(&postSin[k]);
+        const __m128 tr = _mm_add_ps(_mm_mul_ps(c, orr), _mm_mul_ps(sn, oi));
+        const __m128 ti = _mm_sub_ps(_mm_mul_ps(c, oi), _mm_mul_ps(sn, orr));
+        const __m128 ar = _mm_add_ps(er, tr), ai = _mm_add_ps(ei, ti);
+        _mm_storeu_ps(data + 2 * k, _mm_unpacklo_ps(ar, ai));
+        _mm_storeu_ps(data + 2 * k + 4, _mm_unpackhi_ps(ar, ai));
+        const __m128 br = Reverse(_mm_sub_ps(er, tr)), bi = Reverse(_mm_sub_ps(ti, ei));
+        float* mirror = data + 2 * (m - k - 3);
+        _mm_storeu_ps(mirror, _mm_unpacklo_ps(br, bi));
+        _mm_storeu_ps(mirror + 4, _mm_unpackhi_ps(br, bi));
+    }
+    for (; k < half; ++k) {
         const float xr = zr[k], xi = zi[k], yr = zr[m - k], yi = zi[m - k];
         const float er = 0.5f * (xr + yr), ei = 0.5f * (xi - yi);
         const float orr = 0.5f * (xi + yi), oi = -0.5f * (xr - yr);
@@ -281,7 +306,27 @@ void RealFFT::Inverse(float* data) noexcept
     zr[0] = 0.5f * (data[0] + data[1]);
     zi[0] = 0.5f * (data[0] - data[1]);
     const int half = m / 2;
-    for (int k = 1; k < half; ++k) {
+    int k = 1;
+    const __m128 h = _mm_set1_ps(0.5f);
+    for (; k + 3 < half; k += 4) {
+        const __m128 u0 = _mm_loadu_ps(data + 2 * k), u1 = _mm_loadu_ps(data + 2 * k + 4);
+        const __m128 ur = _mm_shuffle_ps(u0, u1, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m128 ui = _mm_shuffle_ps(u0, u1, _MM_SHUFFLE(3, 1, 3, 1));
+        const float* mirror = data + 2 * (m - k - 3);
+        const __m128 v0 = _mm_loadu_ps(mirror), v1 = _mm_loadu_ps(mirror + 4);
+        const __m128 vr = Reverse(_mm_shuffle_ps(v0, v1, _MM_SHUFFLE(2, 0, 2, 0)));
+        const __m128 vi = Reverse(_mm_shuffle_ps(v0, v1, _MM_SHUFFLE(3, 1, 3, 1)));
+        const __m128 er = _mm_mul_ps(h, _mm_add_ps(ur, vr)), ei = _mm_mul_ps(h, _mm_sub_ps(ui, vi));
+        const __m128 dr = _mm_mul_ps(h, _mm_sub_ps(ur, vr)), di = _mm_mul_ps(h, _mm_add_ps(ui, vi));
+        const __m128 c = _mm_loadu_ps(&postCos[k]), sn = _mm_loadu_ps(&postSin[k]);
+        const __m128 orr = _mm_sub_ps(_mm_mul_ps(c, dr), _mm_mul_ps(sn, di));
+        const __m128 oi = _mm_add_ps(_mm_mul_ps(c, di), _mm_mul_ps(sn, dr));
+        _mm_storeu_ps(zr + k, _mm_sub_ps(er, oi));
+        _mm_storeu_ps(zi + k, _mm_add_ps(ei, orr));
+        _mm_storeu_ps(zr + m - k - 3, Reverse(_mm_add_ps(er, oi)));
+        _mm_storeu_ps(zi + m - k - 3, Reverse(_mm_sub_ps(orr, ei)));
+    }
+    for (; k < half; ++k) {
         const float ur = data[2 * k], ui = data[2 * k + 1];
         const float vr = data[2 * (m - k)], vi = data[2 * (m - k) + 1];
         const float er = 0.5f * (ur + vr), ei = 0.5f * (ui - vi);
