@@ -1,3 +1,10 @@
 # Writes the built-in reverb impulse as C++ source; the amplifier library
 # compiles the result (see dsp/amp/amp.cmake).
 add_executable(kg-make-reverb-impulse ${CMAKE_CURRENT_LIST_DIR}/MakeReverbImpulse.cpp)
+
+# Renders sound files (and the built-in demo clip) through the amplifier.
+pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
+add_executable(kg-render ${CMAKE_CURRENT_LIST_DIR}/RenderMain.cpp)
+target_link_libraries(kg-render PRIVATE kg_amprig PkgConfig::SNDFILE)
+# The tool reads the build tree's tube data and impulse-response files.
+add_dependencies(kg-render kg_tubedata kg_ir_files)

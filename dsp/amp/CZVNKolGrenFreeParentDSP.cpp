@@ -1,0 +1,457 @@
+#include "CZVNKolGrenFreeParentDSP.h"
+
+#include "BlockConvolver.h"
+#include "CZVNNNoiseGateDSP.h"
+#include "CZVNTubePowerAmps.h"
+#include "CabinetSimulator.h"
+#include "PolyphaseResampler.h"
+#include "ReverbImpulse.h"
+#include "ToneStack.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+/** Values of parameters 5 to 34 of the factory presets, in id order. */
+constexpr float kFactoryPresets[5][CZVNKolGrenFreeParentDSP::kPresetValueCount] = {
+    // "Clean"
+    {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 33.0882f, 0.0f, 51.1232f, 9.97633f, 0.0f, 0.0f, 0.0f, 0.0f,
+     100.0f, 0.0f, 49.655f, 10.0f, -52.8877f, 700.0f, 0.0f, 49.91f, 11.0589f, 1.22137f, 1.0f,
+     22.593f, 0.0f, 0.0f, 82.562f, 66.7852f, 0.0f},
+    // "Orange Mild"
+    {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 50.475f, 9.97518f, 0.0f, 0.0f, 0.0f, 0.0f,
+     34.5588f, 45.0f, 49.323f, 10.0f, -40.6058f, 700.0f, 0.0f, 81.569f, 11.1476f, -5.19084f,
+     0.0f, 8.5218f, 6.35275f, 27.9923f, 100.0f, 79.8288f, 1.0f},
+    // "Vintage Crunch"
+    {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 50.475f, 9.97518f, 0.0f, 0.0f, 0.0f, 0.0f, 100.0f,
+     16.7757f, 49.323f, 10.0f, -39.237f, 700.0f, 0.0f, 31.0293f, 11.126f, -3.35878f, 4.0f,
+     38.3804f, 8.10876f, 24.5372f, 100.0f, 59.2009f, 1.0f},
+    // "Red Lead"
+    {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 50.3144f, 9.97518f, 0.0f, 0.0f, 0.0f, 0.0f,
+     66.9118f, 0.0f, 50.3167f, 10.0f, -37.8822f, 700.0f, 0.0f, 100.0f, 15.1005f, -7.0229f, 3.0f,
+     79.8914f, 0.0f, 16.5298f, 100.0f, 78.8538f, 1.0f},
+    // "Orange Xtreme"
+    {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 22.6425f, 48.6754f, 10.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+     66.9118f, 0.0f, 49.8122f, 10.0f, -38.9754f, 700.0f, 0.0f, 100.0f, 11.1411f, -2.90076f, 2.0f,
+     100.0f, 4.25655f, 13.4417f, 100.0f, 46.3681f, 0.0f},
+};
+
+// Parameter ids of the chain.
+enum : int32_t {
+    kInputVolume = 5,
+    kLeftSpeakerModel = 6,
+    kLeftMicModel = 7,
+    kLeftX = 8,
+    kLeftY = 9,
+    kLeftDistance = 10,
+    kLeftMicAngle = 11,
+    kLeftPan = 12,
+    kLeftOutput = 13,
+    kRightSpeakerModel = 14,
+    kRightMicModel = 15,
+    kRightX = 16,
+    kRightY = 17,
+    kRightDistance = 18,
+    kRightMicAngle = 19,
+    kRightPan = 20,
+    kRightOutput = 21,
+    kGateThreshold = 22,
+    kGateRelease = 23,
+    kPresence = 25,
+    kReverb = 26,
+    kMasterOutput = 27,
+};
+
+// Ids of the noise gate's own parameters.
+enum : int32_t { kGateThresholdLevel = 6, kGateAttenuation = 7, kGateAttack = 8, kGateReleaseTime = 9 };
+
+/** Adds +-1e-14 to alternate samples, so that silence never decays into
+ *  denormal numbers further down the chain. */
+void AddDenormalGuard(float* x, int32_t n) noexcept
+{
+    const double offset = static_cast<double>(1e-14f);
+    for (int32_t i = 0; i < n; ++i)
+        x[i] = static_cast<float>(static_cast<double>(x[i]) + ((i & 1) == 0 ? offset : -offset));
+}
+
+/** A float whose exponent bits are all zero (zero or denormal) becomes +0. */
+inline float FlushDenormal(float v) noexcept
+{
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return (bits & 0x7f800000u) == 0 ? 0.0f : v;
+}
+
+} // namespace
+
+const std::array<const char*, 5> CZVNKolGrenFreeParentDSP::kFactoryPresetNames = {
+    "Clean", "Orange Mild", "Vintage Crunch", "Red Lead", "Orange Xtreme"};
+
+CZVNKolGrenFreeParentDSP::CZVNKolGrenFreeParentDSP(double sampleRate, uint32_t blockLength,
+                                                   CabinetSimulator* speaker, BlockConvolver* reverb,
+                                                   CZVNTubePowerAmps* powerAmp)
+    : CZVNDSPGMAAlgInterface(sampleRate, blockLength),
+      powerAmp_(powerAmp),
+      reverb_(reverb),
+      speaker_(speaker),
+      bufA_(new float[512]()),
+      bufB_(new float[512]()),
+      bufC_(new double[512]()),
+      lastAppliedRate_(sampleRate),
+      requestedRate_(sampleRate)
+{
+    const int32_t throttle = static_cast<int32_t>(sampleRate * 0.25 / blockLength);
+    speakerThrottleCounter_ = throttle;
+    speakerThrottleReload_ = throttle;
+
+    speakerDisabled_ = speaker_->IsPassThrough();
+    if (!speakerDisabled_)
+        speaker_->SetSampleRate(sampleRate);
+
+    LoadReverbImpulse(sampleRate);
+    BuildPresets();
+    BuildParameters();
+    gate_ = std::make_unique<CZVNNNoiseGateDSP>(sampleRate, blockLength);
+}
+
+CZVNKolGrenFreeParentDSP::~CZVNKolGrenFreeParentDSP() = default;
+
+void CZVNKolGrenFreeParentDSP::BuildPresets()
+{
+    for (int32_t k = 0; k < 5; ++k) {
+        std::vector<float> values(std::begin(kFactoryPresets[k]), std::end(kFactoryPresets[k]));
+        AddPreset(k, std::make_unique<PresetEntry>(kFactoryPresetNames[k], std::move(values), true));
+    }
+    std::copy(std::begin(kFactoryPresets[0]), std::end(kFactoryPresets[0]), defaultValues_.begin());
+}
+
+void CZVNKolGrenFreeParentDSP::BuildParameters()
+{
+    const std::vector<std::string> speakers{"Rect 4x12V30 Closed Back"};
+    const std::vector<std::string> mics{"Dynamic S57"};
+    powerAmpNames_ = {"Matched PowerAmp"};
+
+    auto linear = [this](int32_t id, const char* name, const char* unit, double lo, double hi,
+                         double step) {
+        AddParameter(id, std::make_unique<CZVNDSPParameter>(this, name, unit, lo, hi, step,
+                                                            double(DefaultValue(id)),
+                                                            CZVNDSPParameter::kCurveLinear));
+    };
+    auto list = [this](int32_t id, const char* name, const std::vector<std::string>& items) {
+        AddParameter(id, std::make_unique<CZVNDSPParameter>(this, name, items, double(DefaultValue(id)),
+                                                            CZVNDSPParameter::kCurveList));
+    };
+    linear(kInputVolume, "Input Volume", "dB", -20, 20, 1);
+    list(kLeftSpeakerModel, "Left Speaker Model", speakers);
+    list(kLeftMicModel, "Left Mic Model", mics);
+    linear(kLeftX, "Left X Position", "%", 0, 100, 1);
+    linear(kLeftY, "Left Y Position", "%", 0, 100, 1);
+    linear(kLeftDistance, "Left Distance", "%", 0, 100, 1);
+    linear(kLeftMicAngle, "Left Mic Angle", "degree", 0, 45, 1);
+    linear(kLeftPan, "Left Speaker Pan", "", 0, 100, 1);
+    linear(kLeftOutput, "Left Speaker Output", "dB", -40, 20, 1);
+    list(kRightSpeakerModel, "Right Speaker Model", speakers);
+    list(kRightMicModel, "Right Mic Model", mics);
+    linear(kRightX, "Right X Position", "%", 0, 100, 1);
+    linear(kRightY, "Right Y Position", "%", 0, 100, 1);
+    linear(kRightDistance, "Right Distance", "%", 0, 100, 1);
+    linear(kRightMicAngle, "Right Mic Angle", "degree", 0, 45, 1);
+    linear(kRightPan, "Right Speaker Pan", "", 0, 100, 1);
+    linear(kRightOutput, "Right Speaker Output", "dB", -40, 20, 1);
+    linear(kGateThreshold, "Noise Gate Threshold", "dB", -60, 0, 1);
+    linear(kGateRelease, "Noise Gate Release", "ms", 20, 2000, 10);
+}
+
+double CZVNKolGrenFreeParentDSP::Normalized(int32_t id) const noexcept
+{
+    return FindParameter(id)->GetNormalized();
+}
+
+double CZVNKolGrenFreeParentDSP::Value(int32_t id) const noexcept
+{
+    return FindParameter(id)->GetValue();
+}
+
+void CZVNKolGrenFreeParentDSP::RequestSampleRate(double rate) noexcept
+{
+    requestedRate_.store(rate, std::memory_order_release);
+    RaiseApplyResetPending();
+}
+
+int32_t CZVNKolGrenFreeParentDSP::ReverbConversionCapacity(double rate) noexcept
+{
+    // The converter writes about n x L2 / L1 samples plus up to one ratio's
+    // worth produced from its cleared history before the first input; the
+    // margin of 10 alone is too small above about 10 x 44100 Hz.
+    const int64_t out = static_cast<int64_t>(rate);
+    const int64_t in = static_cast<int64_t>(ReverbImpulse::kSampleRate);
+    const int64_t n = ReverbImpulse::kLength;
+    const int64_t base = static_cast<int64_t>(rate / ReverbImpulse::kSampleRate * double(n)) + 10;
+    const int64_t needed = (n * out + in - 1) / in + out / in + 16;
+    return static_cast<int32_t>(std::max(base, needed));
+}
+
+void CZVNKolGrenFreeParentDSP::LoadReverbImpulse(double rate)
+{
+    if (rate == ReverbImpulse::kSampleRate) {
+        reverb_->LoadImpulse(ReverbImpulse::Samples(), ReverbImpulse::kLength, 64);
+        loadedReverbLength_ = ReverbImpulse::kLength;
+        return;
+    }
+    std::vector<float> converted(static_cast<size_t>(ReverbConversionCapacity(rate)), 0.0f);
+    PolyphaseResampler converter(static_cast<int32_t>(ReverbImpulse::kSampleRate),
+                                 static_cast<int32_t>(rate));
+    const int32_t count = converter.Convert(ReverbImpulse::Samples(), ReverbImpulse::kLength,
+                                            converted.data());
+    const float scale = static_cast<float>(ReverbImpulse::kSampleRate / rate);
+    for (int32_t i = 0; i < count; ++i)
+        converted[i] *= scale;
+    reverb_->LoadImpulse(converted.data(), count, 64);
+    loadedReverbLength_ = count;
+}
+
+void CZVNKolGrenFreeParentDSP::UpdateBlockCounts(int32_t frames) noexcept
+{
+    // Times counted in blocks follow the size of the blocks really processed.
+    countsFrames_ = frames;
+    const double rate = GetSampleRate();
+    levelRing_.SetLength(static_cast<int32_t>(rate / frames));
+    speakerThrottleReload_ = static_cast<int32_t>(rate * 0.1 / frames);
+    SetLearnLengthBlocks(static_cast<int32_t>(rate * 5.0 / frames));
+}
+
+int32_t CZVNKolGrenFreeParentDSP::ApplyParameters(bool reset)
+{
+    if (reset) {
+        const double rate = requestedRate_.load(std::memory_order_acquire);
+        SetSampleRateValue(rate);
+        if (rate != lastAppliedRate_) {
+            lastAppliedRate_ = rate;
+            if (!speakerDisabled_)
+                speaker_->SetSampleRate(rate);
+            LoadReverbImpulse(rate);
+        }
+        const int32_t requested = GetRequestedOversampling();
+        if (requested != currentFactor_) {
+            currentFactor_ = requested;
+            if (requested != 1)
+                oversampler_ = std::make_unique<PolyphaseResampler>(requested, 5 * requested,
+                                                                    requested, 5 * requested);
+        }
+        const double runRate = currentFactor_ * rate;
+        gate_->SetSampleRate(rate);
+        gate_->RaiseApplyResetPending();
+        toneStack_ = std::make_unique<kg::ToneStack>();
+        toneStack_->SetSampleRate(static_cast<float>(runRate));
+        powerAmp_->SetSampleRate(runRate);
+        UpdateBlockCounts(countsFrames_ > 0 ? countsFrames_ : static_cast<int32_t>(GetBlockLength()));
+        // The blocker runs on the up-sampled signal: its corner is computed
+        // at that rate so that it stays at 15 Hz at every factor.
+        const double t = std::tan(15.0 * kPi / runRate);
+        dcA_ = (t - 1.0) / (t + 1.0);
+        dcB0_ = (1.0 - dcA_) * 0.5;
+        dcC1_ = -1.0;
+        dcState_ = 0.0;
+        applied_ = true;
+    }
+
+    outputGain_ = std::pow(10.0f, static_cast<float>(Value(kMasterOutput)) / 20.0f);
+    inputGain_ = std::pow(10.0f, static_cast<float>(Value(kInputVolume)) / 20.0f);
+
+    gate_->FindParameter(kGateThresholdLevel)->SetNormalized(Normalized(kGateThreshold));
+    gate_->FindParameter(kGateAttenuation)->SetValue(-70.0);
+    gate_->FindParameter(kGateAttack)->SetValue(20.0);
+    gate_->FindParameter(kGateReleaseTime)->SetNormalized(Normalized(kGateRelease));
+
+    ApplyModelParameters(reset);
+
+    powerAmp_->SetType(rectifierChoice_, false);
+    presenceValue_ = static_cast<float>(Normalized(kPresence));
+    powerAmp_->SetPresence(presenceToPowerAmp_ ? presenceValue_ : 0.0f);
+    reverbAmount_ = static_cast<float>(Normalized(kReverb));
+    reverb_->SetWetGain(reverbAmount_);
+
+    --speakerThrottleCounter_;
+    if (speakerThrottleCounter_ > 0 && !reset) {
+        RaiseApplyPending();
+        return 0;
+    }
+
+    // The effect raises a changed flag before it writes the new value; a block
+    // may take the flag between the two. Comparing the positions themselves
+    // catches a value that arrives after its flag was taken.
+    const std::array<float, 8> positions = {
+        float(Normalized(kLeftY)),  float(Normalized(kLeftDistance)),  float(Normalized(kLeftX)),
+        float(Normalized(kLeftMicAngle)), float(Normalized(kRightY)), float(Normalized(kRightDistance)),
+        float(Normalized(kRightX)), float(Normalized(kRightMicAngle))};
+    const bool leftChanged = TakeLeftSpeakerChanged();
+    const bool rightChanged = TakeRightSpeakerChanged();
+    const bool moved = positions != selectedPositions_;
+    if ((leftChanged || rightChanged || moved || reset) && !speakerDisabled_) {
+        selectedPositions_ = positions;
+        speaker_->ClearPendingChange();
+        speaker_->SelectLeft(2, positions[0], positions[1], positions[2], 1, positions[3], 0);
+        speaker_->SelectRight(2, positions[4], positions[5], positions[6], 1, positions[7], 0);
+    }
+
+    leftPan_ = static_cast<float>(Normalized(kLeftPan));
+    rightPan_ = static_cast<float>(Normalized(kRightPan));
+    speaker_->SetLeftLevelPan(std::pow(10.0f, static_cast<float>(Value(kLeftOutput)) / 20.0f),
+                              1.0f - leftPan_);
+    speaker_->SetRightLevelPan(std::pow(10.0f, static_cast<float>(Value(kRightOutput)) / 20.0f),
+                               rightPan_);
+
+    speakerThrottleCounter_ = speakerThrottleReload_;
+    return 0;
+}
+
+void CZVNKolGrenFreeParentDSP::ProcessCore(const float*, double*, int32_t) noexcept {}
+
+void CZVNKolGrenFreeParentDSP::EnsureWorkCapacity(int32_t needed)
+{
+    if (needed <= workCapacity_)
+        return;
+    bufA_.reset(new float[needed]());
+    bufB_.reset(new float[needed]());
+    bufC_.reset(new double[needed]());
+    workCapacity_ = needed;
+}
+
+void CZVNKolGrenFreeParentDSP::ProcessBypassed(float* in[2], float* out[2], float* inMeter,
+                                               float* outMeter, int32_t frames) noexcept
+{
+    const bool dual = GetInputMode() == kInputDual;
+    for (int32_t i = 0; i < frames; ++i) {
+        float a = std::fabs(in[0][i]);
+        float b = std::fabs(in[1][i]);
+        if (dual)
+            a = b = a + b;
+        inMeter[0] = std::max(inMeter[0], a);
+        inMeter[1] = std::max(inMeter[1], b);
+        out[0][i] = in[0][i];
+        out[1][i] = in[1][i];
+    }
+    outMeter[0] = inMeter[0];
+    outMeter[1] = inMeter[1];
+    SetMeters(inMeter, outMeter);
+    if (wasProcessing_) {
+        wasProcessing_ = false;
+        speaker_->Reset();
+        reverb_->Reset();
+    }
+}
+
+void CZVNKolGrenFreeParentDSP::Process(float* in[2], float* out[2], float* inMeter, float* outMeter,
+                                       int32_t frames) noexcept
+{
+    inMeter[0] = inMeter[1] = 0.0f;
+    outMeter[0] = outMeter[1] = 0.0f;
+    if (frames < 1)
+        return;
+    if (IsBypassed()) {
+        ProcessBypassed(in, out, inMeter, outMeter, frames);
+        return;
+    }
+
+    // A block before any reset-apply would run without ring, oversampler
+    // choice or tone stack: apply with reset first.
+    if (!applied_)
+        RaiseApplyResetPending();
+    if (frames != countsFrames_) {
+        if (applied_)
+            UpdateBlockCounts(frames);
+        else
+            countsFrames_ = frames;
+    }
+    ApplyPendingParameters();
+    wasProcessing_ = true;
+
+    const int32_t factor = currentFactor_;
+    EnsureWorkCapacity(factor * frames);
+    float* a = bufA_.get();
+    float* b = bufB_.get();
+    double* c = bufC_.get();
+
+    AddDenormalGuard(in[0], frames);
+    AddDenormalGuard(in[1], frames);
+
+    float gateInMeter[2] = {0.0f, 0.0f};
+    float gateOutMeter[2] = {0.0f, 0.0f};
+    float* gateOut[2] = {a, b};
+    gate_->Process(in, gateOut, gateInMeter, gateOutMeter, frames);
+    SetGateClosed(gate_->IsGateClosed());
+
+    const bool dual = GetInputMode() == kInputDual;
+    const float leftGain = GetLeftInputGain();
+    const float rightGain = GetRightInputGain();
+    const float inputGain = inputGain_;
+    for (int32_t i = 0; i < frames; ++i) {
+        float ma = std::fabs(a[i]) * inputGain;
+        float mb = std::fabs(b[i]) * inputGain;
+        if (dual)
+            ma = mb = ma + mb;
+        inMeter[0] = std::max(inMeter[0], ma);
+        inMeter[1] = std::max(inMeter[1], mb);
+        a[i] = (b[i] * rightGain + a[i] * leftGain) * inputGain;
+    }
+
+    int32_t m = frames;
+    if (factor == 1)
+        std::memcpy(b, a, sizeof(float) * static_cast<size_t>(frames));
+    else
+        m = oversampler_->Up(a, frames, b);
+
+    // The whole up-sampled block is flushed, not only its first `frames`.
+    for (int32_t k = 0; k < m; ++k)
+        b[k] = FlushDenormal(b[k]);
+
+    ProcessCore(b, c, m);
+
+    const double g = dcB0_ / outputScaleDivisor_;
+    const double dcA = dcA_;
+    const double dcC1 = dcC1_;
+    double s = dcState_;
+    for (int32_t k = 0; k < m; ++k) {
+        const double x = powerAmp_->ProcessSample(c[k]);
+        const double y = x * g + s;
+        s = x * g * dcC1 - y * dcA;
+        b[k] = FlushDenormal(static_cast<float>(y));
+    }
+    dcState_ = s;
+
+    if (factor == 1)
+        std::memcpy(a, b, sizeof(float) * static_cast<size_t>(frames));
+    else
+        oversampler_->Down(b, m, a);
+
+    float* r = a;
+    if (reverbAmount_ > 0.01f) {
+        reverb_->Process(a, b, frames);
+        reverbResetDone_ = false;
+        r = b;
+    } else if (!reverbResetDone_) {
+        reverb_->Reset();
+        reverbResetDone_ = true;
+    }
+    AddDenormalGuard(r, frames);
+
+    speaker_->Process(r, r, out[0], out[1], frames);
+
+    const float outputGain = outputGain_;
+    float pL = 0.0f;
+    float pR = 0.0f;
+    for (int32_t i = 0; i < frames; ++i) {
+        out[0][i] *= outputGain;
+        out[1][i] *= outputGain;
+        pL = std::max(pL, std::fabs(out[0][i]));
+        pR = std::max(pR, std::fabs(out[1][i]));
+    }
+    outMeter[0] = std::max(outMeter[0], pL);
+    outMeter[1] = std::max(outMeter[1], pR);
+    SetMeters(inMeter, outMeter);
+    SetLevelReport(levelRing_.Add(pL > pR ? pL : pR));
+}

@@ -1,0 +1,172 @@
+#pragma once
+#include "CZVNDSPGMAAlgInterface.h"
+#include "LevelReportRing.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class BlockConvolver;
+class CabinetSimulator;
+class CZVNNNoiseGateDSP;
+class CZVNTubePowerAmps;
+class PolyphaseResampler;
+namespace kg {
+class ToneStack;
+}
+
+/**
+ * The amplifier's whole per-block signal chain, with the amplifier core left
+ * to a derived model: bypass, pending parameters, noise gate, input mix,
+ * up-sampling, the model's core, the tube power amplifier with a 15 Hz DC
+ * blocker, down-sampling, the built-in reverb, the stereo speaker and
+ * microphone stage, output gain, meters and the level report.
+ *
+ * Owns the factory presets and the parameters 5 to 23. The speaker stage, the
+ * reverb convolver and the power amplifier are the caller's and must outlive
+ * the chain.
+ *
+ * Threads: construction and the setters of the algorithm frame run on the
+ * main thread; `Process` (and with it `ApplyParameters`) runs on the audio
+ * thread. Parameter writes only store values and raise flags that the next
+ * block reads.
+ */
+class CZVNKolGrenFreeParentDSP : public CZVNDSPGMAAlgInterface {
+public:
+    /** Number of values of a factory preset (parameters 5 to 34). */
+    static constexpr int32_t kPresetValueCount = 30;
+    /** Id of the first parameter of a preset. */
+    static constexpr int32_t kFirstParameterId = 5;
+    /** Names of the five factory presets, preset keys 0 to 4. */
+    static const std::array<const char*, 5> kFactoryPresetNames;
+
+    /** [main thread] Keeps the collaborators, loads the reverb impulse for
+     *  `sampleRate`, builds the presets, the parameters 5 to 23 and the
+     *  noise gate. */
+    CZVNKolGrenFreeParentDSP(double sampleRate, uint32_t blockLength, CabinetSimulator* speaker,
+                             BlockConvolver* reverb, CZVNTubePowerAmps* powerAmp);
+    ~CZVNKolGrenFreeParentDSP() override;
+
+    /** [audio thread] One block. `in` is modified in place (the +-1e-14
+     *  offsets); meters are two-float peak records that are zeroed and
+     *  filled. */
+    void Process(float* in[2], float* out[2], float* inMeter, float* outMeter,
+                 int32_t frames) noexcept override;
+    /** [audio thread] Reads every parameter again; with `reset` also the
+     *  sample rate, the oversampling factor and every rate-dependent state.
+     *  Always returns 0. */
+    int32_t ApplyParameters(bool reset) override;
+
+    /** [audio thread] The amplifier core over `n` up-sampled samples; here it
+     *  does nothing. */
+    virtual void ProcessCore(const float* in, double* out, int32_t n) noexcept;
+    /** [audio thread] Applies the model's parameters (24 to 34). */
+    virtual int32_t ApplyModelParameters(bool reset) = 0;
+
+    /** [main thread] Asks for a new host sample rate: stored and applied with
+     *  a reset at the start of the next block. */
+    void RequestSampleRate(double rate) noexcept;
+
+    /** [audio thread] The oversampling factor in use (1, 2 or 4). */
+    int32_t GetCurrentOversampling() const noexcept { return currentFactor_; }
+    /** [audio thread] The divisor that scales the core's voltage-like signal. */
+    double GetOutputScaleDivisor() const noexcept { return outputScaleDivisor_; }
+    /** [audio thread] Number of blocks the level report gathers (one second
+     *  of blocks of the size last processed). */
+    int32_t GetLevelRingLength() const noexcept { return levelRing_.GetLength(); }
+    /** [audio thread] Blocks between two speaker set-ups. */
+    int32_t GetSpeakerThrottleReload() const noexcept { return speakerThrottleReload_; }
+    /** [audio thread] The DC blocker's coefficient a (pole at -a). */
+    double GetDcBlockerA() const noexcept { return dcA_; }
+    /** [audio thread] The current reverb amount (normalised Reverb). */
+    float GetReverbAmount() const noexcept { return reverbAmount_; }
+    /** [audio thread] The sample rate last applied. */
+    double GetAppliedSampleRate() const noexcept { return lastAppliedRate_; }
+    /** [audio thread] Number of reverb samples last loaded into the convolver. */
+    int32_t GetLoadedReverbLength() const noexcept { return loadedReverbLength_; }
+    /** Whether the speaker stage is a pass-through object. */
+    bool IsSpeakerDisabled() const noexcept { return speakerDisabled_; }
+    /** The power amplifier names list. */
+    const std::vector<std::string>& GetPowerAmpNames() const noexcept { return powerAmpNames_; }
+    /** The values of parameters 5 to 34 of the preset "Clean". */
+    const std::array<float, kPresetValueCount>& GetDefaultValues() const noexcept
+    {
+        return defaultValues_;
+    }
+
+    /** Room the rate converter needs for the reverb impulse converted from
+     *  44100 Hz to (int)rate: every sample it can write, at any rate. */
+    static int32_t ReverbConversionCapacity(double rate) noexcept;
+
+protected:
+    /** The default value of parameter `id` (5..34) from the preset "Clean". */
+    float DefaultValue(int32_t id) const noexcept { return defaultValues_[id - kFirstParameterId]; }
+    /** Normalised / real value of one of the chain's own parameters. */
+    double Normalized(int32_t id) const noexcept;
+    double Value(int32_t id) const noexcept;
+
+    /** The tone stack in use (replaced on every reset). */
+    kg::ToneStack* GetToneStack() const noexcept { return toneStack_.get(); }
+    CZVNTubePowerAmps* GetPowerAmp() const noexcept { return powerAmp_; }
+    void SetRectifierChoice(int32_t choice) noexcept { rectifierChoice_ = choice; }
+    int32_t GetRectifierChoice() const noexcept { return rectifierChoice_; }
+    void SetOutputScaleDivisor(double divisor) noexcept { outputScaleDivisor_ = divisor; }
+    void SetPresenceToPowerAmp(bool on) noexcept { presenceToPowerAmp_ = on; }
+    float GetPresenceValue() const noexcept { return presenceValue_; }
+    /** Zeroes the DC blocker's state. */
+    void ClearDcBlocker() noexcept { dcState_ = 0.0; }
+
+private:
+    void LoadReverbImpulse(double rate);
+    void UpdateBlockCounts(int32_t frames) noexcept;
+    void EnsureWorkCapacity(int32_t needed);
+    void ProcessBypassed(float* in[2], float* out[2], float* inMeter, float* outMeter,
+                         int32_t frames) noexcept;
+    void BuildPresets();
+    void BuildParameters();
+
+    bool speakerDisabled_ = false;
+    float presenceValue_ = 0.0f;
+    int32_t currentFactor_ = 1;
+    int32_t workCapacity_ = 512;
+    int32_t rectifierChoice_ = 0;
+    double outputScaleDivisor_ = 400.0;
+    bool presenceToPowerAmp_ = true;
+    std::unique_ptr<kg::ToneStack> toneStack_;
+    CZVNTubePowerAmps* powerAmp_;
+    std::vector<std::string> powerAmpNames_;
+    double dcState_ = 0.0;
+    std::array<float, kPresetValueCount> defaultValues_{};
+    BlockConvolver* reverb_;
+    int32_t impulseLength_ = 132000;
+    int32_t loadedReverbLength_ = 0;
+    int32_t speakerThrottleCounter_ = 0;
+    int32_t speakerThrottleReload_ = 0;
+    float outputGain_ = 0.0f;
+    float reverbAmount_ = 0.0f;
+    float leftPan_ = 0.0f;
+    float rightPan_ = 0.0f;
+    float inputGain_ = 1.0f;
+    bool wasProcessing_ = false;
+    bool reverbResetDone_ = false;
+    double dcB0_ = 0.0;
+    double dcC1_ = -1.0;
+    double dcA_ = 0.0;
+    LevelReportRing levelRing_;
+    int32_t countsFrames_ = 0;
+    // Speaker positions (normalised X, Y, distance, angle of each side) last
+    // selected; a difference re-selects even when a changed flag was missed.
+    std::array<float, 8> selectedPositions_{};
+    std::unique_ptr<PolyphaseResampler> oversampler_;
+    CabinetSimulator* speaker_;
+    std::unique_ptr<float[]> bufA_;
+    std::unique_ptr<float[]> bufB_;
+    std::unique_ptr<double[]> bufC_;
+    double lastAppliedRate_;
+    std::atomic<double> requestedRate_;
+    bool applied_ = false;
+    std::unique_ptr<CZVNNNoiseGateDSP> gate_;
+};

@@ -1,0 +1,290 @@
+#include "CZVNMesaBoogieDualRectFreeDSP.h"
+
+#include "BilinearTransformPoly.h"
+#include "CZVNTriodeSimulation.h"
+#include "CZVNTubePowerAmps.h"
+#include "GainTaper.h"
+#include "ToneStack.h"
+#include "TubeStageLibrary.h"
+
+#include <platform/FourCC.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+enum : int32_t {
+    kPowerAmpType = 24,
+    kPresence = 25,
+    kReverb = 26,
+    kMasterOutput = 27,
+    kChannel = 28,
+    kGain = 29,
+    kBass = 30,
+    kMiddle = 31,
+    kTreble = 32,
+    kVolume = 33,
+    kRectifier = 34,
+};
+
+constexpr float kChangeThreshold = 0.001f;
+
+} // namespace
+
+const std::array<const char*, 5> CZVNMesaBoogieDualRectFreeDSP::kChannelNames = {
+    "OR NORM", "OR CLN", "OR MOD", "RED NORM", "RED VINT"};
+
+CZVNMesaBoogieDualRectFreeDSP::CZVNMesaBoogieDualRectFreeDSP(double sampleRate, uint32_t blockLength,
+                                                             CabinetSimulator* speaker,
+                                                             BlockConvolver* reverb,
+                                                             CZVNTubePowerAmps* powerAmp,
+                                                             TubeStageLibrary& library)
+    : CZVNKolGrenFreeParentDSP(sampleRate, blockLength, speaker, reverb, powerAmp)
+{
+    SetName("Rect HiGain");
+    SetTypeText("Rect HiGain");
+    SetTag(kg::FourCC("kg09"));
+
+    const std::vector<std::string> channels(kChannelNames.begin(), kChannelNames.end());
+    const std::vector<std::string> rectifiers{"Semiconductor", "Tube"};
+    auto linear = [this](int32_t id, const char* name, const char* unit, double lo, double hi) {
+        AddParameter(id, std::make_unique<CZVNDSPParameter>(this, name, unit, lo, hi, 1.0,
+                                                            double(DefaultValue(id)),
+                                                            CZVNDSPParameter::kCurveLinear));
+    };
+    auto list = [this](int32_t id, const char* name, const std::vector<std::string>& items) {
+        AddParameter(id, std::make_unique<CZVNDSPParameter>(this, name, items, double(DefaultValue(id)),
+                                                            CZVNDSPParameter::kCurveList));
+    };
+    list(kPowerAmpType, "Power Amp type", GetPowerAmpNames());
+    linear(kPresence, "Presence", "%", 0, 100);
+    linear(kReverb, "Reverb", "%", 0, 100);
+    linear(kMasterOutput, "Master Output", "dB", -40, 20);
+    list(kChannel, "Channel", channels);
+    linear(kGain, "Gain", "%", 0, 100);
+    linear(kBass, "Bass", "%", 0, 100);
+    linear(kMiddle, "Middle", "%", 0, 100);
+    linear(kTreble, "Treble", "%", 0, 100);
+    linear(kVolume, "Volume", "%", 0, 100);
+    list(kRectifier, "Rectifier", rectifiers);
+    LoadPreset("Clean");
+
+    for (int32_t i = 0; i < 7; ++i)
+        stages_[i] = std::make_unique<CZVNTriodeSimulation>(library.GetTriodeStage(i));
+    stage1_ = stages_[1].get();
+    stage2_ = stages_[3].get();
+    stage4_ = stages_[6].get();
+}
+
+CZVNMesaBoogieDualRectFreeDSP::~CZVNMesaBoogieDualRectFreeDSP()
+{
+    ResetState();
+}
+
+const CZVNTriodeSimulation* CZVNMesaBoogieDualRectFreeDSP::GetActiveStage(int32_t position) const noexcept
+{
+    switch (position) {
+    case 0:
+        return stage1_;
+    case 1:
+        return stage2_;
+    case 2:
+        return stages_[4].get();
+    case 3:
+        return stage4_;
+    default:
+        return nullptr;
+    }
+}
+
+double CZVNMesaBoogieDualRectFreeDSP::GetNetworkC1() const noexcept
+{
+    return channel_ == 1 ? 82e-12 : 2e-9;
+}
+
+double CZVNMesaBoogieDualRectFreeDSP::GetNetworkR1() const noexcept
+{
+    return channel_ == 1 ? 2.2e6 : 520e3;
+}
+
+void CZVNMesaBoogieDualRectFreeDSP::ResetState()
+{
+    for (double& s : gainS_)
+        s = 0.0;
+    lpState_ = 0.0;
+    for (auto& stage : stages_)
+        if (stage)
+            stage->ResetState();
+    if (kg::ToneStack* tone = GetToneStack())
+        tone->Reset();
+    ClearDcBlocker();
+}
+
+int32_t CZVNMesaBoogieDualRectFreeDSP::ApplyModelParameters(bool reset)
+{
+    channel_ = static_cast<int32_t>(FindParameter(kChannel)->GetRoundedValue() + 0.1);
+    channel_ = std::clamp(channel_, 0, 4);
+    gain_.target = static_cast<float>(FindParameter(kGain)->GetNormalized());
+    bass_.target = static_cast<float>(FindParameter(kBass)->GetNormalized());
+    middle_.target = static_cast<float>(FindParameter(kMiddle)->GetNormalized());
+    treble_.target = static_cast<float>(FindParameter(kTreble)->GetNormalized());
+    volume_.target = static_cast<float>(FindParameter(kVolume)->GetNormalized());
+    SetRectifierChoice(static_cast<int32_t>(FindParameter(kRectifier)->GetRoundedValue() + 0.5));
+
+    const double runRate = GetCurrentOversampling() * GetSampleRate();
+    if (reset) {
+        ResetState();
+        for (auto& stage : stages_)
+            stage->SetSampleRate(runRate);
+        SetOutputScaleDivisor(115.0);
+        const double k = 2.0 * runRate;
+        const double den = 5.34 + 0.00022712 * k;
+        lpB0_ = 4.0 / den;
+        lpA1_ = (5.34 - 0.00022712 * k) / den;
+        lpC_ = 1.0;
+    }
+
+    SetSmoothingTime(0.09f, static_cast<float>(runRate));
+
+    toneSwitch_ = channel_ > 1 ? 1 : 0;
+    kg::ToneStack* tone = GetToneStack();
+    tone->SetModel(5);
+    tone->SetControls(bass_.smoothed, middle_.smoothed, treble_.smoothed, 1.0f, toneSwitch_ != 0);
+
+    if (channel_ == 1) {
+        stage1_ = stages_[1].get();
+        stage2_ = stages_[3].get();
+        stage4_ = stages_[6].get();
+    } else {
+        stage1_ = stages_[0].get();
+        stage2_ = stages_[2].get();
+        stage4_ = stages_[5].get();
+    }
+    CZVNTubePowerAmps* amp = GetPowerAmp();
+    amp->SetLowFeedbackResistor(channel_ == 1);
+    SetForceUpdate(true);
+    return 0;
+}
+
+void CZVNMesaBoogieDualRectFreeDSP::GainNetwork(double t, double c1, double r1, double num[6],
+                                                double den[6]) noexcept
+{
+    const double rg1 = std::max(t, 1e-7) * 1e6;
+    const double rg2 = 1e6 - rg1;
+    const double c2 = 20e-12;
+    const double c3 = 1e-9;
+    const double r2 = 470e3;
+    num[0] = num[1] = num[2] = 0.0;
+    num[3] = c1 * c3 * r1 * rg1 * rg2;
+    num[4] = rg1 * (c3 * rg2 + c1 * r1);
+    num[5] = rg1;
+    den[0] = den[1] = 0.0;
+    den[2] = c1 * c2 * c3 * r1 * r2 * rg1 * rg2;
+    den[3] = c1 * c2 * r1 * (rg1 * r2 + rg2 * r2 + rg2 * rg1) +
+             c2 * c3 * rg2 * (rg1 * r2 + r1 * rg1 + r1 * r2) + c1 * c3 * r1 * rg2 * rg1;
+    den[4] = c3 * rg2 * (r1 + rg1) + c1 * r1 * (rg1 + rg2) +
+             c2 * (rg1 * r2 + rg2 * r2 + rg2 * rg1 + r1 * r2 + r1 * rg1);
+    den[5] = rg1 + rg2 + r1;
+}
+
+void CZVNMesaBoogieDualRectFreeDSP::UpdateGainFilter() noexcept
+{
+    gain_.smoothed = SmoothStep(gain_.target, gain_.state);
+    const double t = GainTaper(gain_.smoothed);
+    double an[6];
+    double ad[6];
+    GainNetwork(t, GetNetworkC1(), GetNetworkR1(), an, ad);
+    double num[6];
+    double den[6];
+    BilinearTransformPoly(num, den, an, ad, GetCurrentOversampling() * GetSampleRate());
+    gainG_ = num[0];
+    for (int i = 0; i < 3; ++i) {
+        gainB_[i] = num[i + 1] / num[0];
+        gainD_[i] = den[i + 1];
+    }
+}
+
+void CZVNMesaBoogieDualRectFreeDSP::ProcessCore(const float* in, double* out, int32_t n) noexcept
+{
+    for (int32_t i = 0; i < n; ++i)
+        out[i] = static_cast<double>(in[i]);
+
+    stage1_->ProcessBlock(out, out, n);
+
+    double s1 = gainS_[0];
+    double s2 = gainS_[1];
+    double s3 = gainS_[2];
+    for (int32_t i = 0; i < n; ++i) {
+        if (std::fabs(gain_.target - gain_.smoothed) > kChangeThreshold || IsForceUpdate())
+            UpdateGainFilter();
+        const double u = gainG_ * out[i];
+        const double y = u + s1;
+        s1 = gainB_[0] * u - gainD_[0] * y + s2;
+        s2 = gainB_[1] * u - gainD_[1] * y + s3;
+        s3 = gainB_[2] * u - gainD_[2] * y;
+        out[i] = y;
+    }
+    gainS_[0] = s1;
+    gainS_[1] = s2;
+    gainS_[2] = s3;
+
+    stage2_->ProcessBlock(out, out, n);
+    stages_[4]->ProcessBlock(out, out, n);
+
+    double s = lpState_;
+    for (int32_t i = 0; i < n; ++i) {
+        const double x = out[i];
+        const double y = lpB0_ * x + s;
+        s = lpC_ * lpB0_ * x - lpA1_ * y;
+        out[i] = y;
+    }
+    lpState_ = s;
+
+    stage4_->ProcessBlock(out, out, n);
+
+    kg::ToneStack* tone = GetToneStack();
+    for (int32_t i = 0; i < n; ++i) {
+        ControlHook();
+        out[i] = tone->ProcessSample(out[i]);
+    }
+}
+
+void CZVNMesaBoogieDualRectFreeDSP::ControlHook()
+{
+    CZVNTubePowerAmps* amp = GetPowerAmp();
+    switch (channel_) {
+    case 0:
+    case 1:
+        tonePresence_ = 0.0f;
+        SetPresenceToPowerAmp(true);
+        amp->SetFeedbackEnabled(true);
+        break;
+    case 2:
+        tonePresence_ = 1.0f;
+        SetPresenceToPowerAmp(true);
+        amp->SetFeedbackEnabled(false);
+        break;
+    default:
+        tonePresence_ = GetPresenceValue();
+        SetPresenceToPowerAmp(false);
+        amp->SetFeedbackEnabled(channel_ != 3);
+        break;
+    }
+
+    const bool changed = std::fabs(bass_.target - bass_.smoothed) > kChangeThreshold ||
+                         std::fabs(middle_.target - middle_.smoothed) > kChangeThreshold ||
+                         std::fabs(treble_.target - treble_.smoothed) > kChangeThreshold ||
+                         std::fabs(volume_.target - volume_.smoothed) > kChangeThreshold;
+    if (!changed && !IsForceUpdate())
+        return;
+    bass_.smoothed = SmoothStep(bass_.target, bass_.state);
+    middle_.smoothed = SmoothStep(middle_.target, middle_.state);
+    treble_.smoothed = SmoothStep(treble_.target, treble_.state);
+    volume_.smoothed = SmoothStep(volume_.target, volume_.state);
+    kg::ToneStack* tone = GetToneStack();
+    tone->SetControls(bass_.smoothed, middle_.smoothed, treble_.smoothed, tonePresence_,
+                      toneSwitch_ != 0);
+    tone->SetOutputLevel(GainTaper(volume_.smoothed));
+    SetForceUpdate(false);
+}
