@@ -1,0 +1,136 @@
+#include "CZVNTriodeInvertorSimulation.h"
+#include "CZVNTubePowerAmps.h"
+#include "StageTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using stagetest::BuiltDataFolder;
+
+class TubePowerAmpsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { library = new TubeStageLibrary(BuiltDataFolder()); }
+    static void TearDownTestSuite()
+    {
+        delete library;
+        library = nullptr;
+    }
+    static TubeStageLibrary* library;
+};
+TubeStageLibrary* TubePowerAmpsTest::library = nullptr;
+
+TEST_F(TubePowerAmpsTest, LoadsWithoutBuilding)
+{
+    EXPECT_TRUE(library->GetBuiltStages().empty());
+}
+
+// Every type renders a finite, audible output at several presence settings,
+// with the feedback running.
+TEST_F(TubePowerAmpsTest, EveryTypeRendersWithPresenceAndFeedback)
+{
+    const double rate = 88200.0;
+    for (int type = 0; type < CZVNTubePowerAmps::kTypeCount; ++type) {
+        for (float presence : {0.0f, 0.5f, 1.0f}) {
+            CZVNTubePowerAmps amp(*library, BuiltDataFolder());
+            amp.SetSampleRate(rate);
+            amp.SetType(type, false);
+            amp.SetPresence(presence);
+            double sumSquares = 0.0;
+            bool feedbackSeen = false;
+            const int n = 8820;
+            for (int i = 0; i < n; ++i) {
+                const double y = amp.ProcessSample(stagetest::Sine(i, 2.0, 220.0, rate));
+                ASSERT_TRUE(std::isfinite(y)) << type << " " << presence << " at " << i;
+                ASSERT_TRUE(std::isfinite(amp.GetFeedback()));
+                feedbackSeen = feedbackSeen || amp.GetFeedback() != 0.0;
+                if (i >= n / 2)
+                    sumSquares += y * y;
+            }
+            const double rms = std::sqrt(sumSquares / (n / 2));
+            EXPECT_GT(rms, 0.05) << "type " << type << " presence " << presence;
+            EXPECT_LT(rms, 100.0) << "type " << type << " presence " << presence;
+            EXPECT_TRUE(feedbackSeen) << type;
+            EXPECT_EQ(amp.GetPushPull(), amp.GetPushPullSlot(type == 0 ? 1 : 0));
+        }
+    }
+}
+
+TEST_F(TubePowerAmpsTest, FirstSampleComputesNetwork)
+{
+    CZVNTubePowerAmps amp(*library, BuiltDataFolder());
+    EXPECT_EQ(amp.GetPresenceSmoothed(), -0.1f);
+    amp.SetSampleRate(96000.0);
+    EXPECT_EQ(amp.GetSampleRate(), 96000.0) << "96000 differs from the initial 96000.11";
+    amp.SetType(3, false);
+    amp.ProcessSample(0.0);
+    EXPECT_NE(amp.GetPresenceSmoothed(), -0.1f);
+    EXPECT_DOUBLE_EQ(amp.GetNetworkCoefficient(0), 1.0 / 441.6);
+}
+
+// Types 3 and 6 feed back a flat fraction of the same sample's output.
+TEST_F(TubePowerAmpsTest, FlatFeedbackTypes)
+{
+    for (int type : {3, 6}) {
+        CZVNTubePowerAmps amp(*library, BuiltDataFolder());
+        amp.SetSampleRate(96000.0);
+        amp.SetType(type, false);
+        for (int i = 0; i < 2000; ++i) {
+            const double y = amp.ProcessSample(stagetest::Sine(i, 1.0, 440.0, 96000.0)) / 0.04;
+            EXPECT_NEAR(amp.GetFeedback(), amp.GetNetworkCoefficient(0) * y, 1e-12 * (1.0 + std::fabs(y)));
+        }
+    }
+}
+
+TEST_F(TubePowerAmpsTest, FeedbackOffSilencesNetwork)
+{
+    for (int type : {0, 1}) {
+        CZVNTubePowerAmps amp(*library, BuiltDataFolder());
+        amp.SetSampleRate(96000.0);
+        amp.SetType(type, false);
+        amp.SetFeedbackEnabled(false);
+        for (int i = 0; i < 1000; ++i) {
+            amp.ProcessSample(stagetest::Sine(i, 1.0, 440.0, 96000.0));
+            ASSERT_EQ(amp.GetFeedback(), 0.0);
+        }
+    }
+}
+
+// The same type changes nothing; a new type restores the stages' states.
+TEST_F(TubePowerAmpsTest, SetTypeKeepsOrRestoresStates)
+{
+    CZVNTubePowerAmps a(*library, BuiltDataFolder()), b(*library, BuiltDataFolder());
+    for (auto* amp : {&a, &b}) {
+        amp->SetSampleRate(96000.0);
+        amp->SetType(2, false);
+    }
+    for (int i = 0; i < 500; ++i) {
+        a.ProcessSample(stagetest::Sine(i, 1.0, 440.0, 96000.0));
+        b.ProcessSample(stagetest::Sine(i, 1.0, 440.0, 96000.0));
+    }
+    a.SetType(2, false);
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(a.ProcessSample(0.3), b.ProcessSample(0.3));
+    // Type 5 after type 2 restores the inverter from its prototype.
+    a.SetType(5, false);
+    EXPECT_EQ(a.GetInverter()->GetCapState2(), library->GetInverterStage(32)->GetCapState2());
+}
+
+// Presence 1 puts the presence resistor at 0: still finite.
+TEST_F(TubePowerAmpsTest, FullPresenceStaysFinite)
+{
+    for (int type : {0, 1, 2, 4, 5}) {
+        CZVNTubePowerAmps amp(*library, BuiltDataFolder());
+        amp.SetSampleRate(44100.0);
+        amp.SetType(type, false);
+        amp.SetPresence(1.0f);
+        for (int i = 0; i < 44100; ++i)
+            ASSERT_TRUE(std::isfinite(amp.ProcessSample(stagetest::Sine(i, 3.0, 1000.0, 44100.0))));
+        for (int c = 0; c < 5; ++c)
+            EXPECT_TRUE(std::isfinite(amp.GetNetworkCoefficient(c)));
+    }
+}
+
+} // namespace
