@@ -38,10 +38,12 @@ void Report(const std::string& text)
         std::cerr << text << std::flush;
 }
 
-// Texts keep their blanks and line breaks exactly as written.
+// Texts keep their blanks and line breaks exactly as written. TinyXML keeps
+// this as a process-wide switch; it is set once.
 void KeepWhiteSpace()
 {
-    TiXmlBase::SetCondenseWhiteSpace(false);
+    static std::once_flag once;
+    std::call_once(once, [] { TiXmlBase::SetCondenseWhiteSpace(false); });
 }
 
 std::string ParseErrorText(const TiXmlDocument& doc)
