@@ -174,7 +174,7 @@ bool WriteIRFile(const std::string& path, const IRFileContents& in, std::string&
     std::vector<uint32_t> body(in.samples.size());
     for (size_t i = 0; i < body.size(); ++i)
         body[i] = Scramble(in.samples[i], kIRFileKey);
-    ok = ok && std::fwrite(body.data(), 4, body.size(), f.get()) == body.size();
+    ok = ok && (body.empty() || std::fwrite(body.data(), 4, body.size(), f.get()) == body.size());
     ok = (std::fclose(f.release()) == 0) && ok;
     if (!ok) {
         error = Quote(path) + "cannot be written";

@@ -8,7 +8,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <atomic>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -133,6 +135,30 @@ TEST(SpeakerIRSet, DataHeldByAReaderOutlivesAPreparation)
     set.SetSampleRate(48000.0);
     set.SetSampleRate(96000.0); // frees the 48000 data; the reader's 44100 data stays
     EXPECT_EQ(reference.get()[kLen - 1], 7777.0f);
+}
+
+// One instance prepares the shared sets for a new rate while another looks
+// responses up: each lookup sees one whole preparation (run under
+// ThreadSanitizer and AddressSanitizer in CI).
+TEST(SpeakerIRSet, LookupsRunWhilePreparing)
+{
+    kgtest::TempDir dir;
+    WriteSpeaker(dir, 5);
+    SpeakerIRSet set(dir.folder(), 2);
+    set.SetSampleRate(44100.0);
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+        std::vector<float> out(64);
+        while (!done.load()) {
+            const int n = set.ResponseAt(out.data(), 64, 2, 0.0f, 0.0f, 0.0f);
+            ASSERT_EQ(n, kLen);
+            ASSERT_TRUE(out[0] == 0.0f || out[0] == 1000.0f) << out[0];
+        }
+    });
+    for (int i = 0; i < 40; ++i)
+        set.SetSampleRate(i % 2 ? 44100.0 : 48000.0);
+    done = true;
+    reader.join();
 }
 
 TEST(SpeakerIRSet, BadFilesLeaveTheEntryEmpty)
