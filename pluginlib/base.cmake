@@ -19,6 +19,12 @@ add_library(kg_pluginlib_base STATIC
   CAOSInfo.cpp
   CAOSInfoList.cpp
   DsiBindings.cpp
+  ControlValueMapping.cpp
+  CPluginControl_Discrete.cpp
+  CPluginControl_OnOff.cpp
+  CPluginControl_Continuous.cpp
+  CPluginControl_Linear.cpp
+  ControlList.cpp
 )
 target_include_directories(kg_pluginlib_base PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(kg_pluginlib_base PUBLIC kg_hostlibs kg_platform)

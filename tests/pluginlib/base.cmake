@@ -11,5 +11,6 @@ kg_add_test(NAME pluginlib_base_tests
     PascalStringsTest.cpp
     SmallHelpersTest.cpp
     DsiBindingsTest.cpp
+    ControlsTest.cpp
   LIBS kg_pluginlib_base)
 target_include_directories(pluginlib_base_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
