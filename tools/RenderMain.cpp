@@ -8,7 +8,8 @@
 // Options: --preset NAME (default "Clean"), --quality 1|2|4 (default 1),
 // --param ID=VALUE (real units, repeatable), --param-normalized ID=VALUE,
 // --block FRAMES (default 512), --rate HZ (the rate of the demo clip,
-// default 48000), --bypass. Tube data and impulse-response folders come from
+// default 48000), --bypass. Output files are stereo 32-bit float WAV, so
+// levels above full scale are kept, not clipped. Tube data and impulse-response folders come from
 // the product settings ("DATPath", "IRPath").
 #include "AmpRig.h"
 #include "CZVNKolGrenFreeParentDSP.h"
@@ -223,13 +224,12 @@ bool WriteWav(const std::string& path, const std::vector<float>& left, const std
     SF_INFO info{};
     info.samplerate = static_cast<int>(rate);
     info.channels = right != nullptr ? 2 : 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_24;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
     SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
     if (f == nullptr) {
         std::fprintf(stderr, "kg-render: cannot write %s: %s\n", path.c_str(), sf_strerror(nullptr));
         return false;
     }
-    sf_command(f, SFC_SET_CLIPPING, nullptr, SF_TRUE);
     std::vector<float> frames(left.size() * static_cast<size_t>(info.channels));
     for (size_t i = 0; i < left.size(); ++i) {
         frames[i * info.channels] = left[i];

@@ -214,12 +214,15 @@ void CZVNKolGrenFreeParentDSP::LoadReverbImpulse(double rate)
     loadedReverbLength_ = count;
 }
 
-void CZVNKolGrenFreeParentDSP::UpdateBlockCounts(int32_t frames) noexcept
+void CZVNKolGrenFreeParentDSP::UpdateBlockCounts(int32_t frames, bool restart) noexcept
 {
     // Times counted in blocks follow the size of the blocks really processed.
     countsFrames_ = frames;
     const double rate = GetSampleRate();
-    levelRing_.SetLength(static_cast<int32_t>(rate / frames));
+    if (restart)
+        levelRing_.SetLength(static_cast<int32_t>(rate / frames));
+    else
+        levelRing_.Resize(static_cast<int32_t>(rate / frames));
     speakerThrottleReload_ = static_cast<int32_t>(rate * 0.1 / frames);
     SetLearnLengthBlocks(static_cast<int32_t>(rate * 5.0 / frames));
 }
@@ -248,7 +251,7 @@ int32_t CZVNKolGrenFreeParentDSP::ApplyParameters(bool reset)
         toneStack_ = std::make_unique<kg::ToneStack>();
         toneStack_->SetSampleRate(static_cast<float>(runRate));
         powerAmp_->SetSampleRate(runRate);
-        UpdateBlockCounts(countsFrames_ > 0 ? countsFrames_ : static_cast<int32_t>(GetBlockLength()));
+        UpdateBlockCounts(countsFrames_ > 0 ? countsFrames_ : static_cast<int32_t>(GetBlockLength()), true);
         // The blocker runs on the up-sampled signal: its corner is computed
         // at that rate so that it stays at 15 Hz at every factor.
         const double t = std::tan(15.0 * kPi / runRate);
@@ -363,7 +366,7 @@ void CZVNKolGrenFreeParentDSP::Process(float* in[2], float* out[2], float* inMet
         RaiseApplyResetPending();
     if (frames != countsFrames_) {
         if (applied_)
-            UpdateBlockCounts(frames);
+            UpdateBlockCounts(frames, false);
         else
             countsFrames_ = frames;
     }

@@ -121,7 +121,7 @@ protected:
 
 private:
     void LoadReverbImpulse(double rate);
-    void UpdateBlockCounts(int32_t frames) noexcept;
+    void UpdateBlockCounts(int32_t frames, bool restart) noexcept;
     void EnsureWorkCapacity(int32_t needed);
     void ProcessBypassed(float* in[2], float* out[2], float* inMeter, float* outMeter,
                          int32_t frames) noexcept;

@@ -21,6 +21,9 @@ public:
         index_ = 0;
         max_ = 0.0f;
     }
+    /** Changes the blocks per cycle (at least 1) and keeps the cycle under
+     *  way, so that a host whose block size varies still completes cycles. */
+    void Resize(int32_t blocks) noexcept { length_ = blocks < 1 ? 1 : blocks; }
     /** Blocks per cycle (0 until the first SetLength). */
     int32_t GetLength() const noexcept { return length_; }
 

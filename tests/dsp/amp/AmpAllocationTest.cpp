@@ -1,0 +1,107 @@
+// Proves that the amplifier's block path allocates nothing once it has been
+// prepared: this test program counts every global allocation made while the
+// guard is armed.
+#include "AmpTestSupport.h"
+
+#include "CZVNMesaBoogieDualRectFreeDSP.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+namespace {
+std::atomic<bool> gArmed{false};
+std::atomic<long> gAllocations{0};
+
+void* CountedAlloc(std::size_t size)
+{
+    if (gArmed.load(std::memory_order_relaxed))
+        gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    return CountedAlloc(size);
+}
+void* operator new[](std::size_t size)
+{
+    return CountedAlloc(size);
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+namespace {
+
+/** Counts the allocations of `blocks` blocks of `frames` frames. */
+long AllocationsWhileProcessing(AmpRig& rig, int blocks, int32_t frames, double rate)
+{
+    const std::vector<float> tone = kgtest::PluckedTone(rate, double(blocks * frames) / rate + 0.01);
+    std::vector<float> a(frames), b(frames), outL(frames), outR(frames);
+    float* in[2] = {a.data(), b.data()};
+    float* out[2] = {outL.data(), outR.data()};
+    gAllocations = 0;
+    for (int k = 0; k < blocks; ++k) {
+        for (int32_t i = 0; i < frames; ++i)
+            a[i] = b[i] = tone[size_t(k) * frames + i];
+        gArmed = true;
+        rig.Process(in, out, frames);
+        gArmed = false;
+    }
+    return gAllocations.load();
+}
+
+TEST(AmpAllocation, PreparedBlockPathAllocatesNothing)
+{
+    struct Case {
+        const char* preset;
+        int32_t quality;
+        double rate;
+        int32_t frames;
+    };
+    const Case cases[] = {
+        {"Clean", 1, 44100.0, 512},
+        {"Red Lead", 4, 48000.0, 256},
+        {"Vintage Crunch", 2, 96000.0, 128},
+    };
+    AmpRig rig(kgtest::BuildTreeFolders());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.preset << ", quality " << c.quality << ", " << c.rate << " Hz");
+        ASSERT_TRUE(rig.LoadPreset(c.preset));
+        rig.SetQuality(c.quality);
+        rig.SetSampleRate(c.rate);
+        // Preparation: the reset, the cabinet's first loads and the work
+        // buffers' growth happen in the first blocks.
+        // (It allocates, which also shows that the guard counts.)
+        EXPECT_GT(AllocationsWhileProcessing(rig, 8, c.frames, c.rate), 0);
+        EXPECT_EQ(AllocationsWhileProcessing(rig, 40, c.frames, c.rate), 0);
+        // Parameter changes that do not move the microphones allocate nothing.
+        rig.SetParameter(29, 60.0);   // Gain
+        rig.SetParameter(26, 30.0);   // Reverb
+        rig.SetParameter(25, 10.0);   // Presence
+        rig.SetParameter(27, -6.0);   // Master Output
+        EXPECT_EQ(AllocationsWhileProcessing(rig, 40, c.frames, c.rate), 0);
+    }
+}
+
+} // namespace
