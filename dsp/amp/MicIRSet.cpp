@@ -4,6 +4,7 @@
 #include "GridAxis.h"
 
 #include <algorithm>
+#include <utility>
 #include <cstring>
 #include <vector>
 
@@ -40,14 +41,21 @@ MicIRSet::MicIRSet(const std::string& folder, int32_t mode) : folder_(folder), m
 void MicIRSet::SetSampleRate(double rate)
 {
     std::lock_guard<std::mutex> lock(prepareMutex_);
-    const auto now = current_.load();
+    const auto now = Snapshot();
     if (!(rate > 0.0) || (now && now->Rate() == rate))
         return;
     preparing_ = true;
     try {
         std::string errors;
         auto next = PreparedIRSet::Build(folder_, FilesOfMode(mode_), kMicKind, kEntries, rate, errors);
-        retired_ = current_.exchange(std::move(next));
+        std::shared_ptr<const PreparedIRSet> replaced;
+        {
+            std::lock_guard<std::mutex> swap(snapshotMutex_);
+            replaced = std::exchange(current_, std::move(next));
+        }
+        // The replaced data lives on here until the next preparation (or in
+        // any reader that still holds it), so no lookup frees it.
+        retired_ = std::move(replaced);
         errors_ = std::move(errors);
     } catch (...) {
         preparing_ = false;
@@ -58,19 +66,19 @@ void MicIRSet::SetSampleRate(double rate)
 
 int32_t MicIRSet::LargestPreparedLength() const noexcept
 {
-    const auto now = current_.load();
+    const auto now = Snapshot();
     return now ? now->LargestLength() : 0;
 }
 
 int32_t MicIRSet::LargestSourceLength() const noexcept
 {
-    const auto now = current_.load();
+    const auto now = Snapshot();
     return now ? now->LargestSourceLength() : 0;
 }
 
 double MicIRSet::SampleRate() const noexcept
 {
-    const auto now = current_.load();
+    const auto now = Snapshot();
     return now ? now->Rate() : 0.0;
 }
 
@@ -88,7 +96,7 @@ int MicIRSet::ResponseAt(float* out, int maxLength, int model, float distance, f
         UnitImpulse(out, maxLength);
         return std::min(maxLength, 256);
     }
-    const auto now = current_.load();
+    const auto now = Snapshot();
     if (!now || now->Entry(model - 1).Empty()) {
         UnitImpulse(out, maxLength);
         return maxLength / 2;
@@ -114,4 +122,10 @@ int MicIRSet::ResponseAt(float* out, int maxLength, int model, float distance, f
     for (int32_t k = 0; k < n; ++k)
         out[k] = ((1 - fu) * r00[k] + fu * r10[k]) * (1 - fv) + ((1 - fu) * r01[k] + fu * r11[k]) * fv;
     return n;
+}
+
+std::shared_ptr<const PreparedIRSet> MicIRSet::Snapshot() const noexcept
+{
+    std::lock_guard<std::mutex> lock(snapshotMutex_);
+    return current_;
 }

@@ -35,14 +35,17 @@ public:
     int32_t LargestSourceLength() const noexcept;
     double SampleRate() const noexcept;
     std::string LoadErrors() const;
-    std::shared_ptr<const PreparedIRSet> Snapshot() const noexcept { return current_.load(); }
+    std::shared_ptr<const PreparedIRSet> Snapshot() const noexcept;
 
 private:
     std::string folder_;
     int32_t mode_;
     bool allFilesPresent_ = true;
     std::atomic<bool> preparing_{false};
-    std::atomic<std::shared_ptr<const PreparedIRSet>> current_;
+    // Guarded by snapshotMutex_, which is only ever held to copy or swap
+    // the pointer (never while a preparation runs).
+    std::shared_ptr<const PreparedIRSet> current_;
+    mutable std::mutex snapshotMutex_;
     std::shared_ptr<const PreparedIRSet> retired_;
     mutable std::mutex prepareMutex_;
     std::string errors_;

@@ -4,6 +4,7 @@
 #include "GridAxis.h"
 
 #include <algorithm>
+#include <utility>
 #include <cstring>
 #include <vector>
 
@@ -60,16 +61,21 @@ SpeakerIRSet::SpeakerIRSet(const std::string& folder, int32_t mode) : folder_(fo
 void SpeakerIRSet::SetSampleRate(double rate)
 {
     std::lock_guard<std::mutex> lock(prepareMutex_);
-    const auto now = current_.load();
+    const auto now = Snapshot();
     if (!(rate > 0.0) || (now && now->Rate() == rate))
         return;
     preparing_ = true;
     try {
         std::string errors;
         auto next = PreparedIRSet::Build(folder_, FilesOfMode(mode_), kSpeakerKind, kEntries, rate, errors);
-        // The replaced data lives on in retired_ (freed by the next
-        // preparation) or in any reader that still holds it.
-        retired_ = current_.exchange(std::move(next));
+        std::shared_ptr<const PreparedIRSet> replaced;
+        {
+            std::lock_guard<std::mutex> swap(snapshotMutex_);
+            replaced = std::exchange(current_, std::move(next));
+        }
+        // The replaced data lives on here until the next preparation (or in
+        // any reader that still holds it), so no lookup frees it.
+        retired_ = std::move(replaced);
         errors_ = std::move(errors);
     } catch (...) {
         preparing_ = false;
@@ -80,19 +86,19 @@ void SpeakerIRSet::SetSampleRate(double rate)
 
 int32_t SpeakerIRSet::LargestPreparedLength() const noexcept
 {
-    const auto now = current_.load();
+    const auto now = Snapshot();
     return now ? now->LargestLength() : 0;
 }
 
 int32_t SpeakerIRSet::LargestSourceLength() const noexcept
 {
-    const auto now = current_.load();
+    const auto now = Snapshot();
     return now ? now->LargestSourceLength() : 0;
 }
 
 double SpeakerIRSet::SampleRate() const noexcept
 {
-    const auto now = current_.load();
+    const auto now = Snapshot();
     return now ? now->Rate() : 0.0;
 }
 
@@ -105,7 +111,7 @@ std::string SpeakerIRSet::LoadErrors() const
 std::shared_ptr<const float> SpeakerIRSet::ReferenceResponse(int model) const noexcept
 {
     const int32_t entry = EntryOf(model);
-    const auto now = current_.load();
+    const auto now = Snapshot();
     if (entry < 0 || !now)
         return nullptr;
     const PreparedIREntry& e = now->Entry(entry);
@@ -124,7 +130,7 @@ int SpeakerIRSet::ResponseAt(float* out, int maxLength, int model, float y, floa
         std::memset(out, 0, size_t(maxLength) * sizeof(float));
         return maxLength / 4;
     }
-    const auto now = current_.load();
+    const auto now = Snapshot();
     if (!now || now->Entry(entry).Empty())
         return maxLength / 4;
     const PreparedIREntry& e = now->Entry(entry);
@@ -161,4 +167,10 @@ int SpeakerIRSet::ResponseAt(float* out, int maxLength, int model, float y, floa
         }
     }
     return n;
+}
+
+std::shared_ptr<const PreparedIRSet> SpeakerIRSet::Snapshot() const noexcept
+{
+    std::lock_guard<std::mutex> lock(snapshotMutex_);
+    return current_;
 }

@@ -51,7 +51,7 @@ public:
     /** Problems met by the last preparation, one per line (empty if none). */
     std::string LoadErrors() const;
     /** The prepared data as it is now. */
-    std::shared_ptr<const PreparedIRSet> Snapshot() const noexcept { return current_.load(); }
+    std::shared_ptr<const PreparedIRSet> Snapshot() const noexcept;
 
     /** Entry index of a model number, or -1 when the model has no table entry. */
     static int32_t EntryOf(int model) noexcept;
@@ -61,7 +61,10 @@ private:
     int32_t mode_;
     bool allFilesPresent_ = true;
     std::atomic<bool> preparing_{false};
-    std::atomic<std::shared_ptr<const PreparedIRSet>> current_;
+    // Guarded by snapshotMutex_, which is only ever held to copy or swap
+    // the pointer (never while a preparation runs).
+    std::shared_ptr<const PreparedIRSet> current_;
+    mutable std::mutex snapshotMutex_;
     std::shared_ptr<const PreparedIRSet> retired_; // freed by the next preparation, not by a reader
     mutable std::mutex prepareMutex_;
     std::string errors_;
