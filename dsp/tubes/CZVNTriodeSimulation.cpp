@@ -19,6 +19,7 @@ namespace {
 constexpr double kLawStep = 1e-7;      // one-sided difference of the tube laws
 constexpr double kConverged = 1e-10;   // Newton stops early once every step is this small
 constexpr int32_t kMaxTableCount = 1 << 16;
+constexpr double kMaxStep = 20.0;      // longest Newton step of the node solvers, volts
 
 struct FileCloser {
     void operator()(std::FILE* f) const noexcept { std::fclose(f); }
@@ -336,10 +337,14 @@ double CZVNTriodeSimulation::SolveNodes(int32_t circuit, double x, int32_t itera
         double d[4] = {};
         SolveLinear(n, j, f, d);
         double largest = 0.0;
-        for (int k = 0; k < n; ++k) {
-            v[k] += d[k];
+        for (int k = 0; k < n; ++k)
             largest = std::max(largest, std::fabs(d[k]));
-        }
+        // A full step across the plate-current cut-off (where the law and its
+        // slope vanish) can throw the iteration onto a false branch; long
+        // steps are shortened to kMaxStep volts, short ones are taken whole.
+        const double scale = largest > kMaxStep ? kMaxStep / largest : 1.0;
+        for (int k = 0; k < n; ++k)
+            v[k] += scale * d[k];
         if (!(largest > kConverged))
             break;
     }
@@ -383,7 +388,10 @@ double CZVNTriodeSimulation::SolveReference(int32_t circuit, double x) noexcept
     static constexpr int32_t kIterations[9] = {0, 20, 10, 5, 10, 10, 20, 10, 10};
     if (circuit == 0)
         return SolveCircuit0(x);
-    return SolveNodes(circuit, x, kIterations[circuit]);
+    // Sweeps for the tables run every point to convergence: a point left
+    // short of its solution would stay in the curves for good.
+    const int32_t iterations = building_ ? 100 : kIterations[circuit];
+    return SolveNodes(circuit, x, iterations);
 }
 
 void CZVNTriodeSimulation::PlateAndGridCurrents(double* ip, double* ig) const noexcept
@@ -402,10 +410,12 @@ void CZVNTriodeSimulation::FindOperatingPoint()
     plateVoltage_ = parameters_[6];
     gridCathodeVoltage_ = -2.0;
     plateCathodeVoltage_ = parameters_[6] - 2.0;
-    // a fixed start for the second plate too, so the result never depends on
-    // what the stage ran before (a reloaded stage matches a built one)
-    auxNodeVoltage_ = parameters_[6];
+    // A fixed start for the fourth node too, so the result never depends on
+    // what the stage ran before (a reloaded stage matches a built one): the
+    // second plate near the supply, an output behind a coupling capacitor
+    // near ground.
     const int32_t circuit = (mode_ >= 4 && mode_ <= 7) ? 2 : 0;
+    auxNodeVoltage_ = circuit == 2 ? parameters_[6] : 0.0;
     const double y0 = SolveReference(circuit, -0.0001);
     const double y1 = SolveReference(circuit, 0.0);
     smallSignalGain_ = (y1 - y0) / 0.0001;
@@ -496,8 +506,11 @@ void CZVNTriodeSimulation::SetParameters(const double* values, int32_t count, bo
         UseConductances();
     if (mode_ == 3)
         outputOffset_ = 0.0;
-    if (rebuild && (mode_ % 2) == 1 && mode_ >= 1 && mode_ <= 17)
+    if (rebuild && (mode_ % 2) == 1 && mode_ >= 1 && mode_ <= 17) {
+        building_ = true;
         BuildTables();
+        building_ = false;
+    }
 
     commitState_ = true;
     DesignInputFilter();
@@ -523,6 +536,10 @@ double CZVNTriodeSimulation::VmaxOfCathode(double floor) const noexcept
 
 void CZVNTriodeSimulation::BuildTables()
 {
+    // The sweeps leave the states wherever their last point held them; the
+    // stage starts from its operating point instead (cathode capacitor at the
+    // cathode voltage, coupling capacitor charged to the plate voltage).
+    const double restCathode = capVoltage1_, restPlate = plateVoltage_;
     switch (mode_) {
     case 1:
         BuildSingleCurve(0);
@@ -553,6 +570,11 @@ void CZVNTriodeSimulation::BuildTables()
         break;
     default:
         break;
+    }
+    if (mode_ == 3 || mode_ == 7 || mode_ == 11 || mode_ == 15) {
+        capVoltage1_ = restCathode;
+        if (mode_ == 11 || mode_ == 15)
+            capVoltage2_ = restPlate;
     }
 }
 

@@ -205,4 +205,5 @@ private:
     bool tablesReady_ = false;
     bool commitState_ = true;
     bool tablesSaved_ = false;
+    bool building_ = false;
 };
