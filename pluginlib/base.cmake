@@ -25,6 +25,9 @@ add_library(kg_pluginlib_base STATIC
   CPluginControl_Continuous.cpp
   CPluginControl_Linear.cpp
   ControlList.cpp
+  ChunkDataParser.cpp
+  ElckChunkContent.cpp
+  MeterSet.cpp
 )
 target_include_directories(kg_pluginlib_base PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(kg_pluginlib_base PUBLIC kg_hostlibs kg_platform)

@@ -12,5 +12,6 @@ kg_add_test(NAME pluginlib_base_tests
     SmallHelpersTest.cpp
     DsiBindingsTest.cpp
     ControlsTest.cpp
+    ChunksAndMetersTest.cpp
   LIBS kg_pluginlib_base)
 target_include_directories(pluginlib_base_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
