@@ -25,6 +25,7 @@ protected:
         CZVNDatCatalogue catalogue(BuiltDataFolder());
         ASSERT_FALSE(prototype.InitFromDataFile(96000.0, InverterEntry(catalogue))) << "the built set must load";
     }
+    void TearDown() override { prototype.FreeTables(); }
     CZVNTriodeInvertorSimulation prototype{96000.0, 2};
 };
 
