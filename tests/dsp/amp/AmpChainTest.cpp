@@ -1,6 +1,7 @@
 #include "AmpTestSupport.h"
 
 #include "CZVNKolGrenFreeParentDSP.h"
+#include "CabinetSimulator.h"
 #include "CZVNMesaBoogieDualRectFreeDSP.h"
 #include "CZVNTubePowerAmps.h"
 #include "LevelReportRing.h"
@@ -338,6 +339,40 @@ TEST_F(AmpChainTest, RateAndQualityChangesResetAsSpecified)
         EXPECT_EQ(rig->PowerAmp().GetSampleRate(), s.quality * s.rate);
         EXPECT_EQ(m.GetOutputScaleDivisor(), 115.0);
     }
+}
+
+TEST_F(AmpChainTest, SpeakerSetUpWaitsForTheThrottle)
+{
+    auto rig = NewRig();
+    CZVNMesaBoogieDualRectFreeDSP& m = rig->Model();
+    const int32_t n = 512;
+    std::vector<float> a(n, 0.0f), b(n, 0.0f), outL(n), outR(n);
+    float* in[2] = {a.data(), b.data()};
+    float* out[2] = {outL.data(), outR.data()};
+    for (int k = 0; k < 4; ++k)
+        rig->Process(in, out, n); // reset, first selection and loads
+    ASSERT_EQ(rig->Cabinet().PendingChange(), 0);
+    const int32_t reload = m.GetSpeakerThrottleReload();
+    ASSERT_EQ(reload, int32_t(44100 * 0.1 / n));
+
+    rig->SetParameterNormalized(10, 0.8); // Left Distance
+    for (int k = 1; k < reload; ++k) {
+        rig->Process(in, out, n);
+        EXPECT_TRUE(m.IsApplyPending()) << "block " << k;
+        EXPECT_EQ(rig->Cabinet().PendingChange(), 0) << "block " << k;
+    }
+    rig->Process(in, out, n);
+    EXPECT_FALSE(m.IsApplyPending());
+    EXPECT_NE(rig->Cabinet().PendingChange(), 0); // both sides selected, loads under way
+
+    // A reset selects at once.
+    for (int k = 0; k < 4; ++k)
+        rig->Process(in, out, n);
+    rig->SetParameterNormalized(18, 0.2); // Right Distance
+    rig->SetQuality(2);
+    rig->Process(in, out, n);
+    EXPECT_FALSE(m.IsApplyPending());
+    EXPECT_NE(rig->Cabinet().PendingChange(), 0);
 }
 
 TEST_F(AmpChainTest, ProcessBeforeAnyResetAppliesOneFirst)

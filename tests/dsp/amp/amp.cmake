@@ -1,7 +1,7 @@
 # The amplifier chain and model, rendered whole on the build tree's tube data
 # and impulse-response files.
 kg_add_test(NAME kg_amp_tests
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/AmpChainTest.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/AmpChainTest.cpp ${CMAKE_CURRENT_LIST_DIR}/AmpConcurrencyTest.cpp
   LIBS kg_amprig)
 target_include_directories(kg_amp_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
 
