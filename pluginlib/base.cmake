@@ -28,6 +28,11 @@ add_library(kg_pluginlib_base STATIC
   ChunkDataParser.cpp
   ElckChunkContent.cpp
   MeterSet.cpp
+  MessageStream.cpp
+  KeyedObjectList.cpp
+  ObjectTracker.cpp
+  CVoidPtrMap.cpp
+  CBoundedString.cpp
 )
 target_include_directories(kg_pluginlib_base PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(kg_pluginlib_base PUBLIC kg_hostlibs kg_platform)

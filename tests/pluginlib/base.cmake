@@ -13,5 +13,6 @@ kg_add_test(NAME pluginlib_base_tests
     DsiBindingsTest.cpp
     ControlsTest.cpp
     ChunksAndMetersTest.cpp
+    KeyedListsTest.cpp
   LIBS kg_pluginlib_base)
 target_include_directories(pluginlib_base_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
