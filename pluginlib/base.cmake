@@ -33,6 +33,8 @@ add_library(kg_pluginlib_base STATIC
   ObjectTracker.cpp
   CVoidPtrMap.cpp
   CBoundedString.cpp
+  CSmartStructure.cpp
+  CPlugInData.cpp
 )
 target_include_directories(kg_pluginlib_base PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(kg_pluginlib_base PUBLIC kg_hostlibs kg_platform)

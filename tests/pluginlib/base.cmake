@@ -14,5 +14,6 @@ kg_add_test(NAME pluginlib_base_tests
     ControlsTest.cpp
     ChunksAndMetersTest.cpp
     KeyedListsTest.cpp
+    CustomDataTest.cpp
   LIBS kg_pluginlib_base)
 target_include_directories(pluginlib_base_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
