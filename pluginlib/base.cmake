@@ -35,8 +35,12 @@ add_library(kg_pluginlib_base STATIC
   CBoundedString.cpp
   CSmartStructure.cpp
   CPlugInData.cpp
+  ModuleUtilities.cpp
 )
 target_include_directories(kg_pluginlib_base PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+# Linux module files carry no version resource: the product's version is built in.
+set_source_files_properties(ModuleUtilities.cpp PROPERTIES COMPILE_DEFINITIONS
+  "KG_VERSION_MAJOR=${PROJECT_VERSION_MAJOR};KG_VERSION_MINOR=${PROJECT_VERSION_MINOR};KG_VERSION_PATCH=${PROJECT_VERSION_PATCH}")
 target_link_libraries(kg_pluginlib_base PUBLIC kg_hostlibs kg_platform)
 # Linked into the plug-in library, which exports only its entry points.
 set_target_properties(kg_pluginlib_base PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)

@@ -15,5 +15,6 @@ kg_add_test(NAME pluginlib_base_tests
     ChunksAndMetersTest.cpp
     KeyedListsTest.cpp
     CustomDataTest.cpp
+    ModuleUtilitiesTest.cpp
   LIBS kg_pluginlib_base)
 target_include_directories(pluginlib_base_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
