@@ -178,6 +178,10 @@ double CZVNKolGrenFreeParentDSP::Value(int32_t id) const noexcept
 
 void CZVNKolGrenFreeParentDSP::RequestSampleRate(double rate) noexcept
 {
+    // The reverb's rate converter and every block count need a real rate; a
+    // value outside what any host runs at is refused rather than applied.
+    if (!(rate >= kMinSampleRate && rate <= kMaxSampleRate))
+        return;
     requestedRate_.store(rate, std::memory_order_release);
     RaiseApplyResetPending();
 }
@@ -239,7 +243,8 @@ int32_t CZVNKolGrenFreeParentDSP::ApplyParameters(bool reset)
             LoadReverbImpulse(rate);
         }
         const int32_t requested = GetRequestedOversampling();
-        if (requested != currentFactor_) {
+        // Only the three qualities exist; anything else keeps the current one.
+        if (requested != currentFactor_ && (requested == 1 || requested == 2 || requested == 4)) {
             currentFactor_ = requested;
             if (requested != 1)
                 oversampler_ = std::make_unique<PolyphaseResampler>(requested, 5 * requested,

@@ -66,8 +66,13 @@ public:
     /** [audio thread] Applies the model's parameters (24 to 34). */
     virtual int32_t ApplyModelParameters(bool reset) = 0;
 
+    /** Range of host sample rates the chain accepts, Hz. */
+    static constexpr double kMinSampleRate = 8000.0;
+    static constexpr double kMaxSampleRate = 768000.0;
+
     /** [main thread] Asks for a new host sample rate: stored and applied with
-     *  a reset at the start of the next block. */
+     *  a reset at the start of the next block. A rate outside
+     *  kMinSampleRate..kMaxSampleRate (or not a number) is ignored. */
     void RequestSampleRate(double rate) noexcept;
 
     /** [audio thread] The oversampling factor in use (1, 2 or 4). */

@@ -375,6 +375,24 @@ TEST_F(AmpChainTest, SpeakerSetUpWaitsForTheThrottle)
     EXPECT_NE(rig->Cabinet().PendingChange(), 0);
 }
 
+TEST_F(AmpChainTest, ImpossibleRatesAndQualitiesAreIgnored)
+{
+    auto rig = NewRig();
+    CZVNMesaBoogieDualRectFreeDSP& m = rig->Model();
+    std::vector<float> a(64, 0.1f), b(64, 0.1f), outL(64), outR(64);
+    float* in[2] = {a.data(), b.data()};
+    float* out[2] = {outL.data(), outR.data()};
+    for (double rate : {0.0, -48000.0, std::nan(""), 1e9})
+        m.RequestSampleRate(rate);
+    m.SetRequestedOversampling(3);
+    m.RaiseApplyResetPending();
+    rig->Process(in, out, 64);
+    EXPECT_EQ(m.GetAppliedSampleRate(), 44100.0);
+    EXPECT_EQ(m.GetCurrentOversampling(), 1);
+    for (int i = 0; i < 64; ++i)
+        ASSERT_TRUE(std::isfinite(outL[i]));
+}
+
 TEST_F(AmpChainTest, ProcessBeforeAnyResetAppliesOneFirst)
 {
     auto rig = NewRig();
