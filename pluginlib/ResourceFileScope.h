@@ -5,12 +5,12 @@
 
 #include <cstdint>
 
-/** Where the scope gets the plug-in's file specification (the library entry
+/** Where the scope gets the plug-in's file reference (the library entry
  *  installs it; without one the file cannot be opened). */
 using PlugInFileSpecSource = const digiext::FileSpec* (*)();
 void SetPlugInFileSpecSource(PlugInFileSpecSource source);
 
-/** Fills a file specification from a module path (cut to 255 characters). */
+/** Fills a file reference from a module path (cut to 255 characters). */
 void MakePlugInResourceFileSpec(const char* modulePath, digiext::FileSpec* spec);
 
 /** Opens the plug-in resource file on the outermost use (CDAEError -7400 when

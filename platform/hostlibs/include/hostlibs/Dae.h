@@ -71,7 +71,7 @@ int16_t FicReactivateTalker(intptr_t a, intptr_t b);
 int16_t FicDeactivateTalker(intptr_t a, intptr_t b);
 int16_t FicReactivateListener(intptr_t a, intptr_t b);
 int16_t FicDeactivateListener(intptr_t a, intptr_t b);
-/** Fills a plug-in specification record (its first 12 bytes receive the
+/** Fills a plug-in description record (its first 12 bytes receive the
  *  three codes; the rest is the host's). */
 int16_t FicCreatePlugInSpec(uint32_t manufacturer, uint32_t product, uint32_t plugIn, void* spec);
 /** Registers a DirectMIDI client at a node; on success the host writes a

@@ -10,7 +10,7 @@ namespace digiext {
 using Handle = char**;
 
 #pragma pack(push, 2)
-/** A host file specification (262 bytes): volume, directory, Pascal name. */
+/** A host file reference (262 bytes): volume, directory, Pascal name. */
 struct FileSpec {
     int16_t volume;
     int32_t directory;
@@ -78,7 +78,7 @@ void PrepareHandle(Handle handle);
 int16_t CurrentResFile();
 /** 532: makes a resource file current. */
 void UseResFile(int16_t refNum);
-/** 961: opens the resource file of a file specification for reading and
+/** 961: opens the resource file of a file reference for reading and
  *  answers its positive reference, or -1. The file's resources come from the
  *  resource store (see HostScript); a file without stored resources opens
  *  empty. */
@@ -95,7 +95,7 @@ int16_t RegisterResourceFile(const char* path, ResourceSwapProc swap);
 /** 6563: releases a registered resource file. Answers 0, -43 when the path
  *  was not registered. */
 int16_t ReleaseResourceFile(const char* path);
-/** 955: fills a file specification from a volume, a directory and a Pascal
+/** 955: fills a file reference from a volume, a directory and a Pascal
  *  path name. Answers 0, or -37 for a null or empty name. */
 int16_t MakeFileSpec(int16_t volume, int32_t directory, const uint8_t* pascalName, FileSpec* spec);
 
