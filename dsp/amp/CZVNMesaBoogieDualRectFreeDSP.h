@@ -33,6 +33,15 @@ public:
     CZVNMesaBoogieDualRectFreeDSP(double sampleRate, uint32_t blockLength, CabinetSimulator* speaker,
                                   BlockConvolver* reverb, CZVNTubePowerAmps* powerAmp,
                                   TubeStageLibrary& library);
+    /** [main thread] The same, in the form the effect's process calls it:
+     *  the integer before the library is not used. */
+    CZVNMesaBoogieDualRectFreeDSP(double sampleRate, uint32_t blockLength, CabinetSimulator* speaker,
+                                  BlockConvolver* reverb, CZVNTubePowerAmps* powerAmp, int32_t unused,
+                                  TubeStageLibrary& library)
+        : CZVNMesaBoogieDualRectFreeDSP(sampleRate, blockLength, speaker, reverb, powerAmp, library)
+    {
+        (void)unused;
+    }
     ~CZVNMesaBoogieDualRectFreeDSP() override;
 
     /** [audio thread] Triode stage 1, gain network, stages 2 and 3, output
