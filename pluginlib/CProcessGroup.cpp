@@ -549,12 +549,12 @@ int32_t CProcessGroup::IsOutputConnected(uint32_t a1, int32_t a2, int32_t a3, ui
     return FindProcessType(a1)->IsOutputConnected(a2, a3, a4);
 }
 
-int32_t CProcessGroup::ConnectInput(uint32_t a1, int32_t a2, int32_t a3, int32_t a4)
+int32_t CProcessGroup::ConnectInput(uint32_t a1, int32_t a2, int32_t a3, intptr_t a4)
 {
     return FindProcessType(a1)->ConnectInput(a2, a3, a4);
 }
 
-int32_t CProcessGroup::ConnectOutput(uint32_t a1, int32_t a2, int32_t a3, int32_t a4)
+int32_t CProcessGroup::ConnectOutput(uint32_t a1, int32_t a2, int32_t a3, intptr_t a4)
 {
     return FindProcessType(a1)->ConnectOutput(a2, a3, a4);
 }

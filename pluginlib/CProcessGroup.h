@@ -67,8 +67,8 @@ public:
     int32_t IsInputConnected(uint32_t, int32_t, int32_t, uint8_t*) override;
     int32_t IsOutputFree(uint32_t, int32_t, int32_t, uint8_t*) override;
     int32_t IsOutputConnected(uint32_t, int32_t, int32_t, uint8_t*) override;
-    int32_t ConnectInput(uint32_t, int32_t, int32_t, int32_t) override;
-    int32_t ConnectOutput(uint32_t, int32_t, int32_t, int32_t) override;
+    int32_t ConnectInput(uint32_t, int32_t, int32_t, intptr_t) override;
+    int32_t ConnectOutput(uint32_t, int32_t, int32_t, intptr_t) override;
     int32_t DisconnectInput(uint32_t, int32_t, int32_t) override;
     int32_t DisconnectOutput(uint32_t, int32_t, int32_t) override;
     int32_t GetNumControls(uint32_t, int32_t, int16_t*) override;

@@ -318,13 +318,13 @@ int32_t CProcessGroupInterface::IsOutputConnected(uint32_t, int32_t, int32_t, ui
 }
 
 
-int32_t CProcessGroupInterface::ConnectInput(uint32_t, int32_t, int32_t, int32_t)
+int32_t CProcessGroupInterface::ConnectInput(uint32_t, int32_t, int32_t, intptr_t)
 {
     return 0;
 }
 
 
-int32_t CProcessGroupInterface::ConnectOutput(uint32_t, int32_t, int32_t, int32_t)
+int32_t CProcessGroupInterface::ConnectOutput(uint32_t, int32_t, int32_t, intptr_t)
 {
     return 0;
 }
@@ -783,7 +783,7 @@ int32_t CProcessGroupInterface::RequestHostProc15(int32_t a1, int32_t a2)
 }
 
 
-int32_t CProcessGroupInterface::QueryDSPInfo(int32_t, int32_t, int32_t)
+int32_t CProcessGroupInterface::QueryDSPInfo(int32_t, int32_t, void*)
 {
     return -7000;
 }

@@ -102,9 +102,9 @@ public:
     /** Position 40; host selector 29. */
     virtual int32_t IsOutputConnected(uint32_t, int32_t, int32_t, uint8_t*);
     /** Position 41; host selector 30. */
-    virtual int32_t ConnectInput(uint32_t, int32_t, int32_t, int32_t);
+    virtual int32_t ConnectInput(uint32_t, int32_t, int32_t, intptr_t);
     /** Position 42; host selector 31. */
-    virtual int32_t ConnectOutput(uint32_t, int32_t, int32_t, int32_t);
+    virtual int32_t ConnectOutput(uint32_t, int32_t, int32_t, intptr_t);
     /** Position 43; host selector 32. */
     virtual int32_t DisconnectInput(uint32_t, int32_t, int32_t);
     /** Position 44; host selector 33. */
@@ -240,7 +240,7 @@ public:
     /** Position 109. */
     virtual int32_t RequestHostProc15(int32_t, int32_t);
     /** Position 110. */
-    virtual int32_t QueryDSPInfo(int32_t, int32_t, int32_t);
+    virtual int32_t QueryDSPInfo(int32_t, int32_t, void*);
     /** Position 111; host selector 80. */
     virtual int32_t GetShortValue(uint32_t, int32_t, int16_t*);
     /** Position 112; host selector 145. */

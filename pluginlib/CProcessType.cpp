@@ -484,7 +484,7 @@ int32_t CProcessType::IsOutputConnected(int32_t a1, int32_t a2, uint8_t* a3)
     return process->IsOutputConnected(a2, a3);
 }
 
-int32_t CProcessType::ConnectInput(int32_t a1, int32_t a2, int32_t a3)
+int32_t CProcessType::ConnectInput(int32_t a1, int32_t a2, intptr_t a3)
 {
     CProcess* process = FindProcess(a1);
     if (process == nullptr)
@@ -492,7 +492,7 @@ int32_t CProcessType::ConnectInput(int32_t a1, int32_t a2, int32_t a3)
     return process->ConnectInput(a2, a3);
 }
 
-int32_t CProcessType::ConnectOutput(int32_t a1, int32_t a2, int32_t a3)
+int32_t CProcessType::ConnectOutput(int32_t a1, int32_t a2, intptr_t a3)
 {
     CProcess* process = FindProcess(a1);
     if (process == nullptr)
@@ -1237,4 +1237,22 @@ int32_t CProcessType::GetControlNameByID(int32_t a1, int32_t a2, uint8_t* a3)
     if (process == nullptr)
         return kNoProcess;
     return process->GetControlNameByID(a2, a3);
+}
+
+int32_t CProcessType::GetValueC(int32_t instance, int32_t* out)
+{
+    CProcess* process = FindProcess(instance);
+    if (process == nullptr)
+        return kNoProcess;
+    *out = static_cast<int32_t>(process->GetValueC());
+    return 0;
+}
+
+int32_t CProcessType::GetValueD(int32_t instance, int32_t* out)
+{
+    CProcess* process = FindProcess(instance);
+    if (process == nullptr)
+        return kNoProcess;
+    *out = static_cast<int32_t>(process->GetValueD());
+    return 0;
 }

@@ -121,9 +121,9 @@ public:
     /** Position 35: forwarded to the process of the instance. */
     virtual int32_t IsOutputConnected(int32_t, int32_t, uint8_t*);
     /** Position 36: forwarded to the process of the instance. */
-    virtual int32_t ConnectInput(int32_t, int32_t, int32_t);
+    virtual int32_t ConnectInput(int32_t, int32_t, intptr_t);
     /** Position 37: forwarded to the process of the instance. */
-    virtual int32_t ConnectOutput(int32_t, int32_t, int32_t);
+    virtual int32_t ConnectOutput(int32_t, int32_t, intptr_t);
     /** Position 38: forwarded to the process of the instance. */
     virtual int32_t DisconnectInput(int32_t, int32_t);
     /** Position 39: forwarded to the process of the instance. */
@@ -300,6 +300,10 @@ public:
     virtual int32_t Slot147(int32_t);
     /** Position 144: forwarded to the process of the instance. */
     virtual int32_t GetAggregateUnknown(int32_t, IACFUnknown**);
+    /** Position 40: the process's value C into `out`; 0. */
+    virtual int32_t GetValueC(int32_t instance, int32_t* out);
+    /** Position 41: the process's value D into `out`; 0. */
+    virtual int32_t GetValueD(int32_t instance, int32_t* out);
     /** Forwarded to the process of the instance. */
     virtual int32_t GetViewSize(int32_t, Rect*);
     /** Forwarded to the process of the instance. */

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "CDAEError.h"
+#include "HostCallGuard.h"
 #include "LibraryEntry.h"
 #include "PluginExport.h"
 
@@ -293,26 +294,19 @@ const std::array<HostRoutine, kHighestSelector + 1> kTable = BuildTable();
 
 } // namespace
 
-int32_t GuardedGroupCall(SGenFuncRetLong& call) noexcept
+int32_t InvokeGroupFunc(SGenFuncRetLong& call, bool guard, bool notify) noexcept
 {
-    try {
-        return call();
-    } catch (const std::bad_alloc&) {
-        return -9006;
-    } catch (const CDAEError& error) {
-        return error.GetErrorCode();
-    } catch (...) {
-        return -7401;
-    }
-}
-
-int32_t InvokeGroupFunc(SGenFuncRetLong& call, bool, bool notify) noexcept
-{
-    // The call guard takes no lock on this platform, so the guard flag changes nothing.
     CProcessGroupInterface* group = GetEffectGroup();
     if (notify && GetCallNotifyLevel() != 0)
         group->AcquireHostLock();
-    const int32_t result = GuardedGroupCall(call);
+    int32_t result = 0;
+    if (guard) {
+        // The guard takes no lock on this platform.
+        HostCallGuard scope(0, true);
+        result = GuardedGroupCall(call);
+    } else {
+        result = GuardedGroupCall(call);
+    }
     if (notify && GetCallNotifyLevel() != 0)
         group->ReleaseHostLock();
     return result;

@@ -4,12 +4,15 @@
 #include <utility>
 
 #include "CProcessGroupInterface.h"
+#include "LibraryErrors.h"
 
-/** Base of the function objects that carry one host call to the effect group. */
-struct SGenFuncRetLong {
+/** Base of the function objects that carry one host call to the effect group;
+ *  the error boundary runs them. */
+struct SGenFuncRetLong : GroupCall {
     virtual ~SGenFuncRetLong() = default;
     /** Performs the call. */
     virtual int32_t operator()() = 0;
+    int32_t Run() override { return (*this)(); }
 };
 
 /** A member operation of the group interface with its stored arguments; the
@@ -35,10 +38,6 @@ template <typename A> using S1ArgGroupFunc = SGroupFunc<int32_t, A>;
 template <typename A, typename B> using S2ArgGroupFunc = SGroupFunc<int32_t, A, B>;
 template <typename A, typename B, typename C> using S3ArgGroupFunc = SGroupFunc<int32_t, A, B, C>;
 using S0ArgGroupFunc = SGroupFunc<int32_t>;
-
-/** Runs a function object and turns every exception into a library code:
- *  out of memory -9006, a library error its code, anything else -7401. */
-int32_t GuardedGroupCall(SGenFuncRetLong& call) noexcept;
 
 /** Runs a call with the optional call guard and the host-lock bracket. */
 int32_t InvokeGroupFunc(SGenFuncRetLong& call, bool guard, bool notify) noexcept;

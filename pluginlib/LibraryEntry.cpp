@@ -8,6 +8,7 @@
 #include "CEffectGroup.h"
 #include "hostlibs/DigiExt.h"
 #include "hostlibs/HostModules.h"
+#include "platform/FourCC.h"
 #include "platform/ModulePath.h"
 
 namespace {
@@ -80,7 +81,7 @@ int16_t NewPlugIn(uint32_t)
         const int32_t result = static_cast<CProcessGroupInterface*>(g_effectGroup)->Initialize();
         return static_cast<int16_t>(result);
     } catch (const CDAEError& error) {
-        return static_cast<int16_t>(error.GetErrorCode());
+        return static_cast<int16_t>(error.ErrorCode());
     } catch (...) {
         return -7401;
     }
@@ -181,5 +182,5 @@ int16_t QueryGroupDSPInfo(int32_t value, int16_t kind, void* out)
     if (g_effectGroup == nullptr)
         return -7026;
     return static_cast<int16_t>(static_cast<CProcessGroupInterface*>(g_effectGroup)
-                                    ->QueryDSPInfo(value, kind, static_cast<int32_t>(reinterpret_cast<intptr_t>(out))));
+                                    ->QueryDSPInfo(value, kind, out));
 }

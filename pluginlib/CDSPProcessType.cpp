@@ -1,0 +1,107 @@
+#include "CDSPProcessType.h"
+
+#include <algorithm>
+
+#include "CDAEError.h"
+#include "CDSPProcess.h"
+#include "CProcess.h"
+#include "LibraryEntry.h"
+#include "LibraryErrors.h"
+#include "platform/FourCC.h"
+
+namespace {
+constexpr DOA::GUID kIID_IProcessType = {0x297F5762, 0x2366, 0x11D2, {0x81, 0x7A, 0x00, 0x60, 0x08, 0x9A, 0x89, 0x16}};
+constexpr DOA::GUID kIID_IProcessType2 = {0x51811C94, 0x80D1, 0x11D3, {0xA4, 0xB0, 0x00, 0x60, 0x94, 0xEB, 0x6D, 0x0A}};
+// The host's DSP manager exists only with DSP cards.
+constexpr int32_t kNoDSPManager = -7080;
+} // namespace
+
+CDSPProcessType::CDSPProcessType() = default;
+CDSPProcessType::~CDSPProcessType() = default;
+
+int32_t CDSPProcessType::NondelegatingQueryInterface(const DOA::GUID& iid, void** out)
+{
+    if (iid == kIID_IProcessType || iid == kIID_IProcessType2)
+        return DOA::GetInterface(static_cast<DOA::INondelegatingUnknown*>(this), out);
+    return DOA::CUnknown::NondelegatingQueryInterface(iid, out);
+}
+
+int32_t CDSPProcessType::GetTypeId(int32_t* id)
+{
+    *id = static_cast<int32_t>(kg::FourCC("swDS"));
+    return 0;
+}
+
+int32_t CDSPProcessType::PlainNewInstance(int32_t* instance)
+{
+    return CProcessType::NewInstance(instance);
+}
+
+int32_t CDSPProcessType::PlainDeleteProcess(int32_t instance)
+{
+    return CProcessType::DeleteProcess(instance);
+}
+
+int32_t CDSPProcessType::NewInstance(int32_t* instance)
+{
+    const int32_t result = PlainNewInstance(instance);
+    if (result != 0 || IsOpenedThroughWinPlugInOpen())
+        return result;
+    // Without a DSP manager the new process cannot be registered: undo it.
+    PlainDeleteProcess(*instance);
+    return kNoDSPManager;
+}
+
+int32_t CDSPProcessType::DeleteProcess(int32_t instance)
+{
+    if (dynamic_cast<CDSPProcess*>(FindProcess(instance)) != nullptr && !IsOpenedThroughWinPlugInOpen())
+        throw CDAEError(kNoDSPManager);
+    return PlainDeleteProcess(instance);
+}
+
+CProcess* CDSPProcessType::CreateProcessObject()
+{
+    return nullptr;
+}
+
+int32_t CDSPProcessType::GetDSPCounts(int16_t* a, int16_t* b, int32_t)
+{
+    *a = 0;
+    *b = 0;
+    return 0;
+}
+
+int32_t CDSPProcessType::CreateInstance(int32_t* instance)
+{
+    CProcess* process = CreateProcessObject();
+    if (process == nullptr)
+        return LibraryError::kNullObject;
+    int32_t candidate = 1;
+    for (bool again = true; again;) {
+        again = false;
+        for (CProcess* p : *processes) {
+            if (p->GetIdB() == candidate) {
+                ++candidate;
+                again = true;
+                break;
+            }
+        }
+    }
+    try {
+        processes->push_back(process);
+        *instance = candidate;
+        process->SetProcessType(this);
+        process->SetIdA(shortId);
+        process->SetIdB(static_cast<int16_t>(candidate));
+        process->Initialize();
+        process->SetSampleRate(static_cast<int32_t>(sampleRate));
+        process->SetProcessWord(static_cast<int32_t>(processWord));
+    } catch (...) {
+        auto it = std::find(processes->begin(), processes->end(), process);
+        if (it != processes->end())
+            processes->erase(it);
+        DestroyProcess(process);
+        throw;
+    }
+    return 0;
+}

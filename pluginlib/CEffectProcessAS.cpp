@@ -1,0 +1,147 @@
+#include "CEffectProcessAS.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "CAdaptorPlugIn.h"
+#include "LibraryErrorCodes.h"
+
+CEffectProcessAS::CEffectProcessAS() = default;
+
+// The adaptor is always this instance's own: it is freed with it, whatever
+// the type word says.
+CEffectProcessAS::~CEffectProcessAS()
+{
+    delete adaptor;
+}
+
+int32_t CEffectProcessAS::CreateAdaptor(const intptr_t record[5])
+{
+    try {
+        adaptor = new (std::nothrow)
+            CAdaptorPlugIn(record, this, inputConnections, outputConnections, kConnections, nullptr);
+    } catch (int32_t code) {
+        return code;
+    }
+    if (adaptor == nullptr)
+        return LibraryError::kOutOfMemory;
+    adaptor->PublishState();
+    return 0;
+}
+
+intptr_t* CEffectProcessAS::GetInputConnection(int32_t i) const
+{
+    return i >= 0 && i < kConnections ? reinterpret_cast<intptr_t*>(inputConnections[i]) : nullptr;
+}
+
+intptr_t* CEffectProcessAS::GetOutputConnection(int32_t i) const
+{
+    return i >= 0 && i < kConnections ? reinterpret_cast<intptr_t*>(outputConnections[i]) : nullptr;
+}
+
+int32_t CEffectProcessAS::Initialize()
+{
+    CEffectProcess::Initialize();
+    InitializeHook();
+    return 0;
+}
+
+int32_t CEffectProcessAS::IsInputConnected(int32_t index, uint8_t* out)
+{
+    return QueryConnection(inputConnections, kConnections, index, out);
+}
+
+int32_t CEffectProcessAS::IsOutputFree(int32_t index, uint8_t* out)
+{
+    return FreeOutput(outputConnections, kConnections, index, out);
+}
+
+int32_t CEffectProcessAS::IsOutputConnected(int32_t index, uint8_t* out)
+{
+    return QueryConnection(outputConnections, kConnections, index, out);
+}
+
+int32_t CEffectProcessAS::ConnectInput(int32_t index, intptr_t connection)
+{
+    return Connect(inputConnections, kConnections, index, connection, LibraryError::kInputConnected, true);
+}
+
+int32_t CEffectProcessAS::ConnectOutput(int32_t index, intptr_t connection)
+{
+    return Connect(outputConnections, kConnections, index, connection, LibraryError::kOutputConnected, false);
+}
+
+int32_t CEffectProcessAS::DisconnectInput(int32_t index)
+{
+    return Disconnect(inputConnections, kConnections, index, true);
+}
+
+int32_t CEffectProcessAS::DisconnectOutput(int32_t index)
+{
+    return Disconnect(outputConnections, kConnections, index, false);
+}
+
+int32_t CEffectProcessAS::GetShortValue(int16_t* out)
+{
+    *out = 0;
+    return 0;
+}
+
+int32_t CEffectProcessAS::GetDefaultStreamFormat(int16_t, int16_t, char* format)
+{
+    return WriteDefaultStreamFormat(format);
+}
+
+int32_t CEffectProcessAS::CheckStreamFormat(int16_t, int16_t, char* format)
+{
+    return CheckFormat(format);
+}
+
+int32_t CEffectProcessAS::CopyOfflineConnectionWords()
+{
+    const intptr_t* first = GetInputConnection(0);
+    uint16_t outputs = 0;
+    GetNumOutputs(&outputs);
+    if (first == nullptr)
+        return 0;
+    for (int32_t j = 0; j < std::min<int32_t>(outputs, kConnections); ++j) {
+        if (intptr_t* out = GetOutputConnection(j)) {
+            out[kConnWord6] = first[kConnWord6];
+            out[kConnWord7] = first[kConnWord7];
+        }
+    }
+    return 0;
+}
+
+int32_t CEffectProcessAS::AddOfflineFrameCount(int32_t* frames)
+{
+    *frames += OfflineFrameCount(bypassed);
+    return 0;
+}
+
+int32_t CEffectProcessAS::RenderBlock(int32_t* frames)
+{
+    *frames += RenderOffline(bypassed);
+    return 0;
+}
+
+int32_t CEffectProcessAS::CommitControlValue(int32_t index, int32_t value)
+{
+    if (index != 0 && index == bypassControlIndex)
+        bypassed = value > 0 ? 1 : 0;
+    return CProcess::CommitControlValue(index, value);
+}
+
+int32_t CEffectProcessAS::GetControlNameByID(int32_t id, uint8_t* name)
+{
+    if (id != 5)
+        return CEffectProcess::GetControlNameByID(id, name);
+    char text[257] = {};
+    std::memcpy(text, name + 1, name[0]);
+    const int32_t result = GetNameForID5(text);
+    const size_t length = std::min<size_t>(std::strlen(text), 255);
+    name[0] = static_cast<uint8_t>(length);
+    std::memcpy(name + 1, text, length);
+    return result;
+}

@@ -1,0 +1,54 @@
+#pragma once
+#include <cstdint>
+
+#include "CEffectProcess.h"
+
+class CAdaptorPlugIn;
+
+/** The offline (AudioSuite) variant: the host connects connection records
+ *  (buffer and frame count) and asks the process to render them. The
+ *  product's process implements `RenderOffline`. [main thread] */
+class CEffectProcessAS : public virtual CEffectProcess {
+public:
+    static constexpr int32_t kConnections = 48;
+
+    CEffectProcessAS();
+    ~CEffectProcessAS() override;
+
+    virtual void InitializeHook() {}
+    /** Processes the connected buffers; answers the frames processed. */
+    virtual int32_t RenderOffline(uint8_t bypassed) = 0;
+    virtual int32_t OfflineFrameCount(uint8_t) { return 0; }
+    virtual int32_t GetNameForID5(char*) { return -7000; }
+
+    /** Makes and publishes the adaptor (library render routine). */
+    int32_t CreateAdaptor(const intptr_t record[5]);
+    /** Connection records 0..47 (null outside). */
+    intptr_t* GetInputConnection(int32_t i) const;
+    intptr_t* GetOutputConnection(int32_t i) const;
+
+    int32_t Initialize() override;
+    int32_t IsInputConnected(int32_t index, uint8_t* out) override;
+    int32_t IsOutputFree(int32_t index, uint8_t* out) override;
+    int32_t IsOutputConnected(int32_t index, uint8_t* out) override;
+    int32_t ConnectInput(int32_t index, intptr_t connection) override;
+    int32_t ConnectOutput(int32_t index, intptr_t connection) override;
+    int32_t DisconnectInput(int32_t index) override;
+    int32_t DisconnectOutput(int32_t index) override;
+    int32_t GetShortValue(int16_t* out) override;
+    int32_t GetDefaultStreamFormat(int16_t, int16_t, char* format) override;
+    int32_t CheckStreamFormat(int16_t, int16_t, char* format) override;
+    int32_t CopyOfflineConnectionWords() override;
+    int32_t AddOfflineFrameCount(int32_t* frames) override;
+    int32_t RenderBlock(int32_t* frames) override;
+    int32_t CommitControlValue(int32_t index, int32_t value) override;
+    int32_t GetControlNameByID(int32_t id, uint8_t* name) override;
+
+    CAdaptorPlugIn* GetAdaptor() const { return adaptor; }
+
+private:
+    uint8_t bypassed = 0;
+    intptr_t inputConnections[kConnections] = {};
+    intptr_t outputConnections[kConnections] = {};
+    CAdaptorPlugIn* adaptor = nullptr;
+};

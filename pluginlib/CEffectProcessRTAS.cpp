@@ -1,0 +1,162 @@
+#include "CEffectProcessRTAS.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "CAdaptorPlugIn.h"
+#include "LibraryErrorCodes.h"
+
+CEffectProcessRTAS::CEffectProcessRTAS() = default;
+
+CEffectProcessRTAS::~CEffectProcessRTAS()
+{
+    delete adaptor;
+    FreeArrays();
+}
+
+void CEffectProcessRTAS::FreeArrays()
+{
+    delete[] inputBuffers;
+    delete[] outputBuffers;
+    delete[] inputConnections;
+    delete[] outputConnections;
+    inputBuffers = outputBuffers = nullptr;
+    inputConnections = outputConnections = nullptr;
+}
+
+void CEffectProcessRTAS::SetChannelCapacity(uint32_t n)
+{
+    if (initialised == 0)
+        capacity = n;
+}
+
+int32_t CEffectProcessRTAS::Initialize()
+{
+    CEffectProcess::Initialize();
+    FreeArrays();
+    inputBuffers = new float*[capacity]();
+    outputBuffers = new float*[capacity]();
+    inputConnections = new intptr_t[capacity]();
+    outputConnections = new intptr_t[capacity]();
+    initialised = 1;
+    return 0;
+}
+
+int32_t CEffectProcessRTAS::Uninitialize()
+{
+    delete adaptor;
+    adaptor = nullptr;
+    FreeArrays();
+    return CProcess::Uninitialize();
+}
+
+int32_t CEffectProcessRTAS::CreateAdaptor(const intptr_t record[5])
+{
+    try {
+        adaptor = new (std::nothrow) CAdaptorPlugIn(record, this, inputConnections, outputConnections,
+                                                    int32_t(capacity), &RenderCallback);
+    } catch (int32_t code) {
+        return code;
+    }
+    if (adaptor == nullptr)
+        return LibraryError::kOutOfMemory;
+    adaptor->PublishState();
+    return 0;
+}
+
+intptr_t CEffectProcessRTAS::RenderCallback(intptr_t* renderRecord, intptr_t* renderInfo)
+{
+    auto* instance = reinterpret_cast<intptr_t*>(renderRecord[2]);
+    auto* base = reinterpret_cast<CProcess*>(instance[kCustomProcess]);
+    auto* process = dynamic_cast<CEffectProcessRTAS*>(base);
+    if (process == nullptr)
+        return 0;
+    process->lastRecord = instance;
+    process->lastInfo = renderInfo;
+    // Counts come from the host's record; the arrays hold `capacity` entries.
+    const intptr_t cap = intptr_t(process->capacity);
+    const intptr_t inputs = std::min(instance[kCustomMainInputs] + (instance[kCustomSideChain] != 0 ? 1 : 0), cap);
+    const intptr_t outputs = std::min(instance[kCustomOutputs], cap);
+    for (intptr_t i = 0; i < inputs; ++i)
+        process->inputBuffers[i] = *reinterpret_cast<float**>(renderRecord[3 + i]);
+    for (intptr_t j = 0; j < outputs; ++j)
+        process->outputBuffers[j] = *reinterpret_cast<float**>(renderRecord[3 + inputs + j]);
+    const int32_t frames =
+        instance[kCustomHostSampleCount] != 0 ? static_cast<int32_t>(renderInfo[kRenderSampleCount]) : 32;
+    process->Render(process->inputBuffers, process->outputBuffers, frames);
+    process->SetRenderedFlag(1);
+    return 0;
+}
+
+int32_t CEffectProcessRTAS::IsInputConnected(int32_t index, uint8_t* out)
+{
+    return QueryConnection(inputConnections, int32_t(capacity), index, out);
+}
+
+int32_t CEffectProcessRTAS::IsOutputFree(int32_t index, uint8_t* out)
+{
+    return FreeOutput(outputConnections, int32_t(capacity), index, out);
+}
+
+int32_t CEffectProcessRTAS::IsOutputConnected(int32_t index, uint8_t* out)
+{
+    return QueryConnection(outputConnections, int32_t(capacity), index, out);
+}
+
+int32_t CEffectProcessRTAS::ConnectInput(int32_t index, intptr_t connection)
+{
+    return Connect(inputConnections, int32_t(capacity), index, connection, LibraryError::kInputConnected, true);
+}
+
+int32_t CEffectProcessRTAS::ConnectOutput(int32_t index, intptr_t connection)
+{
+    return Connect(outputConnections, int32_t(capacity), index, connection, LibraryError::kOutputConnected, false);
+}
+
+int32_t CEffectProcessRTAS::DisconnectInput(int32_t index)
+{
+    return Disconnect(inputConnections, int32_t(capacity), index, true);
+}
+
+int32_t CEffectProcessRTAS::DisconnectOutput(int32_t index)
+{
+    return Disconnect(outputConnections, int32_t(capacity), index, false);
+}
+
+int32_t CEffectProcessRTAS::GetShortValue(int16_t* out)
+{
+    *out = 0;
+    return 0;
+}
+
+int32_t CEffectProcessRTAS::GetDefaultStreamFormat(int16_t, int16_t, char* format)
+{
+    return WriteDefaultStreamFormat(format);
+}
+
+int32_t CEffectProcessRTAS::CheckStreamFormat(int16_t, int16_t, char* format)
+{
+    return CheckFormat(format);
+}
+
+int32_t CEffectProcessRTAS::CommitControlValue(int32_t index, int32_t value)
+{
+    if (index != 0 && index == bypassControlIndex)
+        bypassed = value > 0 ? 1 : 0;
+    return CProcess::CommitControlValue(index, value);
+}
+
+int32_t CEffectProcessRTAS::GetControlNameByID(int32_t id, uint8_t* name)
+{
+    if (id != 5)
+        return CEffectProcess::GetControlNameByID(id, name);
+    char text[257] = {};
+    const size_t length = name[0];
+    std::memcpy(text, name + 1, length);
+    GetNameForID5(text);
+    const size_t newLength = std::min<size_t>(std::strlen(text), 255);
+    name[0] = static_cast<uint8_t>(newLength);
+    std::memcpy(name + 1, text, newLength);
+    return 0;
+}

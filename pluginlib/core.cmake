@@ -1,0 +1,43 @@
+# The host-facing plug-in library core: entry table, library open and close,
+# process group, process types, processes and the render bridge.
+add_library(kg_pluginlib STATIC
+  HostServices.cpp
+  CProcessGroupInterface.cpp
+  GroupEntryTable.cpp
+  LibraryEntry.cpp
+  CProcessGroup.cpp
+  CDSPProcessGroup.cpp
+  CEffectGroup.cpp
+  CProcessType.cpp
+  CDSPProcessType.cpp
+  CEffectType.cpp
+  CEffectTypeRTAS.cpp
+  CEffectTypeAS.cpp
+  CProcess.cpp
+  CDSPProcess.cpp
+  DirectMIDIClientInfo.cpp
+  CEffectProcess.cpp
+  CEffectProcessRTAS.cpp
+  CEffectProcessAS.cpp
+  CAdaptorPlugIn.cpp
+)
+target_include_directories(kg_pluginlib PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(kg_pluginlib PUBLIC kg_pluginlib_base kg_pluginviews kg_hostlibs kg_platform)
+set_target_properties(kg_pluginlib PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+
+# kg_add_plugin_library(NAME name SOURCES ... [LIBS ...] [OUTPUT_NAME name])
+# A plug-in library: the core (whole archive) and an effect layer that
+# defines CreateEffectGroup. Only the four host entry points are exported.
+function(kg_add_plugin_library)
+  cmake_parse_arguments(P "" "NAME;OUTPUT_NAME" "SOURCES;LIBS" ${ARGN})
+  add_library(${P_NAME} SHARED ${P_SOURCES})
+  target_link_libraries(${P_NAME} PRIVATE
+    -Wl,--whole-archive kg_pluginlib -Wl,--no-whole-archive
+    kg_pluginlib_base kg_pluginviews kg_hostlibs kg_platform ${P_LIBS})
+  target_link_options(${P_NAME} PRIVATE -Wl,--no-undefined -Wl,--exclude-libs,ALL)
+  set_target_properties(${P_NAME} PROPERTIES
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON PREFIX "lib")
+  if(P_OUTPUT_NAME)
+    set_target_properties(${P_NAME} PROPERTIES OUTPUT_NAME ${P_OUTPUT_NAME})
+  endif()
+endfunction()
