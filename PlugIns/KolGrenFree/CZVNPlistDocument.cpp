@@ -1,0 +1,356 @@
+#include "CZVNPlistDocument.h"
+
+#include "CZVNDSPAlgInterface.h"
+#include "FileUtil.h"
+#include "PresetEntry.h"
+
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+constexpr char kDocTypeMarkup[] =
+    "!DOCTYPE plist PUBLIC \"-//Apple Computer//DTD PLIST 1.0//EN\" "
+    "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\"";
+constexpr char kNumberOfPresetsKey[] = "Number of presets";
+constexpr char kPresetNameKey[] = "Preset Name";
+constexpr char kParametersKey[] = "Parameters";
+
+bool IsElement(const TiXmlElement* e, const char* name)
+{
+    return e != nullptr && std::strcmp(e->Value(), name) == 0;
+}
+
+const char* TextOf(const TiXmlElement* e)
+{
+    const char* text = e != nullptr ? e->GetText() : nullptr;
+    return text != nullptr ? text : "";
+}
+
+/** The element that stands for `key` in a property-list dictionary: the
+ *  element right after the first "key" child whose text is `key`. */
+TiXmlElement* DictValue(const TiXmlElement& dict, const char* key)
+{
+    for (const TiXmlElement* k = dict.FirstChildElement("key"); k != nullptr; k = k->NextSiblingElement("key")) {
+        if (std::strcmp(TextOf(k), key) == 0)
+            return const_cast<TiXmlElement*>(k->NextSiblingElement());
+    }
+    return nullptr;
+}
+
+/** The values array of a preset dictionary: the one under "Parameters", or
+ *  the first array when that key is missing. */
+TiXmlElement* PresetArray(const TiXmlElement& presetDict)
+{
+    TiXmlElement* value = DictValue(presetDict, kParametersKey);
+    if (IsElement(value, "array"))
+        return value;
+    return const_cast<TiXmlElement*>(presetDict.FirstChildElement("array"));
+}
+
+/** The stored name of a preset dictionary (empty when it has none). */
+std::string PresetName(const TiXmlElement& presetDict)
+{
+    const TiXmlElement* value = DictValue(presetDict, kPresetNameKey);
+    return IsElement(value, "string") ? TextOf(value) : "";
+}
+
+/** The dictionary that belongs to a key: the element right after it, when
+ *  that is a "dict". */
+TiXmlElement* DictAfter(const TiXmlElement& key)
+{
+    TiXmlElement* next = const_cast<TiXmlElement*>(key.NextSiblingElement());
+    return IsElement(next, "dict") ? next : nullptr;
+}
+
+std::string FormatPresetKey(int32_t number)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "Preset %03d", number);
+    return text;
+}
+
+int32_t UserPresetCount(const CZVNDSPAlgInterface& algorithm)
+{
+    return static_cast<int32_t>(algorithm.GetPresets().size()) - CZVNPlistDocument::CountBuiltInPresets(algorithm);
+}
+
+} // namespace
+
+CZVNPlistDocument::CZVNPlistDocument() = default;
+CZVNPlistDocument::~CZVNPlistDocument() = default;
+
+int32_t CZVNPlistDocument::OpenOrCreate(const std::string& path)
+{
+    path_ = path;
+    document_ = std::make_unique<TiXmlDocument>(path.c_str());
+
+    if (std::FILE* file = OpenFileUtf8(path, "rb")) {
+        const bool loaded = document_->LoadFile(file, TIXML_DEFAULT_ENCODING);
+        std::fclose(file);
+        if (loaded)
+            return kLoaded;
+        // Keep nothing of a half-parsed file, so that no write can reach it.
+        document_ = std::make_unique<TiXmlDocument>(path.c_str());
+        return kOpenFailed;
+    }
+    // Only a file that is not there is created; one that exists but cannot be
+    // read (permissions, a folder of that name) stays as it is.
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0 || errno != ENOENT)
+        return kOpenFailed;
+    return CreateEmpty(path, 1.0f) ? kCreated : kOpenFailed;
+}
+
+bool CZVNPlistDocument::CreateEmpty(const std::string& path, float version)
+{
+    if (!document_)
+        document_ = std::make_unique<TiXmlDocument>(path.c_str());
+    document_->Clear();
+    path_ = path;
+
+    document_->LinkEndChild(new TiXmlDeclaration("1.0", "UTF-8", ""));
+    auto* doctype = new TiXmlUnknown();
+    doctype->SetValue(kDocTypeMarkup);
+    document_->LinkEndChild(doctype);
+    auto* plist = new TiXmlElement("plist");
+    char versionText[32];
+    std::snprintf(versionText, sizeof versionText, "%#.1f", static_cast<double>(version));
+    plist->SetAttribute("version", versionText);
+    plist->LinkEndChild(new TiXmlElement("dict"));
+    document_->LinkEndChild(plist);
+    return Save();
+}
+
+TiXmlElement* CZVNPlistDocument::RootDict() const
+{
+    if (!document_)
+        return nullptr;
+    TiXmlElement* root = document_->RootElement();
+    if (!IsElement(root, "plist"))
+        return nullptr;
+    return root->FirstChildElement("dict");
+}
+
+TiXmlElement* CZVNPlistDocument::FindEffectDict(const std::string& effectKey, TiXmlElement** keyOut) const
+{
+    TiXmlElement* root = RootDict();
+    if (root == nullptr)
+        return nullptr;
+    for (TiXmlElement* k = root->FirstChildElement("key"); k != nullptr; k = k->NextSiblingElement("key")) {
+        if (effectKey == TextOf(k)) {
+            if (keyOut != nullptr)
+                *keyOut = k;
+            return DictAfter(*k);
+        }
+    }
+    return nullptr;
+}
+
+int32_t CZVNPlistDocument::LoadPresets(CZVNDSPAlgInterface& algorithm) const
+{
+    const TiXmlElement* effect = FindEffectDict(MakeEffectKey(algorithm.GetTag()));
+    if (effect == nullptr)
+        return 0;
+
+    int32_t added = 0;
+    for (const TiXmlElement* k = effect->FirstChildElement("key"); k != nullptr; k = k->NextSiblingElement("key")) {
+        if (ParsePresetNumber(k->GetText()) < 0)
+            continue;
+        const TiXmlElement* dict = DictAfter(*k);
+        std::string name;
+        std::vector<float> values;
+        if (dict != nullptr) {
+            if (dict->FirstChildElement("key") == nullptr)
+                continue;
+            name = PresetName(*dict);
+            if (const TiXmlElement* array = PresetArray(*dict)) {
+                for (const TiXmlElement* v = array->FirstChildElement("real"); v != nullptr; v = v->NextSiblingElement()) {
+                    const char* text = v->GetText();
+                    values.push_back(static_cast<float>(std::strtod(text != nullptr ? text : "-1", nullptr)));
+                }
+            }
+        }
+        const auto& presets = algorithm.GetPresets();
+        const int32_t key = presets.empty() ? 0 : presets.rbegin()->first + 1;
+        algorithm.AddPreset(key, std::make_unique<PresetEntry>(std::move(name), std::move(values), false));
+        ++added;
+    }
+    return added;
+}
+
+bool CZVNPlistDocument::StorePreset(const PresetEntry& entry, const CZVNDSPAlgInterface& algorithm, bool overwrite)
+{
+    TiXmlElement* root = RootDict();
+    if (root == nullptr)
+        return false;
+    const std::string effectKey = MakeEffectKey(algorithm.GetTag());
+    const int32_t userCount = UserPresetCount(algorithm);
+
+    TiXmlElement* effect = FindEffectDict(effectKey);
+    if (effect != nullptr) {
+        if (TiXmlElement* count = DictValue(*effect, kNumberOfPresetsKey))
+            SetIntegerText(*count, userCount);
+    } else {
+        AppendKey(*root, effectKey);
+        auto* dict = new TiXmlElement("dict");
+        AppendKey(*dict, kNumberOfPresetsKey);
+        AppendInteger(*dict, userCount);
+        root->LinkEndChild(dict);
+        effect = dict;
+    }
+    WritePresetDict(*effect, entry, overwrite);
+    return Save();
+}
+
+bool CZVNPlistDocument::WritePresetDict(TiXmlElement& effectDict, const PresetEntry& entry, bool overwrite)
+{
+    int32_t highest = 0;
+    for (TiXmlElement* k = effectDict.FirstChildElement("key"); k != nullptr; k = k->NextSiblingElement("key")) {
+        const int32_t number = ParsePresetNumber(k->GetText());
+        if (number < 0)
+            continue;
+        highest = std::max(highest, number);
+        TiXmlElement* dict = DictAfter(*k);
+        if (overwrite && dict != nullptr && PresetName(*dict) == entry.GetName()) {
+            if (TiXmlElement* old = PresetArray(*dict))
+                dict->RemoveChild(old);
+            AppendValues(*dict, entry);
+            return true;
+        }
+    }
+    // A number above every number in use: a file with gaps or edited numbers
+    // never gets two presets of the same key.
+    AppendKey(effectDict, FormatPresetKey(highest + 1));
+    auto* dict = new TiXmlElement("dict");
+    AppendKey(*dict, kPresetNameKey);
+    AppendString(*dict, entry.GetName());
+    AppendKey(*dict, kParametersKey);
+    AppendValues(*dict, entry);
+    effectDict.LinkEndChild(dict);
+    return true;
+}
+
+bool CZVNPlistDocument::RemoveEffectEntry(const CZVNDSPAlgInterface& algorithm)
+{
+    TiXmlElement* root = RootDict();
+    if (root == nullptr)
+        return false;
+    TiXmlElement* key = nullptr;
+    TiXmlElement* dict = FindEffectDict(MakeEffectKey(algorithm.GetTag()), &key);
+    if (key == nullptr)
+        return false;
+    if (dict != nullptr)
+        root->RemoveChild(dict);
+    root->RemoveChild(key);
+    return Save();
+}
+
+bool CZVNPlistDocument::Save()
+{
+    if (!document_ || path_.empty())
+        return false;
+    // Write a sibling file first and rename it over the old one, so that a
+    // failed or interrupted write never leaves a truncated preset file.
+    const std::string temp = path_ + ".saving";
+    std::FILE* file = OpenFileUtf8(temp, "wb");
+    if (file == nullptr)
+        return false;
+    bool ok = document_->SaveFile(file);
+    ok = (std::fflush(file) == 0) && ok;
+    ok = (std::fclose(file) == 0) && ok;
+    std::error_code ec;
+    if (ok) {
+        std::filesystem::rename(std::filesystem::u8path(temp), std::filesystem::u8path(path_), ec);
+        ok = !ec;
+    }
+    if (!ok)
+        std::filesystem::remove(std::filesystem::u8path(temp), ec);
+    return ok;
+}
+
+std::string CZVNPlistDocument::MakeEffectKey(uint32_t tag)
+{
+    std::string key = "Effect ";
+    for (int shift = 24; shift >= 0; shift -= 8)
+        key.push_back(static_cast<char>((tag >> shift) & 0xFF));
+    return key;
+}
+
+int32_t CZVNPlistDocument::CountBuiltInPresets(const CZVNDSPAlgInterface& algorithm)
+{
+    int32_t count = 0;
+    for (const auto& [key, preset] : algorithm.GetPresets())
+        if (preset && preset->IsBuiltIn())
+            ++count;
+    return count;
+}
+
+int32_t CZVNPlistDocument::ParsePresetNumber(const char* text)
+{
+    // The whole number is read, not only three digits: "Preset 1000" must not
+    // read as 100, or numbering past 999 would repeat keys.
+    int number = -1;
+    if (text == nullptr || std::sscanf(text, "Preset %d", &number) != 1 || number <= -1)
+        return -1;
+    return number;
+}
+
+TiXmlElement* CZVNPlistDocument::AppendKey(TiXmlElement& parent, const std::string& text)
+{
+    auto* e = new TiXmlElement("key");
+    e->LinkEndChild(new TiXmlText(text.c_str()));
+    parent.LinkEndChild(e);
+    return e;
+}
+
+TiXmlElement* CZVNPlistDocument::AppendString(TiXmlElement& parent, const std::string& text)
+{
+    auto* e = new TiXmlElement("string");
+    e->LinkEndChild(new TiXmlText(text.c_str()));
+    parent.LinkEndChild(e);
+    return e;
+}
+
+TiXmlElement* CZVNPlistDocument::AppendInteger(TiXmlElement& parent, int32_t value)
+{
+    auto* e = new TiXmlElement("integer");
+    SetIntegerText(*e, value);
+    parent.LinkEndChild(e);
+    return e;
+}
+
+TiXmlElement* CZVNPlistDocument::AppendReal(TiXmlElement& parent, float value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.20g", static_cast<double>(value));
+    auto* e = new TiXmlElement("real");
+    e->LinkEndChild(new TiXmlText(text));
+    parent.LinkEndChild(e);
+    return e;
+}
+
+void CZVNPlistDocument::SetIntegerText(TiXmlElement& element, int32_t value)
+{
+    element.Clear();
+    char text[32];
+    std::snprintf(text, sizeof text, "%d", value);
+    element.LinkEndChild(new TiXmlText(text));
+}
+
+TiXmlElement* CZVNPlistDocument::AppendValues(TiXmlElement& parent, const PresetEntry& entry)
+{
+    auto* array = new TiXmlElement("array");
+    for (float v : entry.GetValues())
+        AppendReal(*array, v);
+    parent.LinkEndChild(array);
+    return array;
+}

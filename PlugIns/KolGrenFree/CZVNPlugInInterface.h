@@ -1,0 +1,49 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CZVNDSPAlgInterface;
+class CZVNPlistDocument;
+
+/**
+ * The plug-in side that the editor reaches for parameters and presets: it
+ * owns the user's preset document and offers the parameter operations that
+ * the effect process implements.
+ *
+ * Threads: [main thread] only.
+ */
+class CZVNPlugInInterface {
+public:
+    /** With `withDocument`, opens or creates the preset file of the user's
+     *  (`user`) or the shared documents folder. */
+    CZVNPlugInInterface(bool withDocument, bool user);
+    virtual ~CZVNPlugInInterface();
+    CZVNPlugInInterface(const CZVNPlugInInterface&) = delete;
+    CZVNPlugInInterface& operator=(const CZVNPlugInInterface&) = delete;
+
+    /** The normalised value of control `index`; 0 here. */
+    virtual double GetParameter(int32_t index);
+    /** Pushes every DSP parameter's value to the host controls; nothing here. */
+    virtual void SyncAllParameters();
+    /** Sets control `index` to a normalised value; nothing here. */
+    virtual void SetParameter(int32_t index, float value);
+
+    /** The preset document, or null when there is none. */
+    CZVNPlistDocument* GetPresetDocument() const noexcept { return document_.get(); }
+    /** What opening the preset file answered (-1 failed, 0 loaded, 1 created;
+     *  -1 without a document). */
+    int32_t GetDocumentOpenResult() const noexcept { return openResult_; }
+
+    /** The parameter values of the algorithm's current state, in identifier
+     *  order (list parameters rounded to whole numbers). */
+    static std::vector<float> CollectParameterValues(const CZVNDSPAlgInterface& algorithm);
+
+    /** Tells the user that a preset could not be written to `path`. */
+    static void ReportPresetFileFailure(const std::string& path);
+
+private:
+    std::unique_ptr<CZVNPlistDocument> document_;
+    int32_t openResult_ = -1;
+};

@@ -1,0 +1,326 @@
+#include "CZVNDSPAlgInterface.h"
+#include "CZVNPlistDocument.h"
+#include "CZVNPlugInInterface.h"
+#include "PresetEntry.h"
+#include "PresetFileLocation.h"
+
+#include "TempDir.h"
+
+#include <platform/FourCC.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+/** An algorithm with three parameters and two factory presets. */
+class TestAlgorithm : public CZVNDSPAlgInterface {
+public:
+    explicit TestAlgorithm(uint32_t tag = kg::FourCC("kg09")) : CZVNDSPAlgInterface(44100.0, 512)
+    {
+        SetTag(tag);
+        AddParameter(5, std::make_unique<CZVNDSPParameter>(this, "Gain", "dB", 0.0, 10.0, 0.0, 5.0, 0));
+        AddParameter(6, std::make_unique<CZVNDSPParameter>(this, "Level", "", 0.0, 1.0, 0.0, 0.5, 0));
+        AddParameter(7, std::make_unique<CZVNDSPParameter>(
+                            this, "Channel", std::vector<std::string>{"A", "B", "C"}, 1.0));
+        AddPreset(0, std::make_unique<PresetEntry>("Clean", std::vector<float>{1.0f, 0.5f, 0.0f}, true));
+        AddPreset(1, std::make_unique<PresetEntry>("Lead", std::vector<float>{9.0f, 0.25f, 2.0f}, true));
+    }
+    void Process(float*[2], float*[2], float*, float*, int32_t) noexcept override {}
+    int32_t ApplyParameters(bool) override { return 0; }
+    void ResetState() override {}
+    std::string GetInfoText() const override { return {}; }
+
+    /** Adds a user preset as saving does, and answers it. */
+    const PresetEntry& AddUser(const std::string& name, std::vector<float> values)
+    {
+        const int32_t key = GetPresets().rbegin()->first + 1;
+        return *AddPreset(key, std::make_unique<PresetEntry>(name, std::move(values), false));
+    }
+};
+
+std::string ReadAll(const std::filesystem::path& p)
+{
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+const std::string kSkeleton =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
+    "<!DOCTYPE plist PUBLIC \"-//Apple Computer//DTD PLIST 1.0//EN\" "
+    "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+    "<plist version=\"1.0\">\n"
+    "    <dict />\n"
+    "</plist>\n";
+
+std::string PresetXml(int number, const std::string& name, const std::vector<std::string>& reals,
+                      const std::string& indent = "        ")
+{
+    char key[32];
+    std::snprintf(key, sizeof key, "Preset %03d", number);
+    std::string s = indent + "<key>" + key + "</key>\n" + indent + "<dict>\n";
+    s += indent + "    <key>Preset Name</key>\n" + indent + "    <string>" + name + "</string>\n";
+    s += indent + "    <key>Parameters</key>\n" + indent + "    <array>\n";
+    for (const auto& r : reals)
+        s += indent + "        <real>" + r + "</real>\n";
+    s += indent + "    </array>\n" + indent + "</dict>\n";
+    return s;
+}
+
+std::string BankXml(int count, const std::string& presets)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
+           "<!DOCTYPE plist PUBLIC \"-//Apple Computer//DTD PLIST 1.0//EN\" "
+           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+           "<plist version=\"1.0\">\n"
+           "    <dict>\n"
+           "        <key>Effect kg09</key>\n"
+           "        <dict>\n"
+           "            <key>Number of presets</key>\n"
+           "            <integer>" +
+           std::to_string(count) + "</integer>\n" + presets +
+           "        </dict>\n"
+           "    </dict>\n"
+           "</plist>\n";
+}
+
+class PresetDocumentTest : public ::testing::Test {
+protected:
+    kgtest::TempDir dir;
+    std::filesystem::path file = dir.path() / "kolGrenFree.zvnpreset";
+    TestAlgorithm alg;
+};
+
+TEST_F(PresetDocumentTest, NewFileHoldsExactlyTheSkeleton)
+{
+    CZVNPlistDocument doc;
+    EXPECT_EQ(doc.OpenOrCreate(file.string()), CZVNPlistDocument::kCreated);
+    EXPECT_EQ(ReadAll(file), kSkeleton);
+    CZVNPlistDocument second;
+    EXPECT_EQ(second.OpenOrCreate(file.string()), CZVNPlistDocument::kLoaded);
+    EXPECT_TRUE(second.HasRootDictionary());
+    EXPECT_EQ(second.LoadPresets(alg), 0);
+}
+
+TEST_F(PresetDocumentTest, FirstSaveCreatesTheBankAndThreeSavesNumberOneToThree)
+{
+    CZVNPlistDocument doc;
+    ASSERT_EQ(doc.OpenOrCreate(file.string()), CZVNPlistDocument::kCreated);
+    ASSERT_TRUE(doc.StorePreset(alg.AddUser("One", {0.5f, 0.1f, 2.0f}), alg, false));
+    EXPECT_EQ(ReadAll(file), BankXml(1, PresetXml(1, "One", {"0.5", "0.10000000149011611938", "2"}, "            ")));
+
+    ASSERT_TRUE(doc.StorePreset(alg.AddUser("Two", {1.0f, 0.0f, 0.0f}), alg, false));
+    ASSERT_TRUE(doc.StorePreset(alg.AddUser("Three", {-1.5f, 1.0f, 1.0f}), alg, false));
+    EXPECT_EQ(ReadAll(file), BankXml(3, PresetXml(1, "One", {"0.5", "0.10000000149011611938", "2"}, "            ") +
+                                            PresetXml(2, "Two", {"1", "0", "0"}, "            ") +
+                                            PresetXml(3, "Three", {"-1.5", "1", "1"}, "            ")));
+}
+
+TEST_F(PresetDocumentTest, DeletingRewritesTheBankWithConsecutiveNumbers)
+{
+    CZVNPlistDocument doc;
+    ASSERT_EQ(doc.OpenOrCreate(file.string()), CZVNPlistDocument::kCreated);
+    const PresetEntry& one = alg.AddUser("One", {1, 2, 0});
+    ASSERT_TRUE(doc.StorePreset(one, alg, false));
+    ASSERT_TRUE(doc.StorePreset(alg.AddUser("Two", {3, 4, 1}), alg, false));
+    const PresetEntry& three = alg.AddUser("Three", {5, 6, 2});
+    ASSERT_TRUE(doc.StorePreset(three, alg, false));
+
+    // The list without "Two": the bank is removed and rebuilt from the list.
+    TestAlgorithm after;
+    after.AddUser("One", {1, 2, 0});
+    after.AddUser("Three", {5, 6, 2});
+    ASSERT_TRUE(doc.RemoveEffectEntry(after));
+    EXPECT_EQ(ReadAll(file), kSkeleton.substr(0, kSkeleton.find("<dict />")) + "<dict />\n</plist>\n");
+    for (const auto& [key, p] : after.GetPresets()) {
+        if (!p->IsBuiltIn()) {
+            ASSERT_TRUE(doc.StorePreset(*p, after, false));
+        }
+    }
+    EXPECT_EQ(ReadAll(file), BankXml(2, PresetXml(1, "One", {"1", "2", "0"}, "            ") +
+                                            PresetXml(2, "Three", {"5", "6", "2"}, "            ")));
+}
+
+TEST_F(PresetDocumentTest, OverwriteChangesOnlyTheValues)
+{
+    CZVNPlistDocument doc;
+    ASSERT_EQ(doc.OpenOrCreate(file.string()), CZVNPlistDocument::kCreated);
+    ASSERT_TRUE(doc.StorePreset(alg.AddUser("One", {1, 2, 0}), alg, false));
+    ASSERT_TRUE(doc.StorePreset(alg.AddUser("Two", {3, 4, 1}), alg, false));
+    const PresetEntry changed("One", {7, 8, 2}, false);
+    ASSERT_TRUE(doc.StorePreset(changed, alg, true));
+    EXPECT_EQ(ReadAll(file), BankXml(2, PresetXml(1, "One", {"7", "8", "2"}, "            ") +
+                                            PresetXml(2, "Two", {"3", "4", "1"}, "            ")));
+    // Overwriting a name that is not stored appends it.
+    ASSERT_TRUE(doc.StorePreset(PresetEntry("New", {0, 0, 0}, false), alg, true));
+    TestAlgorithm reader;
+    CZVNPlistDocument again;
+    ASSERT_EQ(again.OpenOrCreate(file.string()), CZVNPlistDocument::kLoaded);
+    ASSERT_EQ(again.LoadPresets(reader), 3);
+    EXPECT_EQ(reader.GetPresets().at(4)->GetName(), "New");
+}
+
+TEST_F(PresetDocumentTest, AnotherEffectsBankStaysUnchanged)
+{
+    const std::string other =
+        "        <key>Effect abcd</key>\n"
+        "        <dict>\n"
+        "            <key>Number of presets</key>\n"
+        "            <integer>1</integer>\n" +
+        PresetXml(1, "Theirs", {"0.25"}, "            ") + "        </dict>\n";
+    dir.Write(file.filename().string(), kSkeleton.substr(0, kSkeleton.find("    <dict />")) + "    <dict>\n" +
+                                            other + "    </dict>\n</plist>\n");
+    CZVNPlistDocument doc;
+    ASSERT_EQ(doc.OpenOrCreate(file.string()), CZVNPlistDocument::kLoaded);
+    EXPECT_EQ(doc.LoadPresets(alg), 0);
+    ASSERT_TRUE(doc.StorePreset(alg.AddUser("Mine", {1, 1, 1}), alg, false));
+    ASSERT_TRUE(doc.StorePreset(alg.AddUser("Mine 2", {2, 2, 2}), alg, false));
+    std::string text = ReadAll(file);
+    EXPECT_NE(text.find(other), std::string::npos);
+    ASSERT_TRUE(doc.RemoveEffectEntry(alg));
+    text = ReadAll(file);
+    EXPECT_EQ(text, kSkeleton.substr(0, kSkeleton.find("    <dict />")) + "    <dict>\n" + other + "    </dict>\n</plist>\n");
+
+    // The other effect reads its own bank.
+    TestAlgorithm theirs(kg::FourCC("abcd"));
+    EXPECT_EQ(doc.LoadPresets(theirs), 1);
+    EXPECT_EQ(theirs.GetPresets().rbegin()->second->GetName(), "Theirs");
+}
+
+TEST_F(PresetDocumentTest, UnparsableFileIsNeverReplaced)
+{
+    const std::string garbage = "<plist version=\"1.0\"><dict><key>Effect kg09</key><dict>";
+    dir.Write(file.filename().string(), garbage);
+    CZVNPlistDocument doc;
+    EXPECT_EQ(doc.OpenOrCreate(file.string()), CZVNPlistDocument::kOpenFailed);
+    EXPECT_FALSE(doc.HasRootDictionary());
+    EXPECT_EQ(doc.LoadPresets(alg), 0);
+    EXPECT_FALSE(doc.StorePreset(alg.AddUser("Lost", {1, 1, 1}), alg, false));
+    EXPECT_FALSE(doc.RemoveEffectEntry(alg));
+    EXPECT_EQ(ReadAll(file), garbage);
+}
+
+TEST_F(PresetDocumentTest, FileThatCannotBeOpenedIsNeitherCreatedNorReplaced)
+{
+    // A folder in the file's place cannot be opened as a file; it must not be
+    // treated as a missing file.
+    std::filesystem::create_directory(file);
+    CZVNPlistDocument doc;
+    EXPECT_EQ(doc.OpenOrCreate(file.string()), CZVNPlistDocument::kOpenFailed);
+    EXPECT_TRUE(std::filesystem::is_directory(file));
+    EXPECT_FALSE(doc.StorePreset(alg.AddUser("Lost", {1, 1, 1}), alg, false));
+}
+
+TEST_F(PresetDocumentTest, UnreadablePermissionsAreNotTakenForAMissingFile)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind the super-user";
+    dir.Write(file.filename().string(), kSkeleton);
+    std::filesystem::permissions(file, std::filesystem::perms::owner_write);
+    CZVNPlistDocument doc;
+    EXPECT_EQ(doc.OpenOrCreate(file.string()), CZVNPlistDocument::kOpenFailed);
+    std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+    EXPECT_EQ(ReadAll(file), kSkeleton);
+}
+
+TEST_F(PresetDocumentTest, AFailedSaveIsReported)
+{
+    const auto sub = dir.path() / "gone";
+    std::filesystem::create_directory(sub);
+    CZVNPlistDocument doc;
+    ASSERT_EQ(doc.OpenOrCreate((sub / "p.zvnpreset").string()), CZVNPlistDocument::kCreated);
+    std::filesystem::remove_all(sub);
+    EXPECT_FALSE(doc.StorePreset(alg.AddUser("One", {1, 1, 1}), alg, false));
+    EXPECT_FALSE(std::filesystem::exists(sub));
+}
+
+TEST_F(PresetDocumentTest, KeysAreFoundByTextNotByPosition)
+{
+    // Preset keys in another order, values before names, the count last.
+    dir.Write(file.filename().string(),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<plist version=\"1.0\"><dict>"
+              "<key>Effect kg09</key><dict>"
+              "<key>Preset 003</key><dict><key>Parameters</key><array><real>0.5</real><real/><real>2</real></array>"
+              "<key>Preset Name</key><string>Third</string></dict>"
+              "<key>Preset 001</key><dict><key>Preset Name</key><string>First</string>"
+              "<key>Parameters</key><array><real>1</real><real>2</real><real>x</real></array></dict>"
+              "<key>Number of presets</key><integer>2</integer>"
+              "</dict></dict></plist>\n");
+    CZVNPlistDocument doc;
+    ASSERT_EQ(doc.OpenOrCreate(file.string()), CZVNPlistDocument::kLoaded);
+    ASSERT_EQ(doc.LoadPresets(alg), 2);
+    // Document order, after the factory presets.
+    const PresetEntry& third = *alg.GetPresets().at(2);
+    EXPECT_EQ(third.GetName(), "Third");
+    EXPECT_EQ(third.GetValues(), (std::vector<float>{0.5f, -1.0f, 2.0f}));
+    EXPECT_FALSE(third.IsBuiltIn());
+    const PresetEntry& first = *alg.GetPresets().at(3);
+    EXPECT_EQ(first.GetName(), "First");
+    EXPECT_EQ(first.GetValues(), (std::vector<float>{1.0f, 2.0f, 0.0f}));
+
+    // Overwrite finds "Third" by its name key; a new preset gets a number
+    // above every number in use, never a second "Preset 003".
+    ASSERT_TRUE(doc.StorePreset(PresetEntry("Third", {9, 9, 9}, false), alg, true));
+    ASSERT_TRUE(doc.StorePreset(alg.AddUser("Fourth", {4, 4, 4}), alg, false));
+    const std::string text = ReadAll(file);
+    EXPECT_NE(text.find("<key>Preset 004</key>"), std::string::npos);
+    EXPECT_EQ(text.find("<key>Preset 002</key>"), std::string::npos);
+    EXPECT_NE(text.find("<integer>3</integer>"), std::string::npos);
+
+    TestAlgorithm reader;
+    CZVNPlistDocument again;
+    ASSERT_EQ(again.OpenOrCreate(file.string()), CZVNPlistDocument::kLoaded);
+    ASSERT_EQ(again.LoadPresets(reader), 3);
+    EXPECT_EQ(reader.GetPresets().at(2)->GetValues(), (std::vector<float>{9, 9, 9}));
+    EXPECT_EQ(reader.GetPresets().at(4)->GetName(), "Fourth");
+}
+
+TEST(PresetDocumentHelpers, KeysAndNumbers)
+{
+    EXPECT_EQ(CZVNPlistDocument::MakeEffectKey(kg::FourCC("kg09")), "Effect kg09");
+    EXPECT_EQ(CZVNPlistDocument::ParsePresetNumber("Preset 007"), 7);
+    EXPECT_EQ(CZVNPlistDocument::ParsePresetNumber("Preset 1234"), 1234);
+    EXPECT_EQ(CZVNPlistDocument::ParsePresetNumber("Preset -2"), -1);
+    EXPECT_EQ(CZVNPlistDocument::ParsePresetNumber("Number of presets"), -1);
+    EXPECT_EQ(CZVNPlistDocument::ParsePresetNumber(nullptr), -1);
+}
+
+TEST(PresetFileLocation, UsesTheXdgDocumentsFolderAndCreatesTheFolders)
+{
+    kgtest::TempDir home;
+    kgtest::ScopedEnv h("HOME", home.path().string());
+    kgtest::ScopedEnv c("XDG_CONFIG_HOME", (home.path() / "cfg").string());
+    // Without a user folders file the home folder is the documents folder.
+    EXPECT_EQ(GetDocumentsFolder(true), home.path().string());
+    home.Write("cfg/user-dirs.dirs", "# comment\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumenty\"\n");
+    std::filesystem::create_directory(home.path() / "Dokumenty");
+    const std::string path = GetPresetFilePath(true);
+    EXPECT_EQ(path, (home.path() / "Dokumenty/Zelvorn/PlugIn Presets/kolGrenFree.zvnpreset").string());
+    EXPECT_TRUE(std::filesystem::is_directory(home.path() / "Dokumenty/Zelvorn/PlugIn Presets"));
+
+    // The plug-in side opens (and on first use creates) that file.
+    CZVNPlugInInterface plugin(true, true);
+    EXPECT_EQ(plugin.GetDocumentOpenResult(), CZVNPlistDocument::kCreated);
+    CZVNPlugInInterface second(true, true);
+    EXPECT_EQ(second.GetDocumentOpenResult(), CZVNPlistDocument::kLoaded);
+    EXPECT_EQ(ReadAll(path), kSkeleton);
+}
+
+TEST(PresetValues, ListParametersAreCollectedAsWholeNumbers)
+{
+    TestAlgorithm alg;
+    alg.FindParameter(5)->SetValue(2.25);
+    alg.FindParameter(7)->SetValue(1.6);
+    const auto values = CZVNPlugInInterface::CollectParameterValues(alg);
+    ASSERT_EQ(values.size(), 3u);
+    EXPECT_FLOAT_EQ(values[0], 2.25f);
+    EXPECT_FLOAT_EQ(values[2], 2.0f);
+}
+
+} // namespace
