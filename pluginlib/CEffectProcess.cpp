@@ -254,9 +254,12 @@ int32_t CEffectProcess::SetChunk(uint32_t id, SFicPlugInChunk* chunk)
     const int32_t result = parser.Parse(chunk);
     if (result != 0)
         return result;
+    // Committed directly: with the host's messaging active a plain set only
+    // sends a request, and a restored session must not depend on the host
+    // echoing every value back.
     for (int32_t index = 1; index <= controls.Count(); ++index)
         if (index != bypassControlIndex)
-            ApplyChunkValue(static_cast<int16_t>(index), false);
+            ApplyChunkValue(static_cast<int16_t>(index), true);
     return 0;
 }
 

@@ -25,6 +25,8 @@ target_include_directories(kg_pluginlib PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(kg_pluginlib PUBLIC kg_pluginlib_base kg_pluginviews kg_hostlibs kg_platform)
 set_target_properties(kg_pluginlib PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 
+set(KG_PLUGIN_EXPORT_MAP ${CMAKE_CURRENT_SOURCE_DIR}/PluginExports.map CACHE INTERNAL "")
+
 # kg_add_plugin_library(NAME name SOURCES ... [LIBS ...] [OUTPUT_NAME name])
 # A plug-in library: the core (whole archive) and an effect layer that
 # defines CreateEffectGroup. Only the four host entry points are exported.
@@ -34,7 +36,11 @@ function(kg_add_plugin_library)
   target_link_libraries(${P_NAME} PRIVATE
     -Wl,--whole-archive kg_pluginlib -Wl,--no-whole-archive
     kg_pluginlib_base kg_pluginviews kg_hostlibs kg_platform ${P_LIBS})
-  target_link_options(${P_NAME} PRIVATE -Wl,--no-undefined -Wl,--exclude-libs,ALL)
+  # Everything but the entry points stays local, also what the static
+  # host-library stand-ins bring along.
+  target_link_options(${P_NAME} PRIVATE -Wl,--no-undefined
+    -Wl,--version-script=${KG_PLUGIN_EXPORT_MAP})
+  set_property(TARGET ${P_NAME} APPEND PROPERTY LINK_DEPENDS ${KG_PLUGIN_EXPORT_MAP})
   set_target_properties(${P_NAME} PROPERTIES
     CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON PREFIX "lib")
   if(P_OUTPUT_NAME)
