@@ -15,4 +15,4 @@ add_dependencies(pluginlib_core_tests kg_testeffect)
 # The plug-in library exports its four entry points and nothing else.
 add_test(NAME pluginlib_exports_only_entry_points
   COMMAND ${CMAKE_COMMAND} -DLIB=$<TARGET_FILE:kg_testeffect>
-          -P ${CMAKE_CURRENT_SOURCE_DIR}/CheckExports.cmake)
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/CheckExports.script)
