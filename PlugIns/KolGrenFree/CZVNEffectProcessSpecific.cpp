@@ -1,0 +1,334 @@
+#include "CZVNEffectProcessSpecific.h"
+
+#include "BlockConvolver.h"
+#include "CPluginControl_Linear.h"
+#include "CPluginControl_OnOff.h"
+#include "CZVNEffectGroupSpecific.h"
+#include "CZVNMesaBoogieDualRectFreeDSP.h"
+#include "CZVNPlistDocument.h"
+#include "CZVNTubePowerAmps.h"
+#include "CabinetSimulator.h"
+#include "ControlValueMapping.h"
+#include "IEffectCustomUI.h"
+#include "IRSets.h"
+#include "TubeStageLibrary.h"
+
+#include <platform/FourCC.h>
+
+#include <cmath>
+
+namespace {
+
+/** What every process of the library shares: created by the first process,
+ *  deleted with the last. [main thread] */
+struct SharedResources {
+    int32_t instanceCount = 0;
+    std::unique_ptr<TubeStageLibrary> library;
+    std::shared_ptr<SpeakerIRSet> speakers;
+    std::shared_ptr<MicIRSet> mics;
+};
+
+SharedResources& Shared()
+{
+    static SharedResources shared;
+    return shared;
+}
+
+int32_t BandIndex(float v) noexcept
+{
+    if (v < 0.33333334f)
+        return 0;
+    if (v < 0.6666667f)
+        return 1;
+    return 2;
+}
+
+} // namespace
+
+CZVNEffectProcessSpecific::CZVNEffectProcessSpecific()
+{
+    SharedResources& shared = Shared();
+    ++shared.instanceCount;
+    counted_ = true;
+    irFolder_ = CZVNEffectGroupSpecific::ImpulseResponseFolder();
+    datFolder_ = CZVNEffectGroupSpecific::DataFolder();
+
+    try {
+        if (!shared.library)
+            shared.library = std::make_unique<TubeStageLibrary>(datFolder_);
+        shared.library->RaiseModelUse();
+        shared.library->UpdateTableUse();
+        if (!shared.speakers)
+            shared.speakers = std::make_shared<SpeakerIRSet>(irFolder_, 2);
+        if (!shared.mics)
+            shared.mics = std::make_shared<MicIRSet>(irFolder_, 1);
+
+        cabinetLoaded_ = shared.speakers->AllFilesPresent() && shared.mics->AllFilesPresent();
+        if (cabinetLoaded_)
+            cabinet_ = std::make_unique<CabinetSimulator>(shared.speakers, shared.mics, 44100.0, 256);
+        else
+            cabinet_ = std::make_unique<CabinetSimulator>(1);
+
+        reverb_ = std::make_unique<BlockConvolver>(true);
+        reverb_->SetDryGain(1.0f);
+        powerAmp_ = std::make_unique<CZVNTubePowerAmps>(*shared.library, datFolder_);
+        auto model = std::make_unique<CZVNMesaBoogieDualRectFreeDSP>(44100.0, 512, cabinet_.get(), reverb_.get(),
+                                                                     powerAmp_.get(), *shared.library);
+        SetModel(std::move(model));
+        if (CZVNPlistDocument* document = GetPresetDocument())
+            document->LoadPresets(*GetDSP());
+        GetDSP()->RaiseApplyResetPending();
+    } catch (const std::exception&) {
+        // Without a DSP the render entries leave the host's buffers as they
+        // are; the process still answers the host.
+        DestroyAlgorithms();
+    }
+    if (!cabinetLoaded_ && GetCustomUI() != nullptr)
+        GetCustomUI()->ShowSpeakerFilesMissing();
+}
+
+CZVNEffectProcessSpecific::~CZVNEffectProcessSpecific()
+{
+    SetCustomUI(nullptr);
+    ReleaseHostResources();
+    // The model clones stages of the shared library and uses the cabinet,
+    // reverb and power amplifier: it goes first.
+    DestroyAlgorithms();
+    powerAmp_.reset();
+    reverb_.reset();
+    cabinet_.reset();
+
+    SharedResources& shared = Shared();
+    if (counted_) {
+        --shared.instanceCount;
+        if (shared.library) {
+            shared.library->LowerModelUse();
+            shared.library->UpdateTableUse();
+        }
+        if (shared.instanceCount <= 0) {
+            shared.instanceCount = 0;
+            shared.speakers.reset();
+            shared.mics.reset();
+            shared.library.reset();
+        }
+    }
+}
+
+int32_t CZVNEffectProcessSpecific::GetInstanceCount()
+{
+    return Shared().instanceCount;
+}
+
+uint32_t CZVNEffectProcessSpecific::MakeControlIdFromName(const std::string& name)
+{
+    std::string padded = name;
+    while (padded.size() < 4)
+        padded.push_back('x');
+    uint32_t id = 0;
+    for (int i = 0; i < 4; ++i)
+        id |= static_cast<uint32_t>(static_cast<uint8_t>(padded[static_cast<size_t>(i)])) << (8 * i);
+    return id;
+}
+
+void CZVNEffectProcessSpecific::CreateControls()
+{
+    AddControl(new CPluginControl_OnOff(kg::FourCC("bypa"), "Bypass\nBypass", 0, true));
+    AddControl(new CPluginControl_Linear(kg::FourCC("impt"), "Input\nInput", 0.0, 1.0, 0.0, 0.0, true));
+    AddControl(new CPluginControl_Linear(kg::FourCC("qual"), "Quality\nQuality", 0.0, 1.0, 0.0, 0.0, true));
+    AddControl(new CPluginControl_OnOff(kg::FourCC("lern"), "Learn\nLearn", 0, true));
+    if (CZVNMesaBoogieDualRectFreeDSP* dsp = GetDSP()) {
+        for (const auto& [id, parameter] : dsp->GetParameters()) {
+            const std::string& name = parameter->GetName();
+            AddControl(new CPluginControl_Linear(MakeControlIdFromName(name), name.c_str(), 0.0, 1.0, 0.0,
+                                                 parameter->GetDefaultNormalized(), true));
+        }
+    }
+    RegisterMIDIClient();
+}
+
+int32_t CZVNEffectProcessSpecific::SetControlValue(int32_t index, int32_t value)
+{
+    const float v = ControlValueToFloat(value);
+    CZVNMesaBoogieDualRectFreeDSP* dsp = GetDSP();
+    if (dsp != nullptr && index >= 1 && index <= kLastControlIndex) {
+        switch (index) {
+        case kBypassIndex:
+            dsp->SetBypass(static_cast<int32_t>(v + 0.5f) == 1);
+            break;
+        case kInputIndex:
+            inputMode_ = BandIndex(v);
+            dsp->SetInputMode(inputMode_);
+            break;
+        case kQualityIndex: {
+            qualityIndex_ = BandIndex(v);
+            const int32_t factor = qualityIndex_ == 2 ? 4 : qualityIndex_ + 1;
+            if (factor != dsp->GetRequestedOversampling()) {
+                dsp->SetRequestedOversampling(factor);
+                dsp->RaiseApplyResetPending();
+            }
+            break;
+        }
+        case kLearnIndex: {
+            const bool on = v > 0.5f;
+            if (on)
+                pendingLearnEnd_.store(false, std::memory_order_release);
+            learn_.store(on, std::memory_order_release);
+            dsp->SetLearn(on);
+            break;
+        }
+        default:
+            if (index >= 6 && index <= 11)
+                dsp->SetLeftSpeakerChanged(true);
+            else if (index >= 14 && index <= 19)
+                dsp->SetRightSpeakerChanged(true);
+            if (CZVNDSPParameter* parameter = dsp->FindParameter(index))
+                parameter->SetNormalized(v);
+            break;
+        }
+    }
+    if (suppressLibraryUpdate_) {
+        suppressLibraryUpdate_ = false;
+        return 0;
+    }
+    return CZVNEffectProcess::CProcess::SetControlValue(index, value);
+}
+
+void CZVNEffectProcessSpecific::ApplyControlValue(int32_t index)
+{
+    const double f = GetParameter(index);
+    suppressLibraryUpdate_ = true;
+    SetParameter(index, static_cast<float>(f));
+    // An index that SetParameter ignores leaves the flag to the next call.
+    suppressLibraryUpdate_ = false;
+}
+
+int32_t CZVNEffectProcessSpecific::ShowControlValue(int32_t index, int32_t value)
+{
+    if (IEffectCustomUI* ui = GetCustomUI()) {
+        ui->SetRefreshFlag(true);
+        ui->SetParameter(index, ControlValueToFloat(value));
+    }
+    return 0;
+}
+
+int32_t CZVNEffectProcessSpecific::SetSampleRate(int32_t rate)
+{
+    const int32_t result = CProcess::SetSampleRate(rate);
+    if (CZVNMesaBoogieDualRectFreeDSP* dsp = GetDSP())
+        dsp->RequestSampleRate(static_cast<double>(rate));
+    return result;
+}
+
+double CZVNEffectProcessSpecific::GetParameter(int32_t index)
+{
+    if (index > kLastControlIndex)
+        return 0.0;
+    int32_t value = 0;
+    CProcess::GetControlValue(index, &value);
+    return ControlValueToFloat(value);
+}
+
+void CZVNEffectProcessSpecific::SetParameter(int32_t index, float value)
+{
+    if (index > kLastControlIndex)
+        return;
+    SetControlValue(index, FloatToControlValue(value));
+}
+
+void CZVNEffectProcessSpecific::SyncAllParameters()
+{
+    CZVNMesaBoogieDualRectFreeDSP* dsp = GetDSP();
+    if (dsp == nullptr)
+        return;
+    for (int32_t id = 5; id <= 4 + dsp->GetParameterCount(); ++id) {
+        if (CZVNDSPParameter* parameter = dsp->FindParameter(id))
+            SetParameter(id, static_cast<float>(parameter->GetNormalized()));
+    }
+}
+
+int32_t CZVNEffectProcessSpecific::Idle()
+{
+    if (pendingInputLevelSet_.exchange(false, std::memory_order_acq_rel))
+        SetControlValue(kInputLevelId, pendingInputLevel_.load(std::memory_order_acquire));
+    if (pendingLearnEnd_.exchange(false, std::memory_order_acq_rel))
+        SetControlValue(kLearnIndex, FloatToControlValue(0.0f));
+    return CZVNEffectProcess::Idle();
+}
+
+float CZVNEffectProcessSpecific::LearnStep(float p, bool clippedBefore) noexcept
+{
+    if (p > 1.0f) {
+        const float db = static_cast<float>(20.0 * std::log10(static_cast<double>(p)));
+        return -std::min(db * 1.2000000476837158f, 6.0f);
+    }
+    if (p > 0.0f && !clippedBefore) {
+        const float x = std::fabs(static_cast<float>(20.0 * std::log10(1.25 * static_cast<double>(p))));
+        if (x > 15.0f)
+            return 0.75f * x;
+        if (x >= 3.0f)
+            return 3.0f;
+        return x;
+    }
+    return 0.0f;
+}
+
+void CZVNEffectProcessSpecific::PostLearnedInputLevel(int32_t controlValue) noexcept
+{
+    pendingInputLevel_.store(controlValue, std::memory_order_release);
+    pendingInputLevelSet_.store(true, std::memory_order_release);
+}
+
+void CZVNEffectProcessSpecific::PostLearnEnd() noexcept
+{
+    pendingLearnEnd_.store(true, std::memory_order_release);
+}
+
+void CZVNEffectProcessSpecific::LearnInputLevel(float* in[2], float* out[2], int32_t frames) noexcept
+{
+    CZVNMesaBoogieDualRectFreeDSP* dsp = GetDSP();
+    if (dsp == nullptr)
+        return;
+    dsp->Process(in, out, inMeters_, outMeters_, frames);
+    const float p = dsp->GetLevelReport();
+
+    if (!learn_.load(std::memory_order_acquire)) {
+        clippedDuringLearn_ = false;
+        learnCounter_ = 0;
+        return;
+    }
+    if (p >= 1.0f || (p > 0.0f && !clippedDuringLearn_))
+        dsp->SetClipIndicator(1, 1.0f);
+
+    CZVNDSPParameter* level = dsp->FindParameter(kInputLevelId);
+    const float lo = level != nullptr ? static_cast<float>(level->GetMinimum()) : 0.0f;
+    const float hi = level != nullptr ? static_cast<float>(level->GetMaximum()) : 0.0f;
+    const bool clipped = p > 1.0f;
+    const float step = LearnStep(p, clippedDuringLearn_);
+    if (clipped)
+        clippedDuringLearn_ = true;
+    if (step != 0.0f && level != nullptr) {
+        const double display = level->GetCurve() == CZVNDSPParameter::kCurveList
+                                   ? static_cast<double>(level->GetRoundedValue())
+                                   : level->GetValue();
+        float target = static_cast<float>(display) + step;
+        if (clipped)
+            target = std::max(target, lo);
+        else
+            target = std::min(target, hi);
+        const int32_t controlValue = FloatToControlValue(static_cast<float>(level->ToNormalized(target)));
+        // The DSP side of SetControlValue(27, ...) here; the library's control
+        // follows on the main thread.
+        level->SetNormalized(ControlValueToFloat(controlValue));
+        dsp->RaiseApplyPending();
+        PostLearnedInputLevel(controlValue);
+    }
+    if (p != 0.0f)
+        dsp->SetSignalSeen(true);
+
+    if (++learnCounter_ > dsp->GetLearnLengthBlocks()) {
+        learnCounter_ = 0;
+        learn_.store(false, std::memory_order_release);
+        dsp->SetLearn(false);
+        PostLearnEnd();
+    }
+}

@@ -1,0 +1,110 @@
+#pragma once
+#include "CZVNEffectProcess.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class BlockConvolver;
+class CabinetSimulator;
+class CZVNTubePowerAmps;
+
+/**
+ * kolGren Free's process: builds the amplifier with its collaborators (the
+ * tube stage library and impulse-response sets shared by every process of
+ * the library), declares the controls, turns control changes into DSP
+ * parameters and runs the input-level learning of the render entries.
+ *
+ * Controls: 1 Bypass, 2 Input, 3 Quality, 4 Learn, then one control per DSP
+ * parameter, its index equal to the parameter id (5 to 34).
+ *
+ * Threads: construction, controls and idle on the [main thread];
+ * `LearnInputLevel` on the [audio thread] (or the offline render thread).
+ * Learning moves the input-level parameter and ends itself from the render
+ * thread: it writes the DSP parameter (atomics) and hands the control change
+ * over to the main thread, which applies it to the library's controls at the
+ * next idle. So render and editor threads never write a control together.
+ */
+class CZVNEffectProcessSpecific : public CZVNEffectProcess {
+public:
+    static constexpr int32_t kBypassIndex = 1;
+    static constexpr int32_t kInputIndex = 2;
+    static constexpr int32_t kQualityIndex = 3;
+    static constexpr int32_t kLearnIndex = 4;
+    static constexpr int32_t kLastControlIndex = 34;
+    /** The DSP parameter that learning moves (input level). */
+    static constexpr int32_t kInputLevelId = 27;
+
+    CZVNEffectProcessSpecific();
+    ~CZVNEffectProcessSpecific() override;
+
+    void CreateControls() override;
+    /** The control change into the DSP, then the library's own handling. */
+    int32_t SetControlValue(int32_t index, int32_t value) override;
+    /** A committed value reaches the DSP once, without re-entering the
+     *  library. */
+    void ApplyControlValue(int32_t index) override;
+    int32_t ShowControlValue(int32_t index, int32_t value) override;
+    int32_t SetSampleRate(int32_t rate) override;
+    /** Applies the control changes that learning handed over, then the
+     *  library's and the custom UI's idle work. */
+    int32_t Idle() override;
+
+    // CZVNPlugInInterface
+    double GetParameter(int32_t index) override;
+    void SetParameter(int32_t index, float value) override;
+    void SyncAllParameters() override;
+
+    /** [audio thread] One DSP block with the learn step. */
+    void LearnInputLevel(float* in[2], float* out[2], int32_t frames) noexcept;
+
+    /** Input mode (0 left, 1 dual, 2 right) and quality index (0, 1, 2). */
+    int32_t GetInputMode() const noexcept { return inputMode_; }
+    int32_t GetQualityIndex() const noexcept { return qualityIndex_; }
+    bool IsLearning() const noexcept { return learn_.load(std::memory_order_acquire); }
+    /** Whether the speaker and microphone files all loaded. */
+    bool HasCabinetFiles() const noexcept { return cabinetLoaded_; }
+    /** The last input and output meter pairs of the DSP. */
+    const float* InputMeters() const noexcept { return inMeters_; }
+    const float* OutputMeters() const noexcept { return outMeters_; }
+
+    /** A control id from a parameter name: padded with 'x' to four
+     *  characters, the first character in the least significant byte. */
+    static uint32_t MakeControlIdFromName(const std::string& name);
+    /** Number of processes alive in the library. */
+    static int32_t GetInstanceCount();
+
+    /** The change that learning makes to the input level (its display
+     *  units) for a learn level p: negative on clipping (p > 1), positive
+     *  when too quiet and the run has not clipped, else 0. */
+    static float LearnStep(float p, bool clippedBefore) noexcept;
+
+protected:
+    float inMeters_[2] = {0.0f, 0.0f};
+    float outMeters_[2] = {0.0f, 0.0f};
+
+private:
+    void PostLearnedInputLevel(int32_t controlValue) noexcept;
+    void PostLearnEnd() noexcept;
+
+    std::string irFolder_;
+    std::string datFolder_;
+    std::unique_ptr<CabinetSimulator> cabinet_;
+    std::unique_ptr<BlockConvolver> reverb_;
+    std::unique_ptr<CZVNTubePowerAmps> powerAmp_;
+    bool cabinetLoaded_ = false;
+    bool counted_ = false;
+
+    int32_t inputMode_ = 0;
+    int32_t qualityIndex_ = 0;
+    std::atomic<bool> learn_{false};
+    bool suppressLibraryUpdate_ = false;
+    // Render-thread state of a learn run.
+    int32_t learnCounter_ = 0;
+    bool clippedDuringLearn_ = false;
+    // Hand-over of learned control changes to the main thread.
+    std::atomic<int32_t> pendingInputLevel_{0};
+    std::atomic<bool> pendingInputLevelSet_{false};
+    std::atomic<bool> pendingLearnEnd_{false};
+};
