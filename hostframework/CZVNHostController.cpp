@@ -11,13 +11,8 @@
 #include "ZVNEventVocabulary.h"
 
 #include <algorithm>
-#include <chrono>
 
 namespace {
-
-// The longest a drain waits for a queue's lock that a sender holds for one
-// append; a drain that cannot get it tries again next time.
-constexpr std::chrono::microseconds kDrainWait{200};
 
 bool Listed(const std::vector<std::string>& names, const std::string& name)
 {
@@ -278,7 +273,9 @@ void CZVNHostController::ProcessQueues()
     // Messages first, each dispatched once (a message queued here has
     // already been forwarded to the peers when it was sent).
     {
-        std::unique_lock<std::timed_mutex> lock(messageMutex_, kDrainWait);
+        // A sender holds the lock for one append only; a drain that finds it
+        // taken leaves the queue for the next round rather than wait.
+        std::unique_lock<std::timed_mutex> lock(messageMutex_, std::try_to_lock);
         if (lock.owns_lock() && !messageQueue_.empty()) {
             pending_.fetch_sub(messageQueue_.size(), std::memory_order_acq_rel);
             messageQueue_.swap(messageDrain_);
@@ -289,7 +286,7 @@ void CZVNHostController::ProcessQueues()
     messageDrain_.clear();
 
     {
-        std::unique_lock<std::timed_mutex> lock(parameterMutex_, kDrainWait);
+        std::unique_lock<std::timed_mutex> lock(parameterMutex_, std::try_to_lock);
         if (lock.owns_lock() && !parameterQueue_.empty()) {
             pending_.fetch_sub(parameterQueue_.size(), std::memory_order_acq_rel);
             parameterQueue_.swap(parameterDrain_);
