@@ -5,6 +5,13 @@
 #include "CProcessGroupInterface.h"
 #include "LibraryEntry.h"
 
+namespace {
+
+/** The type made a process of neither effect kind. */
+constexpr int32_t kUnknownProcessKind = -77;
+
+} // namespace
+
 CEffectTypeRTAS::CEffectTypeRTAS(uint32_t typeIdIn, uint32_t secondCodeIn, int32_t gestalt21)
     : CEffectType(typeIdIn, secondCodeIn, 3, gestalt21)
 {
@@ -31,11 +38,18 @@ int32_t CEffectTypeRTAS::NewInstance(int32_t* instance)
     record[3] = group != nullptr ? reinterpret_cast<intptr_t>(group->GetHostContext()) : 0;
     record[4] = *instance;
     CProcess* process = FindProcess(*instance);
+    int32_t answer = kUnknownProcessKind;
     if (auto* offline = dynamic_cast<CEffectProcessAS*>(process))
-        return offline->CreateAdaptor(record);
-    if (auto* realTime = dynamic_cast<CEffectProcessRTAS*>(process))
-        return realTime->CreateAdaptor(record);
-    return -77;
+        answer = offline->CreateAdaptor(record);
+    else if (auto* realTime = dynamic_cast<CEffectProcessRTAS*>(process))
+        answer = realTime->CreateAdaptor(record);
+    // An instance that cannot reach the host's render model is not kept: the
+    // host was told it failed and will never close it.
+    if (answer != 0) {
+        PlainDeleteProcess(*instance);
+        *instance = 0;
+    }
+    return answer;
 }
 
 int32_t CEffectTypeRTAS::DeleteProcess(int32_t instance)

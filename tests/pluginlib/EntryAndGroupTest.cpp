@@ -1,0 +1,446 @@
+// The library core linked into the test with a group of its own: failure
+// paths of open and close, the host-lock bracket of the entry table, the
+// result codes of failing group operations, process closing, the render
+// bridge's bounds and instances that cannot reach the host's render model.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <new>
+#include <vector>
+
+#include "CDAEError.h"
+#include "CEffectGroup.h"
+#include "CEffectProcessAS.h"
+#include "CEffectProcessRTAS.h"
+#include "CEffectTypeAS.h"
+#include "CEffectTypeRTAS.h"
+#include "CPluginControl_Linear.h"
+#include "DirectMIDIClientInfo.h"
+#include "GroupEntryTable.h"
+#include "LibraryEntry.h"
+#include "RenderBridge.h"
+#include "hostlibs/HostScript.h"
+#include "platform/FourCC.h"
+
+using kg::hostlibs::HostScript;
+
+namespace {
+
+const uint32_t kRT = kg::FourCC("eRT ");
+const uint32_t kRTOffline = kg::FourCC("eRTo");
+const uint32_t kRTNeither = kg::FourCC("eRTn");
+const uint32_t kAS = kg::FourCC("eAS ");
+
+/** How the next group behaves. */
+enum class GroupMode { Normal, NoGroup };
+GroupMode g_groupMode = GroupMode::Normal;
+int g_groupsDeleted = 0;
+
+/** What selector 75's operation does. */
+enum class Fail { None, BadAlloc, LibraryError, Integer };
+Fail g_fail = Fail::None;
+int g_lockDepthSeen = -1;
+
+/** Channel capacity of the next real-time process (0 = default). */
+uint32_t g_capacity = 0;
+/** The next process of the 'eRTn' type is of neither effect kind. */
+bool g_makeNeither = true;
+int g_neitherDeleted = 0;
+
+void AddGain(CEffectProcess& process)
+{
+    auto* gain = new CPluginControl_Linear(kg::FourCC("gain"), "Gain", 0.0, 2.0, 0.01, 1.0, true);
+    gain->SetControlValue(gain->DefaultControlValue());
+    process.AddControl(gain);
+}
+
+class RealTime final : public CEffectProcessRTAS {
+public:
+    void CreateControls() override { AddGain(*this); }
+    void Render(float** inputs, float** outputs, int32_t frames) noexcept override
+    {
+        for (int32_t i = 0; i < frames; ++i)
+            outputs[0][i] = 3.0f * inputs[0][i];
+    }
+};
+
+class Offline final : public CEffectProcessAS {
+public:
+    void CreateControls() override { AddGain(*this); }
+    int32_t RenderOffline(uint8_t) override
+    {
+        const intptr_t* in = GetInputConnection(0);
+        const intptr_t* out = GetOutputConnection(0);
+        if (in == nullptr || out == nullptr)
+            return 0;
+        const auto* source = reinterpret_cast<const float*>(in[kConnBuffer]);
+        auto* target = reinterpret_cast<float*>(out[kConnBuffer]);
+        for (intptr_t i = 0; i < in[kConnFrames]; ++i)
+            target[i] = -source[i];
+        return int32_t(in[kConnFrames]);
+    }
+};
+
+class Neither final : public CEffectProcess {
+public:
+    ~Neither() override { ++g_neitherDeleted; }
+};
+
+CEffectProcess* MakeRealTime()
+{
+    auto* process = new RealTime();
+    if (g_capacity != 0)
+        process->SetChannelCapacity(g_capacity);
+    return process;
+}
+CEffectProcess* MakeOffline() { return new Offline(); }
+CEffectProcess* MakeNeitherOnce()
+{
+    if (g_makeNeither) {
+        g_makeNeither = false;
+        return new Neither();
+    }
+    return new RealTime();
+}
+
+class TestGroup final : public CEffectGroup {
+public:
+    TestGroup()
+    {
+        DefineManufacturer("Test Maker", kg::FourCC("Tstm"));
+        DefineProduct("Entry Test", 1);
+    }
+    ~TestGroup() override { ++g_groupsDeleted; }
+    void CheckDataFiles() override
+    {
+        auto add = [this](CEffectType* type, CEffectProcess* (*factory)(), const char* names) {
+            type->DefineStemFormats(0, 0, 0);
+            type->DefineTypeNames(names);
+            type->DefineCreateProcessProc(factory);
+            AddEffectType(type);
+        };
+        add(new CEffectTypeRTAS(kRT, kg::FourCC("eRT2"), 1), &MakeRealTime, "Real Time");
+        add(new CEffectTypeRTAS(kRTOffline, kg::FourCC("eRo2"), 1), &MakeOffline, "Real Time Offline");
+        add(new CEffectTypeRTAS(kRTNeither, kg::FourCC("eRn2"), 1), &MakeNeitherOnce, "Neither");
+        add(new CEffectTypeAS(kAS, kg::FourCC("eAS2"), 1), &MakeOffline, "Offline");
+    }
+    int32_t Draw(uint32_t, int32_t, Rect*) override
+    {
+        g_lockDepthSeen = HostScript::LockDepth();
+        return 0;
+    }
+    int32_t Op72() override
+    {
+        g_lockDepthSeen = HostScript::LockDepth();
+        switch (g_fail) {
+        case Fail::BadAlloc:
+            throw std::bad_alloc();
+        case Fail::LibraryError:
+            throw CDAEError(-7124);
+        case Fail::Integer:
+            throw 5;
+        default:
+            return 0;
+        }
+    }
+    intptr_t Op65(uint32_t, int32_t, int32_t value) override
+    {
+        if (g_fail != Fail::None)
+            throw std::bad_alloc();
+        return value * 2;
+    }
+};
+
+// The host's object tracker: live objects by kind, the last published worker.
+struct Tracker {
+    std::map<void*, int32_t> live;
+    intptr_t block[kCustomDataWords] = {};
+    PlugInRenderRoutine routine = nullptr;
+    intptr_t* customData = nullptr;
+    int Live(int32_t kind) const
+    {
+        return int(std::count_if(live.begin(), live.end(), [kind](const auto& e) { return e.second == kind; }));
+    }
+};
+Tracker g_tracker;
+
+int32_t TrackRegister(void* context, void* object, int32_t kind)
+{
+    static_cast<Tracker*>(context)->live[object] = kind;
+    return 0;
+}
+int32_t TrackUnregister(void* context, void* object)
+{
+    static_cast<Tracker*>(context)->live.erase(object);
+    return 0;
+}
+int32_t TrackPublish(void* context, void*, const intptr_t* words, int32_t count)
+{
+    auto* t = static_cast<Tracker*>(context);
+    if (count == 4 && words[0] == 1)
+        *reinterpret_cast<intptr_t**>(words[3]) = t->block;
+    if (count > 5 && words[0] == 1 && words[2] == 4) {
+        t->routine = reinterpret_cast<PlugInRenderRoutine>(words[1]);
+        t->customData = reinterpret_cast<intptr_t*>(words[4]);
+    }
+    return 0;
+}
+HostObjectTracker g_hostTracker{&g_tracker, &TrackRegister, &TrackUnregister, &TrackPublish};
+
+int16_t HostProc(int16_t request, ComponentRecord*, HostHandle block)
+{
+    if (request == kRequestObjectTracker) {
+        *reinterpret_cast<HostObjectTracker**>(block) = &g_hostTracker;
+        return 0;
+    }
+    return -1;
+}
+
+template <class F>
+F Sel(uint32_t selector)
+{
+    HostRoutine routine = LookupHostRoutine(selector);
+    EXPECT_NE(routine, nullptr) << selector;
+    return reinterpret_cast<F>(routine);
+}
+
+int32_t OpenInstance(uint32_t type, int32_t* instance)
+{
+    return Sel<int32_t (*)(uint32_t, int32_t*)>(19)(type, instance);
+}
+int32_t CloseInstance(uint32_t type, int32_t instance)
+{
+    return Sel<int32_t (*)(uint32_t, int32_t)>(20)(type, instance);
+}
+
+void ResetWorld()
+{
+    HostScript::Reset();
+    g_groupMode = GroupMode::Normal;
+    g_fail = Fail::None;
+    g_lockDepthSeen = -1;
+    g_capacity = 0;
+    g_makeNeither = true;
+    g_neitherDeleted = 0;
+    g_tracker.live.clear();
+    g_tracker.routine = nullptr;
+    g_tracker.customData = nullptr;
+}
+
+class OpenLibrary : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetWorld();
+        ASSERT_EQ(WinPlugInOpen(73), 0);
+        ASSERT_NE(GetEffectGroup(), nullptr);
+        Sel<int32_t (*)(HostCallbackProc)>(14)(&HostProc);
+    }
+    void TearDown() override { WinPlugInClose(); }
+};
+
+} // namespace
+
+CEffectGroup* CreateEffectGroup()
+{
+    if (g_groupMode == GroupMode::NoGroup)
+        return nullptr;
+    return new TestGroup();
+}
+
+namespace {
+
+TEST(LibraryOpen, FailedFirstOpenLeavesNoGroupAndReportsTheFailure)
+{
+    ResetWorld();
+    g_groupMode = GroupMode::NoGroup;
+    EXPECT_EQ(WinPlugInOpen(73), -7003);
+    EXPECT_EQ(GetEffectGroup(), nullptr);
+    // A second open only counts: no group is made, and routines answer an
+    // error instead of calling through a null group.
+    g_groupMode = GroupMode::Normal;
+    EXPECT_EQ(WinPlugInOpen(73), 0);
+    EXPECT_EQ(GetEffectGroup(), nullptr);
+    int16_t types = 0;
+    EXPECT_EQ(Sel<int32_t (*)(int16_t*)>(22)(&types), -7053);
+    int32_t instance = 0;
+    EXPECT_EQ(OpenInstance(kRT, &instance), -7053);
+    EXPECT_EQ(Sel<intptr_t (*)(uint32_t, int32_t, int32_t)>(73)(kRT, 1, 21), 0);
+    EXPECT_EQ(WinPlugInClose(), 0);
+    EXPECT_EQ(WinPlugInClose(), 0);
+    // Once every open is taken back, the next first open works.
+    ASSERT_EQ(WinPlugInOpen(73), 0);
+    EXPECT_NE(GetEffectGroup(), nullptr);
+    EXPECT_EQ(WinPlugInClose(), 0);
+    EXPECT_EQ(GetEffectGroup(), nullptr);
+}
+
+TEST(LibraryOpen, FailedInitialisationIsReportedAndTheGroupDeletedOnce)
+{
+    ResetWorld();
+    HostScript::SetInitSADriverStatus(-7080);
+    const int deletedBefore = g_groupsDeleted;
+    const int32_t result = WinPlugInOpen(73);
+    EXPECT_NE(result, 0);
+    EXPECT_EQ(GetEffectGroup(), nullptr);
+    EXPECT_EQ(g_groupsDeleted, deletedBefore + 1);
+    // The close that takes the failed open back deletes nothing more.
+    EXPECT_EQ(WinPlugInClose(), 0);
+    EXPECT_EQ(g_groupsDeleted, deletedBefore + 1);
+    HostScript::SetInitSADriverStatus(0);
+}
+
+TEST_F(OpenLibrary, HostLockBracketsByCallNotifyLevel)
+{
+    auto draw = Sel<int32_t (*)(uint32_t, int32_t, Rect*)>(0);
+    auto op72 = Sel<int32_t (*)()>(75);
+    const struct {
+        int32_t level;
+        int drawDepth;
+        int op72Depth;
+    } cases[] = {{99, 1, 0}, {100, 1, 1}, {98, 0, 0}, {0, 0, 0}};
+    for (const auto& c : cases) {
+        GetEffectGroup()->SetCallNotifyLevel(c.level);
+        EXPECT_EQ(draw(kRT, 1, nullptr), 0);
+        EXPECT_EQ(g_lockDepthSeen, c.drawDepth) << "level " << c.level;
+        EXPECT_EQ(op72(), 0);
+        EXPECT_EQ(g_lockDepthSeen, c.op72Depth) << "level " << c.level;
+        // Every acquire was released.
+        EXPECT_EQ(HostScript::LockDepth(), 0) << "level " << c.level;
+    }
+    GetEffectGroup()->SetCallNotifyLevel(99);
+}
+
+TEST_F(OpenLibrary, ExceptionsBecomeResultCodesAndLocksAreReleased)
+{
+    GetEffectGroup()->SetCallNotifyLevel(100);
+    auto op72 = Sel<int32_t (*)()>(75);
+    const struct {
+        Fail fail;
+        int32_t code;
+    } cases[] = {{Fail::None, 0}, {Fail::BadAlloc, -9006}, {Fail::LibraryError, -7124}, {Fail::Integer, -7401}};
+    for (const auto& c : cases) {
+        g_fail = c.fail;
+        EXPECT_EQ(op72(), c.code) << int(c.fail);
+        EXPECT_EQ(g_lockDepthSeen, 1);
+        EXPECT_EQ(HostScript::LockDepth(), 0) << int(c.fail);
+    }
+    // Selector 73 answers the group's value, and 0 when the operation fails.
+    auto value = Sel<intptr_t (*)(uint32_t, int32_t, int32_t)>(73);
+    g_fail = Fail::None;
+    EXPECT_EQ(value(kRT, 1, 21), 42);
+    g_fail = Fail::BadAlloc;
+    EXPECT_EQ(value(kRT, 1, 21), 0);
+    GetEffectGroup()->SetCallNotifyLevel(99);
+}
+
+TEST_F(OpenLibrary, CloseCountsDownOnlyForClosedProcesses)
+{
+    const int objectsBefore = HostScript::LiveObjects();
+    int32_t a = 0, b = 0;
+    ASSERT_EQ(OpenInstance(kAS, &a), 0);
+    ASSERT_EQ(OpenInstance(kAS, &b), 0);
+    const int objectsOpen = HostScript::LiveObjects();
+    ASSERT_GT(objectsOpen, objectsBefore);
+    // Closing what is not open changes nothing...
+    EXPECT_EQ(CloseInstance(kAS, 9), -7126);
+    EXPECT_EQ(CloseInstance(kAS, 9), -7126);
+    EXPECT_EQ(CloseInstance(kg::FourCC("none"), 1), -7125);
+    // ...so the messaging server outlives the first of two real closes.
+    ASSERT_EQ(CloseInstance(kAS, a), 0);
+    EXPECT_GT(HostScript::LiveObjects(), objectsBefore);
+    int16_t controls = 0;
+    EXPECT_EQ(Sel<int32_t (*)(uint32_t, int32_t, int16_t*)>(40)(kAS, b, &controls), 0);
+    EXPECT_EQ(controls, 1);
+    ASSERT_EQ(CloseInstance(kAS, b), 0);
+    EXPECT_EQ(HostScript::LiveObjects(), objectsBefore);
+}
+
+TEST_F(OpenLibrary, OfflineInstanceOfARealTimeTypeRendersAndFreesItsAdaptor)
+{
+    int32_t instance = 0;
+    ASSERT_EQ(OpenInstance(kRTOffline, &instance), 0);
+    EXPECT_EQ(g_tracker.Live(kTrackedPlugIn), 1);
+    EXPECT_EQ(g_tracker.Live(kTrackedCustomData), 1);
+    // The adaptor uses the library's routine over the offline connections.
+    ASSERT_NE(g_tracker.routine, nullptr);
+    intptr_t inConn[kConnWords] = {};
+    intptr_t outConn[kConnWords] = {};
+    auto connectIn = Sel<int32_t (*)(uint32_t, int32_t, int32_t, intptr_t)>(30);
+    auto connectOut = Sel<int32_t (*)(uint32_t, int32_t, int32_t, intptr_t)>(31);
+    ASSERT_EQ(connectIn(kRTOffline, instance, 1, reinterpret_cast<intptr_t>(inConn)), 0);
+    ASSERT_EQ(connectOut(kRTOffline, instance, 1, reinterpret_cast<intptr_t>(outConn)), 0);
+    std::vector<float> in(32, 0.25f), out(32, 0.0f);
+    float* inPtr = in.data();
+    float* outPtr = out.data();
+    intptr_t record[5] = {0, 0, reinterpret_cast<intptr_t>(g_tracker.customData), reinterpret_cast<intptr_t>(&inPtr),
+                          reinterpret_cast<intptr_t>(&outPtr)};
+    intptr_t info[kRenderInfoWords] = {};
+    EXPECT_EQ(g_tracker.routine(record, info), 0);
+    EXPECT_EQ(out[31], -0.25f);
+    ASSERT_EQ(CloseInstance(kRTOffline, instance), 0);
+    EXPECT_EQ(g_tracker.Live(kTrackedPlugIn), 0);
+    EXPECT_EQ(g_tracker.Live(kTrackedCustomData), 0);
+}
+
+TEST_F(OpenLibrary, RealTimeRenderStaysWithinTheProcessArrays)
+{
+    g_capacity = 1;
+    int32_t instance = 0;
+    ASSERT_EQ(OpenInstance(kRT, &instance), 0);
+    ASSERT_NE(g_tracker.routine, nullptr);
+    // The host's copy of the block claims more channels than the process
+    // has room for; slots past the first input and output are null.
+    g_tracker.block[kCustomMainInputs] = 6;
+    g_tracker.block[kCustomOutputs] = 6;
+    std::vector<float> in(32, 0.5f), out(32, 0.0f);
+    float* inPtr = in.data();
+    float* outPtr = out.data();
+    std::vector<intptr_t> record(20, 0);
+    record[2] = reinterpret_cast<intptr_t>(g_tracker.customData);
+    record[3] = reinterpret_cast<intptr_t>(&inPtr);
+    record[4] = reinterpret_cast<intptr_t>(&outPtr);
+    intptr_t info[kRenderInfoWords] = {};
+    EXPECT_EQ(g_tracker.routine(record.data(), info), 0);
+    EXPECT_EQ(out[0], 1.5f);
+    EXPECT_EQ(out[31], 1.5f);
+    ASSERT_EQ(CloseInstance(kRT, instance), 0);
+    EXPECT_EQ(g_tracker.Live(kTrackedPlugIn), 0);
+}
+
+TEST_F(OpenLibrary, InstanceWithoutAnAdaptorIsNotKept)
+{
+    int32_t instance = 7;
+    EXPECT_EQ(OpenInstance(kRTNeither, &instance), -77);
+    EXPECT_EQ(g_neitherDeleted, 1);
+    EXPECT_EQ(instance, 0);
+    EXPECT_EQ(CloseInstance(kRTNeither, 1), -7126);
+    // Its index is free again, and the group's open count was not raised:
+    // the one real instance's close releases the messaging server.
+    const int objectsBefore = HostScript::LiveObjects();
+    ASSERT_EQ(OpenInstance(kRTNeither, &instance), 0);
+    EXPECT_EQ(instance, 1);
+    ASSERT_EQ(CloseInstance(kRTNeither, 1), 0);
+    EXPECT_EQ(HostScript::LiveObjects(), objectsBefore);
+    EXPECT_EQ(g_tracker.Live(kTrackedPlugIn), 0);
+}
+
+TEST(DirectMidi, RegistrationWithoutAClientIsAFailure)
+{
+    ResetWorld();
+    DirectMIDIClientInfo info;
+    // Nodes above 2 are refused; node 2 registers and the host writes the
+    // client reference.
+    HostScript::SetDirectMidiHighestNode(2);
+    EXPECT_EQ(info.Register(4, 11, nullptr), 0);
+    EXPECT_EQ(info.Node(), 2);
+    EXPECT_NE(info.ClientRef(), 0);
+    // Every node refused: the host's code.
+    DirectMIDIClientInfo refused;
+    HostScript::SetDirectMidiHighestNode(0);
+    EXPECT_EQ(refused.Register(3, 11, nullptr), -1);
+    EXPECT_EQ(refused.Node(), 0);
+}
+
+} // namespace
