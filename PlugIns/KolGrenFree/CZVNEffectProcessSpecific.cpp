@@ -15,7 +15,9 @@
 
 #include <platform/FourCC.h>
 
+#include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -132,6 +134,7 @@ uint32_t CZVNEffectProcessSpecific::MakeControlIdFromName(const std::string& nam
 
 void CZVNEffectProcessSpecific::CreateControls()
 {
+    std::set<uint32_t> used = {kg::FourCC("bypa"), kg::FourCC("impt"), kg::FourCC("qual"), kg::FourCC("lern")};
     AddControl(new CPluginControl_OnOff(kg::FourCC("bypa"), "Bypass\nBypass", 0, true));
     AddControl(new CPluginControl_Linear(kg::FourCC("impt"), "Input\nInput", 0.0, 1.0, 0.0, 0.0, true));
     AddControl(new CPluginControl_Linear(kg::FourCC("qual"), "Quality\nQuality", 0.0, 1.0, 0.0, 0.0, true));
@@ -139,7 +142,15 @@ void CZVNEffectProcessSpecific::CreateControls()
     if (CZVNMesaBoogieDualRectFreeDSP* dsp = GetDSP()) {
         for (const auto& [id, parameter] : dsp->GetParameters()) {
             const std::string& name = parameter->GetName();
-            AddControl(new CPluginControl_Linear(MakeControlIdFromName(name), name.c_str(), 0.0, 1.0, 0.0,
+            // Settings chunks store values by control id: names that share
+            // their first four characters must not share an id, or their
+            // values would be lost on recall.
+            uint32_t controlId = MakeControlIdFromName(name);
+            for (int32_t n = id; used.count(controlId) != 0; ++n)
+                controlId = MakeControlIdFromName(name.substr(0, std::min<size_t>(name.size(), 2)).append(
+                    std::to_string(100 + n % 100).substr(1)));
+            used.insert(controlId);
+            AddControl(new CPluginControl_Linear(controlId, name.c_str(), 0.0, 1.0, 0.0,
                                                  parameter->GetDefaultNormalized(), true));
         }
     }

@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <set>
 #include <vector>
 
 namespace {
@@ -128,12 +129,23 @@ TEST_F(EffectProcessTest, ControlsInTheirOrderWithIdsAndNames)
         p.GetControl(c.index).CopyName(name, 63);
         EXPECT_STREQ(name, c.name);
     }
-    // Every further control is the DSP parameter of the same id.
+    // Every further control is the DSP parameter of the same id. Its id comes
+    // from its name; a name whose first four characters an earlier control
+    // already used gets a distinct id, so that settings chunks keep every
+    // value.
+    std::set<uint32_t> ids = {kg::FourCC("bypa"), kg::FourCC("impt"), kg::FourCC("qual"), kg::FourCC("lern")};
     for (int32_t index = 5; index <= 34; ++index) {
         const CZVNDSPParameter* parameter = p.GetDSP()->FindParameter(index);
         ASSERT_NE(parameter, nullptr) << index;
-        EXPECT_EQ(p.GetControl(index).ControlID(),
-                  CZVNEffectProcessSpecific::MakeControlIdFromName(parameter->GetName()));
+        const uint32_t id = p.GetControl(index).ControlID();
+        const uint32_t fromName = CZVNEffectProcessSpecific::MakeControlIdFromName(parameter->GetName());
+        if (ids.count(fromName) == 0) {
+            EXPECT_EQ(id, fromName) << index;
+        }
+        EXPECT_TRUE(ids.insert(id).second) << "duplicate control id at " << index;
+        char name[64] = {};
+        p.GetControl(index).CopyName(name, 63);
+        EXPECT_EQ(name, parameter->GetName());
         int32_t def = 0;
         p.GetControlDefaultValue(index, &def);
         EXPECT_NEAR(ControlValueToFloat(def), parameter->GetDefaultNormalized(), 1e-6) << index;

@@ -1,0 +1,200 @@
+#include "EffectRender.h"
+
+#include "AmpRig.h"
+#include "CZVNKolGrenFreeParentDSP.h"
+#include "CZVNMesaBoogieDualRectFreeDSP.h"
+#include "ControlValueMapping.h"
+#include "HostText.h"
+#include "PlugInHost.h"
+#include "PlugInHostError.h"
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <map>
+
+namespace toneplughost {
+
+namespace {
+
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string JoinNames(const std::vector<std::string>& names)
+{
+    std::string all;
+    for (const auto& n : names)
+        all += (all.empty() ? "\"" : ", \"") + n + "\"";
+    return all;
+}
+
+/** The normalised values of parameters 5 to 34 under a factory preset, read
+ *  from an amplifier of the same build. */
+std::map<int32_t, float> PresetValues(const std::string& name)
+{
+    AmpRig rig;
+    if (!rig.LoadPreset(name))
+        throw PlugInHostError("unknown preset \"" + name + "\"; factory presets: " + JoinNames(FactoryPresetNames()));
+    std::map<int32_t, float> values;
+    for (const auto& [id, parameter] : rig.Model().GetParameters())
+        values[id] = static_cast<float>(parameter->GetNormalized());
+    return values;
+}
+
+} // namespace
+
+SoundBuffer ReadSound(const std::filesystem::path& path)
+{
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (file == nullptr)
+        throw PlugInHostError("cannot read sound file " + path.string() + ": " + sf_strerror(nullptr));
+    if (info.channels < 1 || info.channels > 2 || info.frames < 0) {
+        sf_close(file);
+        throw PlugInHostError("sound file " + path.string() + " has " + std::to_string(info.channels) +
+                              " channels; mono or stereo files only");
+    }
+    std::vector<float> interleaved(static_cast<size_t>(info.frames) * static_cast<size_t>(info.channels));
+    const sf_count_t got = sf_readf_float(file, interleaved.data(), info.frames);
+    sf_close(file);
+    if (got != info.frames)
+        throw PlugInHostError("sound file " + path.string() + " ends early (" + std::to_string(got) + " of " +
+                              std::to_string(info.frames) + " frames)");
+    SoundBuffer sound;
+    sound.rate = info.samplerate;
+    sound.channels.assign(static_cast<size_t>(info.channels), std::vector<float>(static_cast<size_t>(got)));
+    for (sf_count_t i = 0; i < got; ++i)
+        for (int c = 0; c < info.channels; ++c)
+            sound.channels[size_t(c)][size_t(i)] = interleaved[size_t(i) * size_t(info.channels) + size_t(c)];
+    return sound;
+}
+
+void WriteSound(const std::filesystem::path& path, const SoundBuffer& sound)
+{
+    SF_INFO info{};
+    info.samplerate = sound.rate;
+    info.channels = static_cast<int>(sound.channels.size());
+    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (file == nullptr)
+        throw PlugInHostError("cannot write sound file " + path.string() + ": " + sf_strerror(nullptr));
+    const int64_t frames = sound.Frames();
+    std::vector<float> interleaved(static_cast<size_t>(frames) * sound.channels.size());
+    for (int64_t i = 0; i < frames; ++i)
+        for (size_t c = 0; c < sound.channels.size(); ++c)
+            interleaved[size_t(i) * sound.channels.size() + c] = sound.channels[c][size_t(i)];
+    const sf_count_t written = sf_writef_float(file, interleaved.data(), frames);
+    const int closed = sf_close(file);
+    if (written != frames || closed != 0)
+        throw PlugInHostError("writing sound file " + path.string() + " failed");
+}
+
+std::vector<std::string> FactoryPresetNames()
+{
+    return {CZVNKolGrenFreeParentDSP::kFactoryPresetNames.begin(), CZVNKolGrenFreeParentDSP::kFactoryPresetNames.end()};
+}
+
+SoundBuffer RenderThroughEffect(PlugInHost& host, const SoundBuffer& input, const EffectRenderSettings& settings)
+{
+    const std::optional<uint32_t> typeId = ParseFourCC(settings.type);
+    if (!typeId || (settings.type != "kgf1" && settings.type != "kgf2" && settings.type != "kgf3"))
+        throw PlugInHostError("unknown effect type \"" + settings.type + "\"; types: kgf1, kgf2, kgf3");
+    bool listed = false;
+    for (const PlugInTypeInfo& t : host.ListTypes())
+        listed = listed || t.typeId == *typeId;
+    if (!listed)
+        throw PlugInHostError("the library offers no effect type " + settings.type +
+                              " (are the tube data files installed?)");
+    if (input.channels.empty() || input.Frames() == 0)
+        throw PlugInHostError("the input holds no audio");
+
+    std::map<int32_t, float> values;
+    if (!settings.preset.empty())
+        values = PresetValues(settings.preset);
+
+    host.SetSampleRate(input.rate);
+    const PlugInInstance instance = host.CreateInstance(*typeId);
+    struct Closer {
+        PlugInHost& host;
+        PlugInInstance instance;
+        ~Closer() { host.DestroyInstance(instance); }
+    } closer{host, instance};
+
+    const auto controls = host.ListControls(instance);
+    for (const auto& [id, value] : values)
+        host.SetControl(instance, id, FloatToControlValue(value));
+    for (const auto& [name, value] : settings.controls) {
+        const auto it = std::find_if(controls.begin(), controls.end(),
+                                     [&](const PlugInControlInfo& c) { return Lower(c.name) == Lower(name); });
+        if (it == controls.end()) {
+            std::vector<std::string> names;
+            for (const auto& c : controls)
+                names.push_back(c.name);
+            throw PlugInHostError("unknown control \"" + name + "\"; controls: " + JoinNames(names));
+        }
+        if (!(value >= 0.0f && value <= 1.0f))
+            throw PlugInHostError("the value of control \"" + name + "\" must be a normalised value from 0 to 1");
+        host.SetControl(instance, it->index, FloatToControlValue(value));
+    }
+
+    const bool realTime = host.IsRealTime(instance);
+    const int64_t frames = input.Frames();
+    // Feed the instance's inputs: a mono file feeds both inputs of a stereo
+    // real-time type and the one input of the offline type (which then runs
+    // its mono path); a stereo file feeds a mono type with its mix.
+    int32_t inputs = host.InputCount(instance);
+    int32_t outputs = host.OutputCount(instance);
+    if (!realTime && input.channels.size() == 1) {
+        inputs = 1;
+        outputs = 1;
+    }
+    std::vector<std::vector<float>> in(static_cast<size_t>(inputs), std::vector<float>(static_cast<size_t>(frames)));
+    for (int32_t c = 0; c < inputs; ++c) {
+        for (int64_t i = 0; i < frames; ++i) {
+            float v;
+            if (inputs == 1 && input.channels.size() == 2)
+                v = 0.5f * (input.channels[0][size_t(i)] + input.channels[1][size_t(i)]);
+            else
+                v = input.channels[std::min(size_t(c), input.channels.size() - 1)][size_t(i)];
+            in[size_t(c)][size_t(i)] = v;
+        }
+    }
+    SoundBuffer out;
+    out.rate = input.rate;
+    out.channels.assign(size_t(outputs), std::vector<float>(size_t(frames)));
+
+    constexpr int64_t kChunk = 1 << 15;
+    const bool report = settings.progress && frames > int64_t(input.rate) * 10;
+    int lastPercent = -1;
+    for (int64_t done = 0; done < frames;) {
+        const int32_t now = static_cast<int32_t>(std::min(kChunk, frames - done));
+        std::vector<const float*> ins;
+        std::vector<float*> outs;
+        for (auto& c : in)
+            ins.push_back(c.data() + done);
+        for (auto& c : out.channels)
+            outs.push_back(c.data() + done);
+        if (realTime)
+            host.RenderRealtime(instance, ins, outs, now);
+        else
+            host.RenderOffline(instance, ins, outs, now);
+        done += now;
+        const int percent = static_cast<int>(100 * done / frames);
+        if (report && percent / 10 != lastPercent / 10) {
+            std::fprintf(stderr, "\rrendering %3d%%", percent);
+            std::fflush(stderr);
+            lastPercent = percent;
+        }
+    }
+    if (report)
+        std::fprintf(stderr, "\n");
+    return out;
+}
+
+} // namespace toneplughost

@@ -1,0 +1,44 @@
+#pragma once
+// Rendering sound through kolGren Free's effect types with the command-line
+// host: the shared work of the "render" and "demo" commands.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+class PlugInHost;
+
+namespace toneplughost {
+
+/** What to render and how. */
+struct EffectRenderSettings {
+    std::string type = "kgf3";
+    std::string preset;                                 // empty: the instance's defaults
+    std::vector<std::pair<std::string, float>> controls; // control name, normalised value
+    bool progress = false;                              // report progress on standard error
+};
+
+/** Audio in memory: channels of equal length. */
+struct SoundBuffer {
+    int32_t rate = 44100;
+    std::vector<std::vector<float>> channels;
+    int64_t Frames() const { return channels.empty() ? 0 : int64_t(channels[0].size()); }
+};
+
+/** Reads any file libsndfile reads, mono or stereo. Throws PlugInHostError. */
+SoundBuffer ReadSound(const std::filesystem::path& path);
+/** Writes 32-bit float WAV (levels above full scale are kept). Throws. */
+void WriteSound(const std::filesystem::path& path, const SoundBuffer& sound);
+
+/** The factory presets of the amplifier, in their order. */
+std::vector<std::string> FactoryPresetNames();
+
+/** Renders `input` through an instance of the settings' type of the open
+ *  library: the preset's values and the named controls are set first;
+ *  real-time types render block by block, the offline type in regions.
+ *  Throws PlugInHostError with a message for the user on an unknown type,
+ *  preset or control. */
+SoundBuffer RenderThroughEffect(PlugInHost& host, const SoundBuffer& input, const EffectRenderSettings& settings);
+
+} // namespace toneplughost

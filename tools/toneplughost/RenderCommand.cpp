@@ -1,0 +1,83 @@
+// toneplug-host render IN OUT [--preset NAME] [--set CONTROL=VALUE]...
+//                             [--type kgf1|kgf2|kgf3] [--library PATH]
+// Renders a sound file through kolGren Free: the offline type by default,
+// or block by block through a real-time type.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "EffectRender.h"
+#include "HostCommandRegistry.h"
+#include "PlugInHost.h"
+#include "PlugInHostError.h"
+
+namespace {
+
+void Usage()
+{
+    std::fprintf(stderr,
+                 "usage: toneplug-host render IN OUT [--preset NAME] [--set CONTROL=VALUE]...\n"
+                 "                            [--type kgf1|kgf2|kgf3] [--library PATH]\n"
+                 "  IN     any sound file libsndfile reads, mono or stereo\n"
+                 "  OUT    32-bit float WAV\n"
+                 "  VALUE  the control's normalised value, 0 to 1 (--set Bypass=1, --set Gain=0.8)\n");
+}
+
+int RunRenderCommand(int argc, char** argv)
+{
+    toneplughost::EffectRenderSettings settings;
+    settings.progress = true;
+    std::string in, out;
+    std::filesystem::path library = PlugInHost::DefaultLibraryPath();
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--preset" && hasValue) {
+            settings.preset = argv[++i];
+        } else if (arg == "--type" && hasValue) {
+            settings.type = argv[++i];
+        } else if (arg == "--library" && hasValue) {
+            library = argv[++i];
+        } else if (arg == "--set" && hasValue) {
+            const std::string pair = argv[++i];
+            const auto eq = pair.rfind('=');
+            char* end = nullptr;
+            const float value = eq == std::string::npos ? 0.0f : std::strtof(pair.c_str() + eq + 1, &end);
+            if (eq == std::string::npos || eq == 0 || end == pair.c_str() + eq + 1 || *end != '\0') {
+                std::fprintf(stderr, "toneplug-host: --set takes CONTROL=VALUE, not \"%s\"\n", pair.c_str());
+                return 2;
+            }
+            settings.controls.emplace_back(pair.substr(0, eq), value);
+        } else if (!arg.empty() && arg[0] == '-') {
+            Usage();
+            return 2;
+        } else if (in.empty()) {
+            in = arg;
+        } else if (out.empty()) {
+            out = arg;
+        } else {
+            Usage();
+            return 2;
+        }
+    }
+    if (in.empty() || out.empty()) {
+        Usage();
+        return 2;
+    }
+    const toneplughost::SoundBuffer input = toneplughost::ReadSound(in);
+    PlugInHost host;
+    host.Open(library);
+    const toneplughost::SoundBuffer output = toneplughost::RenderThroughEffect(host, input, settings);
+    toneplughost::WriteSound(out, output);
+    std::printf("%s: %lld frames at %d Hz through %s%s%s -> %s\n", in.c_str(), static_cast<long long>(input.Frames()),
+                input.rate, settings.type.c_str(), settings.preset.empty() ? "" : ", preset ",
+                settings.preset.c_str(), out.c_str());
+    return 0;
+}
+
+const HostCommandRegistry::Registrar kRender{
+    "render", "render a sound file through kolGren Free: render IN OUT [--preset NAME] [--set CONTROL=VALUE]... "
+              "[--type kgf1|kgf2|kgf3]",
+    &RunRenderCommand};
+
+} // namespace
