@@ -896,11 +896,28 @@ void CZVNTriodeSimulation::RenderBlend(const double* in, double* out, int32_t n)
     const SplineTable &i0 = *currentTables_[0], &i1 = *currentTables_[1];
     const SplineTable* state = mode_ == 7 ? curveTables_[0] : nullptr;
     const double d = stateShift_, offset = removeOffset_ * restOutput_;
-    const double c1 = c1fs_;
+    const double c1 = c1fs_, scale = stateScale_;
     double cap = capVoltage1_;
+    const SplineTable* const pairA[2] = {&o0, &i0};
+    const SplineTable* const pairB[2] = {&o1, &i1};
+    if (state == nullptr && SplineTable::ShareOneGrid(pairA, 2) && SplineTable::ShareOneGrid(pairB, 2)) {
+        // Output and current curves of one cathode state share their grid:
+        // each shifted input is placed once for both.
+        for (int32_t i = 0; i < n; ++i) {
+            const double x = in[i];
+            const double s = cap * scale;
+            const double xa = x - s * d, xb = x + (1.0 - s) * d;
+            const SplineTable::Position pa = o0.Locate(xa), pb = o1.Locate(xb);
+            out[i] = (1.0 - s) * o0.EvaluateAt(pa) + s * o1.EvaluateAt(pb) - offset;
+            const double current = (1.0 - s) * i0.EvaluateAt(pa) + s * i1.EvaluateAt(pb);
+            cap -= current / c1;
+        }
+        capVoltage1_ = cap;
+        return;
+    }
     for (int32_t i = 0; i < n; ++i) {
         const double x = in[i];
-        const double s = cap * stateScale_;
+        const double s = cap * scale;
         const double xa = x - s * d, xb = x + (1.0 - s) * d;
         out[i] = (1.0 - s) * o0.Evaluate(xa) + s * o1.Evaluate(xb) - offset;
         double current = (1.0 - s) * i0.Evaluate(xa) + s * i1.Evaluate(xb);
@@ -916,13 +933,44 @@ void CZVNTriodeSimulation::RenderStateGrid(const double* in, double* out, int32_
     if (curveTableCount_ < 2)
         return;
     const double c1 = c1fs_, load = components_[5];
+    const double origin = stateGridOrigin_, step = stateGridStep_;
+    const int32_t count = curveTableCount_;
+    const SplineTable* const* curves = curveTables_;
     double cap = capVoltage1_;
+    if (SplineTable::ShareOneGrid(curves, count)) {
+        // Every curve of the family places the input alike: place it once.
+        const SplineTable& grid = *curves[0];
+        if (mode_ == 9) {
+            const SplineTable& loadCurve = *inputTable_;
+            for (int32_t i = 0; i < n; ++i) {
+                int32_t k;
+                double f;
+                GridPosition(cap, origin, step, count, &k, &f);
+                const SplineTable::Position p = grid.Locate(in[i]);
+                const double y = (1.0 - f) * curves[k]->EvaluateAt(p) + f * curves[k + 1]->EvaluateAt(p);
+                out[i] = y;
+                cap += loadCurve.Evaluate(y) / c1;
+            }
+        } else {
+            for (int32_t i = 0; i < n; ++i) {
+                int32_t k;
+                double f;
+                GridPosition(cap, origin, step, count, &k, &f);
+                const SplineTable::Position p = grid.Locate(in[i]);
+                const double y = (1.0 - f) * curves[k]->EvaluateAt(p) + f * curves[k + 1]->EvaluateAt(p);
+                out[i] = y;
+                cap += load * y / c1;
+            }
+        }
+        capVoltage1_ = cap;
+        return;
+    }
     for (int32_t i = 0; i < n; ++i) {
         int32_t k;
         double f;
-        GridPosition(cap, stateGridOrigin_, stateGridStep_, curveTableCount_, &k, &f);
+        GridPosition(cap, origin, step, count, &k, &f);
         const double x = in[i];
-        const double y = (1.0 - f) * curveTables_[k]->Evaluate(x) + f * curveTables_[k + 1]->Evaluate(x);
+        const double y = (1.0 - f) * curves[k]->Evaluate(x) + f * curves[k + 1]->Evaluate(x);
         out[i] = y;
         cap += (mode_ == 9 ? inputTable_->Evaluate(y) : load * y) / c1;
     }
@@ -936,21 +984,52 @@ void CZVNTriodeSimulation::RenderTwoStateGrid(const double* in, double* out, int
         return;
     const double c1 = c1fs_, c2 = c2fs_, load = components_[5], d = stateShift_;
     const double step2 = mode_ == 11 ? 1.0 : state2GridStep_;
+    const double origin2 = state2GridOrigin_, scale = stateScale_;
+    const SplineTable* const* curves = curveTables_;
+    const SplineTable* const* currents = currentTables_;
     double cap1 = capVoltage1_, cap2 = capVoltage2_;
+    if (SplineTable::ShareOneGrid(curves, 2 * g) && SplineTable::ShareOneGrid(currents, 2 * g) &&
+        curves[0]->SameGrid(*currents[0])) {
+        // Both families share one grid: each shifted input is placed once
+        // for the eight curves it reads.
+        const SplineTable& grid = *curves[0];
+        for (int32_t i = 0; i < n; ++i) {
+            int32_t k;
+            double f;
+            GridPosition(cap2, origin2, step2, g, &k, &f);
+            const double s = cap1 * scale;
+            const double x = in[i];
+            const double xa = x - s * d, xb = x + (1.0 - s) * d;
+            const SplineTable::Position pa = grid.Locate(xa), pb = grid.Locate(xb);
+            auto blend = [&](const SplineTable* const* t) {
+                const double p = (1.0 - f) * t[k]->EvaluateAt(pa) + f * t[k + 1]->EvaluateAt(pa);
+                const double q = (1.0 - f) * t[g + k]->EvaluateAt(pb) + f * t[g + k + 1]->EvaluateAt(pb);
+                return (1.0 - s) * p + s * q;
+            };
+            const double y = blend(curves);
+            const double current = blend(currents);
+            out[i] = y;
+            cap1 -= current / c1;
+            cap2 += (mode_ == 11 ? inputTable_->Evaluate(y) : load * y) / c2;
+        }
+        capVoltage1_ = cap1;
+        capVoltage2_ = cap2;
+        return;
+    }
     for (int32_t i = 0; i < n; ++i) {
         int32_t k;
         double f;
-        GridPosition(cap2, state2GridOrigin_, step2, g, &k, &f);
-        const double s = cap1 * stateScale_;
+        GridPosition(cap2, origin2, step2, g, &k, &f);
+        const double s = cap1 * scale;
         const double x = in[i];
         const double xa = x - s * d, xb = x + (1.0 - s) * d;
-        auto blend = [&](SplineTable* const* t) {
+        auto blend = [&](const SplineTable* const* t) {
             const double p = (1.0 - f) * t[k]->Evaluate(xa) + f * t[k + 1]->Evaluate(xa);
             const double q = (1.0 - f) * t[g + k]->Evaluate(xb) + f * t[g + k + 1]->Evaluate(xb);
             return (1.0 - s) * p + s * q;
         };
-        const double y = blend(curveTables_);
-        const double current = blend(currentTables_);
+        const double y = blend(curves);
+        const double current = blend(currents);
         out[i] = y;
         cap1 -= current / c1;
         cap2 += (mode_ == 11 ? inputTable_->Evaluate(y) : load * y) / c2;

@@ -33,6 +33,29 @@ void SplineTable::SetHeader(const double header[3]) noexcept
     origin_ = WholeFromDouble(header[0]);
     first_ = WholeFromDouble(header[1]);
     last_ = WholeFromDouble(header[2]);
+    UpdateBounds();
+}
+
+void SplineTable::UpdateBounds() noexcept
+{
+    originValue_ = static_cast<double>(origin_);
+    // trunc(v) >= first: v >= first for a positive first, v > first - 1
+    // otherwise; trunc(v) > last likewise
+    const double first = static_cast<double>(first_);
+    belowBound_ = first_ > 0 ? std::nextafter(first, -INFINITY) : first - 1.0;
+    const double above = static_cast<double>(last_) + 1.0;
+    aboveBound_ = last_ + 1 > 0 ? above : std::nextafter(static_cast<double>(last_), INFINITY);
+}
+
+bool SplineTable::ShareOneGrid(const SplineTable* const* tables, int32_t count) noexcept
+{
+    if (count < 1 || tables[0] == nullptr)
+        return false;
+    for (int32_t i = 0; i < count; ++i) {
+        if (tables[i] == nullptr || tables[i]->coefficients_ == nullptr || !tables[i]->SameGrid(*tables[0]))
+            return false;
+    }
+    return true;
 }
 
 void SplineTable::Reload(const double header[3], const double* coefficients)
@@ -61,6 +84,7 @@ void SplineTable::Build(const double* x, const double* y, double step, int32_t c
     origin_ = -static_cast<int32_t>(x[0]);
     first_ = 0;
     last_ = count - 2;
+    UpdateBounds();
 
     // Natural spline: c[0] = c[n-1] = 0; inner c solve the tridiagonal
     // system (h, 4h, h) by forward elimination and back substitution.

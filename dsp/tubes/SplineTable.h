@@ -40,6 +40,16 @@ public:
      *  last = count - 2. Fewer than 3 points leave the table empty. */
     void Build(const double* x, const double* y, double step, int32_t count);
 
+    /** Where an abscissa falls in a table: the segment, the distance into
+     *  it, and whether it lies below the table (the curve is then the first
+     *  segment's start value). Tables with the same header (`SameGrid`) place
+     *  an abscissa alike, so one position serves a whole family of curves. */
+    struct Position {
+        int32_t segment;
+        bool below;
+        double t;
+    };
+
     /** [any thread] The curve at x: the value of the first point below the
      *  table, the cubic of the last segment at t = 0.9999999999 above it;
      *  0.00001 without coefficients. */
@@ -47,21 +57,42 @@ public:
     {
         if (coefficients_ == nullptr)
             return kReleasedValue;
-        const double kd = TruncTowardZero(origin_ + x);
-        if (!(kd >= first_)) // also catches NaN
-            return coefficients_[4 * first_];
-        int32_t k;
-        double t;
-        if (kd <= last_) {
-            k = static_cast<int32_t>(kd);
-            t = x - (k - origin_);
-        } else {
-            k = last_;
-            t = 0.9999999999;
-        }
-        const double* c = coefficients_ + 4 * k;
-        return c[0] + t * (c[1] + t * (c[2] + t * c[3]));
+        return EvaluateAt(Locate(x));
     }
+
+    /** [any thread] The position of x on this table's grid. */
+    Position Locate(double x) const noexcept
+    {
+        // Same as truncating origin + x and comparing the whole number with
+        // first and last, with the bounds kept as doubles so that no integer
+        // conversion lies on the way to the in-range segment.
+        const double v = originValue_ + x;
+        if (!(v > belowBound_)) // also catches NaN
+            return {first_, true, 0.0};
+        if (v >= aboveBound_)
+            return {last_, false, 0.9999999999};
+        const int32_t k = static_cast<int32_t>(v);
+        return {k, false, x - static_cast<double>(k - origin_)};
+    }
+
+    /** [any thread] The curve at a position found by `Locate` on a table of
+     *  the same grid; the table must hold its coefficients. */
+    double EvaluateAt(const Position& p) const noexcept
+    {
+        const double* c = coefficients_ + 4 * p.segment;
+        if (p.below)
+            return c[0];
+        return c[0] + p.t * (c[1] + p.t * (c[2] + p.t * c[3]));
+    }
+
+    /** Whether `other` has the same origin, first and last segment. */
+    bool SameGrid(const SplineTable& other) const noexcept
+    {
+        return origin_ == other.origin_ && first_ == other.first_ && last_ == other.last_;
+    }
+
+    /** Whether the `count` tables all hold coefficients on one grid. */
+    static bool ShareOneGrid(const SplineTable* const* tables, int32_t count) noexcept;
 
     /** [any thread] out[i] = Evaluate(in[i]); leaves `out` as it was when the
      *  table has no coefficients or n < 1. */
@@ -82,11 +113,16 @@ public:
     static bool IsValidHeader(const double header[3]) noexcept;
 
 private:
-    static double TruncTowardZero(double v) noexcept { return std::trunc(v); }
     void SetHeader(const double header[3]) noexcept;
+    void UpdateBounds() noexcept;
 
     double* coefficients_ = nullptr;
     int32_t origin_ = 0;
     int32_t first_ = 0;
     int32_t last_ = 0;
+    // origin as a double; origin + x above belowBound_ truncates to first or
+    // more, at or above aboveBound_ to more than last
+    double originValue_ = 0.0;
+    double belowBound_ = -1.0;
+    double aboveBound_ = 1.0;
 };

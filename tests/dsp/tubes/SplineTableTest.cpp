@@ -79,6 +79,60 @@ TEST(SplineTableTest, RangeRules)
     EXPECT_EQ(t.Evaluate(150.0), t.Evaluate(1e300));
 }
 
+// The lookup rule written out plainly: truncate origin + x toward zero and
+// compare the whole number with first and last.
+double PlainLookup(const SplineTable& t, double x)
+{
+    const double* c = t.GetCoefficients();
+    const double kd = std::trunc(t.GetOrigin() + x);
+    if (!(kd >= t.GetFirst()))
+        return c[4 * t.GetFirst()];
+    int32_t k = t.GetLast();
+    double u = 0.9999999999;
+    if (kd <= t.GetLast()) {
+        k = static_cast<int32_t>(kd);
+        u = x - (k - t.GetOrigin());
+    }
+    c += 4 * k;
+    return c[0] + u * (c[1] + u * (c[2] + u * c[3]));
+}
+
+TEST(SplineTableTest, LookupMatchesThePlainRuleBitForBitAtEveryEdge)
+{
+    // headers with first 0 and with a first segment above 0 (as a file may
+    // hold), origins of both signs
+    std::vector<double> coefficients(4 * 12);
+    for (size_t i = 0; i < coefficients.size(); ++i)
+        coefficients[i] = std::sin(0.7 * double(i)) * (1.0 + double(i));
+    const double headers[][3] = {{5, 0, 11}, {5, 3, 11}, {-2, 0, 11}, {-2, 4, 9}, {0, 0, 0}};
+    for (const auto& h : headers) {
+        SplineTable t(h, coefficients.data());
+        SplineTable twin(h, coefficients.data());
+        ASSERT_TRUE(t.SameGrid(twin));
+        const SplineTable* pair[2] = {&t, &twin};
+        EXPECT_TRUE(SplineTable::ShareOneGrid(pair, 2));
+        std::vector<double> xs = {std::nan(""), -1e300, 1e300, INFINITY, -INFINITY};
+        for (int k = -4; k <= 16; ++k) {
+            const double e = double(k) - h[0];
+            for (double v : {e, std::nextafter(e, -INFINITY), std::nextafter(e, INFINITY), e + 0.5, e - 0.5})
+                xs.push_back(v);
+        }
+        for (double x : xs) {
+            const double want = PlainLookup(t, x);
+            const double got = t.Evaluate(x);
+            const double viaPosition = twin.EvaluateAt(t.Locate(x));
+            EXPECT_EQ(std::memcmp(&want, &got, sizeof want), 0) << "x " << x << " origin " << h[0];
+            EXPECT_EQ(std::memcmp(&want, &viaPosition, sizeof want), 0) << "x " << x;
+        }
+    }
+    const double other[3] = {5, 0, 10};
+    SplineTable a(headers[0], coefficients.data()), b(other, coefficients.data());
+    const SplineTable* mixed[2] = {&a, &b};
+    EXPECT_FALSE(SplineTable::ShareOneGrid(mixed, 2));
+    b.Reload(headers[0], nullptr); // same grid, no coefficients
+    EXPECT_FALSE(SplineTable::ShareOneGrid(mixed, 2));
+}
+
 TEST(SplineTableTest, NaturalSplineReproducesAStraightLineExactly)
 {
     const double x0 = 0.0;
