@@ -6,6 +6,7 @@
 
 #include "CDAEError.h"
 #include "CEffectGroup.h"
+#include "ResourceFileScope.h"
 #include "hostlibs/DigiExt.h"
 #include "hostlibs/HostModules.h"
 #include "platform/FourCC.h"
@@ -22,6 +23,8 @@ OpenCloseHook g_hostHook = nullptr;
 CEffectGroup* g_effectGroup = nullptr;
 std::string g_modulePath;
 std::string g_resourcePath;
+digiext::FileSpec g_plugInFileSpec{};
+bool g_plugInFileSpecBuilt = false;
 
 void ClosePlugInResourceFile()
 {
@@ -106,6 +109,9 @@ int16_t PlugInOpen()
         return 0;
     g_modulePath = kg::platform::ModulePath().string();
     g_resourcePath = g_modulePath + ".rsr";
+    // The library's resources (page tables among them) are read through the
+    // host's file specification of the module.
+    SetPlugInFileSpecSource(&GetPlugInResourceFileSpec);
     digiext::RegisterResourceFile(g_resourcePath.c_str(), &SwapResourceCallback);
     const int16_t result = NewPlugIn(0);
     g_opened = (result == 0);
@@ -170,6 +176,15 @@ bool GetWinPlugInOpenFlag()
 bool IsOpenedThroughWinPlugInOpen()
 {
     return g_winPlugInOpen;
+}
+
+const digiext::FileSpec* GetPlugInResourceFileSpec()
+{
+    if (!g_plugInFileSpecBuilt) {
+        MakePlugInResourceFileSpec(g_modulePath.c_str(), &g_plugInFileSpec);
+        g_plugInFileSpecBuilt = true;
+    }
+    return &g_plugInFileSpec;
 }
 
 const char* GetPlugInResourceFilePath()

@@ -35,6 +35,15 @@ bool GetWinPlugInOpenFlag();
 /** True when the library was opened through `WinPlugInOpen`. */
 bool IsOpenedThroughWinPlugInOpen();
 
+namespace digiext {
+struct FileSpec;
+}
+
+/** The host's file specification of the library's module file, built on
+ *  first use; the resource-file scope opens the library's resources through
+ *  it. [main thread] */
+const digiext::FileSpec* GetPlugInResourceFileSpec();
+
 /** The resource file beside the library: its path with ".rsr" appended. */
 const char* GetPlugInResourceFilePath();
 

@@ -426,6 +426,54 @@ TEST_F(OpenLibrary, InstanceWithoutAnAdaptorIsNotKept)
     EXPECT_EQ(g_tracker.Live(kTrackedPlugIn), 0);
 }
 
+TEST_F(OpenLibrary, PageTablesAreReadWithinTheirRecords)
+{
+    // One record: 2 controls per page, 3 pages, 4 entries (a short table),
+    // then the terminator; a second table whose first record has 0 per page.
+    auto words = [](std::initializer_list<int16_t> values) {
+        std::vector<uint8_t> bytes;
+        for (int16_t v : values) {
+            const auto* p = reinterpret_cast<const uint8_t*>(&v);
+            bytes.insert(bytes.end(), p, p + 2);
+        }
+        return bytes;
+    };
+    const std::string file = GetPlugInResourceFilePath();
+    HostScript::AddResource(file, kg::FourCC("PgTL"), 128, "eAS ",
+                            words({2, 3, 4, 10, 20, 30, 40, 0, 0, 0}));
+    HostScript::AddResource(file, kg::FourCC("MkTL"), 129, "eAS ", words({0, 5, 2, 1, 2, 0}));
+    int32_t instance = 0;
+    ASSERT_EQ(OpenInstance(kAS, &instance), 0);
+    auto count = Sel<int32_t (*)(uint32_t, int32_t, uint32_t, int16_t)>(120);
+    auto entry = Sel<int32_t (*)(int32_t, int32_t, uint32_t, int16_t, int16_t, int16_t)>(121);
+    const uint32_t table = kg::FourCC("PgTL");
+    EXPECT_EQ(count(kAS, instance, table, -1), 3);
+    EXPECT_EQ(count(kAS, instance, table, 2), 3);
+    // Fewer controls than one page holds: no division by zero, no pages.
+    const int32_t k = int32_t(kAS);
+    const struct {
+        int16_t page, pos;
+        int32_t value;
+    } cases[] = {{0, 0, 10}, {0, 1, 20}, {1, 1, 40},
+                 // Inside the page grid but past the 4 entries of the record.
+                 {2, 0, 0}, {2, 1, 0},
+                 // Outside the grid.
+                 {3, 0, 0}, {0, 2, 0}, {-1, 0, 0}, {0, -1, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(entry(k, instance, table, -1, c.page, c.pos), c.value) << c.page << "," << c.pos;
+    EXPECT_EQ(entry(k, instance, table, 2, 2, 0), 0);
+    EXPECT_EQ(entry(k, instance, table, 2, 1, 1), 40);
+    EXPECT_EQ(entry(k, instance, table, 2, 0, 2), 0);
+    // A record with no controls per page ends the table: nothing is found.
+    const uint32_t damaged = kg::FourCC("MkTL");
+    EXPECT_EQ(count(kAS, instance, damaged, -1), -1);
+    EXPECT_EQ(count(kAS, instance, damaged, 0), -1);
+    EXPECT_EQ(entry(k, instance, damaged, -1, 0, 0), -1);
+    // A table the library does not have.
+    EXPECT_EQ(count(kAS, instance, kg::FourCC("BkSF"), -1), -1);
+    ASSERT_EQ(CloseInstance(kAS, instance), 0);
+}
+
 TEST(DirectMidi, RegistrationWithoutAClientIsAFailure)
 {
     ResetWorld();
