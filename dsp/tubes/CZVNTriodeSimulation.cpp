@@ -12,6 +12,7 @@
 #include <memory>
 #include <numbers>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -67,10 +68,13 @@ void SolveLinear(int n, double j[4][4], double f[4], double d[4]) noexcept
 
 // Index and weight on a uniform grid of `count` curves, kept inside it: a
 // state beyond the grid uses the nearest end curve (also for NaN states).
-inline void GridPosition(double state, double origin, double step, int32_t count, int32_t* k,
-                         double* f) noexcept
+// With `UnitStep` the step is 1 and the division by it, which changes
+// nothing, is left out.
+template <bool UnitStep>
+inline void GridPositionOf(double state, double origin, double step, int32_t count, int32_t* k,
+                           double* f) noexcept
 {
-    const double pos = (state - origin) / step;
+    const double pos = UnitStep ? state - origin : (state - origin) / step;
     if (!(pos > 0.0)) {
         *k = 0;
         *f = 0.0;
@@ -81,6 +85,23 @@ inline void GridPosition(double state, double origin, double step, int32_t count
         *k = static_cast<int32_t>(pos);
         *f = pos - *k;
     }
+}
+
+inline void GridPosition(double state, double origin, double step, int32_t count, int32_t* k,
+                         double* f) noexcept
+{
+    GridPositionOf<false>(state, origin, step, count, k, f);
+}
+
+// Calls `body` with std::true_type when `condition` holds, std::false_type
+// otherwise: one loop compiled for each case.
+template <typename Body>
+inline void Specialise(bool condition, Body&& body)
+{
+    if (condition)
+        body(std::true_type{});
+    else
+        body(std::false_type{});
 }
 
 // First index whose value is below `level` (last index if none, never 0),
@@ -940,28 +961,21 @@ void CZVNTriodeSimulation::RenderStateGrid(const double* in, double* out, int32_
     if (SplineTable::ShareOneGrid(curves, count)) {
         // Every curve of the family places the input alike: place it once.
         const SplineTable& grid = *curves[0];
-        if (mode_ == 9) {
-            const SplineTable& loadCurve = *inputTable_;
-            for (int32_t i = 0; i < n; ++i) {
-                int32_t k;
-                double f;
-                GridPosition(cap, origin, step, count, &k, &f);
-                const SplineTable::Position p = grid.Locate(in[i]);
-                const double y = (1.0 - f) * curves[k]->EvaluateAt(p) + f * curves[k + 1]->EvaluateAt(p);
-                out[i] = y;
-                cap += loadCurve.Evaluate(y) / c1;
-            }
-        } else {
-            for (int32_t i = 0; i < n; ++i) {
-                int32_t k;
-                double f;
-                GridPosition(cap, origin, step, count, &k, &f);
-                const SplineTable::Position p = grid.Locate(in[i]);
-                const double y = (1.0 - f) * curves[k]->EvaluateAt(p) + f * curves[k + 1]->EvaluateAt(p);
-                out[i] = y;
-                cap += load * y / c1;
-            }
-        }
+        const SplineTable* loadCurve = inputTable_;
+        Specialise(step == 1.0, [&](auto unitStep) {
+            Specialise(mode_ == 9, [&](auto curveLoad) {
+                for (int32_t i = 0; i < n; ++i) {
+                    int32_t k;
+                    double f;
+                    GridPositionOf<unitStep>(cap, origin, step, count, &k, &f);
+                    const SplineTable::Position p = grid.Locate(in[i]);
+                    const double y =
+                        (1.0 - f) * curves[k]->EvaluateAt(p) + f * curves[k + 1]->EvaluateAt(p);
+                    out[i] = y;
+                    cap += (curveLoad ? loadCurve->Evaluate(y) : load * y) / c1;
+                }
+            });
+        });
         capVoltage1_ = cap;
         return;
     }
@@ -993,25 +1007,31 @@ void CZVNTriodeSimulation::RenderTwoStateGrid(const double* in, double* out, int
         // Both families share one grid: each shifted input is placed once
         // for the eight curves it reads.
         const SplineTable& grid = *curves[0];
-        for (int32_t i = 0; i < n; ++i) {
-            int32_t k;
-            double f;
-            GridPosition(cap2, origin2, step2, g, &k, &f);
-            const double s = cap1 * scale;
-            const double x = in[i];
-            const double xa = x - s * d, xb = x + (1.0 - s) * d;
-            const SplineTable::Position pa = grid.Locate(xa), pb = grid.Locate(xb);
-            auto blend = [&](const SplineTable* const* t) {
-                const double p = (1.0 - f) * t[k]->EvaluateAt(pa) + f * t[k + 1]->EvaluateAt(pa);
-                const double q = (1.0 - f) * t[g + k]->EvaluateAt(pb) + f * t[g + k + 1]->EvaluateAt(pb);
-                return (1.0 - s) * p + s * q;
-            };
-            const double y = blend(curves);
-            const double current = blend(currents);
-            out[i] = y;
-            cap1 -= current / c1;
-            cap2 += (mode_ == 11 ? inputTable_->Evaluate(y) : load * y) / c2;
-        }
+        const SplineTable* loadCurve = inputTable_;
+        Specialise(step2 == 1.0, [&](auto unitStep) {
+            Specialise(mode_ == 11, [&](auto curveLoad) {
+                for (int32_t i = 0; i < n; ++i) {
+                    int32_t k;
+                    double f;
+                    GridPositionOf<unitStep>(cap2, origin2, step2, g, &k, &f);
+                    const double s = cap1 * scale;
+                    const double x = in[i];
+                    const double xa = x - s * d, xb = x + (1.0 - s) * d;
+                    const SplineTable::Position pa = grid.Locate(xa), pb = grid.Locate(xb);
+                    auto blend = [&](const SplineTable* const* t) {
+                        const double p = (1.0 - f) * t[k]->EvaluateAt(pa) + f * t[k + 1]->EvaluateAt(pa);
+                        const double q =
+                            (1.0 - f) * t[g + k]->EvaluateAt(pb) + f * t[g + k + 1]->EvaluateAt(pb);
+                        return (1.0 - s) * p + s * q;
+                    };
+                    const double y = blend(curves);
+                    const double current = blend(currents);
+                    out[i] = y;
+                    cap1 -= current / c1;
+                    cap2 += (curveLoad ? loadCurve->Evaluate(y) : load * y) / c2;
+                }
+            });
+        });
         capVoltage1_ = cap1;
         capVoltage2_ = cap2;
         return;
