@@ -151,6 +151,12 @@ void CZVNTriodeInvertorSimulation::SetPresence(double value)
 
 void CZVNTriodeInvertorSimulation::ComputeInputFilter()
 {
+    const InputFilterKey key = {presenceInput_, presenceResistor_, inputNetworkValue1_, inputNetworkValue2_,
+                                sampleRate_};
+    if (inputFilterKnown_ && std::memcmp(&key, &inputFilterKey_, sizeof key) == 0)
+        return; // the same design again
+    inputFilterKey_ = key;
+    inputFilterKnown_ = true;
     const double c = inputNetworkValue1_;
     const double x = inputNetworkValue2_;
     const double rp = presenceResistor_ * presenceInput_;

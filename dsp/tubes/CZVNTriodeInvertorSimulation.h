@@ -158,6 +158,15 @@ private:
     double referenceVoltage_ = 0.0;
     double kCap1_ = 0.0, kCap2_ = 0.0, kInput_ = 0.0;
     double sampleRate_ = 0.0;
+    // What the input network was last designed from: the power amplifier
+    // sets the presence every sample, and the design is redone only when
+    // one of these differs.
+    // (compared bit for bit: a zero of the other sign is another input)
+    struct InputFilterKey {
+        double presenceInput, presenceResistor, value1, value2, rate;
+    };
+    InputFilterKey inputFilterKey_ = {};
+    bool inputFilterKnown_ = false;
     SplineTable* sweepTable_ = nullptr;
     SplineTable** plateTables1_ = nullptr;
     SplineTable** plateTables2_ = nullptr;

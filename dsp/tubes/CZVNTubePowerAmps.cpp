@@ -7,6 +7,7 @@
 #include "TubeStageLibrary.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -119,6 +120,12 @@ void CZVNTubePowerAmps::ComputeOutputFilter() noexcept
 
 void CZVNTubePowerAmps::ComputeNetwork() noexcept
 {
+    const NetworkKey key = {sampleRate_, presenceSmoothed_, type_, feedbackEnabled_ ? 1 : 0,
+                            lowFeedbackResistor_ ? 1 : 0};
+    if (networkKnown_ && std::memcmp(&key, &networkKey_, sizeof key) == 0)
+        return; // the same design again
+    networkKey_ = key;
+    networkKnown_ = true;
     const double p = presenceSmoothed_;
     const double fs2 = 2.0 * sampleRate_;
     switch (type_) {

@@ -92,4 +92,16 @@ private:
     float presenceTarget_ = 0.0f;
     float presenceSmoothed_ = -0.1f;
     float smootherState_ = 0.0f;
+    // What the feedback network was last designed from: it is marked for a
+    // new design every sample, and redone only when one of these differs
+    // (values compared bit for bit).
+    struct NetworkKey {
+        double rate;
+        float presence;
+        int32_t type;
+        int32_t feedbackEnabled;
+        int32_t lowFeedbackResistor;
+    };
+    NetworkKey networkKey_ = {};
+    bool networkKnown_ = false;
 };

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -212,6 +214,37 @@ TEST_F(PhaseInverterTest, SampleRateAndPresenceSetters)
         const double dcGain = r.GetInputFilterCoefficient(0) * b / a;
         EXPECT_NEAR(dcGain, -1.047e12 / 2.62909199e11 * 0.25, 1e-4) << rate;
     }
+}
+
+// The input network is redesigned whenever the presence or the rate it was
+// designed for changes, and a return to earlier values gives the earlier
+// design exactly.
+TEST_F(PhaseInverterTest, InputFilterFollowsPresenceAndRate)
+{
+    CZVNTriodeInvertorSimulation clone(prototype);
+    auto coefficients = [&] {
+        std::array<double, 7> c{};
+        for (int i = 0; i < 7; ++i)
+            c[i] = clone.GetInputFilterCoefficient(i);
+        return c;
+    };
+    clone.SetPresence(0.25);
+    const auto quarter = coefficients();
+    clone.SetPresence(0.25);
+    EXPECT_EQ(coefficients(), quarter);
+    clone.SetPresence(0.75);
+    EXPECT_NE(coefficients(), quarter);
+    clone.SetPresence(0.25);
+    EXPECT_EQ(coefficients(), quarter);
+    clone.SetSampleRate(48000.0);
+    EXPECT_NE(coefficients(), quarter);
+    clone.SetSampleRate(96000.0);
+    EXPECT_EQ(coefficients(), quarter);
+    // a fresh clone designed directly at the same values agrees bit for bit
+    CZVNTriodeInvertorSimulation fresh(prototype);
+    fresh.SetPresence(0.25);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(fresh.GetInputFilterCoefficient(i), quarter[i]) << i;
 }
 
 // A clone restores the prototype's operating-point states.

@@ -118,6 +118,59 @@ TEST_F(TubePowerAmpsTest, SetTypeKeepsOrRestoresStates)
     EXPECT_EQ(a.GetInverter()->GetCapState2(), library->GetInverterStage(32)->GetCapState2());
 }
 
+// The network is marked for a new design every sample (as the amplifier's
+// control hook does); a design is reused only while every input is the
+// same, so each change of resistor, feedback switch, type or rate shows.
+TEST_F(TubePowerAmpsTest, NetworkFollowsEveryInputChange)
+{
+    CZVNTubePowerAmps amp(*library, BuiltDataFolder());
+    amp.SetSampleRate(88200.0);
+    amp.SetType(0, false);
+    amp.SetPresence(0.3f);
+    auto run = [&](int samples) {
+        for (int i = 0; i < samples; ++i) {
+            amp.SetFeedbackEnabled(true);
+            amp.ProcessSample(0.0);
+        }
+    };
+    run(200000); // the presence smoother settles on its last value
+    const float settled = amp.GetPresenceSmoothed();
+    run(10);
+    ASSERT_EQ(amp.GetPresenceSmoothed(), settled);
+    double before[5];
+    for (int c = 0; c < 5; ++c)
+        before[c] = amp.GetNetworkCoefficient(c);
+    auto expectBack = [&](const char* what) {
+        for (int c = 0; c < 5; ++c)
+            EXPECT_EQ(amp.GetNetworkCoefficient(c), before[c]) << what << " " << c;
+    };
+
+    amp.SetLowFeedbackResistor(false);
+    run(1);
+    EXPECT_NE(amp.GetNetworkCoefficient(0), before[0]);
+    amp.SetLowFeedbackResistor(true);
+    run(1);
+    expectBack("resistor");
+
+    amp.SetFeedbackEnabled(false);
+    amp.ProcessSample(0.0);
+    EXPECT_EQ(amp.GetNetworkCoefficient(0), 0.0);
+    run(1);
+    expectBack("feedback switch");
+
+    amp.SetType(2, true);
+    run(1);
+    EXPECT_NE(amp.GetNetworkCoefficient(0), before[0]);
+    amp.SetType(0, true);
+    run(1);
+    expectBack("type");
+
+    // a new rate restarts the presence smoother and redesigns at that rate
+    amp.SetSampleRate(44100.0);
+    run(1);
+    EXPECT_NE(amp.GetNetworkCoefficient(1), before[1]);
+}
+
 // Presence 1 puts the presence resistor at 0: still finite.
 TEST_F(TubePowerAmpsTest, FullPresenceStaysFinite)
 {
