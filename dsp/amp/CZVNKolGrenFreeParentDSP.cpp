@@ -423,8 +423,9 @@ void CZVNKolGrenFreeParentDSP::Process(float* in[2], float* out[2], float* inMet
     const double dcA = dcA_;
     const double dcC1 = dcC1_;
     double s = dcState_;
+    powerAmp_->ProcessBlock(c, c, m);
     for (int32_t k = 0; k < m; ++k) {
-        const double x = powerAmp_->ProcessSample(c[k]);
+        const double x = c[k];
         const double y = x * g + s;
         s = x * g * dcC1 - y * dcA;
         b[k] = FlushDenormal(static_cast<float>(y));

@@ -58,6 +58,15 @@ public:
      *  deviations from the operating point out. [audio thread] */
     void ProcessSample(double x, double& out1, double& out2, double feedback) noexcept;
 
+    /** Whether the stage renders and every curve of its four families holds
+     *  coefficients on one grid. [audio thread, once per block] */
+    bool TablesShareOneGrid() const noexcept;
+
+    /** `ProcessSample` of a stage whose `TablesShareOneGrid` holds: the same
+     *  result, with the input placed on the grid once for all eight curves
+     *  it reads. [audio thread] */
+    void ProcessSampleOnOneGrid(double x, double& out1, double& out2, double feedback) noexcept;
+
     /** Takes variables, operating point and capacitor states back from the
      *  prototype and clears the input filter. */
     void RestoreStates() noexcept;

@@ -204,6 +204,29 @@ double CZVNTubePowerAmps::ProcessSample(double x) noexcept
 {
     if (currentInverter_ == nullptr || currentPushPull_ == nullptr)
         return 0.0;
+    return Step<false>(x);
+}
+
+void CZVNTubePowerAmps::ProcessBlock(const double* in, double* out, int32_t n) noexcept
+{
+    if (currentInverter_ == nullptr || currentPushPull_ == nullptr) {
+        for (int32_t i = 0; i < n; ++i)
+            out[i] = 0.0;
+        return;
+    }
+    // Neither stage changes its tables while the block renders.
+    if (currentInverter_->TablesShareOneGrid() && currentPushPull_->TablesShareGrids()) {
+        for (int32_t i = 0; i < n; ++i)
+            out[i] = Step<true>(in[i]);
+    } else {
+        for (int32_t i = 0; i < n; ++i)
+            out[i] = Step<false>(in[i]);
+    }
+}
+
+template <bool SharedGrids>
+double CZVNTubePowerAmps::Step(double x) noexcept
+{
     if (std::fabs(presenceTarget_ - presenceSmoothed_) > 0.001f || networkDirty_) {
         presenceSmoothed_ = SmoothStep(presenceTarget_, smootherState_);
         ComputeNetwork();
@@ -212,8 +235,14 @@ double CZVNTubePowerAmps::ProcessSample(double x) noexcept
     }
     double d1 = 0.0;
     double d2 = 0.0;
-    currentInverter_->ProcessSample(0.35 * x, d1, d2, feedback_);
-    const double p = currentPushPull_->ProcessSample(d1, d2);
+    double p;
+    if constexpr (SharedGrids) {
+        currentInverter_->ProcessSampleOnOneGrid(0.35 * x, d1, d2, feedback_);
+        p = currentPushPull_->ProcessSampleOnSharedGrids(d1, d2);
+    } else {
+        currentInverter_->ProcessSample(0.35 * x, d1, d2, feedback_);
+        p = currentPushPull_->ProcessSample(d1, d2);
+    }
 
     const double u = outGain_ * p;
     const double y = outState1_ + u;

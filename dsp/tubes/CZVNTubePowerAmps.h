@@ -54,6 +54,11 @@ public:
     /** One sample in, one out. [audio thread] */
     double ProcessSample(double x) noexcept;
 
+    /** `n` samples: out[i] = ProcessSample(in[i]), with the stages' table
+     *  layout checked once for the block. `in` may equal `out`. [audio
+     *  thread] */
+    void ProcessBlock(const double* in, double* out, int32_t n) noexcept;
+
     /** Settles every stage at its operating point under silence for each
      *  type, then writes the files of the inverter and of both push-pull
      *  stages and hands the settled states to their prototypes. True when
@@ -73,6 +78,8 @@ public:
 
 private:
     void ComputeNetwork() noexcept;
+    template <bool SharedGrids>
+    double Step(double x) noexcept;
     void ComputeOutputFilter() noexcept;
     void SelectType(int type) noexcept;
 

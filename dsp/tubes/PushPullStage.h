@@ -49,6 +49,16 @@ public:
      *  the two plate voltages out. [audio thread] */
     double ProcessSample(double drive1, double drive2) noexcept;
 
+    /** Whether the stage renders, its two grid curves share one grid and its
+     *  plate and supply curves another, all holding coefficients. [audio
+     *  thread, once per block] */
+    bool TablesShareGrids() const noexcept;
+
+    /** `ProcessSample` of a stage whose `TablesShareGrids` holds: the same
+     *  result, with each voltage placed once for the curves that read it.
+     *  [audio thread] */
+    double ProcessSampleOnSharedGrids(double drive1, double drive2) noexcept;
+
     /** Takes the operating-point states back from the prototype. */
     void RestoreStates() noexcept;
 
