@@ -207,6 +207,22 @@ void CZVNMesaBoogieDualRectFreeDSP::UpdateGainFilter() noexcept
 
 void CZVNMesaBoogieDualRectFreeDSP::ProcessCore(const float* in, double* out, int32_t n) noexcept
 {
+    // Each stage's sample loop is one long chain of dependent operations;
+    // run sample by sample through the whole chain, the stages' chains
+    // overlap. The result is the same as stage after stage over the block.
+    CZVNTriodeSimulation::SampleRunner r1 = stage1_->BeginSamples();
+    CZVNTriodeSimulation::SampleRunner r2 = stage2_->BeginSamples();
+    CZVNTriodeSimulation::SampleRunner r3 = stages_[4]->BeginSamples();
+    CZVNTriodeSimulation::SampleRunner r4 = stage4_->BeginSamples();
+    if (r1.IsSupported() && r2.IsSupported() && r3.IsSupported() && r4.IsSupported()) {
+        ProcessCoreBySample(in, out, n, r1, r2, r3, r4);
+        r1.End();
+        r2.End();
+        r3.End();
+        r4.End();
+        return;
+    }
+
     for (int32_t i = 0; i < n; ++i)
         out[i] = static_cast<double>(in[i]);
 
@@ -248,6 +264,49 @@ void CZVNMesaBoogieDualRectFreeDSP::ProcessCore(const float* in, double* out, in
         ControlHook();
         out[i] = tone->ProcessSample(out[i]);
     }
+}
+
+void CZVNMesaBoogieDualRectFreeDSP::ProcessCoreBySample(const float* in, double* out, int32_t n,
+                                                        CZVNTriodeSimulation::SampleRunner& r1,
+                                                        CZVNTriodeSimulation::SampleRunner& r2,
+                                                        CZVNTriodeSimulation::SampleRunner& r3,
+                                                        CZVNTriodeSimulation::SampleRunner& r4) noexcept
+{
+    // Stage after stage, the whole gain-filter pass ran before the first
+    // control hook could clear the forced update: it sees the flag as it is
+    // at the start of the block.
+    const bool forceGain = IsForceUpdate();
+    double s1 = gainS_[0];
+    double s2 = gainS_[1];
+    double s3 = gainS_[2];
+    double lp = lpState_;
+    const double lpB0 = lpB0_, lpA1 = lpA1_, lpC = lpC_;
+    kg::ToneStack* tone = GetToneStack();
+    for (int32_t i = 0; i < n; ++i) {
+        double v = r1.Step(static_cast<double>(in[i]));
+
+        if (std::fabs(gain_.target - gain_.smoothed) > kChangeThreshold || forceGain)
+            UpdateGainFilter();
+        const double u = gainG_ * v;
+        const double g = u + s1;
+        s1 = gainB_[0] * u - gainD_[0] * g + s2;
+        s2 = gainB_[1] * u - gainD_[1] * g + s3;
+        s3 = gainB_[2] * u - gainD_[2] * g;
+
+        v = r3.Step(r2.Step(g));
+
+        const double y = lpB0 * v + lp;
+        lp = lpC * lpB0 * v - lpA1 * y;
+
+        v = r4.Step(y);
+
+        ControlHook();
+        out[i] = tone->ProcessSample(v);
+    }
+    gainS_[0] = s1;
+    gainS_[1] = s2;
+    gainS_[2] = s3;
+    lpState_ = lp;
 }
 
 void CZVNMesaBoogieDualRectFreeDSP::ControlHook()

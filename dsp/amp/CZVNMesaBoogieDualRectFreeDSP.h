@@ -1,12 +1,12 @@
 #pragma once
 #include "CZVNAnalogSimulation.h"
 #include "CZVNKolGrenFreeParentDSP.h"
+#include "CZVNTriodeSimulation.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
 
-class CZVNTriodeSimulation;
 class TubeStageLibrary;
 
 /**
@@ -87,6 +87,9 @@ private:
     };
 
     void UpdateGainFilter() noexcept;
+    void ProcessCoreBySample(const float* in, double* out, int32_t n, CZVNTriodeSimulation::SampleRunner& r1,
+                             CZVNTriodeSimulation::SampleRunner& r2, CZVNTriodeSimulation::SampleRunner& r3,
+                             CZVNTriodeSimulation::SampleRunner& r4) noexcept;
 
     int32_t channel_ = 0;
     Smoothed gain_;

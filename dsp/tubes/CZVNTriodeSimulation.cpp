@@ -881,6 +881,111 @@ void CZVNTriodeSimulation::ProcessBlock(double* in, double* out, int32_t n) noex
         out[i] = SolveReference(circuit, in[i]);
 }
 
+CZVNTriodeSimulation::SampleRunner CZVNTriodeSimulation::BeginSamples() noexcept
+{
+    using Kind = SampleRunner::Kind;
+    SampleRunner r;
+    r.stage_ = this;
+    r.b0_ = b0_;
+    r.b1_ = b1_;
+    r.b2_ = b2_;
+    r.a1_ = a1_;
+    r.a2_ = a2_;
+    r.z1_ = z1_;
+    r.z2_ = z2_;
+    r.cap1_ = capVoltage1_;
+    r.cap2_ = capVoltage2_;
+    r.c1_ = c1fs_;
+    r.c2_ = c2fs_;
+    r.load_ = components_[5];
+    r.shift_ = stateShift_;
+    r.scale_ = stateScale_;
+    if (!tablesReady_) {
+        r.kind_ = Kind::kUntouched;
+        return r;
+    }
+    // The same choices as ProcessBlock, RenderTables and the renderers make;
+    // forms without a per-sample twin stay unsupported.
+    r.kind_ = Kind::kUnsupported;
+    switch (mode_) {
+    case 1:
+    case 5:
+        if (outputTableCount_ < 1 || !outputTables_[0]->HasCoefficients()) {
+            r.kind_ = Kind::kFilterOnly;
+        } else {
+            r.single_ = outputTables_[0];
+            r.kind_ = Kind::kSingleCurve;
+        }
+        break;
+    case 3: {
+        if (outputTableCount_ < 2 || currentTableCount_ < 2) {
+            r.kind_ = Kind::kFilterOnly;
+            break;
+        }
+        const SplineTable* const pairA[2] = {outputTables_[0], currentTables_[0]};
+        const SplineTable* const pairB[2] = {outputTables_[1], currentTables_[1]};
+        if (SplineTable::ShareOneGrid(pairA, 2) && SplineTable::ShareOneGrid(pairB, 2)) {
+            r.o0_ = outputTables_[0];
+            r.o1_ = outputTables_[1];
+            r.i0_ = currentTables_[0];
+            r.i1_ = currentTables_[1];
+            r.offset_ = removeOffset_ * restOutput_;
+            r.kind_ = Kind::kBlend;
+        }
+        break;
+    }
+    case 9:
+    case 17:
+        if (curveTableCount_ < 2) {
+            r.kind_ = Kind::kFilterOnly;
+        } else if (SplineTable::ShareOneGrid(curveTables_, curveTableCount_)) {
+            r.grid_ = curveTables_[0];
+            r.curves_ = curveTables_;
+            r.count_ = curveTableCount_;
+            r.origin_ = stateGridOrigin_;
+            r.step_ = stateGridStep_;
+            r.unitStep_ = stateGridStep_ == 1.0;
+            r.curveLoad_ = mode_ == 9;
+            r.loadCurve_ = inputTable_;
+            r.kind_ = Kind::kStateGrid;
+        }
+        break;
+    case 11:
+    case 15: {
+        const int32_t g = curveGroupOffset_;
+        if (g < 2 || curveTableCount_ < 2 * g || currentTableCount_ < 2 * g) {
+            r.kind_ = Kind::kFilterOnly;
+        } else if (SplineTable::ShareOneGrid(curveTables_, 2 * g) &&
+                   SplineTable::ShareOneGrid(currentTables_, 2 * g) && curveTables_[0]->SameGrid(*currentTables_[0])) {
+            r.grid_ = curveTables_[0];
+            r.curves_ = curveTables_;
+            r.currents_ = currentTables_;
+            r.count_ = g;
+            r.origin_ = state2GridOrigin_;
+            r.step_ = mode_ == 11 ? 1.0 : state2GridStep_;
+            r.unitStep_ = r.step_ == 1.0;
+            r.curveLoad_ = mode_ == 11;
+            r.loadCurve_ = inputTable_;
+            r.kind_ = Kind::kTwoStateGrid;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return r;
+}
+
+void CZVNTriodeSimulation::SampleRunner::End() noexcept
+{
+    if (stage_ == nullptr || kind_ == Kind::kUnsupported || kind_ == Kind::kUntouched)
+        return;
+    stage_->z1_ = z1_;
+    stage_->z2_ = z2_;
+    stage_->capVoltage1_ = cap1_;
+    stage_->capVoltage2_ = cap2_;
+}
+
 void CZVNTriodeSimulation::RenderTables(const double* in, double* out, int32_t n) noexcept
 {
     switch (mode_) {

@@ -57,6 +57,128 @@ public:
      *  nothing until the tables are ready. `in` and `out` may be the same. */
     void ProcessBlock(double* in, double* out, int32_t n) noexcept;
 
+    /** The stage rendered one sample at a time, for running several stages
+     *  interleaved so that their sample loops overlap: `Step` on each sample
+     *  in turn gives exactly what `ProcessBlock` gives for the block, and
+     *  `End` hands the states back to the stage. Made by `BeginSamples` for
+     *  one block; only the table-driven forms of the library's stages run
+     *  this way (`IsSupported`), others keep to `ProcessBlock`. Holds the
+     *  stage's state meanwhile: the stage itself must not render or change
+     *  until `End`. [audio thread] */
+    class SampleRunner {
+    public:
+        /** Whether this form runs sample by sample. */
+        bool IsSupported() const noexcept { return kind_ != Kind::kUnsupported; }
+
+        /** One sample in, one out. */
+        double Step(double x) noexcept
+        {
+            if (kind_ == Kind::kUntouched)
+                return x;
+            const double u = x * b0_;
+            const double y = u + z1_;
+            z1_ = u * b1_ - y * a1_ + z2_;
+            z2_ = u * b2_ - y * a2_;
+            switch (kind_) {
+            case Kind::kSingleCurve:
+                return single_->Evaluate(y);
+            case Kind::kBlend:
+                return StepBlend(y);
+            case Kind::kStateGrid:
+                return StepStateGrid(y);
+            case Kind::kTwoStateGrid:
+                return StepTwoStateGrid(y);
+            default:
+                return y;
+            }
+        }
+
+        /** Hands the filter and capacitor states back to the stage. */
+        void End() noexcept;
+
+    private:
+        friend class CZVNTriodeSimulation;
+        enum class Kind { kUnsupported, kUntouched, kFilterOnly, kSingleCurve, kBlend, kStateGrid, kTwoStateGrid };
+
+        // Index and weight on the state grid (as the block renderers find them).
+        void GridPosition(double state, int32_t* k, double* f) const noexcept
+        {
+            const double pos = unitStep_ ? state - origin_ : (state - origin_) / step_;
+            if (!(pos > 0.0)) {
+                *k = 0;
+                *f = 0.0;
+            } else if (pos >= double(count_ - 1)) {
+                *k = count_ - 2;
+                *f = 1.0;
+            } else {
+                *k = static_cast<int32_t>(pos);
+                *f = pos - *k;
+            }
+        }
+
+        double StepBlend(double x) noexcept
+        {
+            const double s = cap1_ * scale_;
+            const double xa = x - s * shift_, xb = x + (1.0 - s) * shift_;
+            const SplineTable::Position pa = o0_->Locate(xa), pb = o1_->Locate(xb);
+            const double y = (1.0 - s) * o0_->EvaluateAt(pa) + s * o1_->EvaluateAt(pb) - offset_;
+            const double current = (1.0 - s) * i0_->EvaluateAt(pa) + s * i1_->EvaluateAt(pb);
+            cap1_ -= current / c1_;
+            return y;
+        }
+
+        double StepStateGrid(double x) noexcept
+        {
+            int32_t k;
+            double f;
+            GridPosition(cap1_, &k, &f);
+            const SplineTable::Position p = grid_->Locate(x);
+            const double y = (1.0 - f) * curves_[k]->EvaluateAt(p) + f * curves_[k + 1]->EvaluateAt(p);
+            cap1_ += (curveLoad_ ? loadCurve_->Evaluate(y) : load_ * y) / c1_;
+            return y;
+        }
+
+        double StepTwoStateGrid(double x) noexcept
+        {
+            int32_t k;
+            double f;
+            GridPosition(cap2_, &k, &f);
+            const double s = cap1_ * scale_;
+            const double xa = x - s * shift_, xb = x + (1.0 - s) * shift_;
+            const SplineTable::Position pa = grid_->Locate(xa), pb = grid_->Locate(xb);
+            const int32_t g = count_;
+            auto blend = [&](const SplineTable* const* t) {
+                const double p = (1.0 - f) * t[k]->EvaluateAt(pa) + f * t[k + 1]->EvaluateAt(pa);
+                const double q = (1.0 - f) * t[g + k]->EvaluateAt(pb) + f * t[g + k + 1]->EvaluateAt(pb);
+                return (1.0 - s) * p + s * q;
+            };
+            const double y = blend(curves_);
+            const double current = blend(currents_);
+            cap1_ -= current / c1_;
+            cap2_ += (curveLoad_ ? loadCurve_->Evaluate(y) : load_ * y) / c2_;
+            return y;
+        }
+
+        CZVNTriodeSimulation* stage_ = nullptr;
+        Kind kind_ = Kind::kUnsupported;
+        bool unitStep_ = false;
+        bool curveLoad_ = false;
+        int32_t count_ = 0;
+        double b0_ = 0.0, b1_ = 0.0, b2_ = 0.0, a1_ = 0.0, a2_ = 0.0, z1_ = 0.0, z2_ = 0.0;
+        double cap1_ = 0.0, cap2_ = 0.0;
+        double c1_ = 1.0, c2_ = 1.0, load_ = 0.0, shift_ = 0.0, scale_ = 0.0, offset_ = 0.0;
+        double origin_ = 0.0, step_ = 1.0;
+        const SplineTable* single_ = nullptr;
+        const SplineTable* grid_ = nullptr;
+        const SplineTable* loadCurve_ = nullptr;
+        const SplineTable* const* curves_ = nullptr;
+        const SplineTable* const* currents_ = nullptr;
+        const SplineTable *o0_ = nullptr, *o1_ = nullptr, *i0_ = nullptr, *i1_ = nullptr;
+    };
+
+    /** [audio thread] The stage's sample runner for the next block. */
+    SampleRunner BeginSamples() noexcept;
+
     /** Takes `count` (up to 16) circuit values, finds the operating point,
      *  builds the input table (modes 8 to 13, prototypes) and, with
      *  `rebuild` on a prototype in an odd mode, the mode's tables; then

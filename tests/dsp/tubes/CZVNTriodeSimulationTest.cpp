@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstring>
@@ -208,6 +209,41 @@ TEST_P(EveryTableMode, StatesFarOutsideTheGridsStayInsideTheTables)
     }
 }
 
+// Sample by sample through the runner, block after block, gives the very
+// bits of ProcessBlock, capacitor states included, also from states far
+// outside the grids; forms without a per-sample twin say so.
+TEST_P(EveryTableMode, SampleRunnerRendersLikeTheBlockBitForBit)
+{
+    const Circuit c = GetParam();
+    CZVNTriodeSimulation& proto = Built::Stage(c.tableMode, c.catalogueIndex);
+    const bool perSample = c.tableMode != 7 && c.tableMode != 13;
+    const double starts[][2] = {{proto.GetCapVoltage1(), proto.GetCapVoltage2()}, {1e6, -1e6}, {-1e6, 1e6}};
+    for (const auto& start : starts) {
+        for (double amplitude : {2.0, 60.0}) {
+            CZVNTriodeSimulation byBlock(&proto), bySample(&proto);
+            byBlock.SetCapVoltages(start[0], start[1]);
+            bySample.SetCapVoltages(start[0], start[1]);
+            const auto x = Signal(amplitude, 1500);
+            const auto want = Render(byBlock, x);
+            std::vector<double> got(x.size());
+            for (size_t at = 0; at < x.size(); at += 512) {
+                CZVNTriodeSimulation::SampleRunner r = bySample.BeginSamples();
+                ASSERT_EQ(r.IsSupported(), perSample);
+                if (!perSample)
+                    return;
+                const size_t end = std::min(x.size(), at + 512);
+                for (size_t i = at; i < end; ++i)
+                    got[i] = r.Step(x[i]);
+                r.End();
+            }
+            EXPECT_EQ(0, std::memcmp(want.data(), got.data(), want.size() * sizeof(double)))
+                << "amplitude " << amplitude << " start " << start[0];
+            EXPECT_EQ(byBlock.GetCapVoltage1(), bySample.GetCapVoltage1());
+            EXPECT_EQ(byBlock.GetCapVoltage2(), bySample.GetCapVoltage2());
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, EveryTableMode, ::testing::ValuesIn(kCircuits),
                          [](const auto& info) { return "Mode" + std::to_string(info.param.tableMode); });
 
@@ -389,6 +425,16 @@ TEST(CZVNTriodeSimulationTest, NothingHappensBeforeTheTablesAreReady)
     s.ProcessBlock(in.data(), out.data(), 3);
     EXPECT_EQ(in, (std::vector<double>{1, 2, 3}));
     EXPECT_EQ(out, (std::vector<double>{4, 5, 6}));
+}
+
+TEST(CZVNTriodeSimulationTest, SampleRunnerPassesInputThroughBeforeTheTablesAreReady)
+{
+    CZVNTriodeSimulation s(9, kRate);
+    CZVNTriodeSimulation::SampleRunner r = s.BeginSamples();
+    ASSERT_TRUE(r.IsSupported());
+    EXPECT_EQ(r.Step(1.5), 1.5);
+    EXPECT_EQ(r.Step(-7.0), -7.0);
+    r.End();
 }
 
 TEST(CZVNTriodeSimulationTest, ModeOneRemovesTheOperatingPoint)
