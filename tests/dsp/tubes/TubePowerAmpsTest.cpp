@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -169,6 +170,36 @@ TEST_F(TubePowerAmpsTest, NetworkFollowsEveryInputChange)
     amp.SetSampleRate(44100.0);
     run(1);
     EXPECT_NE(amp.GetNetworkCoefficient(1), before[1]);
+}
+
+// A block gives the very samples of sample-by-sample rendering, through a
+// presence glide and a type change between blocks.
+TEST_F(TubePowerAmpsTest, BlockRendersLikeSamplesBitForBit)
+{
+    CZVNTubePowerAmps bySample(*library, BuiltDataFolder()), byBlock(*library, BuiltDataFolder());
+    for (auto* amp : {&bySample, &byBlock}) {
+        amp->SetSampleRate(96000.0);
+        amp->SetType(0, false);
+        amp->SetPresence(0.8f);
+    }
+    std::vector<double> x(600), want(600), got(600);
+    for (int type : {0, 2, 5}) {
+        bySample.SetType(type, false);
+        byBlock.SetType(type, false);
+        for (int i = 0; i < 600; ++i) {
+            x[i] = stagetest::Sine(i, 4.0, 330.0, 96000.0);
+            want[i] = bySample.ProcessSample(x[i]);
+        }
+        byBlock.ProcessBlock(x.data(), got.data(), 600);
+        for (int i = 0; i < 600; ++i)
+            ASSERT_EQ(want[i], got[i]) << "type " << type << " at " << i;
+    }
+    // in place as well
+    std::vector<double> y = x;
+    for (int i = 0; i < 600; ++i)
+        want[i] = bySample.ProcessSample(x[i]);
+    byBlock.ProcessBlock(y.data(), y.data(), 600);
+    EXPECT_EQ(y, want);
 }
 
 // Presence 1 puts the presence resistor at 0: still finite.
