@@ -8,6 +8,3 @@ add_library(kg_tubes_core STATIC
 )
 target_include_directories(kg_tubes_core PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(kg_tubes_core PUBLIC kg_dspframe kgf_support kgf_datcatalogue)
-# The stage renderers run per sample at the oversampled rate: let the
-# compiler unroll and vectorise them as it does for the DSP blocks.
-target_compile_options(kg_tubes_core PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O3>)

@@ -17,4 +17,3 @@ target_include_directories(kg_tubes PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 # own variables; keep their warnings out of ours.
 target_include_directories(kg_tubes SYSTEM PUBLIC ${KG_JAMA_INCLUDE_DIR} ${KG_TNT_INCLUDE_DIR})
 target_link_libraries(kg_tubes PUBLIC kg_tubes_core kg_dspframe kgf_datcatalogue)
-target_compile_options(kg_tubes PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O3>)
