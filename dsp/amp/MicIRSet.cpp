@@ -1,10 +1,8 @@
 #include "MicIRSet.h"
 
-#include "FileUtil.h"
 #include "GridAxis.h"
 
 #include <algorithm>
-#include <utility>
 #include <cstring>
 #include <vector>
 
@@ -31,61 +29,9 @@ void UnitImpulse(float* out, int maxLength)
 
 } // namespace
 
-MicIRSet::MicIRSet(const std::string& folder, int32_t mode) : folder_(folder), mode_(mode)
+MicIRSet::MicIRSet(const std::string& folder, int32_t mode)
+    : PreparedIRSetStore(folder, FilesOfMode(mode), kMicKind, kEntries)
 {
-    for (const auto& f : FilesOfMode(mode_))
-        if (!FileExistsUtf8(folder_ + f.name))
-            allFilesPresent_ = false;
-}
-
-void MicIRSet::SetSampleRate(double rate)
-{
-    std::lock_guard<std::mutex> lock(prepareMutex_);
-    const auto now = Snapshot();
-    if (!(rate > 0.0) || (now && now->Rate() == rate))
-        return;
-    preparing_ = true;
-    try {
-        std::string errors;
-        auto next = PreparedIRSet::Build(folder_, FilesOfMode(mode_), kMicKind, kEntries, rate, errors);
-        std::shared_ptr<const PreparedIRSet> replaced;
-        {
-            std::lock_guard<std::mutex> swap(snapshotMutex_);
-            replaced = std::exchange(current_, std::move(next));
-        }
-        // The replaced data lives on here until the next preparation (or in
-        // any reader that still holds it), so no lookup frees it.
-        retired_ = std::move(replaced);
-        errors_ = std::move(errors);
-    } catch (...) {
-        preparing_ = false;
-        throw;
-    }
-    preparing_ = false;
-}
-
-int32_t MicIRSet::LargestPreparedLength() const noexcept
-{
-    const auto now = Snapshot();
-    return now ? now->LargestLength() : 0;
-}
-
-int32_t MicIRSet::LargestSourceLength() const noexcept
-{
-    const auto now = Snapshot();
-    return now ? now->LargestSourceLength() : 0;
-}
-
-double MicIRSet::SampleRate() const noexcept
-{
-    const auto now = Snapshot();
-    return now ? now->Rate() : 0.0;
-}
-
-std::string MicIRSet::LoadErrors() const
-{
-    std::lock_guard<std::mutex> lock(prepareMutex_);
-    return errors_;
 }
 
 int MicIRSet::ResponseAt(float* out, int maxLength, int model, float distance, float angle) const noexcept
@@ -122,10 +68,4 @@ int MicIRSet::ResponseAt(float* out, int maxLength, int model, float distance, f
     for (int32_t k = 0; k < n; ++k)
         out[k] = ((1 - fu) * r00[k] + fu * r10[k]) * (1 - fv) + ((1 - fu) * r01[k] + fu * r11[k]) * fv;
     return n;
-}
-
-std::shared_ptr<const PreparedIRSet> MicIRSet::Snapshot() const noexcept
-{
-    std::lock_guard<std::mutex> lock(snapshotMutex_);
-    return current_;
 }

@@ -1,10 +1,8 @@
 #include "SpeakerIRSet.h"
 
-#include "FileUtil.h"
 #include "GridAxis.h"
 
 #include <algorithm>
-#include <utility>
 #include <cstring>
 #include <vector>
 
@@ -51,61 +49,9 @@ int32_t SpeakerIRSet::EntryOf(int model) noexcept
     return -1;
 }
 
-SpeakerIRSet::SpeakerIRSet(const std::string& folder, int32_t mode) : folder_(folder), mode_(mode)
+SpeakerIRSet::SpeakerIRSet(const std::string& folder, int32_t mode)
+    : PreparedIRSetStore(folder, FilesOfMode(mode), kSpeakerKind, kEntries)
 {
-    for (const auto& f : FilesOfMode(mode_))
-        if (!FileExistsUtf8(folder_ + f.name))
-            allFilesPresent_ = false;
-}
-
-void SpeakerIRSet::SetSampleRate(double rate)
-{
-    std::lock_guard<std::mutex> lock(prepareMutex_);
-    const auto now = Snapshot();
-    if (!(rate > 0.0) || (now && now->Rate() == rate))
-        return;
-    preparing_ = true;
-    try {
-        std::string errors;
-        auto next = PreparedIRSet::Build(folder_, FilesOfMode(mode_), kSpeakerKind, kEntries, rate, errors);
-        std::shared_ptr<const PreparedIRSet> replaced;
-        {
-            std::lock_guard<std::mutex> swap(snapshotMutex_);
-            replaced = std::exchange(current_, std::move(next));
-        }
-        // The replaced data lives on here until the next preparation (or in
-        // any reader that still holds it), so no lookup frees it.
-        retired_ = std::move(replaced);
-        errors_ = std::move(errors);
-    } catch (...) {
-        preparing_ = false;
-        throw;
-    }
-    preparing_ = false;
-}
-
-int32_t SpeakerIRSet::LargestPreparedLength() const noexcept
-{
-    const auto now = Snapshot();
-    return now ? now->LargestLength() : 0;
-}
-
-int32_t SpeakerIRSet::LargestSourceLength() const noexcept
-{
-    const auto now = Snapshot();
-    return now ? now->LargestSourceLength() : 0;
-}
-
-double SpeakerIRSet::SampleRate() const noexcept
-{
-    const auto now = Snapshot();
-    return now ? now->Rate() : 0.0;
-}
-
-std::string SpeakerIRSet::LoadErrors() const
-{
-    std::lock_guard<std::mutex> lock(prepareMutex_);
-    return errors_;
 }
 
 std::shared_ptr<const float> SpeakerIRSet::ReferenceResponse(int model) const noexcept
@@ -167,10 +113,4 @@ int SpeakerIRSet::ResponseAt(float* out, int maxLength, int model, float y, floa
         }
     }
     return n;
-}
-
-std::shared_ptr<const PreparedIRSet> SpeakerIRSet::Snapshot() const noexcept
-{
-    std::lock_guard<std::mutex> lock(snapshotMutex_);
-    return current_;
 }
