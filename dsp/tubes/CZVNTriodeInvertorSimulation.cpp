@@ -5,7 +5,6 @@
 #include "TubeDataReader.h"
 #include "CZVNTubeDataStore.h"
 #include "DatFileEntry.h"
-#include "FileUtil.h"
 #include "SplineTable.h"
 #include "TriodeEquations.h"
 
@@ -517,8 +516,7 @@ bool CZVNTriodeInvertorSimulation::WriteDataFile(std::string fileName)
 {
     if (!tablesReady_ || curveCount_ < 1 || plateTables1_ == nullptr)
         return false;
-    const std::string path = fileName.empty() ? std::string(dataFilePath_) : fileName;
-    std::FILE* file = OpenFileUtf8(path, "wb");
+    std::FILE* file = CZVNTubeDataStore::OpenDataFile(fileName, dataFilePath_, "wb");
     if (file == nullptr)
         return false;
     double header[kHeaderDoubles];
@@ -546,16 +544,12 @@ bool CZVNTriodeInvertorSimulation::WriteDataFile(std::string fileName)
     ok = ok && CZVNTubeDataStore::WriteSplineTables(capCurrentTables1_, tableCounts_[4], file);
     ok = ok && CZVNTubeDataStore::WriteSplineTables(capCurrentTables2_, tableCounts_[4], file);
     ok = ok && CZVNTubeDataStore::WriteSplineTable(sweepTable_, file);
-    ok = (std::fflush(file) == 0) && ok;
-    ok = (std::ferror(file) == 0) && ok;
-    ok = (std::fclose(file) == 0) && ok;
-    return ok;
+    return CZVNTubeDataStore::CloseWrittenFile(file, ok);
 }
 
 bool CZVNTriodeInvertorSimulation::ReadDataFile(std::string fileName)
 {
-    const std::string path = fileName.empty() ? std::string(dataFilePath_) : fileName;
-    std::FILE* file = OpenFileUtf8(path, "rb");
+    std::FILE* file = CZVNTubeDataStore::OpenDataFile(fileName, dataFilePath_, "rb");
     if (file == nullptr)
         return false;
     if (tablesReady_) {
@@ -584,17 +578,11 @@ bool CZVNTriodeInvertorSimulation::ReadDataFile(std::string fileName)
         ok = reader.ReadDoubles(extra1.data(), extraCount) && reader.ReadDoubles(extra2.data(), extraCount);
     }
     SplineTable** families[4] = {nullptr, nullptr, nullptr, nullptr};
-    for (int i = 0; ok && i < 4; ++i) {
-        families[i] = reader.ReadTables(curveCount);
-        ok = families[i] != nullptr;
-    }
-    SplineTable* sweep = ok ? reader.ReadTable() : nullptr;
-    ok = ok && sweep != nullptr && reader.AtEnd();
+    SplineTable* sweep = nullptr;
+    ok = ok && reader.ReadTableSet(families, 4, curveCount, &sweep, 1) && reader.AtEnd();
     std::fclose(file);
     if (!ok) {
-        for (auto* family : families)
-            TubeDataReader::DeleteTables(family, curveCount);
-        delete sweep;
+        TubeDataReader::DeleteTableSet(families, 4, curveCount, &sweep, 1);
         return false;
     }
 

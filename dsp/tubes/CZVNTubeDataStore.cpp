@@ -1,5 +1,7 @@
 #include "CZVNTubeDataStore.h"
 
+#include "FileUtil.h"
+
 #include <bit>
 #include <cmath>
 #include <vector>
@@ -189,4 +191,18 @@ void CZVNTubeDataStore::DeleteSplineTables(SplineTable*** tables, int32_t count)
         delete (*tables)[i];
     delete[] * tables;
     *tables = nullptr;
+}
+
+std::FILE* CZVNTubeDataStore::OpenDataFile(const std::string& fileName, const char* ownPath, const char* mode)
+{
+    const std::string path = fileName.empty() ? std::string(ownPath) : fileName;
+    return OpenFileUtf8(path, mode);
+}
+
+bool CZVNTubeDataStore::CloseWrittenFile(std::FILE* file, bool ok)
+{
+    ok = (std::fflush(file) == 0) && ok;
+    ok = (std::ferror(file) == 0) && ok;
+    ok = (std::fclose(file) == 0) && ok;
+    return ok;
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 /** The tube data part of a stage: reading and writing spline-table records
  *  and whole-number / double sections of a tube data file (".zvndat": little-
@@ -60,4 +61,12 @@ public:
     static bool WholeNumber(double stored, int32_t minimum, int32_t maximum, int32_t* out) noexcept;
     /** Bytes from the current position to the end of the file, or -1. */
     static int64_t RemainingBytes(std::FILE* file);
+
+    /** Opens a stage's data file with `mode`: `fileName`, or the stage's own
+     *  `ownPath` when `fileName` is empty. Null when it cannot be opened. */
+    static std::FILE* OpenDataFile(const std::string& fileName, const char* ownPath, const char* mode);
+    /** Flushes and closes a file written so far with result `ok`; true only
+     *  when `ok` holds and the flush, the error state and the close are all
+     *  clean. The file is closed in every case. */
+    static bool CloseWrittenFile(std::FILE* file, bool ok);
 };

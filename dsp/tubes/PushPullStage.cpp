@@ -4,7 +4,6 @@
 #include "TubeDataReader.h"
 #include "CZVNTubeDataStore.h"
 #include "DatFileEntry.h"
-#include "FileUtil.h"
 #include "SplineTable.h"
 
 #include <algorithm>
@@ -430,8 +429,7 @@ bool PushPullStage::WriteDataFile(std::string fileName)
 {
     if (!tablesReady_ || tableCount_ < 1)
         return false;
-    const std::string path = fileName.empty() ? std::string(dataFilePath_) : fileName;
-    std::FILE* file = OpenFileUtf8(path, "wb");
+    std::FILE* file = CZVNTubeDataStore::OpenDataFile(fileName, dataFilePath_, "wb");
     if (file == nullptr)
         return false;
     double header[kHeaderDoubles];
@@ -447,16 +445,12 @@ bool PushPullStage::WriteDataFile(std::string fileName)
     ok = ok && CZVNTubeDataStore::WriteSplineTables(supplyTables_, tableCount_, file);
     ok = ok && CZVNTubeDataStore::WriteSplineTable(gridVoltageTable_, file);
     ok = ok && CZVNTubeDataStore::WriteSplineTable(tubeGridTable_, file);
-    ok = (std::fflush(file) == 0) && ok;
-    ok = (std::ferror(file) == 0) && ok;
-    ok = (std::fclose(file) == 0) && ok;
-    return ok;
+    return CZVNTubeDataStore::CloseWrittenFile(file, ok);
 }
 
 bool PushPullStage::ReadDataFile(std::string fileName)
 {
-    const std::string path = fileName.empty() ? std::string(dataFilePath_) : fileName;
-    std::FILE* file = OpenFileUtf8(path, "rb");
+    std::FILE* file = CZVNTubeDataStore::OpenDataFile(fileName, dataFilePath_, "rb");
     if (file == nullptr)
         return false;
     if (tablesReady_) {
@@ -470,23 +464,13 @@ bool PushPullStage::ReadDataFile(std::string fileName)
            && TubeDataReader::WholeNumberInRange(header[4], 1, TubeDataReader::kMaxTables, count);
     SplineTable** tables[3] = {nullptr, nullptr, nullptr};
     SplineTable* singles[2] = {nullptr, nullptr};
-    for (int i = 0; ok && i < 3; ++i) {
-        tables[i] = reader.ReadTables(count);
-        ok = tables[i] != nullptr;
-    }
-    for (int i = 0; ok && i < 2; ++i) {
-        singles[i] = reader.ReadTable();
-        ok = singles[i] != nullptr;
-    }
+    ok = ok && reader.ReadTableSet(tables, 3, count, singles, 2);
     // The renderer blends the two supply levels: fewer tables cannot be used,
     // and a file must end right after its last table.
     ok = ok && count >= 2 && reader.AtEnd();
     std::fclose(file);
     if (!ok) {
-        for (auto* t : tables)
-            TubeDataReader::DeleteTables(t, count);
-        delete singles[0];
-        delete singles[1];
+        TubeDataReader::DeleteTableSet(tables, 3, count, singles, 2);
         return false;
     }
     DeleteOwnedTables();

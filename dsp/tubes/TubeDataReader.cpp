@@ -94,3 +94,37 @@ void TubeDataReader::DeleteTables(SplineTable** tables, int32_t count)
         delete tables[i];
     delete[] tables;
 }
+
+bool TubeDataReader::ReadTableSet(SplineTable** arrays[], int32_t arrayCount, int32_t count,
+                                  SplineTable* singles[], int32_t singleCount)
+{
+    for (int32_t i = 0; i < arrayCount; ++i)
+        arrays[i] = nullptr;
+    for (int32_t i = 0; i < singleCount; ++i)
+        singles[i] = nullptr;
+    bool ok = true;
+    for (int32_t i = 0; ok && i < arrayCount; ++i) {
+        arrays[i] = ReadTables(count);
+        ok = arrays[i] != nullptr;
+    }
+    for (int32_t i = 0; ok && i < singleCount; ++i) {
+        singles[i] = ReadTable();
+        ok = singles[i] != nullptr;
+    }
+    if (!ok)
+        DeleteTableSet(arrays, arrayCount, count, singles, singleCount);
+    return ok;
+}
+
+void TubeDataReader::DeleteTableSet(SplineTable** arrays[], int32_t arrayCount, int32_t count,
+                                    SplineTable* singles[], int32_t singleCount)
+{
+    for (int32_t i = 0; i < arrayCount; ++i) {
+        DeleteTables(arrays[i], count);
+        arrays[i] = nullptr;
+    }
+    for (int32_t i = 0; i < singleCount; ++i) {
+        delete singles[i];
+        singles[i] = nullptr;
+    }
+}

@@ -35,6 +35,13 @@ public:
      *  nothing left allocated) when any record is rejected. */
     SplineTable** ReadTables(int32_t count);
 
+    /** Reads, in file order, `arrayCount` arrays of `count` records each into
+     *  `arrays` and then `singleCount` single records into `singles`. False
+     *  when any of them is rejected; then nothing read stays allocated and
+     *  every pointer of both lists is null. */
+    bool ReadTableSet(SplineTable** arrays[], int32_t arrayCount, int32_t count, SplineTable* singles[],
+                      int32_t singleCount);
+
     /** Whether every byte of the file has been consumed. */
     bool AtEnd();
 
@@ -43,6 +50,11 @@ public:
 
     /** Deletes `count` tables of `tables` and the array itself. */
     static void DeleteTables(SplineTable** tables, int32_t count);
+
+    /** Deletes what `ReadTableSet` read (null entries are passed over) and
+     *  nulls every pointer of both lists. */
+    static void DeleteTableSet(SplineTable** arrays[], int32_t arrayCount, int32_t count, SplineTable* singles[],
+                               int32_t singleCount);
 
 private:
     std::FILE* file_;
