@@ -24,8 +24,6 @@
 
 #include <tinyxml.h>
 
-#include <cerrno>
-#include <cstdlib>
 #include <exception>
 #include <vector>
 
@@ -50,35 +48,6 @@ ConfigPtr Entry(const ZVNObjectMap& map, int32_t index)
     return found == map.end() ? nullptr : AsConfig(found->second);
 }
 
-// Literal parts with a decimal number between each pair; every digit counts.
-bool MatchNumbers(const std::string& text, const std::vector<const char*>& parts, std::vector<int32_t>& numbers)
-{
-    size_t pos = 0;
-    numbers.clear();
-    for (size_t i = 0; i < parts.size(); ++i) {
-        const std::string part(parts[i]);
-        if (text.compare(pos, part.size(), part) != 0)
-            return false;
-        pos += part.size();
-        if (i + 1 == parts.size())
-            return pos == text.size();
-        const char* start = text.c_str() + pos;
-        const char* p = start;
-        if (*p == '-')
-            ++p;
-        if (*p < '0' || *p > '9')
-            return false;
-        char* end = nullptr;
-        errno = 0;
-        const long long v = std::strtoll(start, &end, 10);
-        if (errno != 0 || v < INT32_MIN || v > INT32_MAX)
-            return false;
-        numbers.push_back(int32_t(v));
-        pos += size_t(end - start);
-    }
-    return false;
-}
-
 ConfigPtr ResolveNumbered(const CZVNProgramCfg& program, const std::string& address)
 {
     int32_t a = 0;
@@ -100,7 +69,7 @@ ConfigPtr ResolveNumbered(const CZVNProgramCfg& program, const std::string& addr
         return content ? Entry(content->GetEffectModules(), b) : nullptr;
     }
     std::vector<int32_t> n;
-    if (MatchNumbers(address, {kParameterHead, kParameterEffect, kParameterIndex, kParameterTail}, n)) {
+    if (MatchNumberedText(address, {kParameterHead, kParameterEffect, kParameterIndex, kParameterTail}, n)) {
         auto content = contents
                            ? std::dynamic_pointer_cast<CZVNChainContentCfg>(Entry(contents->GetChainContent(), n[0]))
                            : nullptr;

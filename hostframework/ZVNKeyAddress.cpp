@@ -26,8 +26,18 @@ std::string Printed(const char* format, int32_t value)
     return buffer;
 }
 
-// Matches `text` against literal parts with a number between each pair.
-bool Match(const std::string& text, const std::vector<std::string>& parts, std::vector<int32_t>& numbers)
+bool MatchOne(const std::string& text, const char* head, const char* tail, int32_t& out)
+{
+    std::vector<int32_t> numbers;
+    if (!MatchNumberedText(text, {head, tail}, numbers))
+        return false;
+    out = numbers[0];
+    return true;
+}
+
+} // namespace
+
+bool MatchNumberedText(const std::string& text, const std::vector<std::string>& parts, std::vector<int32_t>& numbers)
 {
     size_t pos = 0;
     numbers.clear();
@@ -53,17 +63,6 @@ bool Match(const std::string& text, const std::vector<std::string>& parts, std::
     }
     return false;
 }
-
-bool MatchOne(const std::string& text, const char* head, const char* tail, int32_t& out)
-{
-    std::vector<int32_t> numbers;
-    if (!Match(text, {head, tail}, numbers))
-        return false;
-    out = numbers[0];
-    return true;
-}
-
-} // namespace
 
 std::string MakeChainContentKeyAddress(int32_t content)
 {
@@ -118,7 +117,7 @@ bool ParseNoteRouteKeyAddress(const std::string& address, int32_t& route)
 bool ParseChainContentEffectKeyAddress(const std::string& address, int32_t& content, int32_t& effect)
 {
     std::vector<int32_t> numbers;
-    if (!Match(address, {kContentHead, kEffectMiddle, kEffectTail}, numbers))
+    if (!MatchNumberedText(address, {kContentHead, kEffectMiddle, kEffectTail}, numbers))
         return false;
     content = numbers[0];
     effect = numbers[1];

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 /** Key addresses: property-list fragments that name a place in the
  *  configuration tree by nested `dict`/`key` pairs. The builders print the
@@ -28,6 +29,12 @@ bool ParseChainConfigKeyAddress(const std::string& address, int32_t& chain);
 bool ParseControlRouteKeyAddress(const std::string& address, int32_t& route);
 bool ParseNoteRouteKeyAddress(const std::string& address, int32_t& route);
 bool ParseChainContentEffectKeyAddress(const std::string& address, int32_t& content, int32_t& effect);
+
+/** Whether `text` is the literal `parts` with a decimal number (optional
+ *  minus, every digit counting, within int32_t) between each pair and nothing
+ *  after the last part; the numbers go to `numbers` in order. */
+bool MatchNumberedText(const std::string& text, const std::vector<std::string>& parts,
+                       std::vector<int32_t>& numbers);
 
 /** The largest key of an ordered map, -1 for an empty map (new chains, chain
  *  contents and programs take this plus one). */
