@@ -1,5 +1,6 @@
 #include "CEffectProcess.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -394,4 +395,16 @@ int32_t CEffectProcess::CheckFormat(const char* format)
     if (words[0] != 1 || words[1] != 2 || words[2] != 1 || rate == 0.0)
         return LibraryError::kBadStreamFormat;
     return 0;
+}
+
+void CEffectProcess::PascalNameToText(const uint8_t* name, char* text)
+{
+    std::memcpy(text, name + 1, name[0]);
+}
+
+void CEffectProcess::TextToPascalName(const char* text, uint8_t* name)
+{
+    const size_t length = std::min<size_t>(std::strlen(text), 255);
+    name[0] = static_cast<uint8_t>(length);
+    std::memcpy(name + 1, text, length);
 }

@@ -89,6 +89,11 @@ protected:
     int32_t FreeOutput(intptr_t* table, int32_t capacity, int32_t index, uint8_t* out) const;
     static int32_t WriteDefaultStreamFormat(char* format);
     static int32_t CheckFormat(const char* format);
+    /** Copies the Pascal string `name` (length byte first) into `text` as C
+     *  text; `text` holds 257 zeroed characters. */
+    static void PascalNameToText(const uint8_t* name, char* text);
+    /** Stores C text back into the Pascal string `name`, cut to 255 characters. */
+    static void TextToPascalName(const char* text, uint8_t* name);
 
     ChunkDataParser parser;
     uint32_t typeWord = 0;

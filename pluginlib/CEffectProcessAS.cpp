@@ -1,7 +1,6 @@
 #include "CEffectProcessAS.h"
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 
 #include "CAdaptorPlugIn.h"
@@ -138,10 +137,8 @@ int32_t CEffectProcessAS::GetControlNameByID(int32_t id, uint8_t* name)
     if (id != 5)
         return CEffectProcess::GetControlNameByID(id, name);
     char text[257] = {};
-    std::memcpy(text, name + 1, name[0]);
+    PascalNameToText(name, text);
     const int32_t result = GetNameForID5(text);
-    const size_t length = std::min<size_t>(std::strlen(text), 255);
-    name[0] = static_cast<uint8_t>(length);
-    std::memcpy(name + 1, text, length);
+    TextToPascalName(text, name);
     return result;
 }

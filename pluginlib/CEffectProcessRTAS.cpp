@@ -1,7 +1,6 @@
 #include "CEffectProcessRTAS.h"
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 
 #include "CAdaptorPlugIn.h"
@@ -152,11 +151,8 @@ int32_t CEffectProcessRTAS::GetControlNameByID(int32_t id, uint8_t* name)
     if (id != 5)
         return CEffectProcess::GetControlNameByID(id, name);
     char text[257] = {};
-    const size_t length = name[0];
-    std::memcpy(text, name + 1, length);
+    PascalNameToText(name, text);
     GetNameForID5(text);
-    const size_t newLength = std::min<size_t>(std::strlen(text), 255);
-    name[0] = static_cast<uint8_t>(newLength);
-    std::memcpy(name + 1, text, newLength);
+    TextToPascalName(text, name);
     return 0;
 }
