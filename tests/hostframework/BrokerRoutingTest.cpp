@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <thread>
 
 using namespace kgtest;
@@ -19,6 +20,13 @@ struct Route {
     std::string address;
     int engineA, engineB, engineSender, guiA, guiSender;
 };
+
+// GoogleTest shows a parameter in test listings and failures: the case's own
+// description reads better there than a dump of the struct's bytes.
+void PrintTo(const Route& route, std::ostream* os)
+{
+    *os << '"' << route.what << '"';
+}
 
 class Routing : public ::testing::TestWithParam<Route> {};
 
