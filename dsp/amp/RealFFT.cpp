@@ -25,29 +25,6 @@ inline void Transpose4(__m128& a, __m128& b, __m128& c, __m128& d) noexcept
     _MM_TRANSPOSE4_PS(a, b, c, d);
 }
 
-// Radix-4 butterfly on scalars (first stage of short lengths and tails).
-inline void Butterfly4(float ar, float ai, float br, float bi, float cr, float ci, float dr,
-                       float di, float w1r, float w1i, float w2r, float w2i, float w3r, float w3i,
-                       float* y0r, float* y0i, float* y1r, float* y1i, float* y2r, float* y2i,
-                       float* y3r, float* y3i) noexcept
-{
-    const float apcR = ar + cr, apcI = ai + ci;
-    const float amcR = ar - cr, amcI = ai - ci;
-    const float bpdR = br + dr, bpdI = bi + di;
-    const float bmdR = br - dr, bmdI = bi - di;
-    *y0r = apcR + bpdR;
-    *y0i = apcI + bpdI;
-    const float t1r = amcR + bmdI, t1i = amcI - bmdR; // (a - c) - i (b - d)
-    const float t2r = apcR - bpdR, t2i = apcI - bpdI;
-    const float t3r = amcR - bmdI, t3i = amcI + bmdR; // (a - c) + i (b - d)
-    *y1r = t1r * w1r - t1i * w1i;
-    *y1i = t1r * w1i + t1i * w1r;
-    *y2r = t2r * w2r - t2i * w2i;
-    *y2i = t2r * w2i + t2i * w2r;
-    *y3r = t3r * w3r - t3i * w3i;
-    *y3i = t3r * w3i + t3i * w3r;
-}
-
 struct V4
 {
     __m128 r0, i0, r1, i1, r2, i2, r3, i3;
@@ -74,6 +51,240 @@ inline V4 Butterfly4(__m128 ar, __m128 ai, __m128 br, __m128 bi, __m128 cr, __m1
     y.r3 = _mm_sub_ps(_mm_mul_ps(t3r, w3r), _mm_mul_ps(t3i, w3i));
     y.i3 = _mm_add_ps(_mm_mul_ps(t3r, w3i), _mm_mul_ps(t3i, w3r));
     return y;
+}
+
+// Twiddle-free forward DFT of four points, in place; used by the last pass,
+// where every twiddle is 1. T is float or __m128 (GCC vector arithmetic).
+template <class T>
+inline void Dft4(T& r0, T& i0, T& r1, T& i1, T& r2, T& i2, T& r3, T& i3) noexcept
+{
+    const T apcR = r0 + r2, apcI = i0 + i2;
+    const T amcR = r0 - r2, amcI = i0 - i2;
+    const T bpdR = r1 + r3, bpdI = i1 + i3;
+    const T bmdR = r1 - r3, bmdI = i1 - i3;
+    r0 = apcR + bpdR;
+    i0 = apcI + bpdI;
+    r2 = apcR - bpdR;
+    i2 = apcI - bpdI;
+    r1 = amcR + bmdI; // (a - c) - i (b - d)
+    i1 = amcI - bmdR;
+    r3 = amcR - bmdI; // (a - c) + i (b - d)
+    i3 = amcI + bmdR;
+}
+
+// Twiddle-free forward DFT of eight points in place: sums and differences of
+// the halves, the differences turned by exp(-2 pi i j / 8), then two DFT4s
+// giving the even and the odd outputs. c is sqrt(1/2).
+template <class T>
+inline void Dft8(T* r, T* i, T c) noexcept
+{
+    T ar[4], ai[4], br[4], bi[4];
+    for (int j = 0; j < 4; ++j) {
+        ar[j] = r[j] + r[j + 4];
+        ai[j] = i[j] + i[j + 4];
+        br[j] = r[j] - r[j + 4];
+        bi[j] = i[j] - i[j + 4];
+    }
+    const T b1r = (br[1] + bi[1]) * c, b1i = (bi[1] - br[1]) * c;
+    const T b2r = bi[2], b2i = T{} - br[2];
+    const T b3r = (bi[3] - br[3]) * c, b3i = (T{} - br[3] - bi[3]) * c;
+    br[1] = b1r;
+    bi[1] = b1i;
+    br[2] = b2r;
+    bi[2] = b2i;
+    br[3] = b3r;
+    bi[3] = b3i;
+    Dft4(ar[0], ai[0], ar[1], ai[1], ar[2], ai[2], ar[3], ai[3]);
+    Dft4(br[0], bi[0], br[1], bi[1], br[2], bi[2], br[3], bi[3]);
+    for (int k = 0; k < 4; ++k) {
+        r[2 * k] = ar[k];
+        i[2 * k] = ai[k];
+        r[2 * k + 1] = br[k];
+        i[2 * k + 1] = bi[k];
+    }
+}
+
+// Where the last pass puts its result: back into split arrays, or as the
+// inverse transform's interleaved output with real and imaginary exchanged.
+struct SplitOut
+{
+    float* re;
+    float* im;
+    void Store(int j, __m128 vr, __m128 vi) const noexcept
+    {
+        _mm_storeu_ps(re + j, vr);
+        _mm_storeu_ps(im + j, vi);
+    }
+    void Store(int j, float vr, float vi) const noexcept
+    {
+        re[j] = vr;
+        im[j] = vi;
+    }
+};
+
+struct SwappedInterleavedOut
+{
+    float* data;
+    void Store(int j, __m128 vr, __m128 vi) const noexcept
+    {
+        _mm_storeu_ps(data + 2 * j, _mm_unpacklo_ps(vi, vr));
+        _mm_storeu_ps(data + 2 * j + 4, _mm_unpackhi_ps(vi, vr));
+    }
+    void Store(int j, float vr, float vi) const noexcept
+    {
+        data[2 * j] = vi;
+        data[2 * j + 1] = vr;
+    }
+};
+
+// Where the first pass reads: split arrays, or interleaved (re, im) pairs.
+struct SplitIn
+{
+    const float* re;
+    const float* im;
+    void Load(int j, __m128& vr, __m128& vi) const noexcept
+    {
+        vr = _mm_loadu_ps(re + j);
+        vi = _mm_loadu_ps(im + j);
+    }
+    void Load(int j, float& vr, float& vi) const noexcept
+    {
+        vr = re[j];
+        vi = im[j];
+    }
+};
+
+struct InterleavedIn
+{
+    const float* data;
+    void Load(int j, __m128& vr, __m128& vi) const noexcept
+    {
+        const __m128 d0 = _mm_loadu_ps(data + 2 * j);
+        const __m128 d1 = _mm_loadu_ps(data + 2 * j + 4);
+        vr = _mm_shuffle_ps(d0, d1, _MM_SHUFFLE(2, 0, 2, 0));
+        vi = _mm_shuffle_ps(d0, d1, _MM_SHUFFLE(3, 1, 3, 1));
+    }
+    void Load(int j, float& vr, float& vi) const noexcept
+    {
+        vr = data[2 * j];
+        vi = data[2 * j + 1];
+    }
+};
+
+// First radix-4 pass (stride 1, quarter length n1 >= 4, a multiple of 4):
+// four butterflies at once, transposed so that each writes its four outputs
+// next to each other.
+template <class In>
+void FirstPass(const In& in, int n1, const float* tw, float* yr, float* yi) noexcept
+{
+    for (int p = 0; p < n1; p += 4, tw += 24) {
+        __m128 ar, ai, br, bi, cr, ci, dr, di;
+        in.Load(p, ar, ai);
+        in.Load(p + n1, br, bi);
+        in.Load(p + 2 * n1, cr, ci);
+        in.Load(p + 3 * n1, dr, di);
+        const V4 y = Butterfly4(ar, ai, br, bi, cr, ci, dr, di, _mm_loadu_ps(tw),
+                                _mm_loadu_ps(tw + 4), _mm_loadu_ps(tw + 8), _mm_loadu_ps(tw + 12),
+                                _mm_loadu_ps(tw + 16), _mm_loadu_ps(tw + 20));
+        __m128 r0 = y.r0, r1 = y.r1, r2 = y.r2, r3 = y.r3;
+        __m128 i0 = y.i0, i1 = y.i1, i2 = y.i2, i3 = y.i3;
+        Transpose4(r0, r1, r2, r3);
+        Transpose4(i0, i1, i2, i3);
+        float* orr = yr + 4 * p;
+        float* oi = yi + 4 * p;
+        _mm_storeu_ps(orr, r0);
+        _mm_storeu_ps(orr + 4, r1);
+        _mm_storeu_ps(orr + 8, r2);
+        _mm_storeu_ps(orr + 12, r3);
+        _mm_storeu_ps(oi, i0);
+        _mm_storeu_ps(oi + 4, i1);
+        _mm_storeu_ps(oi + 8, i2);
+        _mm_storeu_ps(oi + 12, i3);
+    }
+}
+
+// A radix-4 pass with stride s >= 4 and quarter length n1; tw holds
+// w1, w2, w3 (real, imaginary) for each p in turn.
+void MiddlePass(const float* xr, const float* xi, int s, int n1, const float* tw, float* yr,
+                float* yi) noexcept
+{
+    const int sn1 = s * n1;
+    for (int p = 0; p < n1; ++p, tw += 6) {
+        const __m128 w1r = _mm_set1_ps(tw[0]), w1i = _mm_set1_ps(tw[1]);
+        const __m128 w2r = _mm_set1_ps(tw[2]), w2i = _mm_set1_ps(tw[3]);
+        const __m128 w3r = _mm_set1_ps(tw[4]), w3i = _mm_set1_ps(tw[5]);
+        const float* x0r = xr + s * p;
+        const float* x0i = xi + s * p;
+        float* o0r = yr + s * 4 * p;
+        float* o0i = yi + s * 4 * p;
+        for (int q = 0; q < s; q += 4) {
+            const V4 y = Butterfly4(
+                _mm_loadu_ps(x0r + q), _mm_loadu_ps(x0i + q), _mm_loadu_ps(x0r + q + sn1),
+                _mm_loadu_ps(x0i + q + sn1), _mm_loadu_ps(x0r + q + 2 * sn1),
+                _mm_loadu_ps(x0i + q + 2 * sn1), _mm_loadu_ps(x0r + q + 3 * sn1),
+                _mm_loadu_ps(x0i + q + 3 * sn1), w1r, w1i, w2r, w2i, w3r, w3i);
+            _mm_storeu_ps(o0r + q, y.r0);
+            _mm_storeu_ps(o0i + q, y.i0);
+            _mm_storeu_ps(o0r + q + s, y.r1);
+            _mm_storeu_ps(o0i + q + s, y.i1);
+            _mm_storeu_ps(o0r + q + 2 * s, y.r2);
+            _mm_storeu_ps(o0i + q + 2 * s, y.i2);
+            _mm_storeu_ps(o0r + q + 3 * s, y.r3);
+            _mm_storeu_ps(o0i + q + 3 * s, y.i3);
+        }
+    }
+}
+
+// The last pass: one twiddle-free DFT of radix 2, 4 or 8 per q, reading
+// x[q + j s] and writing output q + k s (the same places, so it may run in
+// place on split arrays).
+template <class Out>
+void LastPass(const float* xr, const float* xi, int radix, int s, const Out& out) noexcept
+{
+    int q = 0;
+    if (s >= 4) {
+        const __m128 c = _mm_set1_ps(0.70710678118654752f);
+        for (; q < s; q += 4) {
+            __m128 r[8], i[8];
+            for (int j = 0; j < radix; ++j) {
+                r[j] = _mm_loadu_ps(xr + q + j * s);
+                i[j] = _mm_loadu_ps(xi + q + j * s);
+            }
+            if (radix == 8) {
+                Dft8(r, i, c);
+            } else if (radix == 4) {
+                Dft4(r[0], i[0], r[1], i[1], r[2], i[2], r[3], i[3]);
+            } else {
+                const __m128 r0 = r[0], i0 = i[0];
+                r[0] = r0 + r[1];
+                i[0] = i0 + i[1];
+                r[1] = r0 - r[1];
+                i[1] = i0 - i[1];
+            }
+            for (int k = 0; k < radix; ++k)
+                out.Store(q + k * s, r[k], i[k]);
+        }
+    }
+    for (; q < s; ++q) {
+        float r[8], i[8];
+        for (int j = 0; j < radix; ++j) {
+            r[j] = xr[q + j * s];
+            i[j] = xi[q + j * s];
+        }
+        if (radix == 8) {
+            Dft8(r, i, 0.70710678118654752f);
+        } else if (radix == 4) {
+            Dft4(r[0], i[0], r[1], i[1], r[2], i[2], r[3], i[3]);
+        } else {
+            const float r0 = r[0], i0 = i[0];
+            r[0] = r0 + r[1];
+            i[0] = i0 + i[1];
+            r[1] = r0 - r[1];
+            i[1] = i0 - i[1];
+        }
+        for (int k = 0; k < radix; ++k)
+            out.Store(q + k * s, r[k], i[k]);
+    }
 }
 
 } // namespace
@@ -105,6 +316,19 @@ RealFFT::RealFFT(int length) : n(length), m(length / 2)
             }
         }
     }
+    // The later radix-4 passes (stride s from 4 up, while more than eight
+    // points remain per sub-transform) read w1, w2, w3 for each p in order.
+    if (m >= 16) {
+        for (int len = m / 4, s = 4; len >= 16; len /= 4, s *= 4) {
+            for (int p = 0; p < len / 4; ++p) {
+                for (int r = 1; r <= 3; ++r) {
+                    midTw.push_back(twRe[r * p * s]);
+                    midTw.push_back(twIm[r * p * s]);
+                }
+            }
+        }
+    }
+    midTw.push_back(0.0f); // never empty, so data() is a valid pointer
     postCos.resize(m / 2 + 1);
     postSin.resize(m / 2 + 1);
     for (int k = 0; k <= m / 2; ++k) {
@@ -125,110 +349,46 @@ void RealFFT::Transform(float* data, int direction) noexcept
         Inverse(data);
 }
 
-int RealFFT::ComplexForward(float* ar, float* ai, float* br, float* bi) noexcept
+template <class In, class Out>
+void RealFFT::ComplexForward(const In& in, float* ar, float* ai, float* br, float* bi,
+                             const Out& out) noexcept
 {
-    float* xr = ar;
-    float* xi = ai;
-    float* yr = br;
-    float* yi = bi;
-    int which = 0;
+    // Passes: a first radix-4 pass (from the input), radix-4 passes while
+    // more than eight points remain per sub-transform, then one twiddle-free
+    // pass of radix 4 or 8 (2 only for m = 2) into the output.
+    const float* xr;
+    const float* xi;
     int len = m;
     int s = 1;
-    while (len >= 4) {
+    if (m >= 16) {
+        FirstPass(in, m / 4, firstTw.data(), ar, ai);
+        xr = ar;
+        xi = ai;
+        len = m / 4;
+        s = 4;
+    } else {
+        for (int j = 0; j < m; ++j)
+            in.Load(j, ar[j], ai[j]);
+        xr = ar;
+        xi = ai;
+    }
+    float* yr = br;
+    float* yi = bi;
+    const float* tw = midTw.data();
+    while (len >= 16) {
         const int n1 = len / 4;
-        if (s == 1 && n1 >= 4) {
-            const float* tw = firstTw.data();
-            for (int p = 0; p < n1; p += 4, tw += 24) {
-                const V4 y = Butterfly4(
-                    _mm_loadu_ps(xr + p), _mm_loadu_ps(xi + p), _mm_loadu_ps(xr + p + n1),
-                    _mm_loadu_ps(xi + p + n1), _mm_loadu_ps(xr + p + 2 * n1),
-                    _mm_loadu_ps(xi + p + 2 * n1), _mm_loadu_ps(xr + p + 3 * n1),
-                    _mm_loadu_ps(xi + p + 3 * n1), _mm_loadu_ps(tw), _mm_loadu_ps(tw + 4),
-                    _mm_loadu_ps(tw + 8), _mm_loadu_ps(tw + 12), _mm_loadu_ps(tw + 16),
-                    _mm_loadu_ps(tw + 20));
-                __m128 r0 = y.r0, r1 = y.r1, r2 = y.r2, r3 = y.r3;
-                __m128 i0 = y.i0, i1 = y.i1, i2 = y.i2, i3 = y.i3;
-                Transpose4(r0, r1, r2, r3);
-                Transpose4(i0, i1, i2, i3);
-                float* orr = yr + 4 * p;
-                float* oi = yi + 4 * p;
-                _mm_storeu_ps(orr, r0);
-                _mm_storeu_ps(orr + 4, r1);
-                _mm_storeu_ps(orr + 8, r2);
-                _mm_storeu_ps(orr + 12, r3);
-                _mm_storeu_ps(oi, i0);
-                _mm_storeu_ps(oi + 4, i1);
-                _mm_storeu_ps(oi + 8, i2);
-                _mm_storeu_ps(oi + 12, i3);
-            }
-        } else if (s >= 4) {
-            for (int p = 0; p < n1; ++p) {
-                const __m128 w1r = _mm_set1_ps(twRe[p * s]), w1i = _mm_set1_ps(twIm[p * s]);
-                const __m128 w2r = _mm_set1_ps(twRe[2 * p * s]), w2i = _mm_set1_ps(twIm[2 * p * s]);
-                const __m128 w3r = _mm_set1_ps(twRe[3 * p * s]), w3i = _mm_set1_ps(twIm[3 * p * s]);
-                const float* x0r = xr + s * p;
-                const float* x0i = xi + s * p;
-                const int sn1 = s * n1;
-                float* o0r = yr + s * 4 * p;
-                float* o0i = yi + s * 4 * p;
-                for (int q = 0; q < s; q += 4) {
-                    const V4 y = Butterfly4(
-                        _mm_loadu_ps(x0r + q), _mm_loadu_ps(x0i + q), _mm_loadu_ps(x0r + q + sn1),
-                        _mm_loadu_ps(x0i + q + sn1), _mm_loadu_ps(x0r + q + 2 * sn1),
-                        _mm_loadu_ps(x0i + q + 2 * sn1), _mm_loadu_ps(x0r + q + 3 * sn1),
-                        _mm_loadu_ps(x0i + q + 3 * sn1), w1r, w1i, w2r, w2i, w3r, w3i);
-                    _mm_storeu_ps(o0r + q, y.r0);
-                    _mm_storeu_ps(o0i + q, y.i0);
-                    _mm_storeu_ps(o0r + q + s, y.r1);
-                    _mm_storeu_ps(o0i + q + s, y.i1);
-                    _mm_storeu_ps(o0r + q + 2 * s, y.r2);
-                    _mm_storeu_ps(o0i + q + 2 * s, y.i2);
-                    _mm_storeu_ps(o0r + q + 3 * s, y.r3);
-                    _mm_storeu_ps(o0i + q + 3 * s, y.i3);
-                }
-            }
-        } else {
-            for (int p = 0; p < n1; ++p) {
-                const int t = p * s;
-                for (int q = 0; q < s; ++q) {
-                    const int i0 = q + s * p;
-                    const int o = q + s * 4 * p;
-                    Butterfly4(xr[i0], xi[i0], xr[i0 + s * n1], xi[i0 + s * n1],
-                               xr[i0 + 2 * s * n1], xi[i0 + 2 * s * n1], xr[i0 + 3 * s * n1],
-                               xi[i0 + 3 * s * n1], twRe[t], twIm[t], twRe[2 * t], twIm[2 * t],
-                               twRe[3 * t], twIm[3 * t], &yr[o], &yi[o], &yr[o + s], &yi[o + s],
-                               &yr[o + 2 * s], &yi[o + 2 * s], &yr[o + 3 * s], &yi[o + 3 * s]);
-                }
-            }
-        }
-        std::swap(xr, yr);
-        std::swap(xi, yi);
-        which ^= 1;
+        MiddlePass(xr, xi, s, n1, tw, yr, yi);
+        tw += 6 * n1;
+        float* nr = const_cast<float*>(xr);
+        float* ni = const_cast<float*>(xi);
+        xr = yr;
+        xi = yi;
+        yr = nr;
+        yi = ni;
         len /= 4;
         s *= 4;
     }
-    if (len == 2) {
-        int q = 0;
-        if (s >= 4) {
-            for (; q < s; q += 4) {
-                const __m128 ar4 = _mm_loadu_ps(xr + q), ai4 = _mm_loadu_ps(xi + q);
-                const __m128 br4 = _mm_loadu_ps(xr + q + s), bi4 = _mm_loadu_ps(xi + q + s);
-                _mm_storeu_ps(yr + q, _mm_add_ps(ar4, br4));
-                _mm_storeu_ps(yi + q, _mm_add_ps(ai4, bi4));
-                _mm_storeu_ps(yr + q + s, _mm_sub_ps(ar4, br4));
-                _mm_storeu_ps(yi + q + s, _mm_sub_ps(ai4, bi4));
-            }
-        }
-        for (; q < s; ++q) {
-            const float a0 = xr[q], a1 = xi[q], b0 = xr[q + s], b1 = xi[q + s];
-            yr[q] = a0 + b0;
-            yi[q] = a1 + b1;
-            yr[q + s] = a0 - b0;
-            yi[q + s] = a1 - b1;
-        }
-        which ^= 1;
-    }
-    return which;
+    LastPass(xr, xi, len, s, out);
 }
 
 void RealFFT::Forward(float* data) noexcept
@@ -237,20 +397,10 @@ void RealFFT::Forward(float* data) noexcept
     float* ai = ar + m;
     float* br = ai + m;
     float* bi = br + m;
-    int j = 0;
-    for (; j + 4 <= m; j += 4) {
-        const __m128 d0 = _mm_loadu_ps(data + 2 * j);
-        const __m128 d1 = _mm_loadu_ps(data + 2 * j + 4);
-        _mm_storeu_ps(ar + j, _mm_shuffle_ps(d0, d1, _MM_SHUFFLE(2, 0, 2, 0)));
-        _mm_storeu_ps(ai + j, _mm_shuffle_ps(d0, d1, _MM_SHUFFLE(3, 1, 3, 1)));
-    }
-    for (; j < m; ++j) {
-        ar[j] = data[2 * j];
-        ai[j] = data[2 * j + 1];
-    }
-    const bool inB = ComplexForward(ar, ai, br, bi) != 0;
-    const float* zr = inB ? br : ar;
-    const float* zi = inB ? bi : ai;
+    // The even/odd sample pairs are read as complex values straight from data.
+    ComplexForward(InterleavedIn{data}, ar, ai, br, bi, SplitOut{br, bi});
+    const float* zr = br;
+    const float* zi = bi;
 
     data[0] = zr[0] + zi[0];
     data[1] = zr[0] - zi[0];
@@ -342,18 +492,7 @@ void RealFFT::Inverse(float* data) noexcept
         zr[half] = data[m];
         zi[half] = -data[m + 1];
     }
-    const bool inB = ComplexForward(ar, ai, br, bi) != 0;
-    const float* rr = inB ? bi : ai; // swapped back
-    const float* ri = inB ? br : ar;
-    int j = 0;
-    for (; j + 4 <= m; j += 4) {
-        const __m128 re = _mm_loadu_ps(rr + j);
-        const __m128 im = _mm_loadu_ps(ri + j);
-        _mm_storeu_ps(data + 2 * j, _mm_unpacklo_ps(re, im));
-        _mm_storeu_ps(data + 2 * j + 4, _mm_unpackhi_ps(re, im));
-    }
-    for (; j < m; ++j) {
-        data[2 * j] = rr[j];
-        data[2 * j + 1] = ri[j];
-    }
+    // Transformed as (ar, ai), the exchanged spectrum; the last pass writes
+    // the result to data, exchanged back.
+    ComplexForward(SplitIn{ar, ai}, br, bi, ar, ai, SwappedInterleavedOut{data});
 }

@@ -42,15 +42,20 @@ public:
 private:
     void Forward(float* data) noexcept;
     void Inverse(float* data) noexcept;
-    // Complex FFT of length m = n/2 on split real/imaginary arrays; returns
-    // which buffer pair holds the result (0: a, 1: b).
-    int ComplexForward(float* ar, float* ai, float* br, float* bi) noexcept;
+    // Complex FFT of length m = n/2: the first pass reads `in` and writes
+    // (ar, ai), later passes alternate between (br, bi) and (ar, ai), the
+    // last one writes `out`. `in` may be (ar, ai) only when it is not also
+    // the first pass's output, i.e. for m < 16 it is copied first.
+    template <class In, class Out>
+    void ComplexForward(const In& in, float* ar, float* ai, float* br, float* bi,
+                        const Out& out) noexcept;
 
     int32_t n;
     int32_t m;
     std::vector<float> twRe;   // exp(-2 pi i k / m), k < 3m/4
     std::vector<float> twIm;
     std::vector<float> firstTw; // first-stage twiddles w, w^2, w^3 packed per 4 indices
+    std::vector<float> midTw;   // later radix-4 passes: w1, w2, w3 per p, pass by pass
     std::vector<float> postCos; // cos(2 pi k / n), k <= m/2
     std::vector<float> postSin; // sin(2 pi k / n)
     std::vector<float> work;    // four split arrays of m floats
