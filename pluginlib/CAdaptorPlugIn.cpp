@@ -3,17 +3,16 @@
 #include <algorithm>
 #include <cstring>
 
+#include "CPlugInPort.h"
 #include "CProcess.h"
-#include "CProcessGroupInterface.h"
 #include "CProcessType.h"
 #include "LibraryErrorCodes.h"
+#include "SFicPlugInStemInfo.h"
+#include "StemFormats.h"
 #include "hostlibs/Dae.h"
 #include "platform/FourCC.h"
 
 namespace {
-
-HostObjectTracker* g_tracker = nullptr;
-bool g_gaveUp = false;
 
 int32_t TypeGestalt(CProcessType* type, int32_t selector)
 {
@@ -23,27 +22,39 @@ int32_t TypeGestalt(CProcessType* type, int32_t selector)
     return answer;
 }
 
-void Publish(void* object, std::initializer_list<intptr_t> words)
+// Channels of the extra stems the type reports for this instance; stems
+// answered with an error or an unset version add nothing.
+int32_t ExtraStemChannels(CProcessType* type, CProcess* process)
 {
-    if (HostObjectTracker* tracker = GetHostObjectTracker())
-        tracker->publish(tracker->context, object, words.begin(), int32_t(words.size()));
+    const int32_t instance = process->GetIdB();
+    int32_t stems = 0;
+    if (type->GetAOSInfoCount(instance, &stems) != 0)
+        return 0;
+    int32_t channels = 0;
+    for (int32_t i = 0; i < stems; ++i) {
+        SFicPlugInStemInfo info{};
+        info.version = 1;
+        if (type->GetAOSInfo(instance, i, &info) == 0 && info.version >= 1)
+            channels += std::max(GetStemFormatChannelCount(info.stemFormat), 0);
+    }
+    return channels;
 }
 
 // Shared body of the two library routines; `tolerant` skips missing
 // connections instead of failing.
 intptr_t RenderThroughProcess(intptr_t* record, intptr_t* info, bool tolerant)
 {
-    auto* custom = reinterpret_cast<intptr_t*>(record[2]);
-    const intptr_t mainInputs = custom[kCustomMainInputs];
-    const intptr_t outputs = custom[kCustomOutputs];
-    const intptr_t sideChain = custom[kCustomSideChain];
-    auto* inConns = reinterpret_cast<intptr_t*>(custom[kCustomInputConnections]);
-    auto* outConns = reinterpret_cast<intptr_t*>(custom[kCustomOutputConnections]);
-    auto* process = reinterpret_cast<CProcess*>(custom[kCustomProcess]);
-    const intptr_t frames = custom[kCustomHostSampleCount] != 0 ? info[kRenderSampleCount] : 32;
-    const intptr_t firstOutputSlot = 3 + mainInputs + (sideChain != 0 ? 1 : 0);
+    const RenderCustomData custom = ReadRenderCustomData(reinterpret_cast<const void*>(record[2]));
+    const int32_t mainInputs = custom.mainInputs;
+    const int32_t outputs = custom.outputs;
+    const int32_t sideChain = custom.sideChainInput;
+    intptr_t* inConns = custom.inputConnections;
+    intptr_t* outConns = custom.outputConnections;
+    auto* process = static_cast<CProcess*>(custom.process);
+    const intptr_t frames = custom.hostSampleCount != 0 ? info[kRenderSampleCount] : 32;
+    const int32_t firstOutputSlot = 3 + mainInputs + (sideChain != 0 ? 1 : 0);
     bool ok = true;
-    for (intptr_t i = 0; i < mainInputs && ok; ++i) {
+    for (int32_t i = 0; i < mainInputs && ok; ++i) {
         auto* conn = reinterpret_cast<intptr_t*>(inConns[i]);
         if (conn == nullptr) {
             ok = tolerant;
@@ -52,7 +63,7 @@ intptr_t RenderThroughProcess(intptr_t* record, intptr_t* info, bool tolerant)
         conn[kConnBuffer] = *reinterpret_cast<intptr_t*>(record[3 + i]);
         conn[kConnFrames] = frames;
     }
-    for (intptr_t j = 0; j < outputs && ok; ++j) {
+    for (int32_t j = 0; j < outputs && ok; ++j) {
         auto* conn = reinterpret_cast<intptr_t*>(outConns[j]);
         if (conn == nullptr) {
             ok = tolerant && j != 0;
@@ -81,41 +92,17 @@ intptr_t RenderThroughProcess(intptr_t* record, intptr_t* info, bool tolerant)
     }
     if (ok)
         return 0;
-    for (intptr_t j = 0; j < outputs; ++j)
+    for (int32_t j = 0; j < outputs; ++j)
         *reinterpret_cast<intptr_t*>(record[firstOutputSlot + j]) = info[kRenderFallbackBuffer];
     return outputs;
 }
 
 } // namespace
 
-HostObjectTracker* GetHostObjectTracker()
-{
-    if (g_tracker != nullptr || g_gaveUp)
-        return g_tracker;
-    HostCallbackProc callback = CProcessGroupInterface::GetHostCallback();
-    if (callback == nullptr)
-        return nullptr;
-    HostObjectTracker* place = nullptr;
-    const int16_t result = callback(kRequestObjectTracker, nullptr, reinterpret_cast<HostHandle>(&place));
-    if (result != 0 || place == nullptr) {
-        g_gaveUp = true;
-        return nullptr;
-    }
-    g_tracker = place;
-    return g_tracker;
-}
-
-void ResetHostObjectTracker()
-{
-    g_tracker = nullptr;
-    g_gaveUp = false;
-}
-
 CAdaptorPlugIn::CAdaptorPlugIn(const intptr_t idRecord[5], CProcess* process, intptr_t* inputConnections,
                                intptr_t* outputConnections, int32_t capacity, PlugInRenderRoutine routineIn)
+    : CPlugIn(idRecord, nullptr), worker(this, routineIn != nullptr ? routineIn : &StandardRender, name)
 {
-    std::memcpy(id, idRecord, sizeof id);
-    routine = routineIn != nullptr ? routineIn : &StandardRender;
     CProcessType* type = process->GetProcessType();
     char pascal[256] = {};
     if (type != nullptr && type->GetName(64, pascal) == 0) {
@@ -126,80 +113,66 @@ CAdaptorPlugIn::CAdaptorPlugIn(const intptr_t idRecord[5], CProcess* process, in
         std::strcpy(name, "<unknown>");
     }
     if (TypeGestalt(type, 38) != 0 && routineIn == nullptr)
-        routine = &TolerantRender;
-    uint16_t inputs = 0;
-    uint16_t outputs = 0;
-    process->GetNumInputs(&inputs);
-    process->GetNumOutputs(&outputs);
-    int32_t mainInputs = inputs;
-    int32_t outputCount = outputs;
-    const int32_t sideChain = TypeGestalt(type, 5);
+        worker.SetRenderRoutine(&TolerantRender);
+    uint16_t inputCount = 0;
+    uint16_t outputCount = 0;
+    process->GetNumInputs(&inputCount);
+    process->GetNumOutputs(&outputCount);
+    int32_t mainInputCount = inputCount;
+    int32_t outputTotal = outputCount;
+    const bool stemsAware = TypeGestalt(type, 41) != 0;
+    if (stemsAware) {
+        const int32_t extra = ExtraStemChannels(type, process);
+        outputTotal += extra;
+        mainInputCount += extra;
+    }
+    const int32_t sideChainAnswer = TypeGestalt(type, 5);
     intptr_t vqta = 0;
     const bool hostSampleCount =
         TypeGestalt(type, 48) != 0 && FicGestalt(kg::FourCC("vqta"), &vqta) == 0 && vqta != 0;
-    if (TypeGestalt(type, 41) != 0 && mainInputs < outputCount)
-        mainInputs = outputCount;
+    if (stemsAware && mainInputCount < outputTotal)
+        mainInputCount = outputTotal;
     // The render routines index the process's connection arrays with these
-    // counts, so they never exceed the arrays' capacity.
-    mainInputs = std::min(mainInputs, capacity);
-    outputCount = std::min(outputCount, capacity);
-    const int32_t inputPortCount = mainInputs + (sideChain != 0 ? 1 : 0);
-    for (int32_t i = 0; i < inputPortCount; ++i)
-        inputPorts.push_back(sideChain != 0 && i == inputPortCount - 1 ? sideChain : i + 1);
-    for (int32_t j = 0; j < outputCount; ++j)
-        outputPorts.push_back(j + 1);
-    customData[kCustomProcess] = reinterpret_cast<intptr_t>(process);
-    customData[kCustomInputConnections] = reinterpret_cast<intptr_t>(inputConnections);
-    customData[kCustomOutputConnections] = reinterpret_cast<intptr_t>(outputConnections);
-    customData[kCustomMainInputs] = mainInputs;
-    customData[kCustomOutputs] = outputCount;
-    customData[kCustomSideChain] = sideChain > 0 && sideChain <= capacity ? sideChain : 0;
-    customData[kCustomHostSampleCount] = hostSampleCount ? 1 : 0;
-    if (HostObjectTracker* tracker = GetHostObjectTracker()) {
-        tracker->registerObject(tracker->context, this, kTrackedPlugIn);
-        tracker->registerObject(tracker->context, customData, kTrackedCustomData);
+    // counts and the side-chain number, so none exceeds the arrays' capacity.
+    mainInputCount = std::clamp(mainInputCount, 0, capacity);
+    outputTotal = std::clamp(outputTotal, 0, capacity);
+    const int32_t sideChain = sideChainAnswer > 0 && sideChainAnswer <= capacity ? sideChainAnswer : 0;
+    mainInputs = int16_t(mainInputCount);
+    outputs = int16_t(outputTotal);
+
+    const int32_t inputPorts = mainInputCount + (sideChain != 0 ? 1 : 0);
+    for (int32_t i = 0; i < inputPorts; ++i) {
+        CPlugInPort* port = CreateInput(sideChain != 0 && i == inputPorts - 1 ? sideChain : i + 1);
+        if (port == nullptr)
+            throw int32_t(LibraryError::kOutOfMemory);
+        worker.Inputs().Add(port);
     }
+    for (int32_t j = 0; j < outputTotal; ++j) {
+        CPlugInPort* port = CreateOutput(0);
+        if (port == nullptr)
+            throw int32_t(LibraryError::kOutOfMemory);
+        worker.Outputs().Add(port);
+    }
+    worker.CustomData().Add(static_cast<CPlugInData*>(&customData));
+    customData.process.Set(process);
+    customData.inputConnections.Set(inputConnections);
+    customData.outputConnections.Set(outputConnections);
+    customData.mainInputCount.Set(mainInputCount);
+    customData.outputCount.Set(outputTotal);
+    customData.sideChainInput.Set(sideChain);
+    customData.hostSampleCount.Set(hostSampleCount ? 1 : 0);
 }
 
 CAdaptorPlugIn::~CAdaptorPlugIn()
 {
-    inputPorts.clear();
-    outputPorts.clear();
+    KeyedObjectList::Iterator it;
+    for (it.Attach(worker.Inputs()); it.IsValid(); it.Next())
+        delete static_cast<CPlugInPort*>(it.Current());
+    for (it.Attach(worker.Outputs()); it.IsValid(); it.Next())
+        delete static_cast<CPlugInPort*>(it.Current());
+    worker.Inputs().Clear();
+    worker.Outputs().Clear();
     PublishState();
-    if (HostObjectTracker* tracker = GetHostObjectTracker()) {
-        tracker->unregisterObject(tracker->context, customData);
-        tracker->unregisterObject(tracker->context, this);
-    }
-}
-
-void CAdaptorPlugIn::GetID(intptr_t out[5]) const
-{
-    std::memcpy(out, id, sizeof id);
-}
-
-void CAdaptorPlugIn::PublishState()
-{
-    HostObjectTracker* tracker = GetHostObjectTracker();
-    if (tracker == nullptr)
-        return;
-    Publish(this, {2});
-    // The custom data block: the host may attach its own copy by writing its
-    // address through the field's address; the values then go there.
-    intptr_t* before = sharedCustomData;
-    Publish(customData, {1, 0, intptr_t(sizeof customData), reinterpret_cast<intptr_t>(&sharedCustomData)});
-    if (sharedCustomData != before && sharedCustomData != nullptr)
-        std::memcpy(sharedCustomData, customData, sizeof customData);
-    std::vector<intptr_t> worker = {1, reinterpret_cast<intptr_t>(routine), 4, 1,
-                                    reinterpret_cast<intptr_t>(sharedCustomData != nullptr ? sharedCustomData : customData)};
-    worker.push_back(intptr_t(inputPorts.size()));
-    worker.insert(worker.end(), inputPorts.begin(), inputPorts.end());
-    worker.push_back(intptr_t(outputPorts.size()));
-    worker.insert(worker.end(), outputPorts.begin(), outputPorts.end());
-    worker.push_back(0);
-    worker.push_back(reinterpret_cast<intptr_t>(name));
-    worker.push_back(0);
-    tracker->publish(tracker->context, this, worker.data(), int32_t(worker.size()));
-    Publish(this, {3});
 }
 
 intptr_t CAdaptorPlugIn::StandardRender(intptr_t* instanceRecord, intptr_t* renderInfo)

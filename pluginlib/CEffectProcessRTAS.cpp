@@ -67,7 +67,8 @@ int32_t CEffectProcessRTAS::CreateAdaptor(const intptr_t record[5])
 intptr_t CEffectProcessRTAS::RenderCallback(intptr_t* renderRecord, intptr_t* renderInfo)
 {
     auto* instance = reinterpret_cast<intptr_t*>(renderRecord[2]);
-    auto* base = reinterpret_cast<CProcess*>(instance[kCustomProcess]);
+    const RenderCustomData custom = ReadRenderCustomData(instance);
+    auto* base = static_cast<CProcess*>(custom.process);
     auto* process = dynamic_cast<CEffectProcessRTAS*>(base);
     if (process == nullptr)
         return 0;
@@ -75,14 +76,14 @@ intptr_t CEffectProcessRTAS::RenderCallback(intptr_t* renderRecord, intptr_t* re
     process->lastInfo = renderInfo;
     // Counts come from the host's record; the arrays hold `capacity` entries.
     const intptr_t cap = intptr_t(process->capacity);
-    const intptr_t inputs = std::min(instance[kCustomMainInputs] + (instance[kCustomSideChain] != 0 ? 1 : 0), cap);
-    const intptr_t outputs = std::min(instance[kCustomOutputs], cap);
+    const intptr_t inputs = std::min(intptr_t(custom.mainInputs) + (custom.sideChainInput != 0 ? 1 : 0), cap);
+    const intptr_t outputs = std::min(intptr_t(custom.outputs), cap);
     for (intptr_t i = 0; i < inputs; ++i)
         process->inputBuffers[i] = *reinterpret_cast<float**>(renderRecord[3 + i]);
     for (intptr_t j = 0; j < outputs; ++j)
         process->outputBuffers[j] = *reinterpret_cast<float**>(renderRecord[3 + inputs + j]);
     const int32_t frames =
-        instance[kCustomHostSampleCount] != 0 ? static_cast<int32_t>(renderInfo[kRenderSampleCount]) : 32;
+        custom.hostSampleCount != 0 ? static_cast<int32_t>(renderInfo[kRenderSampleCount]) : 32;
     process->Render(process->inputBuffers, process->outputBuffers, frames);
     process->SetRenderedFlag(1);
     return 0;

@@ -53,7 +53,7 @@ void CPlugInData::Publish()
     void* before = sharedCopy;
     MessageStream message;
     message.Write(1).Write(intptr_t(PublishTag())).Write(intptr_t(BlockSize())).Write(&sharedCopy);
-    PublishTrackedObject(this, message.Finish());
+    PublishTrackedObject(this, message);
     if (sharedCopy != before)
         CopyToShared();
 }

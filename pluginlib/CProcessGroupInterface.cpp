@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "HostServices.h"
+#include "ObjectTracker.h"
 #include "platform/FourCC.h"
 
 namespace {
@@ -62,6 +63,7 @@ int32_t GetCallNotifyLevel()
 void ResetHostCallback()
 {
     g_hostCallback = nullptr;
+    SetTrackerHostCallback(nullptr);
 }
 
 int32_t CProcessGroupInterface::Initialize()
@@ -205,6 +207,8 @@ int32_t CProcessGroupInterface::GetStemFormats(uint32_t, int32_t, SFicPlugInStem
 int32_t CProcessGroupInterface::SetHostCallback(HostCallbackProc a1)
 {
     g_hostCallback = a1;
+    // The object tracker is asked of the same callback.
+    SetTrackerHostCallback(a1);
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "ObjectTracker.h"
 
+#include "MessageStream.h"
 #include "hostlibs/Dae.h"
 #include "platform/FourCC.h"
 
@@ -10,14 +11,16 @@ ObjectTracker* tracker = nullptr;
 bool gaveUp = false;
 intptr_t pisi = 0;
 
-ObjectTracker* GetTracker()
+} // namespace
+
+ObjectTracker* GetObjectTracker()
 {
     if (tracker)
         return tracker;
     if (!hostCallback || gaveUp)
         return nullptr;
     ObjectTracker* place = nullptr;
-    const int16_t result = hostCallback(18, nullptr, reinterpret_cast<char**>(&place));
+    const int16_t result = hostCallback(ObjectTracker::kRequest, nullptr, reinterpret_cast<char**>(&place));
     if (result != 0 || !place) {
         gaveUp = true;
         return nullptr;
@@ -25,11 +28,13 @@ ObjectTracker* GetTracker()
     return tracker = place;
 }
 
-} // namespace
-
 void SetTrackerHostCallback(TrackerHostCallback callback)
 {
+    if (callback == hostCallback)
+        return;
     hostCallback = callback;
+    tracker = nullptr;
+    gaveUp = false;
 }
 
 void ResetObjectTracker()
@@ -41,20 +46,26 @@ void ResetObjectTracker()
 
 int16_t RegisterTrackedObject(void* object, int16_t kind)
 {
-    ObjectTracker* t = GetTracker();
+    ObjectTracker* t = GetObjectTracker();
     return t ? t->Register(object, kind) : 0;
 }
 
 int16_t UnregisterTrackedObject(void* object)
 {
-    ObjectTracker* t = GetTracker();
+    ObjectTracker* t = GetObjectTracker();
     return t ? t->Unregister(object) : 0;
 }
 
-int16_t PublishTrackedObject(void* object, const intptr_t* message)
+int16_t PublishTrackedObject(void* object, const intptr_t* message, int32_t count)
 {
-    ObjectTracker* t = GetTracker();
-    return t ? t->Publish(object, message) : 0;
+    ObjectTracker* t = GetObjectTracker();
+    return t ? t->Publish(object, message, count) : 0;
+}
+
+int16_t PublishTrackedObject(void* object, MessageStream& message)
+{
+    const intptr_t* words = message.Finish();
+    return PublishTrackedObject(object, words, int32_t(message.Count()));
 }
 
 intptr_t GestaltPisi()

@@ -1,7 +1,9 @@
 #pragma once
 // What the host and the library agree on to render an instance through the
-// host's plug-in model. Every word is pointer-sized.
+// host's plug-in model. Record words are pointer-sized.
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 /** A render routine as the host calls it: (instance record, render
  *  information) -> a count (0 = rendered). Instance record: word 2 points at
@@ -12,40 +14,35 @@
  *  handed to the process by the tolerant routine, word 22 the sample count. */
 using PlugInRenderRoutine = intptr_t (*)(intptr_t* instanceRecord, intptr_t* renderInfo);
 
-/** The seven words of the custom data block. */
-enum CustomDataWord : int {
-    kCustomProcess = 0,
-    kCustomInputConnections = 1,
-    kCustomOutputConnections = 2,
-    kCustomMainInputs = 3,
-    kCustomOutputs = 4,
-    kCustomSideChain = 5,
-    kCustomHostSampleCount = 6,
-    kCustomDataWords = 7,
+/** The custom data block as the host's copy holds it: the fields of
+ *  S_RTASP_CustomDataAdmin packed in their order. The three pointers are
+ *  pointer-sized; the counts are 32-bit. */
+struct RenderCustomData {
+    void* process;            ///< the CProcess the adaptor serves
+    intptr_t* inputConnections;  ///< array of connection-record pointers
+    intptr_t* outputConnections; ///< array of connection-record pointers
+    int32_t mainInputs;
+    int32_t outputs;
+    int32_t sideChainInput;   ///< 0 = none, else the side-chain port's number
+    int32_t hostSampleCount;  ///< non-zero: render information word 22 is the sample count
 };
+static_assert(offsetof(RenderCustomData, inputConnections) == sizeof(void*));
+static_assert(offsetof(RenderCustomData, mainInputs) == 3 * sizeof(void*));
+static_assert(sizeof(RenderCustomData) == 3 * sizeof(void*) + 4 * sizeof(int32_t));
+
+/** Copies a custom data block (which the host may keep without alignment)
+ *  into the record form. Any thread. */
+inline RenderCustomData ReadRenderCustomData(const void* block) noexcept
+{
+    RenderCustomData data;
+    std::memcpy(&data, block, sizeof data);
+    return data;
+}
 
 /** Render-information words. */
 enum RenderInfoWord : int { kRenderFallbackBuffer = 3, kRenderToleranceWord = 21, kRenderSampleCount = 22, kRenderInfoWords = 24 };
 
-/** Words of an offline connection record: the channel's buffer (float*) and
- *  its frame count; words 6 and 7 are copied from the first input to every
- *  output. */
+/** Words of a connection record: the channel's buffer (float*) and its frame
+ *  count; words 6 and 7 are copied from the first input to every output
+ *  offline. */
 enum ConnectionWord : int { kConnBuffer = 4, kConnFrames = 5, kConnWord6 = 6, kConnWord7 = 7, kConnWords = 8 };
-
-/** The host's object tracker, handed over by host request 18: the library
- *  registers its plug-in model objects and publishes their state as word
- *  messages. */
-struct HostObjectTracker {
-    void* context;
-    int32_t (*registerObject)(void* context, void* object, int32_t kind);
-    int32_t (*unregisterObject)(void* context, void* object);
-    int32_t (*publish)(void* context, void* object, const intptr_t* words, int32_t count);
-};
-
-/** Host request that hands over the tracker (the request block is the address
- *  of the library's tracker pointer). */
-constexpr int16_t kRequestObjectTracker = 18;
-/** Tracked kinds. */
-constexpr int32_t kTrackedPlugIn = 3;
-constexpr int32_t kTrackedWorker = 7;
-constexpr int32_t kTrackedCustomData = 8;

@@ -19,6 +19,10 @@ add_library(kg_pluginlib STATIC
   CEffectProcess.cpp
   CEffectProcessRTAS.cpp
   CEffectProcessAS.cpp
+  CPlugIn.cpp
+  CPlugInPort.cpp
+  CPlugInWorker.cpp
+  AS_Conn.cpp
   CAdaptorPlugIn.cpp
 )
 target_include_directories(kg_pluginlib PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})

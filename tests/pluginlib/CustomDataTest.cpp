@@ -1,6 +1,7 @@
 #include "CPlugInData.h"
 #include "LibraryErrors.h"
 #include "ObjectTracker.h"
+#include "RenderBridge.h"
 #include "S_RTASP_CustomDataAdmin.h"
 
 #include <gtest/gtest.h>
@@ -24,9 +25,11 @@ TEST(CustomData, FieldsArePackedInMemberOrder)
     EXPECT_EQ(m.gain.Offset(), 1);
     EXPECT_EQ(m.count.Offset(), 9);
     EXPECT_EQ(m.BlockSize(), 13);
+    // Pointer fields are pointer-sized: three pointers, then four counts.
     S_RTASP_CustomDataAdmin admin;
-    EXPECT_EQ(admin.word6.Offset(), 24);
-    EXPECT_EQ(admin.BlockSize(), 28);
+    EXPECT_EQ(admin.mainInputCount.Offset(), 24);
+    EXPECT_EQ(admin.hostSampleCount.Offset(), 36);
+    EXPECT_EQ(admin.BlockSize(), 40);
 }
 
 TEST(CustomData, BlockWithoutFieldsIsRefused)
@@ -40,12 +43,12 @@ TEST(CustomData, BlockWithoutFieldsIsRefused)
               -9060);
 }
 
-uint8_t hostBlock[28];
+uint8_t hostBlock[40];
 
 struct AttachingTracker final : ObjectTracker {
     int16_t Register(void*, int16_t) override { return 0; }
     int16_t Unregister(void*) override { return 0; }
-    int16_t Publish(void*, const intptr_t* message) override
+    int16_t Publish(void*, const intptr_t* message, int32_t) override
     {
         // The host attaches its block through the address in the fourth word.
         *reinterpret_cast<void**>(message[3]) = hostBlock;
@@ -65,20 +68,38 @@ TEST(CustomData, PublishCopiesTheLocalValuesIntoTheHostBlock)
     SetTrackerHostCallback(Grants);
     {
         S_RTASP_CustomDataAdmin admin;
-        admin.word0.Set(11);
-        admin.word6.Set(-7);
+        int32_t connections = 0;
+        auto* table = reinterpret_cast<intptr_t*>(&connections);
+        admin.process.Set(&admin);
+        admin.inputConnections.Set(table);
+        admin.hostSampleCount.Set(-7);
         admin.Publish();
         EXPECT_EQ(admin.SharedCopy(), hostBlock);
-        int32_t w6;
-        std::memcpy(&w6, hostBlock + 24, 4);
-        EXPECT_EQ(w6, -7);
-        admin.word3.Set(5); // later writes reach both copies
-        int32_t w3;
-        std::memcpy(&w3, hostBlock + 12, 4);
-        EXPECT_EQ(w3, 5);
-        EXPECT_EQ(admin.word0.Get(), 11);
+        // The host reads the block in the render bridge's layout; pointers
+        // are stored whole.
+        RenderCustomData host = ReadRenderCustomData(hostBlock);
+        EXPECT_EQ(host.process, &admin);
+        EXPECT_EQ(host.inputConnections, table);
+        EXPECT_EQ(host.hostSampleCount, -7);
+        admin.mainInputCount.Set(5); // later writes reach both copies
+        EXPECT_EQ(ReadRenderCustomData(hostBlock).mainInputs, 5);
+        EXPECT_EQ(admin.inputConnections.Get(), table);
     }
     ResetObjectTracker();
+}
+
+TEST(CustomData, RenderBlockFieldsMatchTheHostLayout)
+{
+    ResetObjectTracker();
+    S_RTASP_CustomDataAdmin admin;
+    EXPECT_EQ(admin.BlockSize(), int32_t(sizeof(RenderCustomData)));
+    EXPECT_EQ(admin.process.Offset(), int32_t(offsetof(RenderCustomData, process)));
+    EXPECT_EQ(admin.inputConnections.Offset(), int32_t(offsetof(RenderCustomData, inputConnections)));
+    EXPECT_EQ(admin.outputConnections.Offset(), int32_t(offsetof(RenderCustomData, outputConnections)));
+    EXPECT_EQ(admin.mainInputCount.Offset(), int32_t(offsetof(RenderCustomData, mainInputs)));
+    EXPECT_EQ(admin.outputCount.Offset(), int32_t(offsetof(RenderCustomData, outputs)));
+    EXPECT_EQ(admin.sideChainInput.Offset(), int32_t(offsetof(RenderCustomData, sideChainInput)));
+    EXPECT_EQ(admin.hostSampleCount.Offset(), int32_t(offsetof(RenderCustomData, hostSampleCount)));
 }
 
 } // namespace

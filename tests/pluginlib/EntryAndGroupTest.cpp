@@ -1,3 +1,4 @@
+#include <cstring>
 // The library core linked into the test with a group of its own: failure
 // paths of open and close, the host-lock bracket of the entry table, the
 // result codes of failing group operations, process closing, the render
@@ -19,6 +20,7 @@
 #include "DirectMIDIClientInfo.h"
 #include "GroupEntryTable.h"
 #include "LibraryEntry.h"
+#include "ObjectTracker.h"
 #include "RenderBridge.h"
 #include "hostlibs/HostScript.h"
 #include "platform/FourCC.h"
@@ -152,46 +154,62 @@ public:
     }
 };
 
-// The host's object tracker: live objects by kind, the last published worker.
-struct Tracker {
-    std::map<void*, int32_t> live;
-    intptr_t block[kCustomDataWords] = {};
+// The host's object tracker: attaches its copy of a custom data block,
+// keeps the worker's render routine and the data object the worker lists.
+struct Tracker final : ObjectTracker {
+    alignas(8) uint8_t block[sizeof(RenderCustomData)] = {};
     PlugInRenderRoutine routine = nullptr;
-    intptr_t* customData = nullptr;
+    void* customData = nullptr;   // the host's copy, once attached
+    void* dataObject = nullptr;   // the published custom data object
+    void* workerData = nullptr;   // the object the worker lists
+    std::map<void*, int32_t> live;
     int Live(int32_t kind) const
     {
         return int(std::count_if(live.begin(), live.end(), [kind](const auto& e) { return e.second == kind; }));
     }
+
+    int16_t Register(void* object, int16_t kind) override
+    {
+        live[object] = kind;
+        kinds[object] = kind;
+        return 0;
+    }
+    int16_t Unregister(void* object) override
+    {
+        live.erase(object);
+        kinds.erase(object);
+        return 0;
+    }
+    int16_t Publish(void* object, const intptr_t* words, int32_t count) override
+    {
+        const int16_t kind = kinds.count(object) ? kinds[object] : 0;
+        if (kind == kTrackedCustomData && count == 4 && words[0] == 1) {
+            *reinterpret_cast<void**>(words[3]) = block;
+            customData = block;
+            dataObject = object;
+        }
+        if (kind == kTrackedWorker && count > 5 && words[0] == 1 && words[2] == 4) {
+            routine = reinterpret_cast<PlugInRenderRoutine>(words[1]);
+            workerData = reinterpret_cast<void*>(words[4]);
+        }
+        return 0;
+    }
+    /** Writes a field of the host's copy. */
+    void SetCounts(int32_t mainInputs, int32_t outputs)
+    {
+        RenderCustomData data = ReadRenderCustomData(block);
+        data.mainInputs = mainInputs;
+        data.outputs = outputs;
+        std::memcpy(block, &data, sizeof data);
+    }
+    std::map<void*, int16_t> kinds;
 };
 Tracker g_tracker;
 
-int32_t TrackRegister(void* context, void* object, int32_t kind)
-{
-    static_cast<Tracker*>(context)->live[object] = kind;
-    return 0;
-}
-int32_t TrackUnregister(void* context, void* object)
-{
-    static_cast<Tracker*>(context)->live.erase(object);
-    return 0;
-}
-int32_t TrackPublish(void* context, void*, const intptr_t* words, int32_t count)
-{
-    auto* t = static_cast<Tracker*>(context);
-    if (count == 4 && words[0] == 1)
-        *reinterpret_cast<intptr_t**>(words[3]) = t->block;
-    if (count > 5 && words[0] == 1 && words[2] == 4) {
-        t->routine = reinterpret_cast<PlugInRenderRoutine>(words[1]);
-        t->customData = reinterpret_cast<intptr_t*>(words[4]);
-    }
-    return 0;
-}
-HostObjectTracker g_hostTracker{&g_tracker, &TrackRegister, &TrackUnregister, &TrackPublish};
-
 int16_t HostProc(int16_t request, ComponentRecord*, HostHandle block)
 {
-    if (request == kRequestObjectTracker) {
-        *reinterpret_cast<HostObjectTracker**>(block) = &g_hostTracker;
+    if (request == ObjectTracker::kRequest) {
+        *reinterpret_cast<ObjectTracker**>(block) = &g_tracker;
         return 0;
     }
     return -1;
@@ -224,8 +242,11 @@ void ResetWorld()
     g_makeNeither = true;
     g_neitherDeleted = 0;
     g_tracker.live.clear();
+    g_tracker.kinds.clear();
     g_tracker.routine = nullptr;
     g_tracker.customData = nullptr;
+    g_tracker.dataObject = nullptr;
+    g_tracker.workerData = nullptr;
 }
 
 class OpenLibrary : public ::testing::Test {
@@ -392,8 +413,7 @@ TEST_F(OpenLibrary, RealTimeRenderStaysWithinTheProcessArrays)
     ASSERT_NE(g_tracker.routine, nullptr);
     // The host's copy of the block claims more channels than the process
     // has room for; slots past the first input and output are null.
-    g_tracker.block[kCustomMainInputs] = 6;
-    g_tracker.block[kCustomOutputs] = 6;
+    g_tracker.SetCounts(6, 6);
     std::vector<float> in(32, 0.5f), out(32, 0.0f);
     float* inPtr = in.data();
     float* outPtr = out.data();

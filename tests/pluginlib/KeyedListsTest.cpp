@@ -93,7 +93,7 @@ struct RecordingTracker final : ObjectTracker {
         return 5;
     }
     int16_t Unregister(void*) override { return 6; }
-    int16_t Publish(void*, const intptr_t* message) override
+    int16_t Publish(void*, const intptr_t* message, int32_t) override
     {
         lastFirstWord = message[0];
         return 7;
@@ -134,7 +134,7 @@ TEST(ObjectTracking, AskedOnceAndRefusalIsFinal)
     EXPECT_EQ(RegisterTrackedObject(&a, kTrackedCustomData), 5);
     EXPECT_EQ(recording.lastKind, kTrackedCustomData);
     const intptr_t message[] = {1, 0};
-    EXPECT_EQ(PublishTrackedObject(&a, message), 7);
+    EXPECT_EQ(PublishTrackedObject(&a, message, 2), 7);
     EXPECT_EQ(requests, 1);
     ResetObjectTracker();
 }

@@ -1,3 +1,5 @@
+#include <map>
+#include <cstring>
 // Drives the test effect library through its exported entry points, loaded
 // with dlopen as a host loads it.
 #include <dlfcn.h>
@@ -7,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ObjectTracker.h"
 #include "RenderBridge.h"
 #include "SFicPlugInChunk.h"
 #include "platform/FourCC.h"
@@ -50,36 +53,57 @@ F Sel(uint32_t selector)
     return reinterpret_cast<F>(routine);
 }
 
-// The host's object tracker: attaches a custom data block and keeps the
-// worker's render routine.
-struct Tracker {
-    intptr_t block[kCustomDataWords] = {};
+// The host's object tracker: attaches its copy of a custom data block,
+// keeps the worker's render routine and the data object the worker lists.
+struct Tracker final : ObjectTracker {
+    alignas(8) uint8_t block[sizeof(RenderCustomData)] = {};
     PlugInRenderRoutine routine = nullptr;
-    intptr_t* customData = nullptr;
+    void* customData = nullptr;   // the host's copy, once attached
+    void* dataObject = nullptr;   // the published custom data object
+    void* workerData = nullptr;   // the object the worker lists
     int published = 0;
+
+    int16_t Register(void* object, int16_t kind) override
+    {
+        kinds[object] = kind;
+        return 0;
+    }
+    int16_t Unregister(void* object) override
+    {
+        kinds.erase(object);
+        return 0;
+    }
+    int16_t Publish(void* object, const intptr_t* words, int32_t count) override
+    {
+        ++published;
+        const int16_t kind = kinds.count(object) ? kinds[object] : 0;
+        if (kind == kTrackedCustomData && count == 4 && words[0] == 1) {
+            *reinterpret_cast<void**>(words[3]) = block;
+            customData = block;
+            dataObject = object;
+        }
+        if (kind == kTrackedWorker && count > 5 && words[0] == 1 && words[2] == 4) {
+            routine = reinterpret_cast<PlugInRenderRoutine>(words[1]);
+            workerData = reinterpret_cast<void*>(words[4]);
+        }
+        return 0;
+    }
+    /** Writes a field of the host's copy. */
+    void SetCounts(int32_t mainInputs, int32_t outputs)
+    {
+        RenderCustomData data = ReadRenderCustomData(block);
+        data.mainInputs = mainInputs;
+        data.outputs = outputs;
+        std::memcpy(block, &data, sizeof data);
+    }
+    std::map<void*, int16_t> kinds;
 };
 Tracker g_tracker;
 
-int32_t TrackRegister(void*, void*, int32_t) { return 0; }
-int32_t TrackUnregister(void*, void*) { return 0; }
-int32_t TrackPublish(void* context, void*, const intptr_t* words, int32_t count)
-{
-    auto* t = static_cast<Tracker*>(context);
-    ++t->published;
-    if (count == 4 && words[0] == 1 && words[1] == 0)
-        *reinterpret_cast<intptr_t**>(words[3]) = t->block;
-    if (count > 5 && words[0] == 1 && words[2] == 4) {
-        t->routine = reinterpret_cast<PlugInRenderRoutine>(words[1]);
-        t->customData = reinterpret_cast<intptr_t*>(words[4]);
-    }
-    return 0;
-}
-HostObjectTracker g_hostTracker{&g_tracker, &TrackRegister, &TrackUnregister, &TrackPublish};
-
 int16_t HostProc(int16_t request, void*, char** block)
 {
-    if (request == kRequestObjectTracker) {
-        *reinterpret_cast<HostObjectTracker**>(block) = &g_hostTracker;
+    if (request == ObjectTracker::kRequest) {
+        *reinterpret_cast<ObjectTracker**>(block) = &g_tracker;
         return 0;
     }
     return -1;
@@ -91,7 +115,10 @@ protected:
     {
         ASSERT_NE(Lib().handle, nullptr) << dlerror();
         ASSERT_EQ(Lib().open(73), 0);
-        g_tracker = Tracker{};
+        g_tracker.kinds.clear();
+        g_tracker.routine = nullptr;
+        g_tracker.customData = nullptr;
+        g_tracker.published = 0;
         Sel<int32_t (*)(HostCallback)>(14)(&HostProc);
     }
     void TearDown() override { Lib().close(); }
@@ -223,6 +250,7 @@ TEST_F(PluginLibrary, RealTimeInstanceRendersThroughTheAdaptorRoutine)
     ASSERT_EQ(Open(kRT, &instance), 0);
     ASSERT_NE(g_tracker.routine, nullptr);
     ASSERT_EQ(g_tracker.customData, g_tracker.block);
+    EXPECT_EQ(g_tracker.workerData, g_tracker.dataObject);
     ASSERT_EQ(Commit(kRT, instance, 2, INT32_MAX), 0); // gain 2
     std::vector<float> in(40, 0.25f);
     std::vector<float> out(40, 7.0f);

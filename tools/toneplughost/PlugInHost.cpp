@@ -10,6 +10,7 @@
 
 #include "ChunkDataParser.h"
 #include "HostText.h"
+#include "ObjectTracker.h"
 #include "RenderBridge.h"
 #include "SFicPlugInChunk.h"
 #include "platform/FourCC.h"
@@ -24,81 +25,104 @@ constexpr int32_t kInterfaceVersion = 73;
 constexpr int32_t kFixedBlock = 32;
 constexpr int32_t kOfflineBlock = 8192;
 
-/** What the library's adaptors told the host's object tracker. The library
- *  asks for the tracker once and keeps it, so this lives as long as the
- *  process (never destroyed). */
-struct TrackerState {
+/** The host's object tracker: keeps the kind of every registered object,
+ *  attaches a host copy to every custom data block published, and remembers
+ *  each worker's render routine and custom data block. The library asks for
+ *  the tracker once and keeps it, so this lives as long as the process
+ *  (never destroyed). */
+class HostTracker final : public ObjectTracker {
+public:
     struct Worker {
         intptr_t (*routine)(intptr_t*, intptr_t*) = nullptr;
-        intptr_t* customData = nullptr;
+        void* customDataObject = nullptr;
     };
-    std::mutex mutex;
-    // The host's copies of custom data blocks, by the library's block.
-    std::map<void*, std::unique_ptr<intptr_t[]>> blocks;
-    std::map<void*, Worker> workers;
-    // The adaptor whose worker was first published since the last Arm.
-    void* newWorker = nullptr;
 
+    int16_t Register(void* object, int16_t kind) override
+    {
+        std::lock_guard lock(mutex);
+        kinds[object] = kind;
+        return 0;
+    }
+
+    int16_t Unregister(void* object) override
+    {
+        std::lock_guard lock(mutex);
+        kinds.erase(object);
+        workers.erase(object);
+        blocks.erase(object);
+        return 0;
+    }
+
+    int16_t Publish(void* object, const intptr_t* words, int32_t count) override
+    {
+        std::lock_guard lock(mutex);
+        auto kind = kinds.find(object);
+        if (kind == kinds.end() || count < 1 || words[0] != 1)
+            return 0;
+        // A custom data block [1, tag, size, address of its shared pointer]:
+        // the host attaches its own copy (never larger than the block the
+        // render routine reads).
+        if (kind->second == kTrackedCustomData && count == 4 && words[2] > 0 &&
+            words[2] <= intptr_t(sizeof(RenderCustomData))) {
+            auto& block = blocks[object];
+            if (!block)
+                block = std::make_unique<uint8_t[]>(sizeof(RenderCustomData));
+            *reinterpret_cast<void**>(words[3]) = block.get();
+            return 0;
+        }
+        // A worker [1, routine, 4, custom data count, blocks..., ...].
+        if (kind->second == kTrackedWorker && count > 4 && words[2] == 4 && words[3] >= 1) {
+            const bool known = workers.count(object) != 0;
+            auto& worker = workers[object];
+            worker.routine = reinterpret_cast<intptr_t (*)(intptr_t*, intptr_t*)>(words[1]);
+            worker.customDataObject = reinterpret_cast<void*>(words[4]);
+            if (!known && newWorker == nullptr)
+                newWorker = object;
+        }
+        return 0;
+    }
+
+    /** Forgets which worker is new. */
     void Arm()
     {
         std::lock_guard lock(mutex);
         newWorker = nullptr;
     }
+
+    /** The routine and the host's custom data copy of the worker first
+     *  published since Arm (nulls without one). */
+    std::pair<intptr_t (*)(intptr_t*, intptr_t*), uint8_t*> NewWorker(void** worker)
+    {
+        std::lock_guard lock(mutex);
+        *worker = newWorker;
+        if (newWorker == nullptr)
+            return {nullptr, nullptr};
+        const Worker& w = workers[newWorker];
+        auto block = blocks.find(w.customDataObject);
+        return {w.routine, block != blocks.end() ? block->second.get() : nullptr};
+    }
+
+private:
+    std::mutex mutex;
+    std::map<void*, int16_t> kinds;
+    // The host's copies of custom data blocks, by the library's block.
+    std::map<void*, std::unique_ptr<uint8_t[]>> blocks;
+    std::map<void*, Worker> workers;
+    void* newWorker = nullptr;
 };
 
-TrackerState& Tracker()
+HostTracker& Tracker()
 {
-    static auto* state = new TrackerState();
-    return *state;
+    static auto* tracker = new HostTracker();
+    return *tracker;
 }
-
-int32_t TrackRegister(void*, void*, int32_t)
-{
-    return 0;
-}
-
-int32_t TrackUnregister(void* context, void* object)
-{
-    auto* state = static_cast<TrackerState*>(context);
-    std::lock_guard lock(state->mutex);
-    state->workers.erase(object);
-    state->blocks.erase(object);
-    return 0;
-}
-
-int32_t TrackPublish(void* context, void* object, const intptr_t* words, int32_t count)
-{
-    auto* state = static_cast<TrackerState*>(context);
-    std::lock_guard lock(state->mutex);
-    // A custom data block [1, tag, size, address of its shared pointer]: the
-    // host attaches its own copy.
-    if (count == 4 && words[0] == 1 && words[2] > 0 && words[2] <= intptr_t(sizeof(intptr_t) * kCustomDataWords)) {
-        auto& block = state->blocks[object];
-        if (!block)
-            block = std::make_unique<intptr_t[]>(kCustomDataWords);
-        *reinterpret_cast<intptr_t**>(words[3]) = block.get();
-        return 0;
-    }
-    // A worker [1, routine, 4, custom data count, blocks..., ports...].
-    if (count > 5 && words[0] == 1 && words[2] == 4 && words[3] >= 1) {
-        const bool known = state->workers.count(object) != 0;
-        auto& worker = state->workers[object];
-        worker.routine = reinterpret_cast<intptr_t (*)(intptr_t*, intptr_t*)>(words[1]);
-        worker.customData = reinterpret_cast<intptr_t*>(words[4]);
-        if (!known && state->newWorker == nullptr)
-            state->newWorker = object;
-    }
-    return 0;
-}
-
-HostObjectTracker g_hostTracker{&Tracker(), &TrackRegister, &TrackUnregister, &TrackPublish};
 
 constexpr int16_t kRequestNotHandled = -1;
 
 int16_t HostCallback(int16_t request, void*, char** block)
 {
-    if (request == kRequestObjectTracker && block != nullptr) {
-        *reinterpret_cast<HostObjectTracker**>(block) = &g_hostTracker;
+    if (request == ObjectTracker::kRequest && block != nullptr) {
+        *reinterpret_cast<ObjectTracker**>(block) = &Tracker();
         return 0;
     }
     return kRequestNotHandled;
@@ -315,22 +339,16 @@ void PlugInHost::SetSampleRate(int32_t rate)
 
 PlugInInstance PlugInHost::CreateInstance(uint32_t typeId)
 {
-    TrackerState& tracker = Tracker();
+    HostTracker& tracker = Tracker();
     tracker.Arm();
     PlugInInstance instance{typeId, 0};
     Check(Routine<int32_t (*)(uint32_t, int32_t*)>(19)(typeId, &instance.index),
           "opening an instance of effect type '" + FourCCText(typeId) + "'");
     InstanceState state;
-    {
-        std::lock_guard lock(tracker.mutex);
-        if (tracker.newWorker != nullptr) {
-            const auto& worker = tracker.workers[tracker.newWorker];
-            state.realTime = worker.routine != nullptr && worker.customData != nullptr;
-            state.routine = worker.routine;
-            state.customData = worker.customData;
-            state.adaptor = tracker.newWorker;
-        }
-    }
+    const auto [routine, customData] = tracker.NewWorker(&state.adaptor);
+    state.realTime = routine != nullptr && customData != nullptr;
+    state.routine = routine;
+    state.customData = customData;
     instances[{typeId, instance.index}] = state;
     return instance;
 }
@@ -366,7 +384,7 @@ int32_t PlugInHost::InputCount(const PlugInInstance& instance)
 {
     const InstanceState& state = State(instance);
     if (state.realTime)
-        return int32_t(state.customData[kCustomMainInputs]);
+        return ReadRenderCustomData(state.customData).mainInputs;
     int16_t count = 0;
     Check(Routine<int32_t (*)(uint32_t, int32_t, int16_t*)>(10)(instance.typeId, instance.index, &count),
           "reading the input channel count");
@@ -377,7 +395,7 @@ int32_t PlugInHost::OutputCount(const PlugInInstance& instance)
 {
     const InstanceState& state = State(instance);
     if (state.realTime)
-        return int32_t(state.customData[kCustomOutputs]);
+        return ReadRenderCustomData(state.customData).outputs;
     int16_t count = 0;
     Check(Routine<int32_t (*)(uint32_t, int32_t, int16_t*)>(17)(instance.typeId, instance.index, &count),
           "reading the output channel count");
@@ -427,17 +445,17 @@ void PlugInHost::RenderRealtime(const PlugInInstance& instance, std::span<const 
     const InstanceState& state = State(instance);
     if (!state.realTime)
         throw PlugInHostError("instance of '" + FourCCText(instance.typeId) + "' has no real-time render routine");
-    const intptr_t* custom = state.customData;
-    const int32_t mainInputs = int32_t(custom[kCustomMainInputs]);
-    const int32_t sideChain = custom[kCustomSideChain] != 0 ? 1 : 0;
-    const int32_t outputCount = int32_t(custom[kCustomOutputs]);
+    const RenderCustomData custom = ReadRenderCustomData(state.customData);
+    const int32_t mainInputs = custom.mainInputs;
+    const int32_t sideChain = custom.sideChainInput != 0 ? 1 : 0;
+    const int32_t outputCount = custom.outputs;
     if (int32_t(inputs.size()) < mainInputs || int32_t(outputs.size()) < outputCount)
         throw PlugInHostError("the instance renders " + std::to_string(mainInputs) + " inputs and " +
                               std::to_string(outputCount) + " outputs; " + std::to_string(inputs.size()) +
                               " and " + std::to_string(outputs.size()) + " were given");
     if (frames < 0)
         throw PlugInHostError("negative frame count");
-    const bool hostBlocks = custom[kCustomHostSampleCount] != 0;
+    const bool hostBlocks = custom.hostSampleCount != 0;
     const int32_t block = hostBlocks ? std::min(frames, 4096) : kFixedBlock;
     const int32_t ports = mainInputs + sideChain + outputCount;
     // The slots hold the buffer pointers the routine reads (and, when it

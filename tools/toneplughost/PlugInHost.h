@@ -130,7 +130,7 @@ private:
     struct InstanceState {
         bool realTime = false;
         intptr_t (*routine)(intptr_t*, intptr_t*) = nullptr;
-        intptr_t* customData = nullptr;
+        uint8_t* customData = nullptr; // the host's copy of the block
         void* adaptor = nullptr;
     };
     InstanceState& State(const PlugInInstance& instance);
