@@ -16,3 +16,8 @@ add_dependencies(pluginlib_core_tests kg_testeffect)
 add_test(NAME pluginlib_exports_only_entry_points
   COMMAND ${CMAKE_COMMAND} -DLIB=$<TARGET_FILE:kg_testeffect>
           -P ${CMAKE_CURRENT_SOURCE_DIR}/CheckExports.script)
+
+# The host's plug-in model of the render bridge, without a library.
+kg_add_test(NAME pluginlib_bridge_tests
+  SOURCES RenderBridgeTest.cpp
+  LIBS kg_pluginlib)
