@@ -62,7 +62,7 @@ public:
 
     /** Sets the engine-side process object (the DSP process type does). */
     void SetEngine(void* engineIn) { engine = engineIn; }
-    /** Fills the 52-byte plug-in specification that names the instance. */
+    /** Fills the 52-byte plug-in description record that names the instance. */
     void BuildPlugInSpec(uint8_t* spec);
 
 private:
@@ -74,7 +74,7 @@ private:
     uint8_t stateByte = 0;
 };
 
-/** Registers a process as a DirectMIDI client at a node (the specification
+/** Registers a process as a DirectMIDI client at a node (the description record
  *  names the process when one is given); the host's answer. */
 int32_t RegisterDirectMIDIClient(int32_t node, CDSPProcess* process, intptr_t refcon, intptr_t flags);
 /** Unregisters the client of a node; the host's answer. */

@@ -110,7 +110,7 @@ int16_t PlugInOpen()
     g_modulePath = kg::platform::ModulePath().string();
     g_resourcePath = g_modulePath + ".rsr";
     // The library's resources (page tables among them) are read through the
-    // host's file specification of the module.
+    // host's file reference of the module.
     SetPlugInFileSpecSource(&GetPlugInResourceFileSpec);
     digiext::RegisterResourceFile(g_resourcePath.c_str(), &SwapResourceCallback);
     const int16_t result = NewPlugIn(0);

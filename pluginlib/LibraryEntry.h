@@ -39,7 +39,7 @@ namespace digiext {
 struct FileSpec;
 }
 
-/** The host's file specification of the library's module file, built on
+/** The host's file reference of the library's module file, built on
  *  first use; the resource-file scope opens the library's resources through
  *  it. [main thread] */
 const digiext::FileSpec* GetPlugInResourceFileSpec();
