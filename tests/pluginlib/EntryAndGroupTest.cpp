@@ -511,4 +511,46 @@ TEST(DirectMidi, RegistrationWithoutAClientIsAFailure)
     EXPECT_EQ(refused.Node(), 0);
 }
 
+TEST(DirectMidi, HostAnsweringSuccessWithoutAClientIsNotConnected)
+{
+    // The host answers 0 for every node it accepts but writes no client
+    // reference: nothing was registered, so the record must say so.
+    struct Case {
+        int32_t hostHighest;
+        int32_t highest;
+        std::vector<int32_t> tried;
+    };
+    const Case cases[] = {
+        {1 << 30, 3, {3, 2, 1}}, // every node "accepted"
+        {1, 3, {3, 2, 1}},       // 3 and 2 refused, 1 accepted without a client
+        {2, 2, {2, 1}},
+    };
+    for (const auto& c : cases) {
+        ResetWorld();
+        HostScript::SetDirectMidiHighestNode(c.hostHighest);
+        HostScript::SetDirectMidiLeavesNoClient(true);
+        DirectMIDIClientInfo info;
+        EXPECT_EQ(info.Register(c.highest, 11, nullptr), -7107) << c.hostHighest;
+        EXPECT_EQ(info.ClientRef(), 0) << c.hostHighest;
+        EXPECT_EQ(info.Node(), 0) << c.hostHighest;
+        EXPECT_EQ(info.ClientValue(), 11);
+        EXPECT_EQ(HostScript::DirectMidiNodesTried(), c.tried) << c.hostHighest;
+    }
+
+    // The same host registering properly again: the next node tried succeeds.
+    HostScript::SetDirectMidiLeavesNoClient(false);
+    DirectMIDIClientInfo info;
+    EXPECT_EQ(info.Register(2, 5, nullptr), 0);
+    EXPECT_EQ(info.Node(), 2);
+    EXPECT_NE(info.ClientRef(), 0);
+
+    // Highest node 0 asks the host nothing and succeeds.
+    ResetWorld();
+    HostScript::SetDirectMidiLeavesNoClient(true);
+    DirectMIDIClientInfo none;
+    EXPECT_EQ(none.Register(0, 7, nullptr), 0);
+    EXPECT_TRUE(HostScript::DirectMidiNodesTried().empty());
+    EXPECT_EQ(none.ClientRef(), 0);
+}
+
 } // namespace

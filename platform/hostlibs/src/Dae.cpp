@@ -236,9 +236,10 @@ int16_t FicRegisterDirectMIDIClient(int32_t node, void*, intptr_t reference, int
 {
     auto& s = GetState();
     Lock lock(s.mutex);
+    s.midiNodesTried.push_back(node);
     if (node < 1 || node > s.midiHighestNode)
         return -1;
-    if (reference) {
+    if (reference && !s.midiLeavesNoClient) {
         const int32_t clientRef = 0x1000 + node;
         std::memcpy(reinterpret_cast<void*>(reference), &clientRef, sizeof clientRef);
     }

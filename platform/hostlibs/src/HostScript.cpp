@@ -115,6 +115,20 @@ void HostScript::SetDirectMidiHighestNode(int32_t node)
     s.midiHighestNode = node;
 }
 
+void HostScript::SetDirectMidiLeavesNoClient(bool leaves)
+{
+    auto& s = GetState();
+    Lock lock(s.mutex);
+    s.midiLeavesNoClient = leaves;
+}
+
+std::vector<int32_t> HostScript::DirectMidiNodesTried()
+{
+    auto& s = GetState();
+    Lock lock(s.mutex);
+    return s.midiNodesTried;
+}
+
 void HostScript::SetManualTicks(uint32_t ticks)
 {
     auto& s = GetState();

@@ -28,6 +28,8 @@ void State::ResetLocked()
     dispatched.clear();
     idleCalls = 0;
     midiHighestNode = 1 << 30;
+    midiLeavesNoClient = false;
+    midiNodesTried.clear();
 
     failHandleAfter = -1;
     pendingA = pendingB = 0;

@@ -66,6 +66,8 @@ struct State {
     std::set<FicSDSToken*> tokensOut;
     int idleCalls = 0;
     int32_t midiHighestNode = 1 << 30;
+    bool midiLeavesNoClient = false;
+    std::vector<int32_t> midiNodesTried;
 
     int failHandleAfter = -1;
     std::set<HandleBlock*> handles;

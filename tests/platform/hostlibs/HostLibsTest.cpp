@@ -248,4 +248,18 @@ TEST_F(HostLibs, DirectMidiRegistrationWritesAClientReference)
     EXPECT_NE(record[0], 0);
 }
 
+TEST_F(HostLibs, DirectMidiRegistrationCanLeaveNoClient)
+{
+    int32_t record[53] = {};
+    HostScript::SetDirectMidiLeavesNoClient(true);
+    EXPECT_EQ(FicRegisterDirectMIDIClient(1, nullptr, reinterpret_cast<intptr_t>(record), 0), 0);
+    EXPECT_EQ(record[0], 0);
+    EXPECT_EQ(HostScript::DirectMidiNodesTried(), std::vector<int32_t>{1});
+    // A reset writes clients again and forgets the nodes tried.
+    HostScript::Reset();
+    EXPECT_EQ(FicRegisterDirectMIDIClient(1, nullptr, reinterpret_cast<intptr_t>(record), 0), 0);
+    EXPECT_NE(record[0], 0);
+    EXPECT_EQ(HostScript::DirectMidiNodesTried(), std::vector<int32_t>{1});
+}
+
 } // namespace

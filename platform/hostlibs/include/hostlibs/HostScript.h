@@ -64,6 +64,11 @@ public:
     static int IdleCalls();
     /** DirectMIDI registration refuses nodes above this one (and below 1). */
     static void SetDirectMidiHighestNode(int32_t node);
+    /** Makes DirectMIDI registration answer 0 on an accepted node without
+     *  writing a client reference, as a host that registered nothing. */
+    static void SetDirectMidiLeavesNoClient(bool leaves);
+    /** Nodes passed to DirectMIDI registration since the last reset, in order. */
+    static std::vector<int32_t> DirectMidiNodesTried();
 
     // Clocks
     /** Freezes `TickCount` at a value; each `TickCount64` read then adds 1. */
