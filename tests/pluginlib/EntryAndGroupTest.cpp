@@ -10,17 +10,21 @@
 #include <new>
 #include <vector>
 
+#include "CAdaptorPlugIn.h"
 #include "CDAEError.h"
 #include "CEffectGroup.h"
 #include "CEffectProcessAS.h"
 #include "CEffectProcessRTAS.h"
 #include "CEffectTypeAS.h"
 #include "CEffectTypeRTAS.h"
+#include "CPlugInPort.h"
 #include "CPluginControl_Linear.h"
+#include "CProcessGroup.h"
 #include "DirectMIDIClientInfo.h"
 #include "GroupEntryTable.h"
 #include "LibraryEntry.h"
 #include "ObjectTracker.h"
+#include "SFicPlugInStemInfo.h"
 #include "RenderBridge.h"
 #include "hostlibs/HostScript.h"
 #include "platform/FourCC.h"
@@ -33,6 +37,7 @@ const uint32_t kRT = kg::FourCC("eRT ");
 const uint32_t kRTOffline = kg::FourCC("eRTo");
 const uint32_t kRTNeither = kg::FourCC("eRTn");
 const uint32_t kAS = kg::FourCC("eAS ");
+const uint32_t kStems = kg::FourCC("eSt ");
 
 /** How the next group behaves. */
 enum class GroupMode { Normal, NoGroup };
@@ -106,6 +111,86 @@ CEffectProcess* MakeNeitherOnce()
     return new RealTime();
 }
 
+/** One extra stem as the stems type answers it. */
+struct StemAnswer {
+    int32_t status;
+    int32_t version;
+    int32_t stemFormat;
+};
+
+/** How the stems type answers: its channel counts, gestalts 5 and 41 and its
+ *  extra stems; and what the adaptor asked of it. */
+struct StemScript {
+    int16_t inputs = 2;
+    int16_t outputs = 2;
+    int32_t sideChain = -1; // -1: the type's own answer (inputs + 1)
+    bool stemsAware = false;
+    int32_t countStatus = 0;
+    std::vector<StemAnswer> stems;
+    // Recorded.
+    std::vector<int32_t> countInstances;
+    std::vector<int32_t> presetVersions;
+    // Used by the process's render: main inputs and outputs it expects.
+    int32_t renderInputs = 0;
+    int32_t renderOutputs = 0;
+} g_stems;
+
+class StemsType final : public CEffectTypeRTAS {
+public:
+    StemsType() : CEffectTypeRTAS(kStems, kg::FourCC("eSt2"), 1) {}
+    int32_t GetInputChannels(int32_t, int16_t* count) override
+    {
+        *count = g_stems.inputs;
+        return 0;
+    }
+    int32_t GetOutputChannels(int32_t, int16_t* count) override
+    {
+        *count = g_stems.outputs;
+        return 0;
+    }
+    int32_t Gestalt(int32_t selector, int32_t* answer) override
+    {
+        if (selector == 5 && g_stems.sideChain >= 0) {
+            *answer = g_stems.sideChain;
+            return 0;
+        }
+        if (selector == 41) {
+            *answer = g_stems.stemsAware ? 1 : 0;
+            return 0;
+        }
+        return CEffectTypeRTAS::Gestalt(selector, answer);
+    }
+    int32_t GetAOSInfoCount(int32_t instance, int32_t* count) override
+    {
+        g_stems.countInstances.push_back(instance);
+        *count = int32_t(g_stems.stems.size());
+        return g_stems.countStatus;
+    }
+    int32_t GetAOSInfo(int32_t, int32_t index, SFicPlugInStemInfo* info) override
+    {
+        g_stems.presetVersions.push_back(info->version);
+        const StemAnswer& a = g_stems.stems.at(size_t(index));
+        info->version = a.version;
+        info->stemFormat = a.stemFormat;
+        return a.status;
+    }
+};
+
+/** Output j is main input j plus the side-chain input (the slot after the
+ *  main inputs). */
+class StemsProcess final : public CEffectProcessRTAS {
+public:
+    void CreateControls() override { AddGain(*this); }
+    void Render(float** inputs, float** outputs, int32_t frames) noexcept override
+    {
+        const float* side = GetSideChainInput() != 0 ? inputs[g_stems.renderInputs] : nullptr;
+        for (int32_t j = 0; j < g_stems.renderOutputs; ++j)
+            for (int32_t i = 0; i < frames; ++i)
+                outputs[j][i] = inputs[j][i] + (side != nullptr ? side[i] : 0.0f);
+    }
+};
+CEffectProcess* MakeStems() { return new StemsProcess(); }
+
 class TestGroup final : public CEffectGroup {
 public:
     TestGroup()
@@ -126,6 +211,12 @@ public:
         add(new CEffectTypeRTAS(kRTOffline, kg::FourCC("eRo2"), 1), &MakeOffline, "Real Time Offline");
         add(new CEffectTypeRTAS(kRTNeither, kg::FourCC("eRn2"), 1), &MakeNeitherOnce, "Neither");
         add(new CEffectTypeAS(kAS, kg::FourCC("eAS2"), 1), &MakeOffline, "Offline");
+        auto* stems = new StemsType();
+        stems->DefineChannelCounts(2, 2);
+        stems->AddGestalt(5);
+        stems->DefineTypeNames("Stems");
+        stems->DefineCreateProcessProc(&MakeStems);
+        AddEffectType(stems);
     }
     int32_t Draw(uint32_t, int32_t, Rect*) override
     {
@@ -241,6 +332,7 @@ void ResetWorld()
     g_capacity = 0;
     g_makeNeither = true;
     g_neitherDeleted = 0;
+    g_stems = StemScript();
     g_tracker.live.clear();
     g_tracker.kinds.clear();
     g_tracker.routine = nullptr;
@@ -492,6 +584,127 @@ TEST_F(OpenLibrary, PageTablesAreReadWithinTheirRecords)
     // A table the library does not have.
     EXPECT_EQ(count(kAS, instance, kg::FourCC("BkSF"), -1), -1);
     ASSERT_EQ(CloseInstance(kAS, instance), 0);
+}
+
+/** The adaptor of a stems-type instance as the host sees it. */
+struct StemsLayout {
+    std::vector<int32_t> inputNumbers;
+    int32_t outputPorts = -1;
+    RenderCustomData custom{};
+};
+
+StemsLayout LayoutOf(int32_t instance)
+{
+    StemsLayout layout;
+    auto* group = dynamic_cast<CProcessGroup*>(GetEffectGroup());
+    CProcessType* type = group != nullptr ? group->FindProcessType(kStems) : nullptr;
+    auto* process = dynamic_cast<CEffectProcessRTAS*>(type != nullptr ? type->FindProcess(instance) : nullptr);
+    if (process == nullptr || process->GetAdaptor() == nullptr || g_tracker.customData == nullptr)
+        return layout;
+    CAdaptorPlugIn* adaptor = process->GetAdaptor();
+    for (int32_t n = 1; n <= adaptor->GetInputCount(); ++n)
+        layout.inputNumbers.push_back(adaptor->GetInput(n)->GetNumber());
+    layout.outputPorts = adaptor->GetOutputCount();
+    layout.custom = ReadRenderCustomData(g_tracker.customData);
+    return layout;
+}
+
+TEST_F(OpenLibrary, AdaptorCountsExtraStemsAndNumbersTheSideChainPort)
+{
+    struct Case {
+        const char* what;
+        int16_t inputs, outputs;
+        int32_t sideChain;
+        bool stemsAware;
+        int32_t countStatus;
+        std::vector<StemAnswer> stems;
+        std::vector<int32_t> inputNumbers;
+        int32_t outputs_;
+        int32_t sideChainField;
+    };
+    const std::vector<StemAnswer> mixed = {
+        {0, 1, 1},      // stereo: 2 channels
+        {-7000, 1, 3},  // refused: nothing
+        {0, 0, 3},      // version cleared: nothing
+        {0, 2, 0},      // mono: 1 channel
+    };
+    const Case cases[] = {
+        {"type's own side-chain answer", 2, 2, -1, false, 0, {}, {1, 2, 3}, 2, 3},
+        {"side-chain answer 7", 2, 2, 7, false, 0, {}, {1, 2, 7}, 2, 7},
+        {"no side chain", 2, 2, 0, false, 0, {}, {1, 2}, 2, 0},
+        {"side chain past the arrays", 2, 2, 49, false, 0, {}, {1, 2}, 2, 0},
+        {"stems: main inputs raised to outputs", 1, 2, 0, true, 0, {}, {1, 2}, 2, 0},
+        {"stems: channels of valid stems added", 2, 2, 0, true, 0, mixed, {1, 2, 3, 4, 5}, 5, 0},
+        {"stems ignored without gestalt 41", 2, 2, 0, false, 0, mixed, {1, 2}, 2, 0},
+        {"stem count refused", 2, 2, 0, true, -7000, mixed, {1, 2}, 2, 0},
+        {"stems and side chain", 1, 1, 7, true, 0, {{0, 1, 1}}, {1, 2, 3, 7}, 3, 7},
+    };
+    for (const auto& c : cases) {
+        g_stems = StemScript();
+        g_stems.inputs = c.inputs;
+        g_stems.outputs = c.outputs;
+        g_stems.sideChain = c.sideChain;
+        g_stems.stemsAware = c.stemsAware;
+        g_stems.countStatus = c.countStatus;
+        g_stems.stems = c.stems;
+        int32_t instance = 0;
+        ASSERT_EQ(OpenInstance(kStems, &instance), 0) << c.what;
+        const StemsLayout layout = LayoutOf(instance);
+        EXPECT_EQ(layout.inputNumbers, c.inputNumbers) << c.what;
+        EXPECT_EQ(layout.outputPorts, c.outputs_) << c.what;
+        const int32_t mainInputs = int32_t(c.inputNumbers.size()) - (c.sideChainField != 0 ? 1 : 0);
+        EXPECT_EQ(layout.custom.mainInputs, mainInputs) << c.what;
+        EXPECT_EQ(layout.custom.outputs, c.outputs_) << c.what;
+        EXPECT_EQ(layout.custom.sideChainInput, c.sideChainField) << c.what;
+        if (c.stemsAware) {
+            // Asked for this instance's stems, each record preset to version 1.
+            EXPECT_EQ(g_stems.countInstances, std::vector<int32_t>{instance}) << c.what;
+            const size_t asked = c.countStatus == 0 ? c.stems.size() : 0;
+            EXPECT_EQ(g_stems.presetVersions, std::vector<int32_t>(asked, 1)) << c.what;
+        } else {
+            EXPECT_TRUE(g_stems.countInstances.empty()) << c.what;
+        }
+        ASSERT_EQ(CloseInstance(kStems, instance), 0) << c.what;
+    }
+    EXPECT_EQ(g_tracker.Live(kTrackedPlugIn), 0);
+    EXPECT_EQ(g_tracker.Live(kTrackedInputPort), 0);
+}
+
+TEST_F(OpenLibrary, StemsAndSideChainReachTheProcessInTheHostsSlotOrder)
+{
+    // 1 main input and 1 output plus a stereo stem: 3 main inputs, 3
+    // outputs, and the side chain (port 7) in the slot after the main inputs.
+    g_stems.inputs = 1;
+    g_stems.outputs = 1;
+    g_stems.sideChain = 7;
+    g_stems.stemsAware = true;
+    g_stems.stems = {{0, 1, 1}};
+    g_stems.renderInputs = 3;
+    g_stems.renderOutputs = 3;
+    int32_t instance = 0;
+    ASSERT_EQ(OpenInstance(kStems, &instance), 0);
+    ASSERT_NE(g_tracker.routine, nullptr);
+    constexpr int kFrames = 32;
+    std::vector<std::vector<float>> in(4, std::vector<float>(kFrames)), out(3, std::vector<float>(kFrames, -1.0f));
+    for (int k = 0; k < 3; ++k)
+        std::fill(in[size_t(k)].begin(), in[size_t(k)].end(), float(k + 1));
+    std::fill(in[3].begin(), in[3].end(), 100.0f); // side chain
+    std::vector<float*> places;
+    for (auto& b : in)
+        places.push_back(b.data());
+    for (auto& b : out)
+        places.push_back(b.data());
+    std::vector<intptr_t> record(3 + places.size(), 0);
+    record[2] = reinterpret_cast<intptr_t>(g_tracker.customData);
+    for (size_t k = 0; k < places.size(); ++k)
+        record[3 + k] = reinterpret_cast<intptr_t>(&places[k]);
+    intptr_t info[kRenderInfoWords] = {};
+    EXPECT_EQ(g_tracker.routine(record.data(), info), 0);
+    for (int j = 0; j < 3; ++j) {
+        EXPECT_EQ(out[size_t(j)][0], 101.0f + float(j)) << j;
+        EXPECT_EQ(out[size_t(j)][kFrames - 1], 101.0f + float(j)) << j;
+    }
+    ASSERT_EQ(CloseInstance(kStems, instance), 0);
 }
 
 TEST(DirectMidi, RegistrationWithoutAClientIsAFailure)
