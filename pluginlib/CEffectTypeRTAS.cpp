@@ -39,10 +39,17 @@ int32_t CEffectTypeRTAS::NewInstance(int32_t* instance)
     record[4] = *instance;
     CProcess* process = FindProcess(*instance);
     int32_t answer = kUnknownProcessKind;
-    if (auto* offline = dynamic_cast<CEffectProcessAS*>(process))
-        answer = offline->CreateAdaptor(record);
-    else if (auto* realTime = dynamic_cast<CEffectProcessRTAS*>(process))
-        answer = realTime->CreateAdaptor(record);
+    try {
+        if (auto* offline = dynamic_cast<CEffectProcessAS*>(process))
+            answer = offline->CreateAdaptor(record);
+        else if (auto* realTime = dynamic_cast<CEffectProcessRTAS*>(process))
+            answer = realTime->CreateAdaptor(record);
+    } catch (...) {
+        // The boundary reports the failure; the instance must not outlive it.
+        PlainDeleteProcess(*instance);
+        *instance = 0;
+        throw;
+    }
     // An instance that cannot reach the host's render model is not kept: the
     // host was told it failed and will never close it.
     if (answer != 0) {

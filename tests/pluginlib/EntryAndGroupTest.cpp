@@ -707,6 +707,24 @@ TEST_F(OpenLibrary, StemsAndSideChainReachTheProcessInTheHostsSlotOrder)
     ASSERT_EQ(CloseInstance(kStems, instance), 0);
 }
 
+TEST_F(OpenLibrary, UnknownStemFormatFailsTheInstanceWithoutKeepingIt)
+{
+    g_stems.stemsAware = true;
+    g_stems.stems = {{0, 1, 11}};
+    int32_t instance = 5;
+    EXPECT_EQ(OpenInstance(kStems, &instance), -7401);
+    EXPECT_EQ(instance, 0);
+    auto* group = dynamic_cast<CProcessGroup*>(GetEffectGroup());
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->FindProcessType(kStems)->GetProcessCount(), 0);
+    EXPECT_EQ(g_tracker.Live(kTrackedPlugIn), 0);
+    // The index is free for the next instance.
+    g_stems.stems.clear();
+    ASSERT_EQ(OpenInstance(kStems, &instance), 0);
+    EXPECT_EQ(instance, 1);
+    ASSERT_EQ(CloseInstance(kStems, instance), 0);
+}
+
 TEST(DirectMidi, RegistrationWithoutAClientIsAFailure)
 {
     ResetWorld();
