@@ -1,5 +1,6 @@
 kg_add_test(NAME kgf_effect_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/EffectProcessTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/EffectLearnConcurrencyTest.cpp
           ${PROJECT_SOURCE_DIR}/PlugIns/KolGrenFree/RTAS/ToneplugEntry.cpp
   LIBS kgf_effect)
 target_include_directories(kgf_effect_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
