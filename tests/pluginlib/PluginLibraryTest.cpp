@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "ObjectTracker.h"
+#include "RecordingHostTracker.h"
 #include "RenderBridge.h"
 #include "SFicPlugInChunk.h"
 #include "platform/FourCC.h"
@@ -53,51 +54,7 @@ F Sel(uint32_t selector)
     return reinterpret_cast<F>(routine);
 }
 
-// The host's object tracker: attaches its copy of a custom data block,
-// keeps the worker's render routine and the data object the worker lists.
-struct Tracker final : ObjectTracker {
-    alignas(8) uint8_t block[sizeof(RenderCustomData)] = {};
-    PlugInRenderRoutine routine = nullptr;
-    void* customData = nullptr;   // the host's copy, once attached
-    void* dataObject = nullptr;   // the published custom data object
-    void* workerData = nullptr;   // the object the worker lists
-    int published = 0;
-
-    int16_t Register(void* object, int16_t kind) override
-    {
-        kinds[object] = kind;
-        return 0;
-    }
-    int16_t Unregister(void* object) override
-    {
-        kinds.erase(object);
-        return 0;
-    }
-    int16_t Publish(void* object, const intptr_t* words, int32_t count) override
-    {
-        ++published;
-        const int16_t kind = kinds.count(object) ? kinds[object] : 0;
-        if (kind == kTrackedCustomData && count == 4 && words[0] == 1) {
-            *reinterpret_cast<void**>(words[3]) = block;
-            customData = block;
-            dataObject = object;
-        }
-        if (kind == kTrackedWorker && count > 5 && words[0] == 1 && words[2] == 4) {
-            routine = reinterpret_cast<PlugInRenderRoutine>(words[1]);
-            workerData = reinterpret_cast<void*>(words[4]);
-        }
-        return 0;
-    }
-    /** Writes a field of the host's copy. */
-    void SetCounts(int32_t mainInputs, int32_t outputs)
-    {
-        RenderCustomData data = ReadRenderCustomData(block);
-        data.mainInputs = mainInputs;
-        data.outputs = outputs;
-        std::memcpy(block, &data, sizeof data);
-    }
-    std::map<void*, int16_t> kinds;
-};
+using Tracker = kgtest::RecordingHostTracker;
 Tracker g_tracker;
 
 int16_t HostProc(int16_t request, void*, char** block)
