@@ -43,6 +43,9 @@ constexpr int32_t kGainId = 29;
 constexpr int32_t kLoudBlocksFirst = 8;
 constexpr int32_t kFirstPhaseBlocks = 34;
 constexpr int32_t kQuietBlocksSecond = 24;
+// Silent blocks between the phases let the cabinet's tail of the first
+// phase (played at levels up to +18 dB) die away before the second starts.
+constexpr int32_t kSilentBlocks = 3;
 constexpr float kQuiet = 0.02f;
 constexpr float kLoud = 1.0f;
 // Master Output at -5 dB: the quiet input's level report (about 0.2, below
@@ -113,8 +116,9 @@ TEST(EffectLearnConcurrency, LearnOnTheRenderThreadWhileTheEditorSetsControls)
             block(b < kLoudBlocksFirst ? kLoud : kQuiet);
         stage.store(1, std::memory_order_release);
         WaitFor(stage, 2);
-        // A silent block with Learn off ends the run on this thread too.
-        block(0.0f);
+        // Silent blocks with Learn off end the run on this thread too.
+        for (int32_t b = 0; b < kSilentBlocks; ++b)
+            block(0.0f);
         stage.store(3, std::memory_order_release);
         WaitFor(stage, 4);
         // A run of its own: quiet (learning raises the level), then loud
@@ -159,18 +163,19 @@ TEST(EffectLearnConcurrency, LearnOnTheRenderThreadWhileTheEditorSetsControls)
     }
     const int32_t firstPhaseIterations = i;
 
-    // A fresh learn run from a known level, at the lowest quality. A change
-    // of quality resets the chain at the next block, which also starts a new
-    // second of the level report, so none of the first phase's peaks count.
+    // A fresh learn run from a known level, at the lowest quality.
     p.SetParameter(kLearnIndex, 0.0f);
     p.Idle();
-    p.SetParameter(kQualityIndex, 0.5f);
-    p.SetParameter(kQualityIndex, 0.0f);
     p.SetParameter(kGainId, 0.5f);
     p.SetParameter(kLevelId, kSecondPhaseLevel);
     const double secondPhaseStart = level.GetValue();
     stage.store(2, std::memory_order_release);
     WaitFor(stage, 3);
+    // A change of quality resets the chain at the next block, which also
+    // starts a new second of the level report: the second run's first block
+    // opens it, so no peak of the first phase or its tail counts.
+    p.SetParameter(kQualityIndex, 0.5f);
+    p.SetParameter(kQualityIndex, 0.0f);
     p.SetParameter(kLearnIndex, 1.0f);
     stage.store(4, std::memory_order_release);
 
@@ -186,7 +191,7 @@ TEST(EffectLearnConcurrency, LearnOnTheRenderThreadWhileTheEditorSetsControls)
     render.join();
 
     EXPECT_GT(firstPhaseIterations, 0);
-    EXPECT_EQ(blocksRendered.load(), kFirstPhaseBlocks + 1 + learnLength + 3);
+    EXPECT_EQ(blocksRendered.load(), kFirstPhaseBlocks + kSilentBlocks + learnLength + 3);
     EXPECT_TRUE(finite) << "every output sample is finite";
 
     // Both ways in the second run: up while quiet, down once loud.
