@@ -183,7 +183,10 @@ int32_t CZVNEffectProcessSpecific::SetControlValue(int32_t index, int32_t value)
             const bool on = v > 0.5f;
             if (on)
                 pendingLearnEnd_.store(false, std::memory_order_release);
-            learn_.store(on, std::memory_order_release);
+            // Only a change from off starts a run; Learn sent again while on
+            // (automation, a restored chunk) keeps the run going.
+            if (!learn_.exchange(on, std::memory_order_acq_rel) && on)
+                learnRun_.fetch_add(1, std::memory_order_release);
             dsp->SetLearn(on);
             break;
         }
@@ -306,6 +309,12 @@ void CZVNEffectProcessSpecific::LearnInputLevel(float* in[2], float* out[2], int
         clippedDuringLearn_ = false;
         learnCounter_ = 0;
         return;
+    }
+    const uint32_t run = learnRun_.load(std::memory_order_acquire);
+    if (run != learnRunSeen_) {
+        learnRunSeen_ = run;
+        clippedDuringLearn_ = false;
+        learnCounter_ = 0;
     }
     if (p >= 1.0f || (p > 0.0f && !clippedDuringLearn_))
         dsp->SetClipIndicator(1, 1.0f);

@@ -99,6 +99,10 @@ private:
     int32_t inputMode_ = 0;
     int32_t qualityIndex_ = 0;
     std::atomic<bool> learn_{false};
+    // Counts learn runs started on the main thread, so that the render
+    // thread starts afresh even when Learn went off and on between blocks.
+    std::atomic<uint32_t> learnRun_{0};
+    uint32_t learnRunSeen_ = 0;
     bool suppressLibraryUpdate_ = false;
     // Render-thread state of a learn run.
     int32_t learnCounter_ = 0;

@@ -291,6 +291,32 @@ TEST_F(EffectProcessTest, LearnOffStopsAtOnce)
     EXPECT_EQ(level.GetValue(), start);
 }
 
+TEST_F(EffectProcessTest, LearnTurnedOffAndOnBetweenBlocksStartsAFullRun)
+{
+    TestRTAS p(2);
+    std::vector<float> l(2048, 0.0f), r(2048, 0.0f), ol(2048), orr(2048);
+    float* in[2] = {l.data(), r.data()};
+    float* out[2] = {ol.data(), orr.data()};
+    // The learn length follows the block size from the first block on.
+    p.RenderRTAS(in, out, 2048);
+    const int32_t length = p.GetDSP()->GetLearnLengthBlocks();
+    ASSERT_GT(length, 4);
+    p.SetControlValue(4, Cv(1.0f));
+    for (int32_t b = 0; b < length / 2; ++b)
+        p.RenderRTAS(in, out, 2048);
+    // Off and on again with no block in between; Learn sent once more while
+    // on does not restart the new run.
+    p.SetControlValue(4, Cv(0.0f));
+    p.SetControlValue(4, Cv(1.0f));
+    int32_t blocks = 0;
+    for (; blocks < 4 * length && p.IsLearning(); ++blocks) {
+        if (blocks == length / 2)
+            p.SetControlValue(4, Cv(1.0f));
+        p.RenderRTAS(in, out, 2048);
+    }
+    EXPECT_EQ(blocks, length + 1);
+}
+
 TEST_F(EffectProcessTest, BypassRendersTheInputExactly)
 {
     TestRTAS p(2);
