@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "CEffectProcessAS.h"
 #include "CPlugInPort.h"
 #include "CProcess.h"
 #include "CProcessType.h"
@@ -45,15 +46,23 @@ int32_t ExtraStemChannels(CProcessType* type, CProcess* process)
 intptr_t RenderThroughProcess(intptr_t* record, intptr_t* info, bool tolerant)
 {
     const RenderCustomData custom = ReadRenderCustomData(reinterpret_cast<const void*>(record[2]));
-    const int32_t mainInputs = custom.mainInputs;
-    const int32_t outputs = custom.outputs;
+    // The counts come from the host's copy of the block: the host's slots are
+    // laid out by them, but the offline process's connection tables hold
+    // kConnections entries, and a side-chain number outside them is skipped
+    // like an unconnected one. A negative count fails the render.
+    constexpr int32_t capacity = CEffectProcessAS::kConnections;
+    const int32_t hostInputs = std::max(custom.mainInputs, 0);
+    const int32_t hostOutputs = std::max(custom.outputs, 0);
+    const int32_t mainInputs = std::min(hostInputs, capacity);
+    const int32_t outputs = std::min(hostOutputs, capacity);
     const int32_t sideChain = custom.sideChainInput;
+    const bool sideChainInTable = sideChain >= 1 && sideChain <= capacity;
     intptr_t* inConns = custom.inputConnections;
     intptr_t* outConns = custom.outputConnections;
     auto* process = static_cast<CProcess*>(custom.process);
     const intptr_t frames = custom.hostSampleCount != 0 ? info[kRenderSampleCount] : 32;
-    const int32_t firstOutputSlot = 3 + mainInputs + (sideChain != 0 ? 1 : 0);
-    bool ok = true;
+    const intptr_t firstOutputSlot = 3 + intptr_t(hostInputs) + (sideChain != 0 ? 1 : 0);
+    bool ok = custom.mainInputs >= 0 && custom.outputs >= 0;
     for (int32_t i = 0; i < mainInputs && ok; ++i) {
         auto* conn = reinterpret_cast<intptr_t*>(inConns[i]);
         if (conn == nullptr) {
@@ -72,9 +81,9 @@ intptr_t RenderThroughProcess(intptr_t* record, intptr_t* info, bool tolerant)
         conn[kConnBuffer] = *reinterpret_cast<intptr_t*>(record[firstOutputSlot + j]);
         conn[kConnFrames] = tolerant ? frames : 0;
     }
-    if (ok && sideChain != 0) {
+    if (ok && sideChainInTable) {
         if (auto* conn = reinterpret_cast<intptr_t*>(inConns[sideChain - 1])) {
-            conn[kConnBuffer] = *reinterpret_cast<intptr_t*>(record[3 + mainInputs]);
+            conn[kConnBuffer] = *reinterpret_cast<intptr_t*>(record[3 + intptr_t(hostInputs)]);
             conn[kConnFrames] = frames;
         }
     }

@@ -74,14 +74,20 @@ intptr_t CEffectProcessRTAS::RenderCallback(intptr_t* renderRecord, intptr_t* re
         return 0;
     process->lastRecord = instance;
     process->lastInfo = renderInfo;
-    // Counts come from the host's record; the arrays hold `capacity` entries.
+    // The host lays its slots out by the counts of its copy of the block
+    // (outputs after all of its inputs); the arrays hold `capacity` entries,
+    // so only that many of either are taken. A block with a negative count
+    // has no slot layout at all: nothing is read and nothing rendered.
+    if (custom.mainInputs < 0 || custom.outputs < 0)
+        return 0;
     const intptr_t cap = intptr_t(process->capacity);
-    const intptr_t inputs = std::min(intptr_t(custom.mainInputs) + (custom.sideChainInput != 0 ? 1 : 0), cap);
+    const intptr_t hostInputs = intptr_t(custom.mainInputs) + (custom.sideChainInput != 0 ? 1 : 0);
+    const intptr_t inputs = std::min(hostInputs, cap);
     const intptr_t outputs = std::min(intptr_t(custom.outputs), cap);
     for (intptr_t i = 0; i < inputs; ++i)
         process->inputBuffers[i] = *reinterpret_cast<float**>(renderRecord[3 + i]);
     for (intptr_t j = 0; j < outputs; ++j)
-        process->outputBuffers[j] = *reinterpret_cast<float**>(renderRecord[3 + inputs + j]);
+        process->outputBuffers[j] = *reinterpret_cast<float**>(renderRecord[3 + hostInputs + j]);
     const int32_t frames =
         custom.hostSampleCount != 0 ? static_cast<int32_t>(renderInfo[kRenderSampleCount]) : 32;
     process->Render(process->inputBuffers, process->outputBuffers, frames);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <new>
 #include <vector>
@@ -49,6 +50,8 @@ int g_groupsDeleted = 0;
 enum class Fail { None, BadAlloc, LibraryError, Integer };
 Fail g_fail = Fail::None;
 int g_lockDepthSeen = -1;
+/** The arguments position 140 last received. */
+std::array<int64_t, 4> g_op140{};
 
 /** Channel capacity of the next real-time process (0 = default). */
 uint32_t g_capacity = 0;
@@ -238,6 +241,12 @@ public:
             return 0;
         }
     }
+    int32_t Op140(uint32_t a, int32_t b, int32_t c, int32_t d, int16_t* out) override
+    {
+        g_op140 = {int64_t(a), b, c, d};
+        *out = 9;
+        return 0;
+    }
     intptr_t Op65(uint32_t, int32_t, int32_t value) override
     {
         if (g_fail != Fail::None)
@@ -400,6 +409,19 @@ TEST_F(OpenLibrary, ExceptionsBecomeResultCodesAndLocksAreReleased)
     GetEffectGroup()->SetCallNotifyLevel(99);
 }
 
+TEST_F(OpenLibrary, AdapterSelectorsPassTheHostsArguments)
+{
+    // Selector 59's operation takes the host's first argument third.
+    int16_t out = 0;
+    EXPECT_EQ(Sel<int32_t (*)(int32_t, uint32_t, int32_t, int32_t, int16_t*)>(59)(1, 2, 3, 4, &out), 0);
+    EXPECT_EQ(g_op140, (std::array<int64_t, 4>{2, 3, 1, 4}));
+    EXPECT_EQ(out, 9);
+    // Selector 98 clears the byte its fourth argument points to, nothing more.
+    uint8_t flag = 7;
+    EXPECT_EQ(Sel<int32_t (*)(intptr_t, intptr_t, intptr_t, uint8_t*, intptr_t)>(98)(1, 2, 3, &flag, 5), 0);
+    EXPECT_EQ(flag, 0);
+}
+
 TEST_F(OpenLibrary, CloseCountsDownOnlyForClosedProcesses)
 {
     const int objectsBefore = HostScript::LiveObjects();
@@ -449,27 +471,111 @@ TEST_F(OpenLibrary, OfflineInstanceOfARealTimeTypeRendersAndFreesItsAdaptor)
     EXPECT_EQ(g_tracker.Live(kTrackedCustomData), 0);
 }
 
-TEST_F(OpenLibrary, RealTimeRenderStaysWithinTheProcessArrays)
+/** Rewrites the counts and side-chain number of the host's copy of the
+ *  custom data block, as a host that does not keep to what was published. */
+void SetHostBlock(int32_t mainInputs, int32_t outputs, int32_t sideChain)
 {
+    RenderCustomData data = ReadRenderCustomData(g_tracker.customData);
+    data.mainInputs = mainInputs;
+    data.outputs = outputs;
+    data.sideChainInput = sideChain;
+    std::memcpy(g_tracker.customData, &data, sizeof data);
+}
+
+TEST_F(OpenLibrary, RealTimeRenderTakesTheHostsLayoutWithinTheProcessArrays)
+{
+    // The process has room for one channel each way. The host's slots follow
+    // the counts of its copy of the block (outputs after all its inputs); the
+    // process takes no more than it has room for, and a block with a
+    // negative count renders nothing.
+    struct Case {
+        const char* what;
+        int32_t inputs, outputs;
+        size_t outputSlot; // 0: the block has no output slot
+        float expected;
+    };
+    const Case cases[] = {
+        {"as published", 1, 1, 4, 1.5f},
+        {"more channels than the arrays hold", 6, 6, 9, 1.5f},
+        {"negative input count", -2, 1, 0, 0.0f},
+        {"negative output count", 1, -3, 0, 0.0f},
+    };
     g_capacity = 1;
     int32_t instance = 0;
     ASSERT_EQ(OpenInstance(kRT, &instance), 0);
     ASSERT_NE(g_tracker.routine, nullptr);
-    // The host's copy of the block claims more channels than the process
-    // has room for; slots past the first input and output are null.
-    g_tracker.SetCounts(6, 6);
-    std::vector<float> in(32, 0.5f), out(32, 0.0f);
-    float* inPtr = in.data();
-    float* outPtr = out.data();
-    std::vector<intptr_t> record(20, 0);
-    record[2] = reinterpret_cast<intptr_t>(g_tracker.customData);
-    record[3] = reinterpret_cast<intptr_t>(&inPtr);
-    record[4] = reinterpret_cast<intptr_t>(&outPtr);
-    intptr_t info[kRenderInfoWords] = {};
-    EXPECT_EQ(g_tracker.routine(record.data(), info), 0);
-    EXPECT_EQ(out[0], 1.5f);
-    EXPECT_EQ(out[31], 1.5f);
+    for (const auto& c : cases) {
+        SetHostBlock(c.inputs, c.outputs, 0);
+        std::vector<float> in(32, 0.5f), out(32, 0.0f);
+        float* inPtr = in.data();
+        float* outPtr = out.data();
+        std::vector<intptr_t> record(20, 0);
+        record[2] = reinterpret_cast<intptr_t>(g_tracker.customData);
+        record[3] = reinterpret_cast<intptr_t>(&inPtr);
+        if (c.outputSlot != 0)
+            record[c.outputSlot] = reinterpret_cast<intptr_t>(&outPtr);
+        intptr_t info[kRenderInfoWords] = {};
+        EXPECT_EQ(g_tracker.routine(record.data(), info), 0) << c.what;
+        EXPECT_EQ(out[0], c.expected) << c.what;
+        EXPECT_EQ(out[31], c.expected) << c.what;
+        EXPECT_EQ(in[0], 0.5f) << c.what;
+    }
     ASSERT_EQ(CloseInstance(kRT, instance), 0);
+    EXPECT_EQ(g_tracker.Live(kTrackedPlugIn), 0);
+}
+
+TEST_F(OpenLibrary, OfflineRoutineStaysWithinTheConnectionTables)
+{
+    // Every one of the 48 inputs is connected, so the library's routine walks
+    // as many inputs as the host's copy of the block claims, up to the
+    // table's end. Input 1 carries the signal; the process negates it.
+    int32_t instance = 0;
+    ASSERT_EQ(OpenInstance(kRTOffline, &instance), 0);
+    ASSERT_NE(g_tracker.routine, nullptr);
+    auto connectIn = Sel<int32_t (*)(uint32_t, int32_t, int32_t, intptr_t)>(30);
+    auto connectOut = Sel<int32_t (*)(uint32_t, int32_t, int32_t, intptr_t)>(31);
+    std::vector<std::array<intptr_t, kConnWords>> inConns(48), outConns(1);
+    for (int32_t n = 1; n <= 48; ++n)
+        ASSERT_EQ(connectIn(kRTOffline, instance, n, reinterpret_cast<intptr_t>(inConns[size_t(n - 1)].data())), 0);
+    ASSERT_EQ(connectOut(kRTOffline, instance, 1, reinterpret_cast<intptr_t>(outConns[0].data())), 0);
+    struct Case {
+        const char* what;
+        int32_t inputs, outputs, sideChain;
+        size_t outputSlot;
+        intptr_t result; // 0 rendered; else the outputs got the fallback buffer
+    };
+    const Case cases[] = {
+        {"as published", 1, 1, 0, 4, 0},
+        {"side chain numbered past the tables", 1, 1, 1000, 5, 0},
+        {"negative side-chain number", 1, 1, -5, 5, 0},
+        {"more inputs than the tables hold", 60, 1, 0, 63, 0},
+        {"negative input count", -1, 1, 0, 3, 1},
+    };
+    for (const auto& c : cases) {
+        SetHostBlock(c.inputs, c.outputs, c.sideChain);
+        std::vector<float> in(32, 0.25f), out(32, 0.0f), fallback(32, 0.0f), spare(32, 0.0f);
+        float* inPtr = in.data();
+        float* outPtr = out.data();
+        float* sparePtr = spare.data();
+        std::vector<intptr_t> record(70, reinterpret_cast<intptr_t>(&sparePtr));
+        record[0] = record[1] = 0;
+        record[2] = reinterpret_cast<intptr_t>(g_tracker.customData);
+        record[3] = reinterpret_cast<intptr_t>(&inPtr);
+        record[c.outputSlot] = reinterpret_cast<intptr_t>(&outPtr);
+        intptr_t info[kRenderInfoWords] = {};
+        info[kRenderFallbackBuffer] = reinterpret_cast<intptr_t>(fallback.data());
+        EXPECT_EQ(g_tracker.routine(record.data(), info), c.result) << c.what;
+        if (c.result == 0) {
+            EXPECT_EQ(out[0], -0.25f) << c.what;
+            EXPECT_EQ(out[31], -0.25f) << c.what;
+            // The output record was given the host's output buffer, never
+            // one of its input slots.
+            EXPECT_EQ(outConns[0][kConnBuffer], reinterpret_cast<intptr_t>(out.data())) << c.what;
+        } else {
+            EXPECT_EQ(outPtr, fallback.data()) << c.what;
+        }
+    }
+    ASSERT_EQ(CloseInstance(kRTOffline, instance), 0);
     EXPECT_EQ(g_tracker.Live(kTrackedPlugIn), 0);
 }
 
