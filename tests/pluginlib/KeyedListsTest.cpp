@@ -119,15 +119,28 @@ int16_t Refuses(int16_t, ComponentRecord*, char**)
     return -1;
 }
 
+// Answers success but hands over no tracker.
+int16_t LeavesThePlaceEmpty(int16_t, ComponentRecord*, char**)
+{
+    ++requests;
+    return 0;
+}
+
 TEST(ObjectTracking, AskedOnceAndRefusalIsFinal)
 {
     ResetObjectTracker();
     EXPECT_EQ(RegisterTrackedObject(&a, kTrackedPlugIn), 0); // no callback yet
-    requests = 0;
-    SetTrackerHostCallback(Refuses);
-    EXPECT_EQ(RegisterTrackedObject(&a, kTrackedPlugIn), 0);
-    EXPECT_EQ(UnregisterTrackedObject(&a), 0);
-    EXPECT_EQ(requests, 1);
+    for (TrackerHostCallback refusing : {Refuses, LeavesThePlaceEmpty}) {
+        ResetObjectTracker();
+        requests = 0;
+        SetTrackerHostCallback(refusing);
+        EXPECT_EQ(RegisterTrackedObject(&a, kTrackedPlugIn), 0);
+        EXPECT_EQ(UnregisterTrackedObject(&a), 0);
+        const intptr_t word = 1;
+        EXPECT_EQ(PublishTrackedObject(&a, &word, 1), 0);
+        EXPECT_EQ(GetObjectTracker(), nullptr);
+        EXPECT_EQ(requests, 1);
+    }
     ResetObjectTracker();
     requests = 0;
     SetTrackerHostCallback(Grants);

@@ -17,7 +17,8 @@ add_test(NAME pluginlib_exports_only_entry_points
   COMMAND ${CMAKE_COMMAND} -DLIB=$<TARGET_FILE:kg_testeffect>
           -P ${CMAKE_CURRENT_SOURCE_DIR}/CheckExports.script)
 
-# The host's plug-in model of the render bridge, without a library.
+# The host's plug-in model of the render bridge and the host request blocks,
+# without a library.
 kg_add_test(NAME pluginlib_bridge_tests
-  SOURCES RenderBridgeTest.cpp
+  SOURCES RenderBridgeTest.cpp HostRequestsTest.cpp
   LIBS kg_pluginlib)
