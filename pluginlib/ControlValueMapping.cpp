@@ -114,7 +114,10 @@ void FloatToPascalText(double x, uint8_t* out)
     char text[400];
     std::snprintf(text, sizeof text, "%.0f.", whole);
     AppendCString(text, out);
-    const int hundredths = int((magnitude - whole) * 100.0);
+    // An infinite or NaN value has no fraction to show (and must not reach
+    // the integer conversion).
+    const double fraction = (magnitude - whole) * 100.0;
+    const int hundredths = std::isfinite(fraction) ? int(fraction) : 0;
     text[0] = char('0' + std::clamp(hundredths / 10, 0, 9));
     text[1] = char('0' + std::clamp(hundredths % 10, 0, 9));
     text[2] = 0;

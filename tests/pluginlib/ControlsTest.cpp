@@ -69,9 +69,23 @@ TEST(ControlValueMapping, LinearAndStepTables)
     EXPECT_NEAR(ControlValueToDoubleLog(0, 20.0, 20000.0), std::sqrt(20.0 * 20000.0), 1e-3);
     EXPECT_EQ(FloatToFixed24(1.0), 8388607);
     EXPECT_EQ(FloatToFixed24(-0.5), -4194303);
-    uint8_t text[256];
-    FloatToPascalText(-1.234, text);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(text + 1), text[0]), "-1.23");
+    struct Text {
+        double x;
+        const char* text;
+    } texts[] = {{-1.234, "-1.23"},
+                 {0.996, "1.00"},
+                 {0.0, "0.00"},
+                 {std::numeric_limits<double>::infinity(), "inf.00"},
+                 {std::numeric_limits<double>::quiet_NaN(), "nan.00"}};
+    for (const auto& c : texts) {
+        uint8_t text[256];
+        FloatToPascalText(c.x, text);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(text + 1), text[0]), c.text) << c.x;
+    }
+    uint8_t huge[256];
+    FloatToPascalText(-1e300, huge); // more digits than a Pascal string holds
+    EXPECT_EQ(huge[0], 255);
+    EXPECT_EQ(huge[1], '-');
     CPluginControl_Linear steps(FourCC("bass"), "Bass", 0.0, 10.0, 0.5, 5.0, true);
     EXPECT_EQ(steps.StepCount(), 21);
     EXPECT_EQ(steps.GetControlValue(), 0);
