@@ -123,6 +123,7 @@ void CabinetSimulator::Select(int side, int speakerModel, float y, float distanc
     s.cabinetLength = Combine(s.speaker.data(), s.speakerLength, s.mic.data(), s.micLength, s.cabinet.data(),
                               work_, fft_);
     s.selected = true;
+    s.changed = true;
 }
 
 int CabinetSimulator::Combine(const float* a, int na, const float* b, int nb, float* out,
@@ -170,6 +171,8 @@ void CabinetSimulator::Load(int convolverSide, int responseSide) noexcept
     try {
         c.convolver->LoadImpulse(r.cabinet.data(), r.cabinetLength, kBlockSize);
         c.loadedFrom = responseSide;
+        if (convolverSide == responseSide)
+            c.changed = false;
     } catch (...) {
         // Out of memory for a new plan: the side keeps what it had.
         return;
@@ -206,17 +209,19 @@ void CabinetSimulator::ApplyPending() noexcept
         --pending_;
         return;
     }
-    if (pending_ == 2) {
-        Load(1, 1);
-        pending_ = 0;
-    } else if (pending_ == 4 || pending_ == 6) {
+    // An even code loads one side per block, the left first. Which sides to
+    // load is taken from what was selected, not from the code: a right side
+    // selected twice adds the same 4 as one left selection, and repeated
+    // selections (8 and above) no longer tell the sides apart.
+    Side& left = sides_[0];
+    Side& right = sides_[1];
+    if (left.changed) {
         Load(0, 0);
-        pending_ -= 4;
+        pending_ = right.changed ? 2 : 0;
     } else {
-        // Repeated selections (8 and above) no longer tell which sides
-        // changed: reload the left now and the right in the next block.
-        Load(0, 0);
-        pending_ = 2;
+        if (right.changed)
+            Load(1, 1);
+        pending_ = 0;
     }
 }
 

@@ -70,6 +70,8 @@ private:
         float level = 1.0f, pan = 1.0f;
         bool passThrough = false;
         bool selected = false;
+        /** Selected since its own convolver last took its response. */
+        bool changed = false;
         int32_t loadedFrom = -1;
         std::unique_ptr<BlockConvolver> convolver;
     };

@@ -58,8 +58,12 @@ std::shared_ptr<const PreparedIRSet> PreparedIRSet::Build(const std::string& fol
     std::vector<float> scratch;
     if (!direct) {
         converter = std::make_unique<PolyphaseResampler>(int(source), int(std::lround(rate)));
-        // Room for the longest response and for the priming pass below.
-        scratch.assign(size_t(rate / source * std::max(set->largestSourceLength_, 16)) + 16, 0.0f);
+        // Room for the longest response and for the priming pass below: from
+        // a cleared history, n inputs give fewer than (n + 1) x up / down + 1
+        // outputs, which for a high ratio is more than n x rate / source + 16.
+        const int64_t longest = std::max(set->largestSourceLength_, 16);
+        scratch.assign(size_t((longest + 1) * converter->InterpolationFactor() / converter->DecimationFactor()) + 16,
+                       0.0f);
         const float silence[16] = {};
         converter->Convert(silence, 16, scratch.data());
         converter->ClearHistory();

@@ -1,5 +1,6 @@
 #include "CabinetSimulator.h"
 #include "IRSets.h"
+#include "PolyphaseResampler.h"
 #include "RealFFT.h"
 #include "ScrambledFloatFile.h"
 #include "TempDir.h"
@@ -122,6 +123,32 @@ TEST(SpeakerIRSet, PicksTheRateHalfOrConverts)
         std::vector<float> out(64);
         set.ResponseAt(out.data(), 64, 2, 1.0f, 0.5f, 1.0f);
         EXPECT_NEAR(out[size_t(n / 2)], c.expect, 0.15f * c.expect) << c.rate;
+    }
+}
+
+// At the highest host rates a conversion yields more than 16 samples beyond
+// n x rate / source; the prepared length is whatever the converter gives for
+// one response (run under AddressSanitizer in CI: the conversion buffer must
+// hold it).
+TEST(SpeakerIRSet, PreparesAtRatesFarAboveTheSource)
+{
+    kgtest::TempDir dir;
+    WriteSpeaker(dir, 5);
+    SpeakerIRSet set(dir.folder(), 2);
+    struct Case {
+        double rate;
+        int source;
+    };
+    for (Case c : {Case{705600.0, 44100}, Case{760000.0, 48000}, Case{767000.0, 48000}}) {
+        set.SetSampleRate(c.rate);
+        PolyphaseResampler converter(c.source, int(c.rate));
+        std::vector<float> in(kLen, 1.0f), out(size_t(kLen + 1) * 20 + 16);
+        const int expected = converter.Convert(in.data(), kLen, out.data());
+        EXPECT_EQ(set.LargestPreparedLength(), expected) << c.rate;
+        std::vector<float> response(size_t(expected) + 8, -1.0f);
+        EXPECT_EQ(set.ResponseAt(response.data(), int(response.size()), 2, 0.25f, 0.0f, 0.0f), expected);
+        for (int k = 0; k < expected; ++k)
+            ASSERT_TRUE(std::isfinite(response[size_t(k)])) << c.rate << " sample " << k;
     }
 }
 
@@ -293,8 +320,10 @@ TEST(CabinetSimulator, RepeatedSelectionsBeforeTheFirstLoadStillLoad)
     EXPECT_EQ(r.cab->LoadedFrom(1), 0);
 }
 
-// Each row: the selections after the first load, then per block the pending
-// code and which response each convolver holds afterwards.
+// Each row: the selections after the first load ('.' is a block between
+// them), then per block the pending code and which response each convolver
+// holds afterwards. At the end each convolver must filter with its own side's
+// latest response.
 TEST(CabinetSimulator, PendingCodesLoadEachSideWithItsOwnResponse)
 {
     struct Step {
@@ -307,38 +336,58 @@ TEST(CabinetSimulator, PendingCodesLoadEachSideWithItsOwnResponse)
     };
     const Row rows[] = {
         {"LR", 7, {{6, -1, -1}, {2, 0, -1}, {0, 0, 1}}},
+        {"RL", 7, {{6, -1, -1}, {2, 0, -1}, {0, 0, 1}}},
         {"L", 5, {{4, -1, -1}, {0, 0, -1}}},
         {"R", 3, {{2, -1, -1}, {0, -1, 1}}},
-        {"LL", 9, {{8, -1, -1}, {2, 0, -1}, {0, 0, 1}}},
+        // A right side selected twice adds up to the code of a left selection.
+        {"RR", 5, {{4, -1, -1}, {0, -1, 1}}},
+        {"R.R", 4, {{0, -1, 1}}},
+        {"L.R", 6, {{2, 0, -1}, {0, 0, 1}}},
+        {"LL", 9, {{8, -1, -1}, {0, 0, -1}}},
         {"LLR", 11, {{10, -1, -1}, {2, 0, -1}, {0, 0, 1}}},
-        {"LLL", 13, {{12, -1, -1}, {2, 0, -1}, {0, 0, 1}}},
-        {"RRRRRR", 13, {{12, -1, -1}, {2, 0, -1}, {0, 0, 1}}},
+        {"LLL", 13, {{12, -1, -1}, {0, 0, -1}}},
+        {"RRRRRR", 13, {{12, -1, -1}, {0, -1, 1}}},
         {"LLLR", 15, {{14, -1, -1}, {2, 0, -1}, {0, 0, 1}}},
-        {"LLLL", 17, {{16, -1, -1}, {2, 0, -1}, {0, 0, 1}}},
+        {"LLLL", 17, {{16, -1, -1}, {0, 0, -1}}},
     };
     for (const Row& row : rows) {
         Rig r;
-        // First load: left and right, then mark both convolvers as unknown
-        // by loading them again with a distinct selection.
+        // First load: left and right with silent responses (speaker line
+        // y = 0 is the constant 0); the selections below pick y = 1.
         r.cab->ClearPendingChange();
         r.Left(0.0f);
         r.Right(0.0f);
         r.Block();
         ASSERT_TRUE(r.cab->FirstLoadDone());
-        for (const char* s = row.selections; *s; ++s)
-            (*s == 'L') ? r.Left(1.0f) : r.Right(1.0f);
+        for (const char* s = row.selections; *s; ++s) {
+            if (*s == '.')
+                r.Block();
+            else
+                (*s == 'L') ? r.Left(1.0f) : r.Right(1.0f);
+        }
         EXPECT_EQ(r.cab->PendingChange(), row.code) << row.selections;
         int32_t before[2] = {r.cab->LoadedFrom(0), r.cab->LoadedFrom(1)};
-        const float* respL = r.cab->CabinetResponse(0);
-        const float* respR = r.cab->CabinetResponse(1);
-        (void)respL;
-        (void)respR;
         for (size_t i = 0; i < row.steps.size(); ++i) {
             r.Block();
             const Step& st = row.steps[i];
             EXPECT_EQ(r.cab->PendingChange(), st.code) << row.selections << " block " << i;
             EXPECT_EQ(r.cab->LoadedFrom(0), st.left < 0 ? before[0] : st.left) << row.selections << " block " << i;
             EXPECT_EQ(r.cab->LoadedFrom(1), st.right < 0 ? before[1] : st.right) << row.selections << " block " << i;
+        }
+
+        // An impulse on both inputs comes out, one block later, as each
+        // side's own cabinet response (levels and pans 1: no mixing).
+        r.cab->Reset();
+        r.inL[0] = r.inR[0] = 1.0f;
+        r.Block();
+        r.inL[0] = r.inR[0] = 0.0f;
+        r.Block();
+        const std::vector<float>* out[2] = {&r.outL, &r.outR};
+        for (int side = 0; side < 2; ++side) {
+            const float* want = r.cab->CabinetResponse(side);
+            for (int k = 0; k < r.cab->CabinetLength(side); ++k)
+                ASSERT_NEAR((*out[side])[size_t(k)], want[k], 0.02f)
+                    << row.selections << " side " << side << " sample " << k;
         }
     }
 }
