@@ -91,7 +91,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ConvCase{63, 64}, ConvCase{64, 64}, ConvCase{65, 64}, ConvCase{129, 64},
                       ConvCase{256, 64}, ConvCase{1000, 64}, ConvCase{3001, 64},
                       ConvCase{9000, 64}, ConvCase{777, 16}, ConvCase{5000, 16},
-                      ConvCase{2500, 8}, ConvCase{300, 128}, ConvCase{20000, 32}),
+                      ConvCase{2500, 8}, ConvCase{300, 128}, ConvCase{20000, 32},
+                      // A tail a little longer than a whole number of groups:
+                      // spread over every small block of the large one.
+                      ConvCase{3334, 64}, ConvCase{422, 8}),
     [](const ::testing::TestParamInfo<ConvCase>& info) {
         return "ir" + std::to_string(info.param.irLength) + "_block" +
                std::to_string(info.param.blockSize);
@@ -138,6 +141,7 @@ TEST(BlockConvolver, PlansTable)
         {256, 64, 128, 2, 2, 1, 2},         // the 2N floor of the large block
         {100, 64, 128, 2, 1, 1, 2},         // no longer than 2N
         {0, 64, 128, 2, 1, 1, 2},           // empty response: one silent tail partition
+        {3334, 64, 256, 4, 13, 3, 4},       // one partition over whole groups: spread over all blocks
     };
     for (const PlanCase& c : cases) {
         std::vector<float> h(size_t(std::max(c.irLength, 1)), 0.0f);
