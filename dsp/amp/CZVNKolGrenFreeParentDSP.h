@@ -92,6 +92,8 @@ public:
     double GetAppliedSampleRate() const noexcept { return lastAppliedRate_; }
     /** [audio thread] Number of reverb samples last loaded into the convolver. */
     int32_t GetLoadedReverbLength() const noexcept { return loadedReverbLength_; }
+    /** [audio thread] The noise gate the chain drives. */
+    const CZVNNNoiseGateDSP& GetNoiseGate() const noexcept { return *gate_; }
     /** Whether the speaker stage is a pass-through object. */
     bool IsSpeakerDisabled() const noexcept { return speakerDisabled_; }
     /** The power amplifier names list. */

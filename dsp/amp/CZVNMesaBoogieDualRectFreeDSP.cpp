@@ -163,6 +163,12 @@ int32_t CZVNMesaBoogieDualRectFreeDSP::ApplyModelParameters(bool reset)
     }
     CZVNTubePowerAmps* amp = GetPowerAmp();
     amp->SetLowFeedbackResistor(channel_ == 1);
+    // The chain hands the presence to the power amplifier right after this
+    // call. The control hook routes it too, but only during the next core
+    // pass: left to the hook, a channel change (or the first block) would
+    // hand the presence over by the old channel's routing, and keep it so
+    // until the next apply, which at large blocks may be long in coming.
+    SetPresenceToPowerAmp(channel_ < 3);
     SetForceUpdate(true);
     return 0;
 }

@@ -72,6 +72,10 @@ public:
     {
         return {gainG_, gainB_[0], gainB_[1], gainB_[2], gainD_[0], gainD_[1], gainD_[2]};
     }
+    /** [audio thread] The tone stack's switch (1 for channels 2 to 4) and
+     *  the presence the control hook last gave it. */
+    int32_t GetToneSwitch() const noexcept { return toneSwitch_; }
+    float GetTonePresence() const noexcept { return tonePresence_; }
     /** [audio thread] The smoothed gain knob value. */
     float GetSmoothedGain() const noexcept { return gain_.smoothed; }
 

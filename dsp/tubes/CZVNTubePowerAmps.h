@@ -68,6 +68,12 @@ public:
     int GetType() const noexcept { return type_; }
     double GetSampleRate() const noexcept { return sampleRate_; }
     double GetFeedback() const noexcept { return feedback_; }
+    /** Whether the feedback network uses 23 kOhm (true) or 47 kOhm. */
+    bool IsLowFeedbackResistor() const noexcept { return lowFeedbackResistor_; }
+    /** Whether the feedback is on. */
+    bool IsFeedbackEnabled() const noexcept { return feedbackEnabled_; }
+    /** The presence the smoother glides to. */
+    float GetPresenceTarget() const noexcept { return presenceTarget_; }
     float GetPresenceSmoothed() const noexcept { return presenceSmoothed_; }
     /** Feedback network: gain, b1, a1, b2, a2 (index 0..4). */
     double GetNetworkCoefficient(int i) const noexcept;

@@ -3,6 +3,7 @@
 #include "CZVNKolGrenFreeParentDSP.h"
 #include "CabinetSimulator.h"
 #include "CZVNMesaBoogieDualRectFreeDSP.h"
+#include "CZVNNNoiseGateDSP.h"
 #include "CZVNTubePowerAmps.h"
 #include "LevelReportRing.h"
 #include "PolyphaseResampler.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -21,6 +23,7 @@ using kgtest::BuildTreeFolders;
 using kgtest::PluckedTone;
 using kgtest::RenderMono;
 
+constexpr int32_t kPresence = 25;
 constexpr int32_t kReverb = 26;
 constexpr int32_t kMasterOutput = 27;
 constexpr int32_t kChannel = 28;
@@ -168,6 +171,34 @@ TEST_F(AmpChainTest, BypassCopiesInputToOutputExactly)
     EXPECT_EQ(rig->InputMeter()[0], std::fabs(peakL));
     EXPECT_EQ(rig->OutputMeter()[0], rig->InputMeter()[0]);
     EXPECT_EQ(rig->OutputMeter()[1], rig->InputMeter()[1]);
+}
+
+TEST_F(AmpChainTest, BypassAfterProcessingClearsTheTails)
+{
+    // Switching bypass on empties the speaker stage and the reverb, so that
+    // switching it off again does not replay the sound from before.
+    const std::vector<float> tone = PluckedTone(44100.0, 0.3, 0.5);
+    const std::vector<float> settle(44100 / 4, 0.0f); // the tube stages settle, the reverb rings on
+    const std::vector<float> after(4096, 0.0f);
+    double tail[2] = {0.0, 0.0};
+    for (int bypassed = 0; bypassed < 2; ++bypassed) {
+        auto rig = NewRig();
+        rig->SetParameter(kReverb, 60.0);
+        std::vector<float> outL, outR;
+        RenderMono(*rig, tone, outL, outR, 512);
+        RenderMono(*rig, settle, outL, outR, 512);
+        if (bypassed == 1) {
+            rig->SetBypass(true);
+            for (int k = 0; k < 2; ++k) // only the first of these resets
+                RenderMono(*rig, std::vector<float>(512, 0.0f), outL, outR, 512);
+            rig->SetBypass(false);
+        }
+        RenderMono(*rig, after, outL, outR, 512);
+        for (size_t i = 0; i < after.size(); ++i)
+            tail[bypassed] += double(outL[i]) * outL[i] + double(outR[i]) * outR[i];
+    }
+    ASSERT_GT(tail[0], 1e-6);
+    EXPECT_LT(tail[1], tail[0] * 1e-6);
 }
 
 TEST_F(AmpChainTest, DualInputMetersTheSumOfBothChannels)
@@ -459,6 +490,159 @@ TEST_F(AmpChainTest, ChannelSelectsStagesNetworkAndRectifier)
         EXPECT_EQ(m.GetNetworkC1(), c.c1);
         EXPECT_EQ(m.GetNetworkR1(), c.r1);
         EXPECT_EQ(rig->PowerAmp().GetType(), c.channel % 2);
+    }
+}
+
+TEST_F(AmpChainTest, ParametersFollowTheirTable)
+{
+    // Ids are the host's control indices and the names and items are shown
+    // to the user and kept in settings: each must be exactly as listed. The
+    // defaults are the values of the preset "Clean".
+    struct Row {
+        int32_t id;
+        const char* name;
+        std::vector<std::string> labels;
+        double min, max, step;
+        int32_t curve;
+        float def;
+    };
+    const std::vector<std::string> speaker{"Rect 4x12V30 Closed Back"};
+    const std::vector<std::string> mic{"Dynamic S57"};
+    const Row rows[] = {
+        {5, "Input Volume", {"dB"}, -20, 20, 1, 0, 0.0f},
+        {6, "Left Speaker Model", speaker, 0, 0, 1, 3, 0.0f},
+        {7, "Left Mic Model", mic, 0, 0, 1, 3, 0.0f},
+        {8, "Left X Position", {"%"}, 0, 100, 1, 0, 0.0f},
+        {9, "Left Y Position", {"%"}, 0, 100, 1, 0, 0.0f},
+        {10, "Left Distance", {"%"}, 0, 100, 1, 0, 33.0882f},
+        {11, "Left Mic Angle", {"degree"}, 0, 45, 1, 0, 0.0f},
+        {12, "Left Speaker Pan", {""}, 0, 100, 1, 0, 51.1232f},
+        {13, "Left Speaker Output", {"dB"}, -40, 20, 1, 0, 9.97633f},
+        {14, "Right Speaker Model", speaker, 0, 0, 1, 3, 0.0f},
+        {15, "Right Mic Model", mic, 0, 0, 1, 3, 0.0f},
+        {16, "Right X Position", {"%"}, 0, 100, 1, 0, 0.0f},
+        {17, "Right Y Position", {"%"}, 0, 100, 1, 0, 0.0f},
+        {18, "Right Distance", {"%"}, 0, 100, 1, 0, 100.0f},
+        {19, "Right Mic Angle", {"degree"}, 0, 45, 1, 0, 0.0f},
+        {20, "Right Speaker Pan", {""}, 0, 100, 1, 0, 49.655f},
+        {21, "Right Speaker Output", {"dB"}, -40, 20, 1, 0, 10.0f},
+        {22, "Noise Gate Threshold", {"dB"}, -60, 0, 1, 0, -52.8877f},
+        {23, "Noise Gate Release", {"ms"}, 20, 2000, 10, 0, 700.0f},
+        {24, "Power Amp type", {"Matched PowerAmp"}, 0, 0, 1, 3, 0.0f},
+        {25, "Presence", {"%"}, 0, 100, 1, 0, 49.91f},
+        {26, "Reverb", {"%"}, 0, 100, 1, 0, 11.0589f},
+        {27, "Master Output", {"dB"}, -40, 20, 1, 0, 1.22137f},
+        {28, "Channel", {"OR NORM", "OR CLN", "OR MOD", "RED NORM", "RED VINT"}, 0, 4, 1, 3, 1.0f},
+        {29, "Gain", {"%"}, 0, 100, 1, 0, 22.593f},
+        {30, "Bass", {"%"}, 0, 100, 1, 0, 0.0f},
+        {31, "Middle", {"%"}, 0, 100, 1, 0, 0.0f},
+        {32, "Treble", {"%"}, 0, 100, 1, 0, 82.562f},
+        {33, "Volume", {"%"}, 0, 100, 1, 0, 66.7852f},
+        {34, "Rectifier", {"Semiconductor", "Tube"}, 0, 1, 1, 3, 0.0f},
+    };
+    CZVNMesaBoogieDualRectFreeDSP& m = keeper_->Model();
+    EXPECT_EQ(m.GetName(), "Rect HiGain");
+    ASSERT_EQ(m.GetParameterCount(), 30);
+    for (const Row& r : rows) {
+        const CZVNDSPParameter* p = m.FindParameter(r.id);
+        ASSERT_NE(p, nullptr) << r.id;
+        EXPECT_EQ(p->GetName(), r.name) << r.id;
+        EXPECT_EQ(p->GetLabels(), r.labels) << r.name;
+        EXPECT_EQ(p->GetMinimum(), r.min) << r.name;
+        EXPECT_EQ(p->GetMaximum(), r.max) << r.name;
+        EXPECT_EQ(p->GetStep(), r.step) << r.name;
+        EXPECT_EQ(p->GetCurve(), r.curve) << r.name;
+        EXPECT_EQ(p->GetDefaultValue(), double(r.def)) << r.name;
+        EXPECT_EQ(m.GetDefaultValues()[size_t(r.id - 5)], r.def) << r.name;
+    }
+}
+
+TEST_F(AmpChainTest, FactoryPresetsSetTheirCharacter)
+{
+    // The values that make each preset what it is, in preset key order.
+    struct Row {
+        const char* name;
+        float presence, reverb, master, channel, gain, bass, middle, treble, volume, rectifier;
+    };
+    const Row rows[] = {
+        {"Clean", 49.91f, 11.0589f, 1.22137f, 1, 22.593f, 0, 0, 82.562f, 66.7852f, 0},
+        {"Orange Mild", 81.569f, 11.1476f, -5.19084f, 0, 8.5218f, 6.35275f, 27.9923f, 100, 79.8288f, 1},
+        {"Vintage Crunch", 31.0293f, 11.126f, -3.35878f, 4, 38.3804f, 8.10876f, 24.5372f, 100, 59.2009f, 1},
+        {"Red Lead", 100, 15.1005f, -7.0229f, 3, 79.8914f, 0, 16.5298f, 100, 78.8538f, 1},
+        {"Orange Xtreme", 100, 11.1411f, -2.90076f, 2, 100, 4.25655f, 13.4417f, 100, 46.3681f, 0},
+    };
+    const CZVNDSPAlgInterface::PresetMap& presets = keeper_->Model().GetPresets();
+    ASSERT_EQ(presets.size(), 5u);
+    int32_t key = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_EQ(presets.count(key), 1u);
+        const PresetEntry& p = *presets.at(key++);
+        EXPECT_EQ(p.GetName(), r.name);
+        ASSERT_EQ(p.GetValues().size(), 30u);
+        const float expected[] = {r.presence, r.reverb, r.master, r.channel, r.gain, r.bass,
+                                  r.middle,   r.treble, r.volume, r.rectifier};
+        for (int i = 0; i < 10; ++i)
+            EXPECT_EQ(p.GetValues()[size_t(25 - 5 + i)], expected[i]) << "id " << 25 + i;
+    }
+}
+
+TEST_F(AmpChainTest, ChannelRoutesPresenceAndFeedback)
+{
+    // Blocks of 8192 frames: at 44100 Hz the speaker throttle is then 0, so
+    // every parameter change is applied in one call, not over several blocks.
+    auto rig = NewRig();
+    CZVNMesaBoogieDualRectFreeDSP& m = rig->Model();
+    rig->SetParameter(kPresence, 80.0);
+    const int32_t n = 8192;
+    std::vector<float> a(n, 0.0f), b(n, 0.0f), outL(n), outR(n);
+    float* in[2] = {a.data(), b.data()};
+    float* out[2] = {outL.data(), outR.data()};
+    struct Case {
+        int channel;
+        int toneSwitch;
+        float tonePresence, powerAmpPresence;
+        bool lowResistor, feedback;
+    };
+    // Every step changes where the presence acts.
+    const Case cases[] = {
+        {0, 0, 0.0f, 0.8f, false, true}, {3, 1, 0.8f, 0.0f, false, false}, {1, 0, 0.0f, 0.8f, true, true},
+        {4, 1, 0.8f, 0.0f, false, true}, {2, 1, 1.0f, 0.8f, false, false}, {3, 1, 0.8f, 0.0f, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "channel " << c.channel);
+        rig->SetParameter(kChannel, c.channel);
+        for (int k = 0; k < 3; ++k)
+            rig->Process(in, out, n);
+        EXPECT_EQ(m.GetSpeakerThrottleReload(), 0);
+        EXPECT_EQ(m.GetToneSwitch(), c.toneSwitch);
+        EXPECT_FLOAT_EQ(m.GetTonePresence(), c.tonePresence);
+        EXPECT_FLOAT_EQ(rig->PowerAmp().GetPresenceTarget(), c.powerAmpPresence);
+        EXPECT_EQ(rig->PowerAmp().IsLowFeedbackResistor(), c.lowResistor);
+        EXPECT_EQ(rig->PowerAmp().IsFeedbackEnabled(), c.feedback);
+    }
+}
+
+TEST_F(AmpChainTest, GateFollowsTheChainsThresholdAndRelease)
+{
+    auto rig = NewRig();
+    struct Case {
+        double threshold, release;       // the chain's, dB and ms
+        double gateThreshold, gateRelease; // the gate's, same normalised position
+    };
+    const Case cases[] = {{-30.0, 1010.0, -50.0, 1000.5}, {-60.0, 20.0, -100.0, 1.0}, {0.0, 2000.0, 0.0, 2000.0}};
+    std::vector<float> a(64, 0.0f), b(64, 0.0f), outL(64), outR(64);
+    float* in[2] = {a.data(), b.data()};
+    float* out[2] = {outL.data(), outR.data()};
+    for (const Case& c : cases) {
+        rig->SetParameter(22, c.threshold);
+        rig->SetParameter(23, c.release);
+        rig->Process(in, out, 64);
+        const CZVNNNoiseGateDSP& gate = rig->Model().GetNoiseGate();
+        EXPECT_NEAR(gate.FindParameter(6)->GetValue(), c.gateThreshold, 1e-9) << c.threshold;
+        EXPECT_EQ(gate.FindParameter(7)->GetValue(), -70.0);
+        EXPECT_EQ(gate.FindParameter(8)->GetValue(), 20.0);
+        EXPECT_NEAR(gate.FindParameter(9)->GetValue(), c.gateRelease, 1e-9) << c.release;
     }
 }
 
