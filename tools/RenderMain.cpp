@@ -282,11 +282,21 @@ bool Configure(AmpRig& rig, const Options& o, double rate)
         std::fprintf(stderr, "kg-render: no preset named \"%s\"\n", o.preset.c_str());
         return false;
     }
-    for (const auto& [id, v] : o.values)
-        if (!rig.SetParameter(id, v)) {
+    for (const auto& [id, v] : o.values) {
+        const CZVNDSPParameter* p = rig.Model().FindParameter(id);
+        if (p == nullptr) {
             std::fprintf(stderr, "kg-render: no parameter with id %d\n", id);
             return false;
         }
+        // A value is stored as given: one past the range would reach the
+        // signal as it is (an output level of 1000 dB overflows to inf).
+        if (v < p->GetMinimum() || v > p->GetMaximum()) {
+            std::fprintf(stderr, "kg-render: parameter %d (\"%s\") takes %g to %g\n", id, p->GetName().c_str(),
+                         p->GetMinimum(), p->GetMaximum());
+            return false;
+        }
+        rig.SetParameter(id, v);
+    }
     for (const auto& [id, v] : o.normalized)
         if (v < 0.0 || v > 1.0 || !rig.SetParameterNormalized(id, v)) {
             std::fprintf(stderr, "kg-render: no parameter with id %d, or value outside 0..1\n", id);
