@@ -22,6 +22,18 @@ bool ReadHeader(std::FILE* file, double header[3], int32_t* coefficientCount)
     return remaining >= 0 && remaining >= int64_t(*coefficientCount) * 8;
 }
 
+// Reads a record's coefficients; a damaged file's NaN or infinity would turn
+// every sample it touches into NaN, so such a record is refused.
+bool ReadCoefficients(double* values, int32_t n, std::FILE* file)
+{
+    if (!CZVNTubeDataStore::ReadDoubles(values, n, file))
+        return false;
+    for (int32_t i = 0; i < n; ++i)
+        if (!std::isfinite(values[i]))
+            return false;
+    return true;
+}
+
 } // namespace
 
 bool CZVNTubeDataStore::WriteDoubles(const double* values, int32_t n, std::FILE* file)
@@ -91,7 +103,7 @@ bool CZVNTubeDataStore::ReadSplineTable(SplineTable** table, std::FILE* file)
     if (!ReadHeader(file, header, &n))
         return false;
     std::vector<double> scratch(static_cast<size_t>(n));
-    if (!ReadDoubles(scratch.data(), n, file))
+    if (!ReadCoefficients(scratch.data(), n, file))
         return false;
     *table = new SplineTable(header, scratch.data());
     return true;
@@ -112,7 +124,7 @@ bool CZVNTubeDataStore::ReadSplineTables(SplineTable*** tables, int32_t count, s
         if (ok) {
             if (scratch.size() < static_cast<size_t>(n))
                 scratch.resize(static_cast<size_t>(n));
-            ok = ReadDoubles(scratch.data(), n, file);
+            ok = ReadCoefficients(scratch.data(), n, file);
         }
         if (!ok) {
             DeleteSplineTables(&array, i);
@@ -165,7 +177,7 @@ bool CZVNTubeDataStore::ReloadSplineTableCoefficients(SplineTable* const* tables
             return false;
         if (scratch.size() < static_cast<size_t>(n))
             scratch.resize(static_cast<size_t>(n));
-        if (!ReadDoubles(scratch.data(), n, file))
+        if (!ReadCoefficients(scratch.data(), n, file))
             return false;
         table->Reload(header, scratch.data());
     }

@@ -1,5 +1,6 @@
 #include "CZVNDatCatalogue.h"
 #include "CZVNTriodeSimulation.h"
+#include "TriodeEquations.h"
 
 #include "TempDir.h"
 
@@ -376,6 +377,27 @@ TEST(CZVNTriodeSimulationFileTest, ReloadRefusesAFileThatChanged)
     EXPECT_FALSE(stage.SetTablesLoaded(true));
 }
 
+// A coefficient that is no number is found when the tables are loaded: they
+// stay released (the placeholder curve), never render NaN.
+TEST(CZVNTriodeSimulationFileTest, ReloadRefusesANonFiniteCoefficient)
+{
+    kgtest::TempDir dir;
+    const DatFileEntry e = Entry(3, dir.folder());
+    ASSERT_TRUE(Built::Stage(9, 3).SaveData(e.GetPath()));
+    std::string bytes = ReadFile(e.GetPath());
+    PutDouble(bytes, bytes.size() - 8, NAN); // the last curve's last coefficient
+    WriteFile(e.GetPath(), bytes);
+    CZVNTriodeSimulation stage(9, kRate);
+    ASSERT_FALSE(stage.InitFromDataFile(kRate, e));
+    EXPECT_FALSE(stage.SetTablesLoaded(true));
+    EXPECT_FALSE(stage.AreTablesInMemory());
+    CZVNTriodeSimulation clone(&stage);
+    std::vector<double> x(64, 200.0), y(64);
+    clone.ProcessBlock(x.data(), y.data(), 64);
+    for (double v : y)
+        ASSERT_TRUE(std::isfinite(v));
+}
+
 TEST(CZVNTriodeSimulationFileTest, UnwritableFolderKeepsBuiltTablesInMemory)
 {
     const DatFileEntry e = Entry(6, "/nonexistent-folder/for/kg/");
@@ -489,6 +511,95 @@ TEST(CZVNTriodeSimulationTest, InputFilterAddsNoGain)
     }
     EXPECT_LE(peak, 1.0 + 1e-12);
     EXPECT_GT(peak, 0.5);
+}
+
+// The operating point found for a stage satisfies the circuit's own laws at
+// zero input: the grid at ground (no grid current below 0.2 V), the cathode
+// carrying the plate current through its resistor, the plate node's supply
+// current equal to the tube's. Circuit 0 (resistances) serves every mode
+// but 4 to 7, which use the cathode-coupled pair (conductances).
+TEST(CZVNTriodeSimulationTest, OperatingPointSatisfiesTheCircuitLaws)
+{
+    struct Case {
+        int32_t mode;
+        int32_t catalogueIndex;
+    };
+    for (const Case c : {Case{0, 6}, Case{2, 5}, Case{16, 1}, Case{4, 7}}) {
+        CZVNTriodeSimulation s(c.mode, kRate);
+        ASSERT_TRUE(s.InitFromDataFile(kRate, Entry(c.catalogueIndex, "/nonexistent/")));
+        const auto& p = s.GetParameters();
+        const double vk = s.GetRestCathodeVoltage(), vp = s.GetRestOutput();
+        SCOPED_TRACE("mode " + std::to_string(c.mode));
+        ASSERT_GT(vk, 0.1);
+        ASSERT_LT(vk, 20.0);
+        const double ip = TriodePlateCurrent(vp - vk, -vk);
+        if (c.mode < 4 || c.mode > 7) {
+            // Vk = Rk Ip; Vp = B Ro/(Rp + Ro) - Ip Rp Ro/(Rp + Ro)
+            const double rk = p[3], rp = p[4], ro = p[5], b = p[6];
+            EXPECT_NEAR(vk, rk * ip, 0.002);
+            EXPECT_NEAR(vp, (b * ro - ip * rp * ro) / (rp + ro), 0.002);
+        } else {
+            // plate 1: (B - Vp)/Rp = Vp/Ro + Ip; the second triode's current
+            // makes up the rest of the cathode current
+            const double rk = p[3], rp = p[4], ro = p[5], b = p[6];
+            EXPECT_NEAR((b - vp) / rp - vp / ro, ip, 1e-6);
+            EXPECT_GT(vk / rk, ip);
+        }
+        // small-signal constants: one-sided differences of 1e-9 V at that point
+        EXPECT_NEAR(s.GetTransconductance(),
+                    (TriodePlateCurrent(vp - vk, -vk + 1e-9) - ip) / 1e-9, 1e-3 * s.GetTransconductance());
+        EXPECT_NEAR(s.GetPlateConductance(),
+                    (TriodePlateCurrent(vp - vk + 1e-9, -vk) - ip) / 1e-9, 1e-3 * s.GetPlateConductance());
+    }
+}
+
+// The input filter is the bilinear image (K = 2 x rate) of the stage's
+// small-signal transfer function at the operating point, scaled so that its
+// peak over 0 .. 19980 Hz is at most 1: evaluated here from the analog
+// polynomials at the pre-warped frequency, not from the coefficients.
+TEST(CZVNTriodeSimulationTest, InputFilterIsTheCircuitsTransferFunction)
+{
+    struct Case {
+        int32_t mode;
+        int32_t catalogueIndex;
+        double rate;
+    };
+    for (const Case c : {Case{0, 6, 96000.0}, Case{0, 6, 44100.0}, Case{2, 5, 48000.0}, Case{8, 3, 96000.0},
+                         Case{14, 0, 192000.0}}) {
+        CZVNTriodeSimulation s(c.mode, c.rate);
+        ASSERT_TRUE(s.InitFromDataFile(c.rate, Entry(c.catalogueIndex, "/nonexistent/")));
+        const auto& p = s.GetParameters();
+        const double rs = p[0], rl = p[2], rk = p[3], rp = p[4];
+        const double ca = 1.7e-12, cb = 1.7e-12, cc = 1.7e-12;
+        const double gm = s.GetTransconductance(), gp = s.GetPlateConductance();
+        const double pp = ca * cb + ca * cc + cb * cc;
+        const double t = rs * rk * rp + rs * rl * rp + rs * rl * rk + rl * rk * rp;
+        const double mix = gm * ca + gp * ca + gp * cb;
+        auto analog = [&](double hz) {
+            const double w = 2.0 * std::numbers::pi * hz / c.rate;
+            const std::complex<double> sv(0.0, 2.0 * c.rate * std::tan(0.5 * w));
+            const std::complex<double> num = sv * sv * (rl * rk * rp * pp) +
+                                             sv * (rl * rk * rp * mix + rl * rp * ca) + rl * rp * gm;
+            const std::complex<double> den =
+                sv * sv * (t * pp) +
+                sv * (t * mix + ca * (rl * rp + rs * rl + rs * rp) + cb * (rl * rk + rs * rk + rs * rl) +
+                      cc * (rs + rl) * (rk + rp)) +
+                (rs + rl) * (1.0 + gp * (rk + rp) + gm * rk);
+            return num / den;
+        };
+        double peak = 1.0;
+        for (int i = 0; i < 1000; ++i)
+            peak = std::max(peak, std::abs(analog(20.0 * i)));
+        const auto f = s.GetInputFilter();
+        for (double hz : {0.0, 50.0, 1000.0, 7000.0, 15000.0, 0.45 * c.rate}) {
+            const double w = 2.0 * std::numbers::pi * hz / c.rate;
+            const std::complex<double> z1 = std::polar(1.0, -w), z2 = std::polar(1.0, -2.0 * w);
+            const std::complex<double> got = f[0] * (1.0 + f[1] * z1 + f[2] * z2) / (1.0 + f[3] * z1 + f[4] * z2);
+            const std::complex<double> want = analog(hz) / peak;
+            EXPECT_NEAR(std::abs(got - want), 0.0, 1e-6 * (std::abs(want) + 1e-3))
+                << "mode " << c.mode << " rate " << c.rate << " at " << hz << " Hz";
+        }
+    }
 }
 
 TEST(CZVNTriodeSimulationTest, ReferenceModesRenderFiniteOutput)

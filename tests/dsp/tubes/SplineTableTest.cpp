@@ -271,6 +271,41 @@ INSTANTIATE_TEST_SUITE_P(
         return n;
     });
 
+// A record whose coefficients are not all finite numbers is refused by every
+// read that takes coefficients (its header alone is sound).
+TEST(SplineTableTest, NonFiniteCoefficientsAreRefused)
+{
+    kgtest::TempDir dir;
+    for (double bad : {std::nan(""), double(INFINITY), -double(INFINITY)}) {
+        const auto path = dir.Write("nan.zvndat", GoodRecord() + DoublesAsBytes({5.0, 0.0, 1.0, 1, 2, 3, 4, 5, bad, 7, 8}));
+        {
+            File f(std::fopen(path.c_str(), "rb"));
+            SplineTable** tables = nullptr;
+            EXPECT_FALSE(CZVNTubeDataStore::ReadSplineTables(&tables, 2, f.get())) << bad;
+            EXPECT_EQ(tables, nullptr);
+        }
+        {
+            File f(std::fopen(path.c_str(), "rb"));
+            SplineTable* table = nullptr;
+            ASSERT_TRUE(CZVNTubeDataStore::ReadSplineTable(&table, f.get()));
+            delete table;
+            table = nullptr;
+            EXPECT_FALSE(CZVNTubeDataStore::ReadSplineTable(&table, f.get())) << bad;
+            EXPECT_EQ(table, nullptr);
+        }
+        {
+            File f(std::fopen(path.c_str(), "rb"));
+            SplineTable** tables = nullptr;
+            ASSERT_TRUE(CZVNTubeDataStore::ReadSplineTableHeaders(&tables, 2, f.get()));
+            std::rewind(f.get());
+            EXPECT_FALSE(CZVNTubeDataStore::ReloadSplineTableCoefficients(tables, 2, f.get())) << bad;
+            EXPECT_FALSE(tables[1]->HasCoefficients());
+            EXPECT_EQ(tables[1]->Evaluate(0.0), SplineTable::kReleasedValue);
+            CZVNTubeDataStore::DeleteSplineTables(&tables, 2);
+        }
+    }
+}
+
 TEST(SplineTableTest, HeadersThenReloadRestoresCoefficients)
 {
     kgtest::TempDir dir;
