@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <vector>
 
 namespace {
@@ -200,6 +201,60 @@ TEST_F(TubePowerAmpsTest, BlockRendersLikeSamplesBitForBit)
         want[i] = bySample.ProcessSample(x[i]);
     byBlock.ProcessBlock(y.data(), y.data(), 600);
     EXPECT_EQ(y, want);
+}
+
+// The feedback network of each presence-dependent type is the bilinear image
+// (K = 2 x rate) of its analog network at the smoothed presence, scaled by
+// the type's divider: evaluated here from the analog circuit at the
+// pre-warped frequency, not from the coefficients.
+TEST_F(TubePowerAmpsTest, FeedbackNetworkIsTheAnalogNetwork)
+{
+    using C = std::complex<double>;
+    struct Case {
+        int type;
+        bool lowResistor;
+        float presence;
+        double rate;
+    };
+    const Case cases[] = {
+        {0, true, 0.0f, 96000.0},  {0, true, 0.7f, 44100.0},  {0, false, 0.3f, 96000.0},
+        {1, true, 0.5f, 192000.0}, {2, true, 0.0f, 96000.0},  {2, true, 0.9f, 44100.0},
+        {4, true, 0.2f, 96000.0},  {5, true, 0.6f, 48000.0},
+    };
+    for (const Case& c : cases) {
+        CZVNTubePowerAmps amp(*library, BuiltDataFolder());
+        amp.SetSampleRate(c.rate);
+        amp.SetType(c.type, false);
+        amp.SetLowFeedbackResistor(c.lowResistor);
+        amp.SetPresence(c.presence);
+        for (int i = 0; i < 20; ++i)
+            amp.ProcessSample(0.0);
+        const double p = amp.GetPresenceSmoothed(); // the value the design used
+        auto analog = [&](C s) -> C {
+            if (c.type <= 1) {
+                const double rp = (1.0 - p) * 25000.0, rf = c.lowResistor ? 23000.0 : 47000.0;
+                const C num = 4.7e-11 * rp * s * s + 0.00047 * s;
+                const C den = (1e-14 * rf * 4700.0 + 4.7e-11 * rp + 1e-14 * rf * rp) * s * s +
+                              (1e-7 * rf + 0.00047 + 0.00047 + 1e-7 * rp) * s + 1.0;
+                return num / den / 40.0;
+            }
+            const double rp = (1.0 - p) * 22000.0;
+            if (c.type == 2)
+                return (0.00047 * rp * s + 4700.0) / ((0.0027 * rp + 0.00047 * rp + 12.69) * s + 31700.0) / 48.0;
+            return (0.00047 * rp * s + 4700.0) / ((0.01 * rp + 0.00047 * rp + 47.0) * s + 104700.0) / 20.0;
+        };
+        const double g = amp.GetNetworkCoefficient(0), b1 = amp.GetNetworkCoefficient(1),
+                     a1 = amp.GetNetworkCoefficient(2), b2 = amp.GetNetworkCoefficient(3),
+                     a2 = amp.GetNetworkCoefficient(4);
+        for (double hz : {0.0, 30.0, 700.0, 3000.0, 12000.0, 0.4 * c.rate}) {
+            const double w = 2.0 * M_PI * hz / c.rate;
+            const C z1 = std::polar(1.0, -w), z2 = std::polar(1.0, -2.0 * w);
+            const C got = g * (1.0 + b1 * z1 + b2 * z2) / (1.0 + a1 * z1 + a2 * z2);
+            const C want = analog(C(0.0, 2.0 * c.rate * std::tan(0.5 * w)));
+            EXPECT_NEAR(std::abs(got - want), 0.0, 1e-7 * std::abs(want) + 1e-12)
+                << "type " << c.type << " presence " << c.presence << " rate " << c.rate << " at " << hz << " Hz";
+        }
+    }
 }
 
 // Presence 1 puts the presence resistor at 0: still finite.
