@@ -51,6 +51,13 @@ std::map<int32_t, float> PresetValues(const std::string& name)
 
 SoundBuffer ReadSound(const std::filesystem::path& path)
 {
+    // libsndfile calls a folder or an empty file "Format not recognised",
+    // which sends the user looking at the wrong thing.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        throw PlugInHostError("cannot read sound file " + path.string() + ": it is a folder");
+    if (std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) == 0 && !ec)
+        throw PlugInHostError("cannot read sound file " + path.string() + ": the file is empty");
     SF_INFO info{};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     if (file == nullptr)

@@ -65,6 +65,8 @@ int RunRenderCommand(int argc, char** argv)
         return 2;
     }
     const toneplughost::SoundBuffer input = toneplughost::ReadSound(in);
+    if (input.Frames() == 0)
+        throw PlugInHostError("sound file " + in + " holds no audio (0 frames)");
     PlugInHost host;
     host.Open(library);
     const toneplughost::SoundBuffer output = toneplughost::RenderThroughEffect(host, input, settings);

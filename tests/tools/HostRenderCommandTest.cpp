@@ -1,0 +1,202 @@
+// toneplug-host render and demo as a user runs them, against the build's
+// libtoneplug.so: a file through a preset and controls, bypass, and a clear
+// message (and no output file) for every bad file, preset, control and
+// argument.
+#include "TempDir.h"
+
+#include <sndfile.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct HostRun {
+    int status = -1;
+    std::string out;
+};
+
+/** Runs the host with a home and settings folders of its own, so that
+ *  neither the user's preset file nor a settings file of the machine plays
+ *  a part. */
+class HostRenderCommand : public ::testing::Test {
+protected:
+    HostRun Run(const std::string& args)
+    {
+        HostRun run;
+        const std::string command = std::string(KG_TONEPLUG_HOST) + " " + args + " 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        if (pipe == nullptr)
+            return run;
+        std::array<char, 512> buffer{};
+        while (std::fgets(buffer.data(), int(buffer.size()), pipe) != nullptr)
+            run.out += buffer.data();
+        const int status = pclose(pipe);
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return run;
+    }
+
+    /** A float WAV of `channels` channels and `frames` frames of a decaying tone. */
+    std::string WriteWav(const std::string& name, int channels, int frames)
+    {
+        const std::string path = dir.folder() + name;
+        SF_INFO info{};
+        info.samplerate = 44100;
+        info.channels = channels;
+        info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+        SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+        EXPECT_NE(f, nullptr) << path;
+        std::vector<float> x(size_t(frames) * size_t(channels));
+        for (size_t i = 0; i < x.size(); ++i)
+            x[i] = float(0.3 * std::exp(-3.0 * double(i / size_t(channels)) / 44100.0) *
+                         std::sin(2 * M_PI * 110.0 * double(i / size_t(channels)) / 44100.0));
+        if (f != nullptr) {
+            sf_writef_float(f, x.data(), frames);
+            sf_close(f);
+        }
+        return path;
+    }
+
+    static bool Read(const std::string& path, int& channels, std::vector<float>& samples)
+    {
+        SF_INFO info{};
+        SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+        if (f == nullptr)
+            return false;
+        channels = info.channels;
+        samples.resize(size_t(info.frames) * size_t(info.channels));
+        sf_readf_float(f, samples.data(), info.frames);
+        sf_close(f);
+        return true;
+    }
+
+    static std::string Quoted(const std::string& s) { return "'" + s + "'"; }
+
+    kgtest::TempDir dir;
+    kgtest::ScopedEnv home{"HOME", dir.path().string()};
+    kgtest::ScopedEnv config{"XDG_CONFIG_HOME", dir.folder() + "config"};
+    kgtest::ScopedEnv configDirs{"XDG_CONFIG_DIRS", dir.folder() + "etc"};
+};
+
+TEST_F(HostRenderCommand, RendersThroughAPresetAndControlsAndBypassesExactly)
+{
+    const std::string in = WriteWav("in.wav", 1, 8000);
+    int inChannels = 0;
+    std::vector<float> input;
+    ASSERT_TRUE(Read(in, inChannels, input));
+
+    const HostRun run = Run("render " + Quoted(in) + " " + Quoted(dir.folder() + "lead.wav") +
+                            " --preset 'Red Lead' --set Gain=0.8");
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("8000 frames at 44100 Hz through kgf3, preset Red Lead"), std::string::npos) << run.out;
+    int channels = 0;
+    std::vector<float> lead;
+    ASSERT_TRUE(Read(dir.folder() + "lead.wav", channels, lead));
+    EXPECT_EQ(channels, 1);
+    ASSERT_EQ(lead.size(), input.size());
+    double difference = 0.0;
+    for (size_t i = 0; i < lead.size(); ++i) {
+        ASSERT_TRUE(std::isfinite(lead[i])) << i;
+        difference += std::fabs(lead[i] - input[i]);
+    }
+    EXPECT_GT(difference, 1.0);
+
+    const HostRun bypass = Run("render " + Quoted(in) + " " + Quoted(dir.folder() + "bypass.wav") +
+                               " --type kgf1 --set Bypass=1");
+    ASSERT_EQ(bypass.status, 0) << bypass.out;
+    std::vector<float> through;
+    ASSERT_TRUE(Read(dir.folder() + "bypass.wav", channels, through));
+    ASSERT_EQ(channels, 2);
+    ASSERT_EQ(through.size(), 2 * input.size());
+    for (size_t i = 0; i < input.size(); ++i) {
+        ASSERT_EQ(through[2 * i], input[i]) << i;
+        ASSERT_EQ(through[2 * i + 1], input[i]) << i;
+    }
+}
+
+TEST_F(HostRenderCommand, BadFilesPresetsControlsAndArgumentsFailWithAMessageAndNoOutput)
+{
+    const std::string ok = WriteWav("ok.wav", 2, 2000);
+    const std::string silent = WriteWav("zero.wav", 1, 0);
+    const std::string six = WriteWav("six.wav", 6, 100);
+    // A WAV whose format chunk is overwritten with junk.
+    std::string bytes;
+    {
+        std::ifstream f(ok, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(f), {});
+    }
+    for (size_t i = 20; i < 36; ++i)
+        bytes[i] = '\xff';
+    const std::string corrupt = dir.Write("corrupt.wav", bytes).string();
+    const std::string empty = dir.Write("empty.wav", "").string();
+    const std::string folder = dir.folder() + "folder.wav";
+    std::filesystem::create_directory(folder);
+
+    const struct {
+        std::string args;
+        int status;
+        std::string message;
+    } cases[] = {
+        {Quoted(corrupt), 1, "cannot read sound file " + corrupt + ": "},
+        {Quoted(empty), 1, "cannot read sound file " + empty + ": the file is empty"},
+        {Quoted(folder), 1, "cannot read sound file " + folder + ": it is a folder"},
+        {Quoted(dir.folder() + "missing.wav"), 1, "cannot read sound file " + dir.folder() + "missing.wav: "},
+        {Quoted(silent), 1, "sound file " + silent + " holds no audio (0 frames)"},
+        {Quoted(six), 1, "has 6 channels; mono or stereo files only"},
+        {Quoted(ok) + " --preset 'No Such Preset'", 1,
+         "unknown preset \"No Such Preset\"; factory presets: \"Clean\", \"Orange Mild\""},
+        {Quoted(ok) + " --set Loudness=0.5", 1, "unknown control \"Loudness\"; controls: \"Bypass\", \"Input\""},
+        {Quoted(ok) + " --set Gain=1.5", 1, "the value of control \"Gain\" must be a normalised value from 0 to 1"},
+        {Quoted(ok) + " --set Gain", 2, "--set takes CONTROL=VALUE, not \"Gain\""},
+        {Quoted(ok) + " --set Gain=loud", 2, "--set takes CONTROL=VALUE, not \"Gain=loud\""},
+        {Quoted(ok) + " --type kgf9", 1, "unknown effect type \"kgf9\"; types: kgf1, kgf2, kgf3"},
+    };
+    const std::string out = dir.folder() + "out.wav";
+    for (const auto& c : cases) {
+        const HostRun run = Run("render " + c.args + " " + Quoted(out));
+        EXPECT_EQ(run.status, c.status) << c.args << "\n" << run.out;
+        EXPECT_NE(run.out.find(c.message), std::string::npos) << c.args << "\n" << run.out;
+        EXPECT_FALSE(std::filesystem::exists(out)) << c.args;
+    }
+    // Without an output file the command shows its usage.
+    const HostRun usage = Run("render " + Quoted(ok));
+    EXPECT_EQ(usage.status, 2);
+    EXPECT_NE(usage.out.find("usage: toneplug-host render IN OUT"), std::string::npos) << usage.out;
+    // An output that cannot be written is named.
+    const HostRun unwritable = Run("render " + Quoted(ok) + " " + Quoted(folder));
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_NE(unwritable.out.find("cannot write sound file " + folder), std::string::npos) << unwritable.out;
+}
+
+TEST_F(HostRenderCommand, DemoRendersEveryFactoryPresetAndSaysWhere)
+{
+    const std::string out = dir.folder() + "demo";
+    const HostRun run = Run("demo " + Quoted(out));
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("demo clip: " + out + "/demo-input.wav"), std::string::npos) << run.out;
+    for (const char* name : {"Clean", "Orange_Mild", "Vintage_Crunch", "Red_Lead", "Orange_Xtreme"}) {
+        const std::string path = out + "/" + name + ".wav";
+        EXPECT_NE(run.out.find(path), std::string::npos) << run.out;
+        int channels = 0;
+        std::vector<float> samples;
+        ASSERT_TRUE(Read(path, channels, samples)) << path;
+        EXPECT_EQ(channels, 2) << name;
+        float peak = 0.0f;
+        for (float v : samples) {
+            ASSERT_TRUE(std::isfinite(v)) << name;
+            peak = std::max(peak, std::fabs(v));
+        }
+        EXPECT_GT(peak, 0.01f) << name;
+    }
+}
+
+} // namespace
