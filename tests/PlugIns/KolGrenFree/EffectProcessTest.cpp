@@ -194,7 +194,16 @@ TEST_F(EffectProcessTest, InputAndQualityBands)
         float v;
         int32_t mode;
         float left, right;
-    } inputs[] = {{0.0f, 0, 1, 0}, {0.2f, 0, 1, 0}, {0.5f, 1, 1, 1}, {0.9f, 2, 0, 1}, {1.0f, 2, 0, 1}};
+    } inputs[] = {{0.0f, 0, 1, 0},
+                  {0.2f, 0, 1, 0},
+                  // The band edges belong to the upper band.
+                  {std::nextafter(0.33333334f, 0.0f), 0, 1, 0},
+                  {0.33333334f, 1, 1, 1},
+                  {0.5f, 1, 1, 1},
+                  {std::nextafter(0.6666667f, 0.0f), 1, 1, 1},
+                  {0.6666667f, 2, 0, 1},
+                  {0.9f, 2, 0, 1},
+                  {1.0f, 2, 0, 1}};
     for (const auto& c : inputs) {
         p.SetControlValue(2, Cv(c.v));
         EXPECT_EQ(p.GetInputMode(), c.mode) << c.v;
@@ -204,7 +213,8 @@ TEST_F(EffectProcessTest, InputAndQualityBands)
     const struct {
         float v;
         int32_t factor;
-    } qualities[] = {{0.1f, 1}, {0.5f, 2}, {1.0f, 4}, {0.9f, 4}, {0.0f, 1}};
+    } qualities[] = {{0.1f, 1},         {0.33333334f, 2}, {0.5f, 2}, {std::nextafter(0.6666667f, 0.0f), 2},
+                     {0.6666667f, 4},   {1.0f, 4},        {0.9f, 4}, {0.0f, 1}};
     for (const auto& c : qualities) {
         dsp.TakeApplyResetPending();
         const int32_t before = dsp.GetRequestedOversampling();
