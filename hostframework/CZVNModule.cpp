@@ -277,7 +277,12 @@ void CZVNModule::ProcessMessage(const std::shared_ptr<IZVNMessage>& message)
         OnRemoveConfiguration();
         return;
     case CZVNConfigMessage::kQuery:
-        SendConfigMessage(connectionName_, id_, name_, CZVNConfigMessage::kQuery, configuration_);
+        // The answer goes to the module of the same name on the other side,
+        // as a 512 again: if both sides answered, the two would answer each
+        // other without end. The engine holds the configurations, so only
+        // the engine side answers, as only it echoes loads and merges.
+        if (connectionName_ == zvnevent::kEngineConnection)
+            SendConfigMessage(connectionName_, id_, name_, CZVNConfigMessage::kQuery, configuration_);
         return;
     case CZVNConfigMessage::kReset:
         if (configuration_) {

@@ -45,7 +45,8 @@ public:
      *  category, "ChainContentEvent" and "OfflineProcessorEventType" are
      *  ignored). Configuration messages by Command: 256 load, 1024 create
      *  hook then answer with 2048, 2048 merge, 4096 remove hook, 512 answer
-     *  with 512, 8192 reset to defaults; every command but 512 and 4096 is
+     *  with 512 (on the engine side only, so that an answer is never answered
+     *  again), 8192 reset to defaults; every command but 512 and 4096 is
      *  then announced as "ModuleUpdate", except a load or merge whose text
      *  does not read, which changes and announces nothing. */
     void ProcessMessage(const std::shared_ptr<IZVNMessage>& message) override;

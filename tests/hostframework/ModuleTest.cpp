@@ -197,10 +197,13 @@ TEST_F(ModuleConfig, Command4096CallsTheHookOnlyAndAnnouncesNothing)
     EXPECT_TRUE(engineObserver.updates.empty());
 }
 
+// Both sides hold a module of that name with the default handling: the
+// engine answers once and the GUI module takes the answer without answering
+// it (two answering modules would call each other until the stack ran out).
 TEST_F(ModuleConfig, Command512AnswersWithTheConfiguration)
 {
-    gui.passOn = false; // a GUI module that answered too would answer the answer
     Send(512, "");
+    EXPECT_EQ(1u, engine.messages.size());
     ASSERT_EQ(1u, gui.messages.size());
     const auto* answer = dynamic_cast<const CZVNConfigMessage*>(gui.messages[0].get());
     ASSERT_NE(nullptr, answer);
@@ -212,6 +215,12 @@ TEST_F(ModuleConfig, Command512AnswersWithTheConfiguration)
     configuration->GetDictionary()->SerializeToString(expected);
     EXPECT_EQ(expected, answer->GetData());
     EXPECT_TRUE(engineObserver.updates.empty());
+
+    // A request from the engine side to the GUI module goes unanswered.
+    sides.Engine()->SendMessage(
+        std::make_shared<CZVNConfigMessage>("Engine Connection", "Module: audio", kGeneral, "", 512, ""));
+    EXPECT_EQ(2u, gui.messages.size());
+    EXPECT_EQ(1u, engine.messages.size());
 }
 
 TEST_F(ModuleConfig, Command1024CallsTheHookAndAnswersWithAMerge)
