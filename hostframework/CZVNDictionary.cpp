@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <unistd.h>
 
@@ -197,8 +198,20 @@ int32_t CZVNDictionary::DeserializeFromFile(const std::string& path)
 {
     try {
         KeepWhiteSpace();
+        std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+        if (!file)
+            throw CZVNPlistError("the file cannot be opened");
+        // A text nested too deep is refused before the parser recurses into it.
+        std::string text;
+        char buffer[16384];
+        for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0;)
+            text.append(buffer, got);
+        if (std::ferror(file.get()))
+            throw CZVNPlistError("the file cannot be read");
+        zvnplist::CheckNesting(text);
+        std::rewind(file.get());
         TiXmlDocument doc;
-        if (!doc.LoadFile(path.c_str(), TIXML_ENCODING_UTF8))
+        if (!doc.LoadFile(file.get(), TIXML_ENCODING_UTF8))
             throw CZVNPlistError(ParseErrorText(doc));
         const TiXmlElement* root = doc.RootElement();
         if (!root || root->ValueStr() != "plist")
@@ -217,6 +230,7 @@ int32_t CZVNDictionary::DeserializeFromString(const std::string& text)
 {
     try {
         KeepWhiteSpace();
+        zvnplist::CheckNesting(text);
         TiXmlDocument doc;
         doc.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
         if (doc.Error())

@@ -39,6 +39,16 @@ std::string EncodeBase64(const std::vector<char>& bytes);
  *  error. */
 std::vector<char> DecodeBase64(const std::string& text);
 
+/** How deep elements of a property-list text may nest. The configuration tree
+ *  needs a few dozen levels; the parser recurses once per level, so a deeper
+ *  text is refused before it is parsed. */
+inline constexpr int kMaxNesting = 256;
+
+/** Throws CZVNPlistError when the elements of the XML `text` nest deeper than
+ *  `limit`. Comments, CDATA sections, declarations and quoted attribute values
+ *  are skipped; other faults are left for the parser to report. */
+void CheckNesting(const std::string& text, int limit = kMaxNesting);
+
 /** The next sibling element of `element`, or null. */
 const TiXmlElement* NextElement(const TiXmlElement& element);
 

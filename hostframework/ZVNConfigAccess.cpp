@@ -20,6 +20,7 @@
 #include "CZVNStateCfg.h"
 #include "CZVNTrackingToolCfg.h"
 #include "CZVNVSTHostCfg.h"
+#include "PlistFormat.h"
 #include "ZVNKeyAddress.h"
 
 #include <tinyxml.h>
@@ -97,6 +98,7 @@ bool Reads(CZVNSerializableClass& target, const std::string& text)
 {
     SettleParser();
     try {
+        zvnplist::CheckNesting(text);
         TiXmlDocument doc;
         doc.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
         if (doc.Error())

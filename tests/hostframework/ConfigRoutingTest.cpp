@@ -230,6 +230,18 @@ TEST(ConfigText, LoadChecksBeforeClearing)
     EXPECT_EQ(1, ZVNApplyConfigText(target, "<dict><key>Knob Mode</key><integer>2.5</integer></dict>", true));
     EXPECT_EQ(0, target.GetKnobMode());
     EXPECT_EQ("/music", target.GetAudioDirectory());
+
+    // A text nested deeper than the parser can follow is refused unparsed.
+    std::string deep = "<dict><key>Unknown</key>";
+    for (int i = 0; i < 200000; ++i)
+        deep += "<array>";
+    std::string reported;
+    CZVNDictionary::SetErrorReporter([&](const std::string& text) { reported += text; });
+    EXPECT_EQ(1, ZVNApplyConfigText(target, deep, true));
+    CZVNDictionary::SetErrorReporter(nullptr);
+    EXPECT_EQ(0u, reported.rfind("Error when deserializing from the String: ", 0));
+    EXPECT_EQ("/music", target.GetAudioDirectory());
+
     EXPECT_EQ(0, ZVNApplyConfigText(target, "<dict><key>Knob Mode</key><integer>2</integer></dict>", true));
     EXPECT_EQ(2, target.GetKnobMode());
     EXPECT_EQ("", target.GetAudioDirectory());

@@ -1,4 +1,6 @@
 #include "AllKinds.h"
+#include "CZVNPlistError.h"
+#include "PlistFormat.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -204,6 +206,13 @@ TEST(Dictionary, BytesWrappedByOtherToolsReadWhole)
     EXPECT_EQ(std::string(a.bytes.begin(), a.bytes.end()), "foobarx");
 }
 
+TEST(Dictionary, TextMapEntriesWithoutTextAreNotWritten)
+{
+    AllKinds a;
+    a.channels = {{0, ""}, {3, "In 4"}, {-1, ""}};
+    EXPECT_EQ(Compact(a), "<dict><key>Channels</key><dict><key>3</key><string>In 4</string></dict></dict>");
+}
+
 TEST(Dictionary, EmptyBytesWriteNothing)
 {
     AllKinds a;
@@ -288,6 +297,62 @@ TEST(Dictionary, FileFormAndItsFailures)
     CapturedErrors errors;
     EXPECT_EQ(m.GetDictionary()->DeserializeFromFile((dir.path() / "missing.plist").string()), 1);
     EXPECT_EQ(m.GetDictionary()->SerializeToFile((dir.path() / "no/such/folder/x.plist").string()), 1);
+}
+
+std::string Nested(int levels)
+{
+    std::string text = "<dict><key>Unknown</key>";
+    for (int i = 0; i < levels; ++i)
+        text += "<array>";
+    for (int i = 0; i < levels; ++i)
+        text += "</array>";
+    return text + "<key>Long</key><integer>3</integer></dict>";
+}
+
+// The parser recurses once per level: a hostile text nested deep enough would
+// overflow the stack, so it is refused with an error instead.
+TEST(Dictionary, TextsNestedTooDeepAreRefused)
+{
+    AllKinds a;
+    ASSERT_EQ(a.GetDictionary()->DeserializeFromString(Nested(200)), 0);
+    EXPECT_EQ(a.longValue, 3);
+
+    const std::string deep = Nested(200000);
+    AllKinds b;
+    b.longValue = 9;
+    {
+        CapturedErrors errors;
+        EXPECT_EQ(b.GetDictionary()->DeserializeFromString(deep), 1);
+        EXPECT_EQ(errors.text.rfind("Error when deserializing from the String: ", 0), 0u);
+    }
+    EXPECT_EQ(b.longValue, 9);
+    EXPECT_NE(b.GetDictionary()->GetLastError().find("nested"), std::string::npos);
+
+    kgtest::TempDir dir;
+    const auto path = dir.Write("deep.plist", "<?xml version=\"1.0\"?><plist version=\"1.0\">" + deep + "</plist>");
+    {
+        CapturedErrors errors;
+        EXPECT_EQ(b.GetDictionary()->DeserializeFromFile(path.string()), 1);
+        EXPECT_EQ(errors.text, "Error when deserializing from the file: " + path.string());
+    }
+    EXPECT_EQ(b.longValue, 9);
+}
+
+TEST(Dictionary, NestingCountSkipsCommentsDeclarationsAndEmptyElements)
+{
+    std::string tags;
+    for (int i = 0; i < 1000; ++i)
+        tags += "<array>";
+    const std::string text = "<?xml version=\"1.0\"?><!-- " + tags + " --><dict a=\"/>\" b='<x>'>" +
+                             "<key>Unknown</key><string><![CDATA[" + tags + "]]></string>" + "<key>Flags</key><array><true/><false/></array>" +
+                             "<key>Long</key><integer>4</integer></dict>";
+    EXPECT_NO_THROW(zvnplist::CheckNesting(text));
+    std::string empties = "<dict>";
+    for (int i = 0; i < 1000; ++i)
+        empties += "<dict/><dict />";
+    EXPECT_NO_THROW(zvnplist::CheckNesting(empties + "</dict>"));
+    EXPECT_NO_THROW(zvnplist::CheckNesting(tags.substr(0, 7 * 256)));
+    EXPECT_THROW(zvnplist::CheckNesting(tags.substr(0, 7 * 257)), CZVNPlistError);
 }
 
 TEST(Dictionary, RemoveAttributeAndCursor)
