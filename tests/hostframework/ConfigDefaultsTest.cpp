@@ -16,10 +16,26 @@
 #include "CZVNNetworkCfg.h"
 #include "CZVNOfflineProcessorCfg.h"
 #include "CZVNProgramCfg.h"
+#include "CZVNAudioMarkersCfg.h"
+#include "CZVNAudioParameterCfg.h"
+#include "CZVNBankInfoCfg.h"
+#include "CZVNEffectModuleCfg.h"
+#include "CZVNMIDIDeviceCfg.h"
+#include "CZVNMIDIDevicesCfg.h"
+#include "CZVNMIDINoteRouteCfg.h"
+#include "CZVNMIDINoteRoutesCfg.h"
+#include "CZVNPreferencesCfg.h"
+#include "CZVNProgramBankCfg.h"
+#include "CZVNStateCfg.h"
+#include "CZVNTrackingToolCfg.h"
+#include "CZVNVSTHostCfg.h"
+#include "CZVNVSTModuleListItemCfg.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -78,6 +94,25 @@ TEST(ConfigDefaults, FreshAndDefaultedTexts)
         {"offline", Make<CZVNOfflineProcessorCfg>, "<dict />",
          "<dict><key>Sample Rate</key><real>44100</real><key>Buffer Size</key><integer>512</integer>"
          "<key>Is Processing</key><false /></dict>"},
+        {"midi device", Make<CZVNMIDIDeviceCfg>, "<dict />",
+         "<dict><key>Enabled</key><true /><key>Device Tempo</key><real>120</real></dict>"},
+        {"note route", Make<CZVNMIDINoteRouteCfg>, "<dict />",
+         "<dict><key>Enabled</key><true /><key>Allow AfterTouch</key><false /><key>Allow Control Change</key><false />"
+         "<key>Allow Pitch Bend</key><false /><key>Allow Program Change</key><false /><key>Allow Sustain</key><false />"
+         "<key>Allow System Messages</key><false /><key>Hi Note Limit</key><integer>127</integer>"
+         "<key>Low Note Limit</key><integer>0</integer><key>Hi Velocity Limit</key><integer>127</integer>"
+         "<key>Low Velocity Limit</key><integer>0</integer><key>Input Device</key><integer>-1</integer>"
+         "<key>Note Transpose</key><integer>0</integer><key>Velo Transform</key><integer>0</integer>"
+         "<key>Program Change</key><integer>-1</integer><key>Receive Channel</key><integer>-1</integer>"
+         "<key>Send Channel</key><integer>-1</integer></dict>"},
+        {"chain", Make<CZVNChainCfg>, "<dict />",
+         "<dict><key>Content ID</key><integer>0</integer><key>Solo</key><false /><key>Mute</key><false />"
+         "<key>Link</key><false /><key>Meters Enabled</key><true /><key>Pan</key><real>0</real></dict>"},
+        {"marker", Make<CZVNAudioMarkerCfg>, "<dict />", "<dict><key>Time</key><real>0</real></dict>"},
+        {"bank info", Make<CZVNBankInfoCfg>, "<dict />", "<dict />"},
+        {"program bank", Make<CZVNProgramBankCfg>, "<dict><key>Bank Info</key><dict /></dict>",
+         "<dict><key>Bank Info</key><dict /></dict>"},
+        {"state", Make<CZVNStateCfg>, "<dict />", "<dict />"},
     };
     for (const auto& c : cases) {
         auto cfg = c.make();
@@ -88,6 +123,89 @@ TEST(ConfigDefaults, FreshAndDefaultedTexts)
         EXPECT_EQ(Compact(*cfg), c.defaulted) << c.name << ": defaulting twice changes nothing";
         cfg->Clear();
         EXPECT_EQ(Compact(*cfg), c.fresh) << c.name << ": cleared";
+    }
+}
+
+// The keys are the stored format that existing files carry: each class
+// declares them with exactly these texts, in this order.
+TEST(ConfigDefaults, EveryClassDeclaresItsKeysInStoredOrder)
+{
+    struct KeyCase {
+        const char* name;
+        std::function<std::shared_ptr<IZVNConfiguration>()> make;
+        std::vector<std::string> keys;
+    };
+    const KeyCase cases[] = {
+        {"application", Make<CZVNApplicationCfg>, {"Preferences", "Program Bank"}},
+        {"preferences", Make<CZVNPreferencesCfg>,
+         {"General Preferences", "ASIO Host Configuration", "MIDI Interface Configuration", "VST Host Configuration",
+          "Current Program", "Network Configuration", "Tracking Tool Configuration", "Application Specific State"}},
+        {"general", Make<CZVNGeneralAppCfg>,
+         {"Knob Mode", "Start Processing", "Reopen Last Program", "Current Program", "Last Program Bank Path",
+          "Program Banks Directory", "Audio Directory"}},
+        {"network", Make<CZVNNetworkCfg>, {"Server Enabled", "Server IP Address", "Server Port"}},
+        {"state", Make<CZVNStateCfg>, {"State"}},
+        {"tracking tool", Make<CZVNTrackingToolCfg>, {}},
+        {"asio", Make<CZVNASIOCfg>, {"Current Driver Name", "Running", "Driver Names", "Audio Properties"}},
+        {"audio properties", Make<CZVNAudioPropertiesCfg>,
+         {"Sample Rate", "Buffer Size", "Sample Size", "Input Latency", "Output Latency", "Sample Format",
+          "Input Channels", "Output Channels", "Supported Sample Rates", "Preview Channels"}},
+        {"midi", Make<CZVNMIDICfg>,
+         {"Tempo", "Midi Inputs Enabled", "Midi Outputs Enabled", "Synchronization On", "Learn On", "Sync Device Name",
+          "MIDI Inputs", "MIDI Outputs"}},
+        {"midi devices", Make<CZVNMIDIDevicesCfg>, {"Device"}},
+        {"midi device", Make<CZVNMIDIDeviceCfg>, {"Device Name", "Enabled", "Device Tempo"}},
+        {"midi routes", Make<CZVNMIDIRoutesCfg>, {"Control Routes", "Note Routes"}},
+        {"control routes", Make<CZVNMIDIControlRoutesCfg>, {"Route"}},
+        {"note routes", Make<CZVNMIDINoteRoutesCfg>, {"Route"}},
+        {"control route", Make<CZVNMIDIControlRouteCfg>,
+         {"Enabled", "Control Max", "Control Min", "Controlled Parameter", "Controller Number", "Input Device",
+          "Receive Channel", "Target Address"}},
+        {"note route", Make<CZVNMIDINoteRouteCfg>,
+         {"Enabled", "Allow AfterTouch", "Allow Control Change", "Allow Pitch Bend", "Allow Program Change",
+          "Allow Sustain", "Allow System Messages", "Hi Note Limit", "Low Note Limit", "Hi Velocity Limit",
+          "Low Velocity Limit", "Input Device", "Note Transpose", "Velo Transform", "Program Change", "Receive Channel",
+          "Send Channel"}},
+        {"program bank", Make<CZVNProgramBankCfg>, {"Bank Info", "Program"}},
+        {"bank info", Make<CZVNBankInfoCfg>,
+         {"Artists", "Author", "Bank Name", "Capacity", "Created", "Genre Detail", "Genre ID", "Genre Name",
+          "ID Application", "ID Data Format", "Notes", "Locked", "Required", "Type"}},
+        {"program", Make<CZVNProgramCfg>,
+         {"Program Name", "Chain Configs", "Chain Contents", "ID Application", "ID Data Format", "MIDI Routes",
+          "Program Tempo", "Program Locked", "Stored By"}},
+        {"chains", Make<CZVNChainsCfg>, {"Chain Config"}},
+        {"chain contents", Make<CZVNChainContentsCfg>, {"Chain Content"}},
+        {"chain", Make<CZVNChainCfg>,
+         {"Chain Name", "Chain Type", "Content ID", "Solo", "Mute", "Link", "Meters Enabled", "Pan",
+          "Input Channels Setup", "Output Channels Setup", "Input Levels", "Output Levels", "Channel Names",
+          "Channels Mute"}},
+        {"chain content", Make<CZVNChainContentCfg>, {"Name", "Application Id", "Effect Module"}},
+        {"effect module", Make<CZVNEffectModuleCfg>,
+         {"Name", "Editor Window Open", "Bypass", "File Name", "Parameters", "State", "Processing", "Solo",
+          "Window has toolbar", "Last Program No.", "Last Program Name", "Identifier", "Window Position X",
+          "Window Position Y", "Window Position Width", "Window Position Height", "Loaded", "Side Chain IDs"}},
+        {"parameter", Make<CZVNAudioParameterCfg>,
+         {"Default Value", "Value", "Min Value", "Max Value", "Step", "Short Name", "Units", "Name", "Control Type",
+          "Curve", "Group", "Read Only"}},
+        {"vst host", Make<CZVNVSTHostCfg>, {"VST Folders", "VST List Items"}},
+        {"vst list item", Make<CZVNVSTModuleListItemCfg>,
+         {"Vendor", "Effect Id", "VST Version", "Module Path", "Effect Name", "Date", "Size", "Vendor Version",
+          "Category"}},
+        {"offline", Make<CZVNOfflineProcessorCfg>, {"Source File Path", "Sample Rate", "Buffer Size", "Is Processing"}},
+        {"audio track", Make<CZVNAudioTrackCfg>,
+         {"Name", "Path", "Disabled", "Format", "SubFormat", "Artist", "Album", "Genre", "Year", "Duration",
+          "Loop Begin", "Loop End", "Sample Rate", "Channels", "Bit Rate", "Bit Depth", "File Size", "Samples",
+          "Channels Volume", "Persistent ID", "Notes", "Markers"}},
+        {"markers", Make<CZVNAudioMarkersCfg>, {"Marker"}},
+        {"marker", Make<CZVNAudioMarkerCfg>, {"Name", "Time"}},
+    };
+    for (const auto& c : cases) {
+        const auto object = c.make();
+        const auto dictionary = object->GetDictionary();
+        std::vector<std::string> declared;
+        for (const auto& attribute : dictionary->GetAttributes())
+            declared.push_back(attribute->GetName());
+        EXPECT_EQ(declared, c.keys) << c.name;
     }
 }
 

@@ -23,6 +23,28 @@ TEST(InterfaceId, WordsAreStoredMostSignificantByteFirst)
     EXPECT_EQ(IID_IZVNUnknown.Bytes()[15], 0x46);
 }
 
+TEST(InterfaceId, FrameworkIdentifiers)
+{
+    struct Case {
+        const char* name;
+        const ZVN_FUID& id;
+        uint32_t words[4];
+    };
+    const Case cases[] = {
+        {"unknown", IID_IZVNUnknown, {0x00000000, 0x00000000, 0xC0000000, 0x00000046}},
+        {"controller", IID_IZVNController, {0x3E70DFDB, 0xCFDBA840, 0xB830FC49, 0x36B1D833}},
+        {"connection", IID_IZVNConnection, {0x5424D411, 0x3A0C0949, 0xA7462B7F, 0x7EDA783A}},
+        {"message", IID_IZVNMessage, {0xA72317CE, 0x5074F540, 0xAA10FD66, 0xB78DF326}},
+        {"module", IID_IZVNModule, {0x1DBD2EA2, 0x6D321E41, 0x9C88C772, 0x328D6C5F}},
+    };
+    for (const auto& c : cases) {
+        for (int w = 0; w < 4; ++w)
+            EXPECT_EQ(c.id.Word(w), c.words[w]) << c.name << " word " << w;
+        for (const auto& other : cases)
+            EXPECT_EQ(c.id == other.id, &c == &other) << c.name << " against " << other.name;
+    }
+}
+
 TEST(InterfaceId, QueryAnswersOwnAndBaseIdWithTheSameObject)
 {
     auto probe = std::make_shared<Probe>();

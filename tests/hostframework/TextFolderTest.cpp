@@ -13,6 +13,10 @@ TEST(KeyAddress, BuildersAndParsersAgree)
 {
     EXPECT_EQ(MakeChainContentKeyAddress(5),
               "<dict><key>Program</key><dict><key>Chain Contents</key><dict><key>Content 005</key></dict></dict></dict>");
+    EXPECT_EQ(MakeChainConfigKeyAddress(5),
+              "<dict><key>Program</key><dict><key>Chain Configs</key><dict><key>Config 005</key></dict></dict></dict>");
+    EXPECT_EQ(MakeNoteRouteKeyAddress(12), "<dict><key>Program</key><dict><key>MIDI Routes</key><dict><key>Note "
+                                           "Routes</key><dict><key>Route 12</key></dict></dict></dict></dict>");
     EXPECT_EQ(MakeControlRouteKeyAddress(5), "<dict><key>Program</key><dict><key>MIDI Routes</key><dict><key>Control "
                                              "Routes</key><dict><key>Route 5</key></dict></dict></dict></dict>");
     EXPECT_EQ(MakeChainContentEffectKeyAddress(3, 7),
