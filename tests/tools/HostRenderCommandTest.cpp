@@ -177,6 +177,26 @@ TEST_F(HostRenderCommand, BadFilesPresetsControlsAndArgumentsFailWithAMessageAnd
     EXPECT_NE(unwritable.out.find("cannot write sound file " + folder), std::string::npos) << unwritable.out;
 }
 
+TEST_F(HostRenderCommand, OutputReplacesAFileWholeAndWritesDevicesInPlace)
+{
+    // Rendered over its own input: the input is read whole before the
+    // result replaces it, and nothing is left beside it.
+    const std::string in = WriteWav("same.wav", 1, 3000);
+    const HostRun same = Run("render " + Quoted(in) + " " + Quoted(in) + " --type kgf1 --set Bypass=1");
+    ASSERT_EQ(same.status, 0) << same.out;
+    int channels = 0;
+    std::vector<float> samples;
+    ASSERT_TRUE(Read(in, channels, samples));
+    EXPECT_EQ(channels, 2);
+    EXPECT_EQ(samples.size(), 2u * 3000u);
+    EXPECT_FALSE(std::filesystem::exists(in + ".partial"));
+
+    // A device is written in place, never replaced by a file.
+    const HostRun null = Run("render " + Quoted(WriteWav("n.wav", 1, 1000)) + " /dev/null");
+    EXPECT_EQ(null.status, 0) << null.out;
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+}
+
 TEST_F(HostRenderCommand, DemoRendersEveryFactoryPresetAndSaysWhere)
 {
     const std::string out = dir.folder() + "demo";

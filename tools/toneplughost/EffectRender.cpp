@@ -84,11 +84,20 @@ SoundBuffer ReadSound(const std::filesystem::path& path)
 
 void WriteSound(const std::filesystem::path& path, const SoundBuffer& sound)
 {
+    // A regular file (or a new one) is written beside the target and renamed
+    // over it, so a failed render never leaves the old file truncated, and an
+    // output path that names the input keeps the input until the end. Devices
+    // and pipes (/dev/null, a fifo) are written in place.
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    const bool viaTemporary = !std::filesystem::exists(status) || std::filesystem::is_regular_file(status);
+    const std::filesystem::path target = viaTemporary ? std::filesystem::path(path.string() + ".partial") : path;
+
     SF_INFO info{};
     info.samplerate = sound.rate;
     info.channels = static_cast<int>(sound.channels.size());
     info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    SNDFILE* file = sf_open(target.c_str(), SFM_WRITE, &info);
     if (file == nullptr)
         throw PlugInHostError("cannot write sound file " + path.string() + ": " + sf_strerror(nullptr));
     const int64_t frames = sound.Frames();
@@ -98,8 +107,19 @@ void WriteSound(const std::filesystem::path& path, const SoundBuffer& sound)
             interleaved[size_t(i) * sound.channels.size() + c] = sound.channels[c][size_t(i)];
     const sf_count_t written = sf_writef_float(file, interleaved.data(), frames);
     const int closed = sf_close(file);
-    if (written != frames || closed != 0)
+    if (written != frames || closed != 0) {
+        if (viaTemporary)
+            std::filesystem::remove(target, ec);
         throw PlugInHostError("writing sound file " + path.string() + " failed");
+    }
+    if (viaTemporary) {
+        std::filesystem::rename(target, path, ec);
+        if (ec) {
+            std::error_code ignored;
+            std::filesystem::remove(target, ignored);
+            throw PlugInHostError("cannot write sound file " + path.string() + ": " + ec.message());
+        }
+    }
 }
 
 std::vector<std::string> FactoryPresetNames()
