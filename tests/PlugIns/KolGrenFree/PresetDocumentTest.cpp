@@ -206,6 +206,26 @@ TEST_F(PresetDocumentTest, UnparsableFileIsNeverReplaced)
     EXPECT_EQ(ReadAll(file), garbage);
 }
 
+TEST_F(PresetDocumentTest, FileNestedTooDeeplyIsRefusedAndKept)
+{
+    // Deep enough to overflow the stack of a recursive parser.
+    std::string deep = kSkeleton.substr(0, kSkeleton.find("<plist"));
+    for (int i = 0; i < 200000; ++i)
+        deep += "<a>";
+    dir.Write(file.filename().string(), deep);
+    CZVNPlistDocument doc;
+    EXPECT_EQ(doc.OpenOrCreate(file.string()), CZVNPlistDocument::kOpenFailed);
+    EXPECT_FALSE(doc.StorePreset(alg.AddUser("Lost", {1, 1, 1}), alg, false));
+    EXPECT_EQ(ReadAll(file), deep);
+
+    // Markup-like text in comments, attributes and CDATA is not nesting.
+    std::string commented = kSkeleton;
+    commented.insert(commented.find("<plist"), "<!-- " + std::string(3000, '<') + " -->\n");
+    dir.Write(file.filename().string(), commented);
+    CZVNPlistDocument again;
+    EXPECT_EQ(again.OpenOrCreate(file.string()), CZVNPlistDocument::kLoaded);
+}
+
 TEST_F(PresetDocumentTest, FileThatCannotBeOpenedIsNeitherCreatedNorReplaced)
 {
     // A folder in the file's place cannot be opened as a file; it must not be
