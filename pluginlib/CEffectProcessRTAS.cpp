@@ -84,6 +84,10 @@ intptr_t CEffectProcessRTAS::RenderCallback(intptr_t* renderRecord, intptr_t* re
     const intptr_t hostInputs = intptr_t(custom.mainInputs) + (custom.sideChainInput != 0 ? 1 : 0);
     const intptr_t inputs = std::min(hostInputs, cap);
     const intptr_t outputs = std::min(intptr_t(custom.outputs), cap);
+    // Fewer slots than the process renders would leave it buffers of an
+    // earlier block (or none): such a block is not rendered.
+    if (inputs < intptr_t(process->GetInputCount()) || outputs < intptr_t(process->GetOutputCount()))
+        return 0;
     for (intptr_t i = 0; i < inputs; ++i)
         process->inputBuffers[i] = *reinterpret_cast<float**>(renderRecord[3 + i]);
     for (intptr_t j = 0; j < outputs; ++j)

@@ -487,7 +487,8 @@ TEST_F(OpenLibrary, RealTimeRenderTakesTheHostsLayoutWithinTheProcessArrays)
     // The process has room for one channel each way. The host's slots follow
     // the counts of its copy of the block (outputs after all its inputs); the
     // process takes no more than it has room for, and a block with a
-    // negative count renders nothing.
+    // negative count, or fewer slots than the process renders, renders
+    // nothing.
     struct Case {
         const char* what;
         int32_t inputs, outputs;
@@ -499,6 +500,8 @@ TEST_F(OpenLibrary, RealTimeRenderTakesTheHostsLayoutWithinTheProcessArrays)
         {"more channels than the arrays hold", 6, 6, 9, 1.5f},
         {"negative input count", -2, 1, 0, 0.0f},
         {"negative output count", 1, -3, 0, 0.0f},
+        {"no input slot for the process's input", 0, 1, 3, 0.0f},
+        {"no output slot for the process's output", 1, 0, 0, 0.0f},
     };
     g_capacity = 1;
     int32_t instance = 0;
