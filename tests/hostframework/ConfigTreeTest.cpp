@@ -26,6 +26,7 @@
 #include "CZVNStateCfg.h"
 #include "CZVNVSTHostCfg.h"
 #include "CZVNVSTModuleListItemCfg.h"
+#include "RunCommand.h"
 #include "TempDir.h"
 #include "ZVNConfigCopy.h"
 #include "ZVNKeyAddress.h"
@@ -321,15 +322,7 @@ TEST(ConfigTree, HostilePreferencesLeaveTheTreeUnchanged)
 
 std::string RunPython(const std::string& script, const std::string& path)
 {
-    const std::string command = "python3 -c '" + script + "' '" + path + "' 2>&1";
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[512];
-        while (fgets(buffer, sizeof buffer, pipe))
-            out += buffer;
-        pclose(pipe);
-    }
-    return out;
+    return kgtest::RunCommand("python3 -c '" + script + "' '" + path + "'").out;
 }
 
 bool HavePython()

@@ -2,6 +2,7 @@
 // libtoneplug.so: a file through a preset and controls, bypass, and a clear
 // message (and no output file) for every bad file, preset, control and
 // argument.
+#include "RunCommand.h"
 #include "TempDir.h"
 
 #include <sndfile.h>
@@ -20,29 +21,14 @@
 
 namespace {
 
-struct HostRun {
-    int status = -1;
-    std::string out;
-};
-
 /** Runs the host with a home and settings folders of its own, so that
  *  neither the user's preset file nor a settings file of the machine plays
  *  a part. */
 class HostRenderCommand : public ::testing::Test {
 protected:
-    HostRun Run(const std::string& args)
+    kgtest::CommandRun Run(const std::string& args)
     {
-        HostRun run;
-        const std::string command = std::string(KG_TONEPLUG_HOST) + " " + args + " 2>&1";
-        FILE* pipe = popen(command.c_str(), "r");
-        if (pipe == nullptr)
-            return run;
-        std::array<char, 512> buffer{};
-        while (std::fgets(buffer.data(), int(buffer.size()), pipe) != nullptr)
-            run.out += buffer.data();
-        const int status = pclose(pipe);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return run;
+        return kgtest::RunCommand(std::string(KG_TONEPLUG_HOST) + " " + args);
     }
 
     /** A float WAV of `channels` channels and `frames` frames of a decaying tone. */
@@ -94,7 +80,7 @@ TEST_F(HostRenderCommand, RendersThroughAPresetAndControlsAndBypassesExactly)
     std::vector<float> input;
     ASSERT_TRUE(Read(in, inChannels, input));
 
-    const HostRun run = Run("render " + Quoted(in) + " " + Quoted(dir.folder() + "lead.wav") +
+    const kgtest::CommandRun run = Run("render " + Quoted(in) + " " + Quoted(dir.folder() + "lead.wav") +
                             " --preset 'Red Lead' --set Gain=0.8");
     ASSERT_EQ(run.status, 0) << run.out;
     EXPECT_NE(run.out.find("8000 frames at 44100 Hz through kgf3, preset Red Lead"), std::string::npos) << run.out;
@@ -110,7 +96,7 @@ TEST_F(HostRenderCommand, RendersThroughAPresetAndControlsAndBypassesExactly)
     }
     EXPECT_GT(difference, 1.0);
 
-    const HostRun bypass = Run("render " + Quoted(in) + " " + Quoted(dir.folder() + "bypass.wav") +
+    const kgtest::CommandRun bypass = Run("render " + Quoted(in) + " " + Quoted(dir.folder() + "bypass.wav") +
                                " --type kgf1 --set Bypass=1");
     ASSERT_EQ(bypass.status, 0) << bypass.out;
     std::vector<float> through;
@@ -162,17 +148,17 @@ TEST_F(HostRenderCommand, BadFilesPresetsControlsAndArgumentsFailWithAMessageAnd
     };
     const std::string out = dir.folder() + "out.wav";
     for (const auto& c : cases) {
-        const HostRun run = Run("render " + c.args + " " + Quoted(out));
+        const kgtest::CommandRun run = Run("render " + c.args + " " + Quoted(out));
         EXPECT_EQ(run.status, c.status) << c.args << "\n" << run.out;
         EXPECT_NE(run.out.find(c.message), std::string::npos) << c.args << "\n" << run.out;
         EXPECT_FALSE(std::filesystem::exists(out)) << c.args;
     }
     // Without an output file the command shows its usage.
-    const HostRun usage = Run("render " + Quoted(ok));
+    const kgtest::CommandRun usage = Run("render " + Quoted(ok));
     EXPECT_EQ(usage.status, 2);
     EXPECT_NE(usage.out.find("usage: toneplug-host render IN OUT"), std::string::npos) << usage.out;
     // An output that cannot be written is named.
-    const HostRun unwritable = Run("render " + Quoted(ok) + " " + Quoted(folder));
+    const kgtest::CommandRun unwritable = Run("render " + Quoted(ok) + " " + Quoted(folder));
     EXPECT_EQ(unwritable.status, 1);
     EXPECT_NE(unwritable.out.find("cannot write sound file " + folder), std::string::npos) << unwritable.out;
 }
@@ -182,7 +168,7 @@ TEST_F(HostRenderCommand, OutputReplacesAFileWholeAndWritesDevicesInPlace)
     // Rendered over its own input: the input is read whole before the
     // result replaces it, and nothing is left beside it.
     const std::string in = WriteWav("same.wav", 1, 3000);
-    const HostRun same = Run("render " + Quoted(in) + " " + Quoted(in) + " --type kgf1 --set Bypass=1");
+    const kgtest::CommandRun same = Run("render " + Quoted(in) + " " + Quoted(in) + " --type kgf1 --set Bypass=1");
     ASSERT_EQ(same.status, 0) << same.out;
     int channels = 0;
     std::vector<float> samples;
@@ -192,7 +178,7 @@ TEST_F(HostRenderCommand, OutputReplacesAFileWholeAndWritesDevicesInPlace)
     EXPECT_FALSE(std::filesystem::exists(in + ".partial"));
 
     // A device is written in place, never replaced by a file.
-    const HostRun null = Run("render " + Quoted(WriteWav("n.wav", 1, 1000)) + " /dev/null");
+    const kgtest::CommandRun null = Run("render " + Quoted(WriteWav("n.wav", 1, 1000)) + " /dev/null");
     EXPECT_EQ(null.status, 0) << null.out;
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
 }
@@ -200,7 +186,7 @@ TEST_F(HostRenderCommand, OutputReplacesAFileWholeAndWritesDevicesInPlace)
 TEST_F(HostRenderCommand, DemoRendersEveryFactoryPresetAndSaysWhere)
 {
     const std::string out = dir.folder() + "demo";
-    const HostRun run = Run("demo " + Quoted(out));
+    const kgtest::CommandRun run = Run("demo " + Quoted(out));
     ASSERT_EQ(run.status, 0) << run.out;
     EXPECT_NE(run.out.find("demo clip: " + out + "/demo-input.wav"), std::string::npos) << run.out;
     for (const char* name : {"Clean", "Orange_Mild", "Vintage_Crunch", "Red_Lead", "Orange_Xtreme"}) {

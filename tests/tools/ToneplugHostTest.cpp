@@ -2,6 +2,7 @@
 // user runs it, and the host class driving real-time and offline instances,
 // settings chunks and bad libraries.
 #include "PlugInHost.h"
+#include "RunCommand.h"
 #include "TempDir.h"
 
 #include <dlfcn.h>
@@ -26,24 +27,9 @@ constexpr int32_t kMode = 3;
 constexpr int32_t kGainTwo = INT32_MAX;
 const int32_t kGainHalf = INT32_MIN + int32_t(0.25 * 4294967295.0);
 
-struct HostRun {
-    int status = -1;
-    std::string out;
-};
-
-HostRun RunHost(const std::string& args)
+kgtest::CommandRun RunHost(const std::string& args)
 {
-    HostRun run;
-    const std::string command = std::string(KG_TONEPLUG_HOST) + " " + args + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return run;
-    std::array<char, 512> buffer{};
-    while (std::fgets(buffer.data(), int(buffer.size()), pipe) != nullptr)
-        run.out += buffer.data();
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return kgtest::RunCommand(std::string(KG_TONEPLUG_HOST) + " " + args);
 }
 
 std::vector<float> Ramp(size_t n)
@@ -62,7 +48,7 @@ protected:
 
 TEST(ToneplugHostCommand, ListPrintsTypesAndControls)
 {
-    const HostRun run = RunHost(std::string("list ") + KG_TEST_EFFECT_PATH);
+    const kgtest::CommandRun run = RunHost(std::string("list ") + KG_TEST_EFFECT_PATH);
     ASSERT_EQ(run.status, 0) << run.out;
     EXPECT_NE(run.out.find("2 effect types"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("type 'tgRT' Test Gain Real-Time\n  manufacturer 'Tstm', real-time, 1 in / 1 out"),
@@ -98,7 +84,7 @@ TEST(ToneplugHostCommand, BadLibrariesAndCommandsFailWithAMessage)
         {"", 2, "usage: toneplug-host COMMAND"},
     };
     for (const auto& c : cases) {
-        const HostRun run = RunHost(c.args);
+        const kgtest::CommandRun run = RunHost(c.args);
         EXPECT_EQ(run.status, c.status) << c.args << "\n" << run.out;
         EXPECT_NE(run.out.find(c.message), std::string::npos) << c.args << "\n" << run.out;
     }

@@ -1,0 +1,30 @@
+#pragma once
+#include <array>
+#include <cstdio>
+#include <string>
+#include <sys/wait.h>
+
+namespace kgtest {
+
+/** What a shell command printed (standard output and error together) and
+ *  its exit status (-1 when it did not exit normally or did not start). */
+struct CommandRun {
+    int status = -1;
+    std::string out;
+};
+
+inline CommandRun RunCommand(const std::string& command)
+{
+    CommandRun run;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr)
+        return run;
+    std::array<char, 512> buffer{};
+    while (std::fgets(buffer.data(), int(buffer.size()), pipe) != nullptr)
+        run.out += buffer.data();
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+} // namespace kgtest
