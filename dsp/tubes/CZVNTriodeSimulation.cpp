@@ -1217,6 +1217,7 @@ bool CZVNTriodeSimulation::LoadOrBuild(const std::string& path, const double* va
     sampleRate_ = kTableRate;
     SetParameters(values, count, true);
     tablesReady_ = true;
+    tablesSaved_ = false; // no file holds the built tables yet
     sampleRate_ = rate;
     SetParameters(values, count, false);
     capVoltage1Rest_ = capVoltage1_;

@@ -144,10 +144,19 @@ bool CZVNTubeDataStore::ReadSplineTableHeaders(SplineTable*** tables, int32_t co
     if (file == nullptr || tables == nullptr)
         return false;
     auto** array = new SplineTable*[count]();
+    // The coefficients are read and checked, not kept: a record that would
+    // fail its later reload fails here, while the file can still be rebuilt.
+    std::vector<double> scratch;
     for (int32_t i = 0; i < count; ++i) {
         double header[3];
         int32_t n = 0;
-        if (!ReadHeader(file, header, &n) || std::fseek(file, long(n) * 8, SEEK_CUR) != 0) {
+        bool ok = ReadHeader(file, header, &n);
+        if (ok) {
+            if (scratch.size() < static_cast<size_t>(n))
+                scratch.resize(static_cast<size_t>(n));
+            ok = ReadCoefficients(scratch.data(), n, file);
+        }
+        if (!ok) {
             DeleteSplineTables(&array, i);
             return false;
         }

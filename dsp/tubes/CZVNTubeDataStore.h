@@ -36,9 +36,9 @@ public:
      *  caller's pointer untouched. Negative count, no file, or any bad record:
      *  false, nothing allocated remains. */
     static bool ReadSplineTables(SplineTable*** tables, int32_t count, std::FILE* file);
-    /** As `ReadSplineTables`, keeping only headers: the tables are released
-     *  and the file position is moved past each coefficient block (which must
-     *  lie inside the file). Count < 1: true, untouched. */
+    /** As `ReadSplineTables`, keeping only headers: the tables are released.
+     *  Each coefficient block is still read and checked (whole, every value
+     *  finite). Count < 1: true, untouched. */
     static bool ReadSplineTableHeaders(SplineTable*** tables, int32_t count, std::FILE* file);
     /** Reads `count` records into the existing tables with `Reload`. Each
      *  record's header must equal the table's header. Count < 1 or a missing

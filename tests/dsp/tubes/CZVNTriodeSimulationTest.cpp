@@ -377,9 +377,10 @@ TEST(CZVNTriodeSimulationFileTest, ReloadRefusesAFileThatChanged)
     EXPECT_FALSE(stage.SetTablesLoaded(true));
 }
 
-// A coefficient that is no number is found when the tables are loaded: they
-// stay released (the placeholder curve), never render NaN.
-TEST(CZVNTriodeSimulationFileTest, ReloadRefusesANonFiniteCoefficient)
+// A coefficient that is no number is found when the stage loads its file:
+// the stage builds its tables instead, renders them rather than NaN or the
+// placeholder curve, and a reload never takes the bad file.
+TEST(CZVNTriodeSimulationFileTest, NonFiniteCoefficientIsFoundAtLoadAndRebuilt)
 {
     kgtest::TempDir dir;
     const DatFileEntry e = Entry(3, dir.folder());
@@ -388,14 +389,27 @@ TEST(CZVNTriodeSimulationFileTest, ReloadRefusesANonFiniteCoefficient)
     PutDouble(bytes, bytes.size() - 8, NAN); // the last curve's last coefficient
     WriteFile(e.GetPath(), bytes);
     CZVNTriodeSimulation stage(9, kRate);
-    ASSERT_FALSE(stage.InitFromDataFile(kRate, e));
-    EXPECT_FALSE(stage.SetTablesLoaded(true));
-    EXPECT_FALSE(stage.AreTablesInMemory());
+    ASSERT_TRUE(stage.InitFromDataFile(kRate, e)) << "the stage had to build";
+    EXPECT_FALSE(stage.AreTablesSaved());
+    EXPECT_TRUE(stage.AreTablesInMemory());
+    EXPECT_FALSE(stage.SetTablesLoaded(false)) << "built tables no file holds stay";
     CZVNTriodeSimulation clone(&stage);
-    std::vector<double> x(64, 200.0), y(64);
+    CZVNTriodeSimulation reference(&Built::Stage(9, 3));
+    std::vector<double> x(64, 200.0), y(64), yr(64);
     clone.ProcessBlock(x.data(), y.data(), 64);
-    for (double v : y)
-        ASSERT_TRUE(std::isfinite(v));
+    reference.ProcessBlock(x.data(), yr.data(), 64);
+    for (size_t i = 0; i < y.size(); ++i) {
+        ASSERT_TRUE(std::isfinite(y[i])) << i;
+        EXPECT_NEAR(y[i], yr[i], 1e-9) << i;
+    }
+
+    // A reload of a file spoilt after a sound load keeps the tables released.
+    ASSERT_TRUE(Built::Stage(9, 3).SaveData(e.GetPath()));
+    CZVNTriodeSimulation sound(9, kRate);
+    ASSERT_FALSE(sound.InitFromDataFile(kRate, e));
+    WriteFile(e.GetPath(), bytes);
+    EXPECT_FALSE(sound.SetTablesLoaded(true));
+    EXPECT_FALSE(sound.AreTablesInMemory());
 }
 
 TEST(CZVNTriodeSimulationFileTest, UnwritableFolderKeepsBuiltTablesInMemory)

@@ -296,8 +296,16 @@ TEST(SplineTableTest, NonFiniteCoefficientsAreRefused)
         {
             File f(std::fopen(path.c_str(), "rb"));
             SplineTable** tables = nullptr;
-            ASSERT_TRUE(CZVNTubeDataStore::ReadSplineTableHeaders(&tables, 2, f.get()));
-            std::rewind(f.get());
+            EXPECT_FALSE(CZVNTubeDataStore::ReadSplineTableHeaders(&tables, 2, f.get())) << bad;
+            EXPECT_EQ(tables, nullptr);
+        }
+        {
+            // Headers from a sound file, coefficients from one spoilt since.
+            const auto good = dir.Write("good.zvndat", GoodRecord() + DoublesAsBytes({5.0, 0.0, 1.0, 1, 2, 3, 4, 5, 6, 7, 8}));
+            File g(std::fopen(good.c_str(), "rb"));
+            SplineTable** tables = nullptr;
+            ASSERT_TRUE(CZVNTubeDataStore::ReadSplineTableHeaders(&tables, 2, g.get()));
+            File f(std::fopen(path.c_str(), "rb"));
             EXPECT_FALSE(CZVNTubeDataStore::ReloadSplineTableCoefficients(tables, 2, f.get())) << bad;
             EXPECT_FALSE(tables[1]->HasCoefficients());
             EXPECT_EQ(tables[1]->Evaluate(0.0), SplineTable::kReleasedValue);
