@@ -97,6 +97,8 @@ CZVNKolGrenFreeParentDSP::CZVNKolGrenFreeParentDSP(double sampleRate, uint32_t b
     : CZVNDSPGMAAlgInterface(sampleRate, blockLength),
       powerAmp_(powerAmp),
       reverb_(reverb),
+      oversampler2_(std::make_unique<PolyphaseResampler>(2, 10, 2, 10)),
+      oversampler4_(std::make_unique<PolyphaseResampler>(4, 20, 4, 20)),
       speaker_(speaker),
       bufA_(new float[512]()),
       bufB_(new float[512]()),
@@ -116,6 +118,7 @@ CZVNKolGrenFreeParentDSP::CZVNKolGrenFreeParentDSP(double sampleRate, uint32_t b
     BuildPresets();
     BuildParameters();
     gate_ = std::make_unique<CZVNNNoiseGateDSP>(sampleRate, blockLength);
+    toneStack_ = std::make_unique<kg::ToneStack>();
 }
 
 CZVNKolGrenFreeParentDSP::~CZVNKolGrenFreeParentDSP() = default;
@@ -246,14 +249,14 @@ int32_t CZVNKolGrenFreeParentDSP::ApplyParameters(bool reset)
         // Only the three qualities exist; anything else keeps the current one.
         if (requested != currentFactor_ && (requested == 1 || requested == 2 || requested == 4)) {
             currentFactor_ = requested;
-            if (requested != 1)
-                oversampler_ = std::make_unique<PolyphaseResampler>(requested, 5 * requested,
-                                                                    requested, 5 * requested);
+            oversampler_ = requested == 2 ? oversampler2_.get() : requested == 4 ? oversampler4_.get() : nullptr;
+            if (oversampler_ != nullptr)
+                oversampler_->ClearHistory(); // starts from silence, as a new one would
         }
         const double runRate = currentFactor_ * rate;
         gate_->SetSampleRate(rate);
         gate_->RaiseApplyResetPending();
-        toneStack_ = std::make_unique<kg::ToneStack>();
+        *toneStack_ = kg::ToneStack();
         toneStack_->SetSampleRate(static_cast<float>(runRate));
         powerAmp_->SetSampleRate(runRate);
         UpdateBlockCounts(countsFrames_ > 0 ? countsFrames_ : static_cast<int32_t>(GetBlockLength()), true);
@@ -379,7 +382,8 @@ void CZVNKolGrenFreeParentDSP::Process(float* in[2], float* out[2], float* inMet
     wasProcessing_ = true;
 
     const int32_t factor = currentFactor_;
-    EnsureWorkCapacity(factor * frames);
+    // Room for the highest quality, so that only a longer block grows them.
+    EnsureWorkCapacity(4 * frames);
     float* a = bufA_.get();
     float* b = bufB_.get();
     double* c = bufC_.get();

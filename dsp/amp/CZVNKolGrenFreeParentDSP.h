@@ -167,7 +167,11 @@ private:
     // Speaker positions (normalised X, Y, distance, angle of each side) last
     // selected; a difference re-selects even when a changed flag was missed.
     std::array<float, 8> selectedPositions_{};
-    std::unique_ptr<PolyphaseResampler> oversampler_;
+    // Both oversamplers are made with the chain, so that a change of quality
+    // on the render thread only switches between them.
+    std::unique_ptr<PolyphaseResampler> oversampler2_;
+    std::unique_ptr<PolyphaseResampler> oversampler4_;
+    PolyphaseResampler* oversampler_ = nullptr;
     CabinetSimulator* speaker_;
     std::unique_ptr<float[]> bufA_;
     std::unique_ptr<float[]> bufB_;

@@ -104,4 +104,19 @@ TEST(AmpAllocation, PreparedBlockPathAllocatesNothing)
     }
 }
 
+// A change of quality resets the chain on the render thread: it switches
+// between oversamplers made beforehand and allocates nothing either.
+TEST(AmpAllocation, QualityChangesAllocateNothing)
+{
+    AmpRig rig(kgtest::BuildTreeFolders());
+    ASSERT_TRUE(rig.LoadPreset("Red Lead"));
+    rig.SetQuality(1);
+    rig.SetSampleRate(48000.0);
+    EXPECT_GT(AllocationsWhileProcessing(rig, 8, 256, 48000.0), 0);
+    for (int32_t quality : {2, 4, 1, 4, 2, 1}) {
+        ASSERT_TRUE(rig.SetQuality(quality));
+        EXPECT_EQ(AllocationsWhileProcessing(rig, 8, 256, 48000.0), 0) << "quality " << quality;
+    }
+}
+
 } // namespace
