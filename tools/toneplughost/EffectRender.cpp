@@ -140,6 +140,14 @@ SoundBuffer RenderThroughEffect(PlugInHost& host, const SoundBuffer& input, cons
                               " (are the tube data files installed?)");
     if (input.channels.empty() || input.Frames() == 0)
         throw PlugInHostError("the input holds no audio");
+    // The amplifier keeps its last rate when asked for one it cannot run at,
+    // which would render the file at the wrong speed or not at all.
+    if (!(input.rate >= CZVNKolGrenFreeParentDSP::kMinSampleRate &&
+          input.rate <= CZVNKolGrenFreeParentDSP::kMaxSampleRate))
+        throw PlugInHostError("the input's sample rate of " + std::to_string(input.rate) +
+                              " Hz is outside what kolGren Free runs at (" +
+                              std::to_string(int(CZVNKolGrenFreeParentDSP::kMinSampleRate)) + " to " +
+                              std::to_string(int(CZVNKolGrenFreeParentDSP::kMaxSampleRate)) + " Hz)");
 
     std::map<int32_t, float> values;
     if (!settings.preset.empty())
@@ -156,7 +164,9 @@ SoundBuffer RenderThroughEffect(PlugInHost& host, const SoundBuffer& input, cons
     const auto controls = host.ListControls(instance);
     for (const auto& [id, value] : values)
         host.SetControl(instance, id, FloatToControlValue(value));
-    for (const auto& [name, value] : settings.controls) {
+    for (const auto& control : settings.controls) {
+        const std::string& name = control.first;
+        const float value = control.second;
         const auto it = std::find_if(controls.begin(), controls.end(),
                                      [&](const PlugInControlInfo& c) { return Lower(c.name) == Lower(name); });
         if (it == controls.end()) {
