@@ -135,7 +135,9 @@ void ApplyEffectControls(PlugInHost& host, const PlugInInstance& instance, const
     const auto controls = host.ListControls(instance);
     for (const auto& [id, value] : values)
         host.SetControl(instance, id, FloatToControlValue(value));
-    for (const auto& [name, value] : settings.controls) {
+    for (const auto& control : settings.controls) {
+        const std::string& name = control.first;
+        const float value = control.second;
         const auto it = std::find_if(controls.begin(), controls.end(),
                                      [&](const PlugInControlInfo& c) { return Lower(c.name) == Lower(name); });
         if (it == controls.end()) {
@@ -165,6 +167,12 @@ PlugInInstance OpenEffectInstance(PlugInHost& host, const EffectRenderSettings& 
     if (!settings.preset.empty())
         PresetValues(settings.preset);
 
+    // The amplifier keeps its last rate when asked for one it cannot run at,
+    // which would render the file at the wrong speed or not at all.
+    if (!(rate >= CZVNKolGrenFreeParentDSP::kMinSampleRate && rate <= CZVNKolGrenFreeParentDSP::kMaxSampleRate))
+        throw PlugInHostError("the sample rate of " + std::to_string(rate) + " Hz is outside what kolGren Free runs at (" +
+                              std::to_string(int(CZVNKolGrenFreeParentDSP::kMinSampleRate)) + " to " +
+                              std::to_string(int(CZVNKolGrenFreeParentDSP::kMaxSampleRate)) + " Hz)");
     host.SetSampleRate(rate);
     const PlugInInstance instance = host.CreateInstance(*typeId);
     try {
