@@ -223,7 +223,8 @@ TEST_F(PresetDocumentTest, FileNestedTooDeeplyIsRefusedAndKept)
     // The limit is 256 levels: a well-formed file that deep loads, one
     // level more is refused and kept.
     auto nested = [&](int depth) {
-        std::string text = kSkeleton.substr(0, kSkeleton.find("<plist")) + "<plist version=\"1.0\"><dict><key>Deep</key>";
+        std::string text = kSkeleton.substr(0, kSkeleton.find("<plist"));
+        text += "<plist version=\"1.0\"><dict><key>Deep</key>";
         for (int i = 2; i < depth; ++i)
             text += "<array>";
         for (int i = 2; i < depth; ++i)
