@@ -1,6 +1,15 @@
 kg_add_test(NAME kg_program_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ProgramGraphTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ProgramFileTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ProgramConcurrencyTest.cpp
   LIBS kg_program)
 target_include_directories(kg_program_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/common
+  ${PROJECT_SOURCE_DIR}/tests/engine ${CMAKE_CURRENT_LIST_DIR})
+
+# Replaces the global allocation functions: a program of its own.
+kg_add_test(NAME kg_program_allocation_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ProgramAllocationTest.cpp
+  LIBS kg_program)
+target_include_directories(kg_program_allocation_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/common
   ${PROJECT_SOURCE_DIR}/tests/engine ${CMAKE_CURRENT_LIST_DIR})
