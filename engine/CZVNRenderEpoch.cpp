@@ -6,8 +6,9 @@ thread_local int t_depth = 0;
 
 CZVNRenderEpoch& CZVNRenderEpoch::Instance()
 {
-    static CZVNRenderEpoch epoch;
-    return epoch;
+    // Never destroyed: graph objects released during exit may still retire.
+    static CZVNRenderEpoch* const epoch = new CZVNRenderEpoch;
+    return *epoch;
 }
 
 void CZVNRenderEpoch::Enter() noexcept

@@ -23,7 +23,8 @@ class CZVNProgramCfg;
  *  Threads: Configure, SetConfiguration, Save, Open and the other module
  *  operations run on the engine's main thread; Process runs on the audio
  *  driver's thread or the offline processor's thread (one of them at a
- *  time) and is noexcept, lock-free and allocation-free. */
+ *  time) and is noexcept, lock-free and allocation-free. The program is
+ *  destroyed only once no thread runs Process any more. */
 class CZVNProgram : public CZVNModule, public IZVNChainContentSource {
 public:
     /** Makes the program's MIDI routes module (name "<dict><key>Program</key>
