@@ -118,12 +118,15 @@ void CZVNAudioBus<T>::CopyWithGains(CZVNAudioBus& source, const std::vector<floa
         Buffer* to = buffers_[i].get();
         if (!from || !to || !from->GetSamples() || !to->GetSamples())
             continue;
-        const double gain = GainAt(gains, i);
+        // A float product rounds once, exactly as the double product stored as float.
+        const T gain = GainAt(gains, i);
         const int32_t n = std::min(from->GetCapacity(), to->GetCapacity());
         const T* s = from->GetSamples();
         T* d = to->GetSamples();
+        if (s == d && gain == T(1))
+            continue;
         for (int32_t j = 0; j < n; ++j)
-            d[j] = T(double(s[j]) * gain);
+            d[j] = s[j] * gain;
     }
 }
 
@@ -146,7 +149,7 @@ void CZVNAudioBus<T>::Route(const CZVNAudioBus& source, const std::vector<uint32
             if constexpr (Mix)
                 d[j] = T(double(d[j]) + double(s[j]) * gain);
             else
-                d[j] = T(double(s[j]) * gain);
+                d[j] = T(s[j] * T(gain));
         }
     }
 }
@@ -174,11 +177,13 @@ void CZVNAudioBus<T>::ApplyGains(const std::vector<float>& gains) noexcept
         Buffer* buffer = buffers_[i].get();
         if (!buffer || !buffer->GetSamples())
             continue;
-        const double gain = GainAt(gains, i);
+        const T gain = GainAt(gains, i);
+        if (gain == T(1))
+            continue;
         const int32_t n = std::clamp(buffer->GetFramesInUse(), 0, buffer->GetCapacity());
         T* d = buffer->GetSamples();
         for (int32_t j = 0; j < n; ++j)
-            d[j] = T(double(d[j]) * gain);
+            d[j] = d[j] * gain;
     }
 }
 

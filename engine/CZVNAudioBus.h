@@ -10,8 +10,8 @@
 /** The unit in which blocks of audio travel through the engine: a named set
  *  of channels (CZVNAudioBuffer), with the per-channel arithmetic the graph
  *  needs: routed copies and mixes with gains, gains in place and level
- *  meters. Products and sums are formed in double precision and stored as
- *  float. Index lists may be shorter or longer than the channel counts: an
+ *  meters. A product of two floats is rounded once (as the double product
+ *  stored as float); mixes add in double precision and store float. Index lists may be shorter or longer than the channel counts: an
  *  index that is not below the channel count of its bus (-1 read as unsigned
  *  included) selects nothing, and a missing gain counts as 1.0.
  *
