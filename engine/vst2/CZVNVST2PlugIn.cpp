@@ -43,16 +43,24 @@ bool IsTrue(ZVNTribool value)
     return bool(value == true);
 }
 
-/** The editor's parent window as X11 knows it, resized to the editor. */
+int IgnoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+/** The editor's parent window as X11 knows it, resized to the editor. A
+ *  window that is gone (an X error) is not this host's failure to report. */
 void ResizeParentWindow(uintptr_t window, int width, int height)
 {
-    if (width <= 0 || height <= 0)
+    if (width <= 0 || height <= 0 || window == 0)
         return;
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr)
         return;
+    XErrorHandler previous = XSetErrorHandler(IgnoreXError);
     XResizeWindow(display, Window(window), unsigned(width), unsigned(height));
     XSync(display, False);
+    XSetErrorHandler(previous);
     XCloseDisplay(display);
 }
 

@@ -9,9 +9,8 @@
 #include <string>
 #include <vector>
 
-namespace kg::vst {
-class VstLibrary;
-}
+#include "vst/VstLibrary.h"
+
 namespace vst2 {
 struct AEffect;
 using audioMasterCallback = intptr_t (*)(AEffect*, int32_t, int32_t, intptr_t, void*, float);

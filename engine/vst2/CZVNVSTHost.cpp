@@ -18,7 +18,10 @@
 #include "CZVNVSTModuleListItemCfg.h"
 #include "IZVNAudioPlugIn.h"
 #include "ZVNChildProbe.h"
+#if __has_include("CZVNDSPCrossPoint.h")
 #include "CZVNDSPCrossPoint.h"
+#define KG_HAVE_CROSS_POINT 1
+#endif
 #include "ZVNEventVocabulary.h"
 #include "ZVNHostAudioInfo.h"
 #include "platform/ModulePath.h"
@@ -458,14 +461,20 @@ void CZVNVSTHost::LoadPlugIns(ZVNEffectModuleRequests& requests)
         if (!request.configuration)
             continue;
         const std::string name = request.configuration->GetName();
-        std::shared_ptr<IZVNAudioPlugIn> unit =
-            IsCrossPointName(name) ? std::make_shared<CZVNDSPCrossPoint>(GetController(), keyAddress)
-                                   : LoadPlugInByName(name, keyAddress);
+        std::shared_ptr<IZVNAudioPlugIn> unit;
+        if (IsCrossPointName(name)) {
+#ifdef KG_HAVE_CROSS_POINT
+            unit = std::make_shared<CZVNDSPCrossPoint>(GetController(), keyAddress);
+#endif
+        } else {
+            unit = LoadPlugInByName(name, keyAddress);
+        }
         auto* module = dynamic_cast<CZVNModule*>(unit.get());
         if (module == nullptr || module->Configure(request.configuration) != 0)
             continue;
         if (unit->Open(name) != 0) {
-            PostErrorToGui("Can't initialize " + unit->GetEffectName() + " plug-In!");
+            // Without an open effect the unit knows no name: the configured one is what the user knows.
+            PostErrorToGui("Can't initialize " + name + " plug-In!");
             continue;
         }
         CZVNEffectModuleCfg& configuration = *request.configuration;
