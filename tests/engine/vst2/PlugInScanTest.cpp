@@ -176,3 +176,25 @@ TEST_F(PlugInScan, AddedPathIsProbedOnceAndItsFolderKept)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PlugInScan, HostEventsAddPathsFollowTheDriverAndForget)
+{
+    auto add = std::make_shared<CZVNDataEvent<std::string>>(zvnevent::kGuiConnection, "gui", kZVNPlugInHostName,
+                                                            zvnevent::kPlugInHostEvent, zvnevent::kPlugInPathAdd, 0);
+    add->SetValue(dir.folder() + "Amps/KGRaw_pass.so");
+    bench.host->ProcessMessage(add);
+    EXPECT_EQ(ListedNames(), (Strings{"KG Raw Pass"}));
+
+    bench.host->OnDriverPropsChanged(
+        std::make_shared<CZVNAudioPropertiesCfg>(kgtest::Vst2TestBench::Properties(96000.0, 128)));
+    EXPECT_EQ(bench.host->GetAudioProperties().GetSampleRate(), 96000.0);
+    EXPECT_EQ(bench.host->GetAudioProperties().GetBufferSize(), 128);
+
+    bench.host->OnPlugInPathsRemove();
+    EXPECT_TRUE(ListedNames().empty());
+    EXPECT_TRUE(bench.configuration->GetVSTFolders().empty());
+}
+
+} // namespace
