@@ -152,6 +152,8 @@ struct FakeVst2Effect {
         FakeVst2Effect& f = Of(e);
         if (index >= 0 && index < int32_t(f.parameters.size()))
             f.parameters[size_t(index)].store(value);
+        if (!f.record)
+            return;
         char text[64];
         std::snprintf(text, sizeof(text), "setParameter %d %g", index, double(value));
         f.Record(text);

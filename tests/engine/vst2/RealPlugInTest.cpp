@@ -129,6 +129,13 @@ TEST_F(RealPlugIn, EntryPointVSTPluginMainIsFoundWhenMainIsMissing)
     EXPECT_NEAR(Gain(*unit, 1), 1.0, 1e-9);
 }
 
+TEST_F(RealPlugIn, AnEmptyEffectNameIsTheLibrarysFileName)
+{
+    auto unit = Load(kFixtures + "/KGRaw_no_name.so");
+    ASSERT_TRUE(unit);
+    EXPECT_EQ(unit->GetEffectName(), "KGRaw_no_name");
+}
+
 TEST_F(RealPlugIn, DebianThreeBandEQMasterGainAndStateRoundTrip)
 {
     auto configuration = std::make_shared<CZVNEffectModuleCfg>();

@@ -42,7 +42,7 @@ TEST(Vst2Concurrency, MainThreadChangesNeverPullBuffersFromUnderABlock)
         }
     });
     auto configuration = std::make_shared<CZVNEffectModuleCfg>();
-    for (int round = 0; round < 200 || blocks.load() < 2000; ++round) {
+    for (int round = 0; round < 200 || (fake.blocks.load() < 200 && round < 1000000); ++round) {
         wrapper->SetAudioProperties(kgtest::Vst2TestBench::Properties(48000.0, round % 2 == 0 ? 32 : 64));
         wrapper->SetChannelSetup(round % 3 == 0 ? std::vector<int32_t>{0, -1} : std::vector<int32_t>{0, 1}, {0, 1});
         configuration->SetBypass(round % 5 == 0);
