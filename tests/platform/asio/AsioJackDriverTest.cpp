@@ -129,8 +129,7 @@ TEST(AsioJackDriver, CarriesAnImpulseThroughTheHostInTheSameCycle)
     ASSERT_EQ(jack_connect(probe.Client(), probe.SourcePort().c_str(), (client + ":in_1").c_str()), 0);
     ASSERT_EQ(jack_connect(probe.Client(), (client + ":out_1").c_str(), probe.SinkPort().c_str()), 0);
     ASSERT_TRUE(WaitFor([] { return PassThroughHost::blocks.load() > 4; })) << "the driver never called back";
-    probe.Fire(0.5f, 10);
-    ASSERT_TRUE(WaitFor([&] { return probe.Heard(); }));
+    ASSERT_TRUE(probe.FireUntilHeard(0.5f, 10));
     EXPECT_EQ(probe.HeardValue(), 0.5f);
     EXPECT_EQ(probe.Delay(), 0);
 

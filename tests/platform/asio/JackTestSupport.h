@@ -5,6 +5,8 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/prctl.h>
 #include <cstdint>
 #include <string>
 #include <sys/wait.h>
@@ -51,10 +53,15 @@ public:
     {
         pid_ = fork();
         if (pid_ == 0) {
+            // The server ends with the test, even when the test crashes.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
             setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
             const std::string log = "/tmp/" + name_ + ".log";
-            freopen(log.c_str(), "w", stdout);
-            freopen(log.c_str(), "a", stderr);
+            const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd >= 0) {
+                dup2(fd, 1);
+                dup2(fd, 2);
+            }
             execlp("jackd", "jackd", "--no-realtime", "-n", name_.c_str(), "-d", "dummy", "-r", "48000", "-p", "64",
                    static_cast<char*>(nullptr));
             _exit(127);
@@ -68,12 +75,19 @@ public:
 
     bool Running() const { return running_; }
     const std::string& Name() const { return name_; }
-    /** Ends the server at once, as a crash or a user would. */
+    /** Ends the server as a user does. A terminated server leaves the
+     *  machine's server registry (which has room for a few servers only); a
+     *  killed one would keep its entry, so SIGKILL is the last resort. */
     void Kill()
     {
         if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
+            kill(pid_, SIGTERM);
+            const bool ended = WaitFor([this] { return waitpid(pid_, nullptr, WNOHANG) == pid_; },
+                                       std::chrono::milliseconds(5000));
+            if (!ended) {
+                kill(pid_, SIGKILL);
+                waitpid(pid_, nullptr, 0);
+            }
             pid_ = -1;
         }
         running_ = false;
@@ -124,6 +138,17 @@ public:
         armed_.store(true, std::memory_order_release);
     }
     bool Heard() const { return heardAt_.load(std::memory_order_acquire) >= 0; }
+    /** Fires until the impulse is heard: a connection made just before may
+     *  take a few cycles to reach the server's graph. */
+    bool FireUntilHeard(float amplitude, uint32_t offset)
+    {
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            Fire(amplitude, offset);
+            if (WaitFor([this] { return Heard(); }, std::chrono::milliseconds(300)))
+                return true;
+        }
+        return false;
+    }
     int64_t Delay() const { return heardAt_.load() - firedAt_.load(); }
     float HeardValue() const { return heardValue_.load(); }
 
