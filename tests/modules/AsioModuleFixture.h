@@ -69,13 +69,14 @@ private:
     std::vector<float> gains_{gain_};
 };
 
-/** The preferences module's part: hands out the module and the program. */
+/** The preferences module's part: hands out the module (to the driver
+ *  thread too) and the program. */
 class TestSite : public IZVNAsioModuleSite {
 public:
-    std::shared_ptr<CZVNAsioInterface> GetAsioInterface() const override { return module; }
+    std::shared_ptr<CZVNAsioInterface> GetAsioInterface() const override { return module.load(); }
     std::shared_ptr<IZVNAudioProgram> GetCurrentProgram() const override { return program; }
 
-    std::shared_ptr<CZVNAsioInterface> module;
+    std::atomic<std::shared_ptr<CZVNAsioInterface>> module;
     std::shared_ptr<IZVNAudioProgram> program;
 };
 
@@ -115,7 +116,10 @@ protected:
     }
     void TearDown() override
     {
-        site.module.reset();
+        // As the preferences module does: the driver stops before the module goes.
+        if (module)
+            module->ExitDriver();
+        site.module.store(nullptr);
         module.reset();
         ResetInstalledAsioDrivers();
     }
@@ -134,7 +138,7 @@ protected:
         configuration->SetCurrentDriverName(driverName);
         configuration->SetRunning(false);
         module = std::make_shared<CZVNAsioInterface>(&site, sides.Engine(), kAsioKey);
-        site.module = module;
+        site.module.store(module);
         if (configure) {
             ASSERT_EQ(module->Configure(configuration), 0);
         }

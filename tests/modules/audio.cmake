@@ -12,6 +12,7 @@ kg_add_test(NAME asio_module_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/AsioModuleTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/AsioModuleJackTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/AsioModuleConcurrencyTest.cpp
   LIBS kg_audio_module)
 target_include_directories(asio_module_tests PRIVATE
   ${PROJECT_SOURCE_DIR}/tests/common ${PROJECT_SOURCE_DIR}/tests/hostframework ${PROJECT_SOURCE_DIR}/tests/platform/asio)

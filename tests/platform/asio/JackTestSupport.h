@@ -131,8 +131,8 @@ public:
     /** Plays `amplitude` at frame `offset` of the next cycle. */
     void Fire(float amplitude, uint32_t offset)
     {
-        amplitude_ = amplitude;
-        offset_ = offset;
+        amplitude_.store(amplitude);
+        offset_.store(offset);
         heardAt_.store(-1);
         firedAt_.store(-1);
         armed_.store(true, std::memory_order_release);
@@ -166,9 +166,10 @@ private:
         auto* out = static_cast<float*>(jack_port_get_buffer(self->out_, frames));
         for (jack_nframes_t i = 0; i < frames; ++i)
             out[i] = 0.0f;
-        if (self->armed_.exchange(false, std::memory_order_acq_rel) && self->offset_ < frames) {
-            out[self->offset_] = self->amplitude_;
-            self->firedAt_.store(static_cast<int64_t>(jack_last_frame_time(self->source_)) + self->offset_,
+        const uint32_t offset = self->offset_.load();
+        if (self->armed_.exchange(false, std::memory_order_acq_rel) && offset < frames) {
+            out[offset] = self->amplitude_.load();
+            self->firedAt_.store(static_cast<int64_t>(jack_last_frame_time(self->source_)) + offset,
                                  std::memory_order_release);
         }
         return 0;
@@ -195,8 +196,8 @@ private:
     jack_port_t* out_ = nullptr;
     jack_port_t* in_ = nullptr;
     bool ok_ = false;
-    float amplitude_ = 0.0f;
-    uint32_t offset_ = 0;
+    std::atomic<float> amplitude_{0.0f};
+    std::atomic<uint32_t> offset_{0};
     std::atomic<bool> armed_{false};
     std::atomic<int64_t> firedAt_{-1};
     std::atomic<int64_t> heardAt_{-1};
