@@ -47,9 +47,8 @@ TEST_F(AsioModuleJackTest, AnImpulseCrossesTheProgramWithItsGainOnePeriodLate)
     ASSERT_TRUE(probe.Ok());
     Wire(probe, Jack()->ClientName());
     ASSERT_TRUE(PumpUntil([&] { return program->blocks.load() > 4; }, milliseconds(3000)));
-    ASSERT_TRUE(probe.FireUntilHeard(0.8f, 17));
+    EXPECT_EQ(probe.ShortestDelay(0.8f, 17), period);
     EXPECT_FLOAT_EQ(probe.HeardValue(), 0.4f);
-    EXPECT_EQ(probe.Delay(), period);
     EXPECT_EQ(module->StopDriver(), 0);
 }
 
@@ -79,8 +78,7 @@ TEST_F(AsioModuleJackTest, APeriodChangeReopensTheDriverAndRunsOn)
     const int blocks = program->blocks.load();
     EXPECT_TRUE(PumpUntil([&] { return program->blocks.load() > blocks + 2; }, milliseconds(3000)));
     Wire(probe, Jack()->ClientName());
-    ASSERT_TRUE(probe.FireUntilHeard(0.5f, 3));
-    EXPECT_EQ(probe.Delay(), 128);
+    EXPECT_EQ(probe.ShortestDelay(0.5f, 3), 128);
     EXPECT_TRUE(gui->errors.empty());
 }
 

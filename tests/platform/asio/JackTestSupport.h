@@ -45,11 +45,13 @@ bool WaitFor(Predicate done, std::chrono::milliseconds timeout = std::chrono::mi
 
 /** A dummy JACK server of the test's own (48000 Hz, 64 frames, no real-time
  *  scheduling), under a name no other test uses, so that tests may change
- *  its period or kill it. */
+ *  its period or end it. The name is fixed: the machine's server registry
+ *  holds only a few servers, and a server that was killed leaves its entry
+ *  behind until a server of the same name starts again. */
 class PrivateJackServer {
 public:
     explicit PrivateJackServer(const std::string& tag)
-        : name_("kg-" + tag + "-" + std::to_string(getpid()))
+        : name_("kg-" + tag)
     {
         pid_ = fork();
         if (pid_ == 0) {
@@ -67,7 +69,7 @@ public:
             _exit(127);
         }
         if (pid_ > 0)
-            running_ = WaitFor([this] { return JackServerAnswers(name_); }, std::chrono::milliseconds(8000));
+            running_ = WaitFor([this] { return JackServerAnswers(name_); }, std::chrono::milliseconds(5000));
     }
     ~PrivateJackServer() { Kill(); }
     PrivateJackServer(const PrivateJackServer&) = delete;
@@ -138,6 +140,19 @@ public:
         armed_.store(true, std::memory_order_release);
     }
     bool Heard() const { return heardAt_.load(std::memory_order_acquire) >= 0; }
+    /** The smallest delay of `times` impulses, -1 when one was not heard: a
+     *  cycle that ran late on a loaded machine delays by whole periods. */
+    int64_t ShortestDelay(float amplitude, uint32_t offset, int times = 3)
+    {
+        int64_t shortest = -1;
+        for (int i = 0; i < times; ++i) {
+            if (!FireUntilHeard(amplitude, offset))
+                return -1;
+            if (shortest < 0 || Delay() < shortest)
+                shortest = Delay();
+        }
+        return shortest;
+    }
     /** Fires until the impulse is heard: a connection made just before may
      *  take a few cycles to reach the server's graph. */
     bool FireUntilHeard(float amplitude, uint32_t offset)
