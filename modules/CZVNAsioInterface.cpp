@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -66,6 +67,12 @@ int32_t AsioMessage(int32_t selector, int32_t value, void*, double*)
 }
 
 const ASIOCallbacks kCallbacks = {&BufferSwitch, &SampleRateDidChange, &AsioMessage, &BufferSwitchTimeInfo};
+
+int64_t SteadyNanoseconds()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 std::string Narrow(const std::u16string& text) { return WideToUtf8(text); }
 std::u16string Wide(const std::string& text) { return Utf8ToWide(text); }
@@ -491,6 +498,9 @@ int32_t CZVNAsioInterface::StartDriver()
         return kStartFailed;
     resyncCounter_ = 0;
     running_.store(true, std::memory_order_release);
+    busyNanoseconds_.store(0, std::memory_order_relaxed);
+    loadSince_ = SteadyNanoseconds();
+    load_ = 0.0;
     statusTimer_.start();
     if (asioConfiguration_)
         asioConfiguration_->SetRunning(true);
@@ -506,6 +516,7 @@ int32_t CZVNAsioInterface::StopDriver()
         return kStopFailed;
     statusTimer_.stop();
     running_.store(false, std::memory_order_release);
+    load_ = 0.0;
     ClearBuffers(false);
     if (asioConfiguration_)
         asioConfiguration_->SetRunning(false);
@@ -672,7 +683,11 @@ void CZVNAsioInterface::OnBufferSwitch(int32_t index) noexcept
 {
     if (!audioThreadSetUp_.exchange(true, std::memory_order_acq_rel))
         SetUpAudioThread();
+    const auto start = std::chrono::steady_clock::now();
     ProcessBlock(index);
+    busyNanoseconds_.fetch_add(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count(),
+        std::memory_order_relaxed);
     if (info_.postOutput)
         ASIOOutputReady();
 }
@@ -784,6 +799,10 @@ void CZVNAsioInterface::Idle()
 
 void CZVNAsioInterface::CheckDriverStatus()
 {
+    const int64_t now = SteadyNanoseconds();
+    const int64_t busy = busyNanoseconds_.exchange(0, std::memory_order_relaxed);
+    load_ = now > loadSince_ && loadSince_ > 0 ? static_cast<double>(busy) / static_cast<double>(now - loadSince_) : 0.0;
+    loadSince_ = now;
     if (blockSeen_.exchange(false, std::memory_order_acq_rel))
         return;
     const std::string name = asioConfiguration_ ? asioConfiguration_->GetCurrentDriverName() : currentDriverName_;

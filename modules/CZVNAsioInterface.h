@@ -149,6 +149,9 @@ public:
     const std::string& GetCurrentDriverName() const { return currentDriverName_; }
     std::shared_ptr<CZVNASIOCfg> GetAsioConfiguration() const { return asioConfiguration_; }
     std::shared_ptr<CZVNAudioPropertiesCfg> GetAnnouncedProperties() const { return announced_; }
+    /** The share of real time the blocks took over the last status period
+     *  (0 to 1; 0 while stopped). [main thread] */
+    double GetProcessingLoad() const { return load_; }
 
 public slots:
     /** Every 2 ms: sends the driver's pending reset and resync requests and
@@ -226,5 +229,9 @@ private:
     std::atomic<uint64_t> blockEpoch_{0};
     std::vector<RetiredProgram> retiredPrograms_;
     std::atomic<bool> audioThreadSetUp_{false};
+    // Time spent in blocks since the last status check, and its share.
+    std::atomic<int64_t> busyNanoseconds_{0};
+    int64_t loadSince_ = 0;
+    double load_ = 0.0;
     std::thread::id mainThread_;
 };

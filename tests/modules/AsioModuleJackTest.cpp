@@ -49,7 +49,11 @@ TEST_F(AsioModuleJackTest, AnImpulseCrossesTheProgramWithItsGainOnePeriodLate)
     ASSERT_TRUE(PumpUntil([&] { return program->blocks.load() > 4; }, milliseconds(3000)));
     EXPECT_EQ(probe.ShortestDelay(0.8f, 17), period);
     EXPECT_FLOAT_EQ(probe.HeardValue(), 0.4f);
+    // The blocks' share of real time is measured once a second.
+    EXPECT_TRUE(PumpUntil([&] { return module->GetProcessingLoad() > 0.0; }, milliseconds(2500)));
+    EXPECT_LT(module->GetProcessingLoad(), 0.5);
     EXPECT_EQ(module->StopDriver(), 0);
+    EXPECT_EQ(module->GetProcessingLoad(), 0.0);
 }
 
 // The server's period changes under the running module: the reset request
