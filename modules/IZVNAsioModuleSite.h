@@ -2,7 +2,7 @@
 #include <memory>
 
 class CZVNAsioInterface;
-class IZVNAudioProgram;
+class CZVNProgram;
 
 /** What the audio module needs of the module that owns it (the preferences
  *  module): the audio module itself, for the driver callbacks, and the
@@ -14,5 +14,5 @@ public:
      *  callbacks call it once per block): it must not lock or allocate. */
     virtual std::shared_ptr<CZVNAsioInterface> GetAsioInterface() const = 0;
     /** The current program; null when there is none. [main thread] */
-    virtual std::shared_ptr<IZVNAudioProgram> GetCurrentProgram() const = 0;
+    virtual std::shared_ptr<CZVNProgram> GetCurrentProgram() const = 0;
 };
