@@ -45,6 +45,10 @@ void CZVNHeadlessEngine::Tick()
 {
     if (gui_)
         gui_->Tick();
+    // Configuration changes are applied on the main thread; the audio module
+    // drains the same queue from its own main-thread timer.
+    if (engine_)
+        engine_->GetController()->ProcessQueues();
 }
 
 void CZVNHeadlessEngine::Stop()

@@ -14,8 +14,8 @@ class CZVNdeVarroHostApp;
 /** The engine started as the application starts it, without a window: the
  *  engine connection with its root module (preferences, engine modules,
  *  program bank), a user-interface side (CZVNHeadlessConnection) attached as
- *  its peer, and the default program. The owner ticks the user-interface
- *  broker about every 50 ms (Tick); the audio module drains the engine's.
+ *  its peer, and the default program. The owner calls Tick about every 50 ms,
+ *  as the application's idle timer does.
  *  Stop (or destruction) releases the user-interface side, then the engine,
  *  whose preferences module writes "Preferences.plist".
  *  [main thread: every method] */
@@ -42,7 +42,7 @@ public:
      *  is not usable; answers the engine's start-up result (0 when every
      *  module started). Once only. */
     int32_t Start();
-    /** Delivers what other threads queued for the user interface. */
+    /** Delivers what other threads queued for either side. */
     void Tick();
     /** Shuts both sides down (the preferences are written). */
     void Stop();

@@ -24,3 +24,11 @@ target_compile_definitions(root_modules_tests PRIVATE
   KG_NETWORK_NOENTRY_DIR="${CMAKE_BINARY_DIR}/tests/netstub-noentry"
   KG_NETWORK_LIBRARY_DIR="${CMAKE_BINARY_DIR}/bin")
 add_dependencies(root_modules_tests kg_netstub kg_netstub-noentry kg_network_server)
+
+# The run command, started as a user starts it.
+kg_add_test(NAME root_run_tests
+  SOURCES ${KG_ROOT_TEST_DIR}/RunToolTest.cpp
+  LIBS kg_engine_root)
+target_include_directories(root_run_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/common ${KG_ROOT_TEST_DIR})
+target_compile_definitions(root_run_tests PRIVATE KG_RUN_COMMAND="/bin/tonehost-run")
+add_dependencies(root_run_tests tonehost-run)
