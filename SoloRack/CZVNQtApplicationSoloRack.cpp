@@ -6,7 +6,7 @@
 #include "CZVNHostController.h"
 #include "CZVNProgramCfg.h"
 #include "CZVNSoloRackMainWnd.h"
-#include "ZVNDefaultProgram.h"
+#include "SoloRackDefaultProgram.h"
 #include "ZVNEventVocabulary.h"
 #include "ZVNKeyAddress.h"
 
@@ -113,8 +113,8 @@ int32_t CZVNQtApplicationSoloRack::CreateDefaultProgram()
     channelCount_ = 2;
     PostRecord(kMidiAddress, kMidiInputsEnabled, 1.0);
     PostRecord(kMidiAddress, kMidiOutputsEnabled, 0.0);
-    if (!HasUsableProgram(GetConfiguration(), pluginDisplayName_, channelCount_) && controller_) {
-        const auto program = BuildDefaultProgram(pluginDisplayName_, channelCount_);
+    if (!solorack::HasUsableProgram(GetConfiguration(), pluginDisplayName_, channelCount_) && controller_) {
+        const auto program = solorack::BuildDefaultProgram(pluginDisplayName_, channelCount_);
         std::string text;
         program->GetDictionary()->SerializeToString(text);
         controller_->SendMessage(std::make_shared<CZVNConfigMessage>(zvnevent::kGuiConnection, senderId_,

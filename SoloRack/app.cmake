@@ -10,7 +10,7 @@ add_library(kg_solorack STATIC
   ${CMAKE_CURRENT_LIST_DIR}/CZVNSingleApplication.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CZVNSoloRackMainWnd.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HostMain.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ZVNDefaultProgram.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SoloRackDefaultProgram.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ZVNHostSettings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PlugInEditorWidget.ui
   ${CMAKE_CURRENT_LIST_DIR}/SoloRackMainWnd.ui

@@ -9,7 +9,7 @@
 #include "CZVNPreferencesCfg.h"
 #include "CZVNProgramCfg.h"
 #include "CZVNSoloRackMainWnd.h"
-#include "ZVNDefaultProgram.h"
+#include "SoloRackDefaultProgram.h"
 #include "ZVNKeyAddress.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +49,7 @@ CZVNEffectModuleCfg& Effect(CZVNProgramCfg& program, int32_t content, int32_t ef
 
 TEST(DefaultProgram, HostsTheEffectBeforeATwoByTwoCrosspointOnTwoUnityChains)
 {
-    const auto program = BuildDefaultProgram("MVerb", 2);
+    const auto program = solorack::BuildDefaultProgram("MVerb", 2);
     const auto& chains = program->GetChainConfigs()->GetChainConfig();
     ASSERT_EQ(chains.size(), 2u);
     const char* names[] = {"Input", "Output"};
@@ -67,7 +67,7 @@ TEST(DefaultProgram, HostsTheEffectBeforeATwoByTwoCrosspointOnTwoUnityChains)
     EXPECT_EQ(Effect(*program, 0, 0).GetName(), "MVerb");
     EXPECT_EQ(Effect(*program, 0, 1).GetName(), "Crosspoint 2 x 2");
     EXPECT_TRUE(Content(*program, 1).GetEffectModules().empty());
-    EXPECT_TRUE(HasUsableProgram(WithProgram(program), "MVerb", 2));
+    EXPECT_TRUE(solorack::HasUsableProgram(WithProgram(program), "MVerb", 2));
 }
 
 TEST(DefaultProgram, OnlyAProgramShapedLikeTheDefaultWithTheSameEffectStays)
@@ -95,11 +95,11 @@ TEST(DefaultProgram, OnlyAProgramShapedLikeTheDefaultWithTheSameEffectStays)
         {"no chains at all", [](CZVNProgramCfg& p) { p.GetChainConfigs()->GetChainConfig().clear(); }, false},
     };
     for (const auto& c : cases) {
-        const auto program = BuildDefaultProgram("MVerb", 2);
+        const auto program = solorack::BuildDefaultProgram("MVerb", 2);
         c.change(*program);
-        EXPECT_EQ(HasUsableProgram(WithProgram(program), "MVerb", 2), c.usable) << c.what;
+        EXPECT_EQ(solorack::HasUsableProgram(WithProgram(program), "MVerb", 2), c.usable) << c.what;
     }
-    EXPECT_TRUE(HasUsableProgram(nullptr, "MVerb", 2)) << "nothing to replace yet";
+    EXPECT_TRUE(solorack::HasUsableProgram(nullptr, "MVerb", 2)) << "nothing to replace yet";
 }
 
 TEST(DefaultProgram, FirstStartSendsTheDefaultProgramAndTheRecords)
@@ -114,7 +114,7 @@ TEST(DefaultProgram, FirstStartSendsTheDefaultProgramAndTheRecords)
     test.Engine()->ProcessQueues();
 
     ASSERT_EQ(program.seen, std::vector<std::string>{"config 2048"});
-    EXPECT_EQ(program.lastData, TextOf(*BuildDefaultProgram("MVerb", 2)));
+    EXPECT_EQ(program.lastData, TextOf(*solorack::BuildDefaultProgram("MVerb", 2)));
     EXPECT_EQ(midi.seen, (std::vector<std::string>{"5=1", "6=0"}));
     EXPECT_EQ(crosspoint.seen, std::vector<std::string>{"0=1"});
 }
@@ -126,7 +126,7 @@ TEST(DefaultProgram, AUsableStoredProgramIsKeptButTheRecordsAreSentAgain)
     Recorder midi(test.Engine(), "<dict><key>MIDI Interface Configuration</key></dict>");
     Recorder crosspoint(test.Engine(), MakeChainContentEffectKeyAddress(0, 1));
     test.Start();
-    test.App().GetMainWindow()->SetConfiguration(WithProgram(BuildDefaultProgram("kolGren Free", 2)));
+    test.App().GetMainWindow()->SetConfiguration(WithProgram(solorack::BuildDefaultProgram("kolGren Free", 2)));
     test.App().CreateDefaultProgram();
     test.Engine()->ProcessQueues();
 

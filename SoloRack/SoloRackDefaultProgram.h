@@ -6,6 +6,10 @@
 class CZVNProgramCfg;
 class IZVNConfiguration;
 
+/** Until the engine brings its own, the application builds and checks the
+ *  default program here. */
+namespace solorack {
+
 /** The default program: one input chain whose content holds the hosted
  *  effect (effect 0) and an N x N cross point (effect 1), and one output chain
  *  with an empty content; both chains map channel i to driver channel i at
@@ -20,3 +24,5 @@ std::shared_ptr<CZVNProgramCfg> BuildDefaultProgram(const std::string& effectNam
  *  replace yet). [the thread that owns `root`] */
 bool HasUsableProgram(const std::shared_ptr<IZVNConfiguration>& root, const std::string& effectName,
                       int32_t channels);
+
+} // namespace solorack

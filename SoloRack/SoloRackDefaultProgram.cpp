@@ -1,4 +1,4 @@
-#include "ZVNDefaultProgram.h"
+#include "SoloRackDefaultProgram.h"
 
 #include "CZVNApplicationCfg.h"
 #include "CZVNChainCfg.h"
@@ -49,6 +49,8 @@ const CZVNEffectModuleCfg* EffectAt(const CZVNChainContentCfg& content, int32_t 
 
 } // namespace
 
+namespace solorack {
+
 std::shared_ptr<CZVNProgramCfg> BuildDefaultProgram(const std::string& effectName, int32_t channels)
 {
     auto program = std::make_shared<CZVNProgramCfg>();
@@ -91,3 +93,5 @@ bool HasUsableProgram(const std::shared_ptr<IZVNConfiguration>& root, const std:
     }
     return contents.count(1) == 1;
 }
+
+} // namespace solorack
