@@ -52,8 +52,14 @@ std::string CZVNQtApplicationSoloRack::GetName() const
 
 void CZVNQtApplicationSoloRack::Send(const std::shared_ptr<IZVNMessage>& message)
 {
-    if (controller_)
+    if (!controller_)
+        return;
+    // Widgets may only be touched on the main thread: what the engine sends
+    // from its audio or worker threads waits for the next idle tick.
+    if (controller_->IsOwnerThread())
         controller_->Dispatch(message);
+    else
+        controller_->QueueMessage(message);
 }
 
 void CZVNQtApplicationSoloRack::DeliverParameter(const ZVNParameterMessage& record)

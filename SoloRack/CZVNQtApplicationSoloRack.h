@@ -15,7 +15,9 @@ class CZVNSoloRackMainWnd;
  *  queued for the user interface, and it sends the default program to the
  *  engine.
  *
- *  [main thread] everything; Send dispatches at once on the caller's thread. */
+ *  [main thread] everything but Send, which any thread may call: on the main
+ *  thread it dispatches at once, from any other thread it queues the message
+ *  for the next idle tick. */
 class CZVNQtApplicationSoloRack : public CZVNSingleApplication, public IZVNConnection {
     Q_OBJECT
 public:

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
 
 using soloracktest::AppUnderTest;
 using soloracktest::Recorder;
@@ -191,4 +192,17 @@ TEST(Platform, WaylandSessionsGetTheX11Platform)
         SelectX11Platform();
         EXPECT_EQ(qgetenv("QT_QPA_PLATFORM"), QByteArray(c.expected)) << c.wayland << " / " << c.asked;
     }
+}
+
+TEST(GuiConnection, MessagesFromOtherThreadsWaitForTheIdleTick)
+{
+    AppUnderTest test;
+    Recorder audio(test.Engine(), kAsio, {zvnevent::kAudioInterfaceEvent});
+    test.Start();
+    CZVNSoloRackMainWnd& window = *test.App().GetMainWindow();
+    // The engine's audio thread publishes that the driver runs.
+    std::thread([&audio] { PublishRunning(audio, true); }).join();
+    EXPECT_EQ(window.GetStatusText(), "Power Off") << "no widget is touched off the main thread";
+    test.App().Idle();
+    EXPECT_EQ(window.GetStatusText(), "Power On");
 }
