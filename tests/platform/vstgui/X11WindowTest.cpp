@@ -1,0 +1,130 @@
+// A frame in a real X11 child window: a click and a wheel turn made by
+// xdotool reach the controls through the host's run loop, and an option
+// menu pops up as an override-redirect window and returns the entry
+// clicked. Skips without a display (run under xvfb-run or scripts/test).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "RunCommand.h"
+#include "VstguiTestSupport.h"
+#include "hostlibs/HostRunLoop.h"
+
+// After GoogleTest: Xlib defines macros (None, Bool) that its headers use as names.
+#include <X11/Xlib.h>
+
+using vstguitest::Recorder;
+
+namespace {
+
+struct X11Fixture : ::testing::Test {
+    Display* display = nullptr;
+    Window parent = 0;
+    kg::hostlibs::EventLoop loop;
+
+    void SetUp() override
+    {
+        if (std::getenv("DISPLAY") == nullptr || (display = XOpenDisplay(nullptr)) == nullptr)
+            GTEST_SKIP() << "no X display (run under xvfb-run -a)";
+        if (kgtest::RunCommand("command -v xdotool").status != 0)
+            GTEST_SKIP() << "xdotool is not installed";
+        parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 40, 40, 320, 200, 0, 0, 0);
+        XSelectInput(display, parent, StructureNotifyMask);
+        XMapWindow(display, parent);
+        XEvent e;
+        do
+            XNextEvent(display, &e);
+        while (e.type != MapNotify);
+        kg::hostlibs::SetHostRunLoop(&loop);
+    }
+
+    void TearDown() override
+    {
+        kg::hostlibs::SetHostRunLoop(nullptr);
+        if (display) {
+            if (parent)
+                XDestroyWindow(display, parent);
+            XCloseDisplay(display);
+        }
+    }
+
+    /** Pumps the run loop until `done` or about two seconds. */
+    template <class F>
+    bool PumpUntil(F done)
+    {
+        for (int i = 0; i < 200 && !done(); ++i)
+            loop.RunOnce(10);
+        return done();
+    }
+
+    static std::string Id(unsigned long window) { return std::to_string(window); }
+};
+
+} // namespace
+
+TEST_F(X11Fixture, ClickAndWheelReachControlsThroughTheHostLoop)
+{
+    Recorder rec;
+    CFrame* frame = new CFrame(CRect(0, 0, 300, 180), reinterpret_cast<void*>(parent), &rec);
+    ASSERT_TRUE(frame->isWindowOpen());
+    EXPECT_EQ(loop.WatchCount(), 1);
+    auto* kick = new CKickButton(CRect(10, 10, 50, 40), &rec, 1, 30, nullptr);
+    auto* knob = new CKnob(CRect(100, 10, 140, 50), &rec, 5);
+    knob->setValue(0.5f);
+    frame->addView(kick);
+    frame->addView(knob);
+    XSync(display, False);
+    const std::string id = Id(frame->getWindowId());
+    ASSERT_EQ(kgtest::RunCommand("xdotool mousemove --window " + id + " 20 20 click 1").status, 0);
+    EXPECT_TRUE(PumpUntil([&] { return rec.values.size() >= 2; }));
+    EXPECT_EQ(rec.values, (std::vector<float>{1.0f, 0.0f}));
+    ASSERT_EQ(kgtest::RunCommand("xdotool mousemove --window " + id + " 120 30 click 4").status, 0);
+    EXPECT_TRUE(PumpUntil([&] { return rec.values.size() >= 3; }));
+    EXPECT_NEAR(knob->getValue(), 0.6f, 1e-6);
+    EXPECT_EQ(rec.tags.back(), 5);
+    frame->forget();
+    EXPECT_EQ(loop.WatchCount(), 0);
+}
+
+TEST_F(X11Fixture, OptionMenuPopsUpAndReturnsTheEntryClicked)
+{
+    Recorder rec;
+    CFrame* frame = new CFrame(CRect(0, 0, 300, 180), reinterpret_cast<void*>(parent), &rec);
+    ASSERT_TRUE(frame->isWindowOpen());
+    auto* menu = new COptionMenu(CRect(10, 10, 130, 30), &rec, 52, nullptr, nullptr, kCheckStyle);
+    menu->addEntry("Help");
+    menu->addSeparator();
+    menu->addEntry("Buy Online");
+    menu->addEntry("About Plug-In");
+    frame->addView(menu);
+    XSync(display, False);
+    int rx = 0, ry = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, frame->getWindowId(), DefaultRootWindow(display), 10, 30, &rx, &ry, &child);
+    // The list opens at (10, 30) of the frame, one border pixel, two pixels
+    // of margin, entries 20 high and the separator 9: "Buy Online" is the
+    // third row.
+    const int entryY = ry + 1 + 2 + 20 + 9 + 10;
+    std::thread clicker([&] {
+        kgtest::RunCommand("xdotool mousemove --window " + Id(frame->getWindowId()) +
+                           " 20 20 click 1 sleep 0.4 mousemove " + std::to_string(rx + 40) + " " +
+                           std::to_string(entryY) + " sleep 0.2 click 1");
+    });
+    EXPECT_TRUE(PumpUntil([&] { return !rec.values.empty(); }));
+    clicker.join();
+    EXPECT_EQ(rec.tags, (std::vector<int32_t>{52}));
+    EXPECT_EQ(menu->getCurrent(), 2);
+    frame->forget();
+}
+
+TEST(X11Frame, WithoutParentStaysOffscreen)
+{
+    CFrame* frame = new CFrame(CRect(0, 0, 10, 10), nullptr, nullptr);
+    EXPECT_FALSE(frame->isWindowOpen());
+    EXPECT_EQ(frame->processEvents(), 0);
+    EXPECT_EQ(frame->getConnectionFd(), -1);
+    frame->forget();
+}
