@@ -234,7 +234,7 @@ int32_t CProcessGroup::CreateHostLock()
             std::string text = (answer != 0 || name[0] == 0) ? std::string("<unknown>")
                                                              : std::string(reinterpret_cast<char*>(name + 1), name[0]);
             char lockName[128];
-            std::snprintf(lockName, sizeof lockName, "CProcessGroup<%%s>", text.c_str());
+            std::snprintf(lockName, sizeof lockName, "CProcessGroup<%s>", text.c_str());
             hostLockHandle = service->CreateNamed(service, lockName);
         } else {
             hostLockHandle = service->Create(service);

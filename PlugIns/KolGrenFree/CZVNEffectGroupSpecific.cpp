@@ -22,7 +22,12 @@ std::string ReadFolder(const char16_t* name, const std::string& fallback)
     std::u16string value;
     if (ReadRegistryString(kProductRegistryKey, name, value)) {
         try {
-            return UTF8FromUTF16(value);
+            std::string folder = UTF8FromUTF16(value);
+            // Callers append file names: a folder written without its
+            // trailing separator names the same folder.
+            if (!folder.empty() && folder.back() != '/')
+                folder.push_back('/');
+            return folder;
         } catch (const utf8util::utf8_conversion_error&) {
         }
     }

@@ -11,6 +11,7 @@
 #include "ControlValueMapping.h"
 #include "IEffectCustomUI.h"
 #include "IRSets.h"
+#include "SystemUtil.h"
 #include "TubeStageLibrary.h"
 
 #include <platform/FourCC.h>
@@ -28,6 +29,9 @@ struct SharedResources {
     std::unique_ptr<TubeStageLibrary> library;
     std::shared_ptr<SpeakerIRSet> speakers;
     std::shared_ptr<MicIRSet> mics;
+    /** Why the response files cannot be used although they are there (empty
+     *  when they load); told to the user once per loading of the sets. */
+    std::string rejectedFiles;
 };
 
 SharedResources& Shared()
@@ -60,12 +64,23 @@ CZVNEffectProcessSpecific::CZVNEffectProcessSpecific()
             shared.library = std::make_unique<TubeStageLibrary>(datFolder_);
         shared.library->RaiseModelUse();
         shared.library->UpdateTableUse();
-        if (!shared.speakers)
+        if (!shared.speakers || !shared.mics) {
             shared.speakers = std::make_shared<SpeakerIRSet>(irFolder_, 2);
-        if (!shared.mics)
             shared.mics = std::make_shared<MicIRSet>(irFolder_, 1);
+            // Read the files now: one that is there but rejected would
+            // otherwise leave the cabinet convolving with silence.
+            if (shared.speakers->AllFilesPresent() && shared.mics->AllFilesPresent()) {
+                shared.speakers->SetSampleRate(44100.0);
+                shared.mics->SetSampleRate(44100.0);
+                shared.rejectedFiles = shared.speakers->LoadErrors() + shared.mics->LoadErrors();
+                if (!shared.rejectedFiles.empty())
+                    ShowMessageBox(nullptr, kRejectedResponseCaption,
+                                   std::string(kRejectedResponseText) + shared.rejectedFiles, 1, 0);
+            }
+        }
 
-        cabinetLoaded_ = shared.speakers->AllFilesPresent() && shared.mics->AllFilesPresent();
+        cabinetLoaded_ = shared.speakers->AllFilesPresent() && shared.mics->AllFilesPresent() &&
+                         shared.rejectedFiles.empty();
         if (cabinetLoaded_)
             cabinet_ = std::make_unique<CabinetSimulator>(shared.speakers, shared.mics, 44100.0, 256);
         else
@@ -111,6 +126,7 @@ CZVNEffectProcessSpecific::~CZVNEffectProcessSpecific()
             shared.instanceCount = 0;
             shared.speakers.reset();
             shared.mics.reset();
+            shared.rejectedFiles.clear();
             shared.library.reset();
         }
     }

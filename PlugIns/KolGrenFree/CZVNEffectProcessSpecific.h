@@ -35,6 +35,13 @@ public:
     static constexpr int32_t kLastControlIndex = 34;
     /** The DSP parameter that learning moves (input level). */
     static constexpr int32_t kInputLevelId = 27;
+    /** Caption and first line of the message shown once when a speaker or
+     *  microphone response file is there but cannot be used; the reasons,
+     *  one per line, follow the text. */
+    static constexpr char kRejectedResponseCaption[] = "kolGren Free - Impulse response file rejected";
+    static constexpr char kRejectedResponseText[] =
+        "A speaker or microphone response file cannot be used; the cabinet simulation is off.\n"
+        "Try to reinstall kolGren Free Plug-In.\n";
 
     CZVNEffectProcessSpecific();
     ~CZVNEffectProcessSpecific() override;
@@ -63,7 +70,7 @@ public:
     int32_t GetInputMode() const noexcept { return inputMode_; }
     int32_t GetQualityIndex() const noexcept { return qualityIndex_; }
     bool IsLearning() const noexcept { return learn_.load(std::memory_order_acquire); }
-    /** Whether the speaker and microphone files all loaded. */
+    /** Whether the speaker and microphone files are all there and loaded. */
     bool HasCabinetFiles() const noexcept { return cabinetLoaded_; }
     /** The last input and output meter pairs of the DSP. */
     const float* InputMeters() const noexcept { return inMeters_; }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -90,12 +91,15 @@ const char* TextOf(const TiXmlElement* e)
 }
 
 /** The element that stands for `key` in a property-list dictionary: the
- *  element right after the first "key" child whose text is `key`. */
-TiXmlElement* DictValue(const TiXmlElement& dict, const char* key)
+ *  element right after the first "key" child whose text is `key`, when it is
+ *  a `kind` element; null otherwise. */
+TiXmlElement* DictValue(const TiXmlElement& dict, const char* key, const char* kind)
 {
     for (const TiXmlElement* k = dict.FirstChildElement("key"); k != nullptr; k = k->NextSiblingElement("key")) {
-        if (std::strcmp(TextOf(k), key) == 0)
-            return const_cast<TiXmlElement*>(k->NextSiblingElement());
+        if (std::strcmp(TextOf(k), key) == 0) {
+            const TiXmlElement* value = k->NextSiblingElement();
+            return IsElement(value, kind) ? const_cast<TiXmlElement*>(value) : nullptr;
+        }
     }
     return nullptr;
 }
@@ -104,8 +108,7 @@ TiXmlElement* DictValue(const TiXmlElement& dict, const char* key)
  *  the first array when that key is missing. */
 TiXmlElement* PresetArray(const TiXmlElement& presetDict)
 {
-    TiXmlElement* value = DictValue(presetDict, kParametersKey);
-    if (IsElement(value, "array"))
+    if (TiXmlElement* value = DictValue(presetDict, kParametersKey, "array"))
         return value;
     return const_cast<TiXmlElement*>(presetDict.FirstChildElement("array"));
 }
@@ -113,8 +116,61 @@ TiXmlElement* PresetArray(const TiXmlElement& presetDict)
 /** The stored name of a preset dictionary (empty when it has none). */
 std::string PresetName(const TiXmlElement& presetDict)
 {
-    const TiXmlElement* value = DictValue(presetDict, kPresetNameKey);
-    return IsElement(value, "string") ? TextOf(value) : "";
+    return TextOf(DictValue(presetDict, kPresetNameKey, "string"));
+}
+
+/** The kind of element a key of the preset file must be followed by; null
+ *  for keys the file does not define. */
+const char* ExpectedKind(const char* key)
+{
+    if (std::strcmp(key, kNumberOfPresetsKey) == 0)
+        return "integer";
+    if (std::strcmp(key, kPresetNameKey) == 0)
+        return "string";
+    if (std::strcmp(key, kParametersKey) == 0)
+        return "array";
+    if (CZVNPlistDocument::ParsePresetNumber(key) >= 0 || std::strncmp(key, "Effect ", 7) == 0)
+        return "dict";
+    return nullptr;
+}
+
+/** Whether every dictionary under `element` pairs each key with a value, and
+ *  each key the file defines with a value of its kind. A write into a file
+ *  that breaks this would change an element taken for a value (a preset's key
+ *  given the count as its text, say). */
+bool PairsKeysWithValues(const TiXmlElement& element)
+{
+    const bool dict = IsElement(&element, "dict");
+    const TiXmlElement* key = nullptr;
+    for (const TiXmlElement* e = element.FirstChildElement(); e != nullptr; e = e->NextSiblingElement()) {
+        if (dict) {
+            if (key == nullptr) {
+                if (!IsElement(e, "key"))
+                    return false;
+                key = e;
+                continue;
+            }
+            const char* kind = ExpectedKind(TextOf(key));
+            if (IsElement(e, "key") || (kind != nullptr && !IsElement(e, kind)))
+                return false;
+            key = nullptr;
+        }
+        if (!PairsKeysWithValues(*e))
+            return false;
+    }
+    return key == nullptr;
+}
+
+/** A preset value as stored: the whole text as a finite number. An empty
+ *  value or one that is not a number reads as before (-1 and 0, which the
+ *  algorithm clamps into range); "nan" or "inf" is none. */
+bool ReadPresetValue(const char* text, float& out)
+{
+    const double v = std::strtod(text != nullptr ? text : "-1", nullptr);
+    if (!std::isfinite(v) || std::fabs(v) > 3.0e38)
+        return false;
+    out = static_cast<float>(v);
+    return true;
 }
 
 /** The dictionary that belongs to a key: the element right after it, when
@@ -148,9 +204,10 @@ int32_t CZVNPlistDocument::OpenOrCreate(const std::string& path)
     document_ = std::make_unique<TiXmlDocument>(path.c_str());
 
     if (std::FILE* file = OpenFileUtf8(path, "rb")) {
-        const bool loaded = NestsWithin(ReadWhole(file), kMaxNesting) &&
-                            document_->LoadFile(file, TIXML_DEFAULT_ENCODING);
+        bool loaded = NestsWithin(ReadWhole(file), kMaxNesting) && document_->LoadFile(file, TIXML_DEFAULT_ENCODING);
         std::fclose(file);
+        if (loaded && document_->RootElement() != nullptr)
+            loaded = PairsKeysWithValues(*document_->RootElement());
         if (loaded)
             return kLoaded;
         // Keep nothing of a half-parsed file, so that no write can reach it.
@@ -223,17 +280,23 @@ int32_t CZVNPlistDocument::LoadPresets(CZVNDSPAlgInterface& algorithm) const
         const TiXmlElement* dict = DictAfter(*k);
         std::string name;
         std::vector<float> values;
+        bool usable = true;
         if (dict != nullptr) {
             if (dict->FirstChildElement("key") == nullptr)
                 continue;
             name = PresetName(*dict);
             if (const TiXmlElement* array = PresetArray(*dict)) {
-                for (const TiXmlElement* v = array->FirstChildElement("real"); v != nullptr; v = v->NextSiblingElement()) {
-                    const char* text = v->GetText();
-                    values.push_back(static_cast<float>(std::strtod(text != nullptr ? text : "-1", nullptr)));
+                for (const TiXmlElement* v = array->FirstChildElement("real"); v != nullptr && usable;
+                     v = v->NextSiblingElement()) {
+                    float value = 0.0f;
+                    usable = ReadPresetValue(v->GetText(), value);
+                    values.push_back(value);
                 }
             }
         }
+        // A value that is no number would reach every parameter it touches.
+        if (!usable)
+            continue;
         const auto& presets = algorithm.GetPresets();
         const int32_t key = presets.empty() ? 0 : presets.rbegin()->first + 1;
         algorithm.AddPreset(key, std::make_unique<PresetEntry>(std::move(name), std::move(values), false));
@@ -252,7 +315,7 @@ bool CZVNPlistDocument::StorePreset(const PresetEntry& entry, const CZVNDSPAlgIn
 
     TiXmlElement* effect = FindEffectDict(effectKey);
     if (effect != nullptr) {
-        if (TiXmlElement* count = DictValue(*effect, kNumberOfPresetsKey))
+        if (TiXmlElement* count = DictValue(*effect, kNumberOfPresetsKey, "integer"))
             SetIntegerText(*count, userCount);
     } else {
         AppendKey(*root, effectKey);
@@ -276,9 +339,16 @@ bool CZVNPlistDocument::WritePresetDict(TiXmlElement& effectDict, const PresetEn
         highest = std::max(highest, number);
         TiXmlElement* dict = DictAfter(*k);
         if (overwrite && dict != nullptr && PresetName(*dict) == entry.GetName()) {
-            if (TiXmlElement* old = PresetArray(*dict))
-                dict->RemoveChild(old);
-            AppendValues(*dict, entry);
+            // The new values take the old array's place, so that its key
+            // still stands right before it.
+            TiXmlElement holder("dict");
+            const TiXmlElement* fresh = AppendValues(holder, entry);
+            if (TiXmlElement* old = PresetArray(*dict)) {
+                dict->ReplaceChild(old, *fresh);
+            } else {
+                AppendKey(*dict, kParametersKey);
+                dict->InsertEndChild(*fresh);
+            }
             return true;
         }
     }

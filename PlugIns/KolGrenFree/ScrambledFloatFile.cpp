@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <sys/stat.h>
 
 namespace {
@@ -121,6 +122,12 @@ bool ReadIRFile(const std::string& path, IRFileContents& out, std::string& error
     }
     if (c.kind != 0 && c.kind != 1)
         c.dims[0] = c.dims[1] = c.dims[2] = 0;
+    // Responses of no samples would take no bytes of the file, so their count
+    // would be bounded by nothing the file holds.
+    if (c.count > 0 && c.length == 0) {
+        error = Quote(path) + "declares " + std::to_string(c.count) + " responses of no samples";
+        return false;
+    }
 
     const uint64_t floats = uint64_t(2) * uint64_t(c.count) * uint64_t(c.length);
     const uint64_t bodyBytes = floats * 4;
@@ -142,8 +149,9 @@ bool ReadIRFile(const std::string& path, IRFileContents& out, std::string& error
     }
     DescrambleBuffer(c.samples.data(), int32_t(floats), kIRFileKey);
     for (uint64_t i = 0; i < floats; ++i) {
-        if (!std::isfinite(c.samples[i])) {
-            error = Quote(path) + "sample " + std::to_string(i) + " is not a finite number";
+        if (!(std::fabs(c.samples[i]) <= kIRFileMaxSample)) {
+            error = Quote(path) + "sample " + std::to_string(i) + " is not a number within +-" +
+                    std::to_string(int(kIRFileMaxSample));
             return false;
         }
     }
@@ -189,19 +197,25 @@ bool ReadScrambledFloatFile(const std::string& path, int32_t* length, int32_t di
 {
     IRFileContents c;
     std::string error;
-    if (length == nullptr || dimensions == nullptr || responses == nullptr || !ReadIRFile(path, c, error))
+    if (length == nullptr || dimensions == nullptr || responses == nullptr)
         return false;
-    const int32_t pointers = 2 * c.count;
-    auto array = std::make_unique<float*[]>(size_t(pointers));
+    std::unique_ptr<float*[]> array;
     int32_t made = 0;
     try {
+        if (!ReadIRFile(path, c, error))
+            return false;
+        // ReadIRFile bounds the count by the file's size (every response
+        // holds at least one sample), so this array is never larger than
+        // the file.
+        const int32_t pointers = 2 * c.count;
+        array = std::make_unique<float*[]>(size_t(pointers));
         for (; made < pointers; ++made) {
             array[made] = new float[size_t(c.length)];
             std::memcpy(array[made], c.Response(made), size_t(c.length) * sizeof(float));
         }
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
         FreeScrambledFloatResponses(array.release(), made);
-        throw;
+        return false;
     }
     *length = c.length;
     if (c.kind == 0 || c.kind == 1)

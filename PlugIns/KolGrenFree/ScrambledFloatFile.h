@@ -12,6 +12,11 @@ constexpr int32_t kIRFileMaxLength = 1 << 20;
 constexpr int32_t kIRFileMaxDimension = 4096;
 /** Largest body (all responses of both rates) a file may declare, in bytes. */
 constexpr uint64_t kIRFileMaxBodyBytes = uint64_t(256) << 20;
+/** Largest sample magnitude a response may hold: 60 dB above full scale.
+ *  Real speaker and microphone responses peak below 1; two responses at this
+ *  bound convolved with each other and with any signal the chain makes stay
+ *  far inside the float range, while values near 3e38 overflow at once. */
+constexpr float kIRFileMaxSample = 1000.0f;
 
 /** What an impulse-response (".zvnenc") file holds: `count` responses of
  *  `length` floats at 44100 Hz, then the same grid at 48000 Hz. Kind 0 is a
@@ -36,8 +41,9 @@ int32_t IRFileResponseCount(int32_t kind, const int32_t dims[3]);
 
 /** Reads and checks a whole impulse-response file. False, with a message in
  *  `error`, for a file that cannot be opened, a short header, a header field
- *  that is not a finite number in range, a body shorter than the header
- *  declares, or a sample that is not finite; `out` is then left empty. Never
+ *  that is not a finite number in range, a grid of responses with no samples,
+ *  a body shorter than the header declares, or a sample that is not a finite
+ *  number within +-kIRFileMaxSample; `out` is then left empty. Never
  *  allocates more than the file's own size. Any thread. */
 bool ReadIRFile(const std::string& path, IRFileContents& out, std::string& error);
 
@@ -56,7 +62,7 @@ void DescrambleBuffer(float* data, int32_t count, uint8_t key);
  *  gets 2 x count pointers (new[]) to `*length` floats each (new[]); the caller
  *  frees them with FreeScrambledFloatResponses. `dimensions` are written for
  *  kinds 0 and 1. Returns false (and writes nothing) for any file that
- *  ReadIRFile rejects. */
+ *  ReadIRFile rejects, and when memory runs out; never throws. */
 bool ReadScrambledFloatFile(const std::string& path, int32_t* length, int32_t dimensions[3],
                             float*** responses);
 

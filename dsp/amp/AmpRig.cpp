@@ -50,7 +50,12 @@ std::string ReadFolder(const char16_t* name, const std::string& fallback)
     std::u16string value;
     if (ReadRegistryString(kProductRegistryKey, name, value)) {
         try {
-            return UTF8FromUTF16(value);
+            std::string folder = UTF8FromUTF16(value);
+            // Callers append file names: a folder written without its
+            // trailing separator names the same folder.
+            if (!folder.empty() && folder.back() != '/')
+                folder.push_back('/');
+            return folder;
         } catch (const std::exception&) {
         }
     }
@@ -84,6 +89,13 @@ AmpRig::AmpRig(const Folders& folders)
     }
 
     cabinetLoaded_ = shared_->speakers->AllFilesPresent() && shared_->mics->AllFilesPresent();
+    if (cabinetLoaded_) {
+        // A file that is there but rejected would leave the cabinet
+        // convolving with silence: it counts as missing.
+        shared_->speakers->SetSampleRate(44100.0);
+        shared_->mics->SetSampleRate(44100.0);
+        cabinetLoaded_ = shared_->speakers->LoadErrors().empty() && shared_->mics->LoadErrors().empty();
+    }
     if (cabinetLoaded_)
         cabinet_ = std::make_unique<CabinetSimulator>(shared_->speakers, shared_->mics, 44100.0, 256);
     else

@@ -2,6 +2,8 @@
 
 #include <platform/FourCC.h>
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 CZVNDSPAlgInterface::CZVNDSPAlgInterface(double sampleRate, uint32_t blockLength)
@@ -37,9 +39,17 @@ bool CZVNDSPAlgInterface::LoadPreset(const std::string& name)
         const auto& values = preset->GetValues();
         if (values.size() != parameters_.size())
             return false;
+        // A preset may come from a hand-edited file: a value that is no
+        // number refuses the preset, one out of range is held at the limit.
+        for (float v : values)
+            if (!std::isfinite(v))
+                return false;
         size_t i = 0;
-        for (auto& [id, parameter] : parameters_)
-            parameter->SetValue(static_cast<double>(values[i++]));
+        for (auto& [id, parameter] : parameters_) {
+            const double lo = std::min(parameter->GetMinimum(), parameter->GetMaximum());
+            const double hi = std::max(parameter->GetMinimum(), parameter->GetMaximum());
+            parameter->SetValue(std::clamp(static_cast<double>(values[i++]), lo, hi));
+        }
         currentPreset_ = preset.get();
         return true;
     }

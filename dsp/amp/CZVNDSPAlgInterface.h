@@ -50,7 +50,9 @@ public:
     CZVNDSPParameter* FindParameter(int32_t id) const noexcept;
     /** [main thread] Sets every parameter in id order from the preset named
      *  `name` when its value count equals the parameter count, and records it
-     *  as current. Returns false (changing nothing) otherwise. */
+     *  as current; a value outside a parameter's range is held at the
+     *  nearest limit. Returns false (changing nothing) when the counts differ
+     *  or a value is not a finite number. */
     bool LoadPreset(const std::string& name);
 
     /** [construction] Adds an owned parameter under `id`, replacing any. */

@@ -332,6 +332,16 @@ void CZVNKolGrenFreeParentDSP::EnsureWorkCapacity(int32_t needed)
     workCapacity_ = needed;
 }
 
+void CZVNKolGrenFreeParentDSP::SanitizeInput(float* x, int32_t n) noexcept
+{
+    constexpr float limit = kInputLimit;
+    for (int32_t i = 0; i < n; ++i) {
+        const float v = x[i];
+        const float held = std::min(std::max(v, -limit), limit);
+        x[i] = v == v ? held : 0.0f; // NaN is the one value unequal to itself
+    }
+}
+
 void CZVNKolGrenFreeParentDSP::ProcessBypassed(float* in[2], float* out[2], float* inMeter,
                                                float* outMeter, int32_t frames) noexcept
 {
@@ -388,6 +398,8 @@ void CZVNKolGrenFreeParentDSP::Process(float* in[2], float* out[2], float* inMet
     float* b = bufB_.get();
     double* c = bufC_.get();
 
+    SanitizeInput(in[0], frames);
+    SanitizeInput(in[1], frames);
     AddDenormalGuard(in[0], frames);
     AddDenormalGuard(in[1], frames);
 

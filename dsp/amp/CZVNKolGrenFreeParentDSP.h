@@ -50,9 +50,11 @@ public:
                              BlockConvolver* reverb, CZVNTubePowerAmps* powerAmp);
     ~CZVNKolGrenFreeParentDSP() override;
 
-    /** [audio thread] One block. `in` is modified in place (the +-1e-14
-     *  offsets); meters are two-float peak records that are zeroed and
-     *  filled. */
+    /** [audio thread] One block. `in` is modified in place: a sample that is
+     *  no number becomes 0, one beyond +-kInputLimit is held there, and the
+     *  +-1e-14 offsets are added, so that no filter or stage state takes in
+     *  what another plug-in upstream may send. Meters are two-float peak
+     *  records that are zeroed and filled. */
     void Process(float* in[2], float* out[2], float* inMeter, float* outMeter,
                  int32_t frames) noexcept override;
     /** [audio thread] Reads every parameter again; with `reset` also the
@@ -65,6 +67,13 @@ public:
     virtual void ProcessCore(const float* in, double* out, int32_t n) noexcept;
     /** [audio thread] Applies the model's parameters (24 to 34). */
     virtual int32_t ApplyModelParameters(bool reset) = 0;
+
+    /** Largest input magnitude the chain takes in (+24 dB above full scale);
+     *  larger samples are held at it. */
+    static constexpr float kInputLimit = 16.0f;
+    /** [any thread] What `Process` does first to each input channel: a sample
+     *  that is no number becomes 0, one beyond +-kInputLimit is held there. */
+    static void SanitizeInput(float* x, int32_t n) noexcept;
 
     /** Range of host sample rates the chain accepts, Hz. */
     static constexpr double kMinSampleRate = 8000.0;

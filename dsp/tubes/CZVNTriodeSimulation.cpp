@@ -1360,7 +1360,16 @@ bool CZVNTriodeSimulation::LoadData(const std::string& path)
     curveGroupOffset_ = counts[5];
     stateGridStep_ = h[22];
     state2GridStep_ = h[23];
-    const bool fits = TablesFitMode();
+    // Every curve of a stage is built over a span of voltages around its rest
+    // point, so abscissa 0 lies inside each table; a table placed elsewhere
+    // was not written by a stage. The last record ends the file.
+    bool placed = true;
+    for (int a = 0; a < 4; ++a)
+        for (int32_t i = 0; i < arrayCounts[a]; ++i) {
+            const SplineTable* t = arrays[a][i];
+            placed = placed && t->GetFirst() <= t->GetOrigin() && t->GetOrigin() <= t->GetLast() + 1;
+        }
+    const bool fits = TablesFitMode() && placed && RemainingBytes(file.get()) == 0;
     std::tie(gridTableCount_, currentTableCount_, outputTableCount_, curveTableCount_,
              curveGroupSize_, curveGroupOffset_, stateGridStep_, state2GridStep_) = keep;
     if (!fits) {

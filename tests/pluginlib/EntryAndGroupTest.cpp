@@ -386,6 +386,11 @@ TEST_F(OpenLibrary, HostLockBracketsByCallNotifyLevel)
     GetEffectGroup()->SetCallNotifyLevel(99);
 }
 
+TEST_F(OpenLibrary, HostLockIsNamedAfterTheGroup)
+{
+    EXPECT_EQ(HostScript::LockNames(), std::vector<std::string>{"CProcessGroup<Entry Test>"});
+}
+
 TEST_F(OpenLibrary, ExceptionsBecomeResultCodesAndLocksAreReleased)
 {
     GetEffectGroup()->SetCallNotifyLevel(100);

@@ -32,11 +32,11 @@ protected:
     }
 
     /** A float WAV of `channels` channels and `frames` frames of a decaying tone. */
-    std::string WriteWav(const std::string& name, int channels, int frames)
+    std::string WriteWav(const std::string& name, int channels, int frames, int rate = 44100)
     {
         const std::string path = dir.folder() + name;
         SF_INFO info{};
-        info.samplerate = 44100;
+        info.samplerate = rate;
         info.channels = channels;
         info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
         SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
@@ -114,6 +114,7 @@ TEST_F(HostRenderCommand, BadFilesPresetsControlsAndArgumentsFailWithAMessageAnd
     const std::string ok = WriteWav("ok.wav", 2, 2000);
     const std::string silent = WriteWav("zero.wav", 1, 0);
     const std::string six = WriteWav("six.wav", 6, 100);
+    const std::string slow = WriteWav("slow.wav", 1, 100, 1);
     // A WAV whose format chunk is overwritten with junk.
     std::string bytes;
     {
@@ -138,6 +139,7 @@ TEST_F(HostRenderCommand, BadFilesPresetsControlsAndArgumentsFailWithAMessageAnd
         {Quoted(dir.folder() + "missing.wav"), 1, "cannot read sound file " + dir.folder() + "missing.wav: "},
         {Quoted(silent), 1, "sound file " + silent + " holds no audio (0 frames)"},
         {Quoted(six), 1, "has 6 channels; mono or stereo files only"},
+        {Quoted(slow), 1, "sample rate of 1 Hz is outside what kolGren Free runs at (8000 to 768000 Hz)"},
         {Quoted(ok) + " --preset 'No Such Preset'", 1,
          "unknown preset \"No Such Preset\"; factory presets: \"Clean\", \"Orange Mild\""},
         {Quoted(ok) + " --set Loudness=0.5", 1, "unknown control \"Loudness\"; controls: \"Bypass\", \"Input\""},
@@ -145,6 +147,7 @@ TEST_F(HostRenderCommand, BadFilesPresetsControlsAndArgumentsFailWithAMessageAnd
         {Quoted(ok) + " --set Gain", 2, "--set takes CONTROL=VALUE, not \"Gain\""},
         {Quoted(ok) + " --set Gain=loud", 2, "--set takes CONTROL=VALUE, not \"Gain=loud\""},
         {Quoted(ok) + " --type kgf9", 1, "unknown effect type \"kgf9\"; types: kgf1, kgf2, kgf3"},
+        {Quoted(ok) + " --verbose", 2, "render: unknown option '--verbose'"},
     };
     const std::string out = dir.folder() + "out.wav";
     for (const auto& c : cases) {

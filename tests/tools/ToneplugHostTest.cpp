@@ -81,6 +81,9 @@ TEST(ToneplugHostCommand, BadLibrariesAndCommandsFailWithAMessage)
         {std::string("list ") + info.dli_fname, 1, "is not a plug-in library: it has no entry point 'WinPlugInOpen'"},
         {"list a b", 2, "usage: toneplug-host list [LIBRARY]"},
         {"frobnicate", 2, "unknown command 'frobnicate'"},
+        {"--frobnicate", 2, "unknown option '--frobnicate'"},
+        {"list --verbose", 2, "list: unknown option '--verbose'"},
+        {"demo out --quiet", 2, "demo: unknown option '--quiet'"},
         {"", 2, "usage: toneplug-host COMMAND"},
     };
     for (const auto& c : cases) {

@@ -62,6 +62,14 @@ std::string FileNameOf(const std::string& preset)
 
 int RunDemoCommand(int argc, char** argv)
 {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg[0] == '-' && !(i == 2 && arg == "--library")) {
+            std::fprintf(stderr, "toneplug-host: demo: unknown option '%s'\n", arg.c_str());
+            std::fprintf(stderr, "usage: toneplug-host demo OUTDIR [--library PATH]\n");
+            return 2;
+        }
+    }
     if (argc < 2 || argc == 3 || argc > 4 || (argc == 4 && std::string(argv[2]) != "--library")) {
         std::fprintf(stderr, "usage: toneplug-host demo OUTDIR [--library PATH]\n");
         return 2;

@@ -13,6 +13,11 @@ namespace {
 
 int RunListCommand(int argc, char** argv)
 {
+    if (argc == 2 && argv[1][0] == '-') {
+        std::fprintf(stderr, "toneplug-host: list: unknown option '%s'\n", argv[1]);
+        std::fprintf(stderr, "usage: toneplug-host list [LIBRARY]\n");
+        return 2;
+    }
     if (argc > 2) {
         std::fprintf(stderr, "usage: toneplug-host list [LIBRARY]\n");
         return 2;

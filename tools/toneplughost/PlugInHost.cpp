@@ -450,6 +450,22 @@ std::string PlugInHost::ControlValueText(const PlugInInstance& instance, int32_t
     return text;
 }
 
+RealtimeRoute PlugInHost::Route(const PlugInInstance& instance) const
+{
+    const InstanceState& state = State(instance);
+    if (!state.realTime)
+        throw PlugInHostError("instance of '" + FourCCText(instance.typeId) + "' has no real-time render routine");
+    const RenderCustomData custom = ReadRenderCustomData(state.customData);
+    RealtimeRoute route;
+    route.routine = state.routine;
+    route.customData = state.customData;
+    route.mainInputs = custom.mainInputs;
+    route.sideChainInputs = custom.sideChainInput != 0 ? 1 : 0;
+    route.outputs = custom.outputs;
+    route.hostSampleCount = custom.hostSampleCount != 0;
+    return route;
+}
+
 void PlugInHost::RenderRealtime(const PlugInInstance& instance, std::span<const float* const> inputs,
                                 std::span<float* const> outputs, int32_t frames)
 {

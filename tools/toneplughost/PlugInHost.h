@@ -37,6 +37,18 @@ struct PlugInInstance {
     int32_t index = 0;
 };
 
+/** What a host needs to call a real-time instance's render routine itself:
+ *  the routine its adaptor published, the host's copy of the custom data
+ *  block, and the port counts read from that block. */
+struct RealtimeRoute {
+    intptr_t (*routine)(intptr_t*, intptr_t*) = nullptr;
+    uint8_t* customData = nullptr;
+    int32_t mainInputs = 0;
+    int32_t sideChainInputs = 0; // 0 or 1
+    int32_t outputs = 0;
+    bool hostSampleCount = false; // false: the routine renders 32 frames per call
+};
+
 /** Loads a plug-in library with dlopen (RTLD_NOW | RTLD_LOCAL), opens it with
  *  interface version 73, hands it the host callback and the object tracker,
  *  and drives effect types and instances through the routines it hands out
@@ -95,6 +107,12 @@ public:
     int32_t GetControl(const PlugInInstance& instance, int32_t index);
     /** The text the control shows for a value. */
     std::string ControlValueText(const PlugInInstance& instance, int32_t index, int32_t value);
+
+    /** The render routine and port layout of a real-time instance, for a
+     *  caller that renders on its own audio thread (LiveRenderer). Throws
+     *  for an offline instance. The route stays valid until the instance is
+     *  destroyed. */
+    RealtimeRoute Route(const PlugInInstance& instance) const;
 
     /** Renders `frames` frames through the published routine: one pointer
      *  per input and per output channel (InputCount / OutputCount of them).

@@ -49,6 +49,10 @@ int RunRenderCommand(int argc, char** argv)
             }
             settings.controls.emplace_back(pair.substr(0, eq), value);
         } else if (!arg.empty() && arg[0] == '-') {
+            if (arg == "--preset" || arg == "--type" || arg == "--library" || arg == "--set")
+                std::fprintf(stderr, "toneplug-host: render: option '%s' needs a value\n", arg.c_str());
+            else
+                std::fprintf(stderr, "toneplug-host: render: unknown option '%s'\n", arg.c_str());
             Usage();
             return 2;
         } else if (in.empty()) {

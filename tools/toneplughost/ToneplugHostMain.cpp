@@ -33,7 +33,10 @@ int main(int argc, char** argv)
     }
     const HostCommandRegistry::Command* command = HostCommandRegistry::Find(name);
     if (command == nullptr) {
-        std::fprintf(stderr, "toneplug-host: unknown command '%s'\n\n", name.c_str());
+        if (!name.empty() && name[0] == '-')
+            std::fprintf(stderr, "toneplug-host: unknown option '%s'\n\n", name.c_str());
+        else
+            std::fprintf(stderr, "toneplug-host: unknown command '%s'\n\n", name.c_str());
         PrintUsage(stderr);
         return 2;
     }

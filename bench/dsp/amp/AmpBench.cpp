@@ -80,6 +80,22 @@ void Args(benchmark::internal::Benchmark* b)
 
 BENCHMARK(BM_Amp)->Apply(Args)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 
+// What the chain's input guard costs per block: both channels of one
+// 512-frame block, sanitised as `Process` does before anything else.
+void BM_InputGuard(benchmark::State& state)
+{
+    const std::vector<float> signal = Signal();
+    std::vector<float> a(signal.begin(), signal.begin() + kBlock), b(a);
+    for (auto _ : state) {
+        CZVNKolGrenFreeParentDSP::SanitizeInput(a.data(), kBlock);
+        CZVNKolGrenFreeParentDSP::SanitizeInput(b.data(), kBlock);
+        benchmark::DoNotOptimize(a.data());
+        benchmark::DoNotOptimize(b.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_InputGuard)->Unit(benchmark::kNanosecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <vector>
 
@@ -479,6 +480,55 @@ TEST(EffectGroup, MissingDataFolderShowsTheMessageAndMakesNoTypes)
     EXPECT_EQ(sink.icons[0], kg::platform::MessageIcon::Error);
     EXPECT_EQ(sink.buttons[0], kg::platform::MessageButtons::Ok);
     EXPECT_TRUE(group.GetProcessTypes().empty());
+}
+
+// A response file that is there but rejected is told once, however many
+// processes open, and leaves the cabinet out as a missing file does: the
+// amplifier still sounds.
+TEST(EffectResponses, RejectedFileIsToldOnceAndTheAmplifierStillSounds)
+{
+    IsolatedHome home;
+    const std::filesystem::path built = KG_IR_DIR;
+    const std::string ir = home.Dir().folder() + "IR/";
+    std::filesystem::create_directories(ir);
+    std::filesystem::copy_file(built / "gm01.zvnenc", ir + "gm01.zvnenc");
+    home.Dir().Write("IR/gs02.zvnenc", "too short for a header");
+    home.Dir().Write("config/Zelvorn/kolGren Free.conf", "IRPath=" + ir + "\n");
+    RecordingSink sink;
+    kg::platform::SetMessageSink(&sink);
+    {
+        TestRTAS first(2);
+        TestRTAS second(2);
+        EXPECT_FALSE(first.HasCabinetFiles());
+        EXPECT_FALSE(second.HasCabinetFiles());
+        const std::vector<float> x = Guitarish(4096, 0.3f);
+        std::vector<float> l = x, r = x, ol(x.size()), orr(x.size());
+        float* in[2] = {l.data(), r.data()};
+        float* out[2] = {ol.data(), orr.data()};
+        first.RenderRTAS(in, out, int32_t(x.size()));
+        double energy = 0;
+        for (float v : ol)
+            energy += double(v) * v;
+        EXPECT_GT(std::sqrt(energy / double(ol.size())), 1e-3);
+    }
+    kg::platform::SetMessageSink(nullptr);
+    ASSERT_EQ(sink.captions.size(), 1u);
+    EXPECT_EQ(sink.captions[0], CZVNEffectProcessSpecific::kRejectedResponseCaption);
+    EXPECT_NE(sink.texts[0].find(ir + "gs02.zvnenc"), std::string::npos) << sink.texts[0];
+    EXPECT_NE(sink.texts[0].find("header is shorter"), std::string::npos) << sink.texts[0];
+}
+
+// A folder written without its trailing separator is the same folder: file
+// names are joined onto it either way.
+TEST(EffectGroup, FoldersJoinWithOrWithoutATrailingSeparator)
+{
+    IsolatedHome home;
+    const std::string folder = home.Dir().folder() + "data";
+    for (const std::string& value : {folder, folder + "/"}) {
+        home.Dir().Write("config/Zelvorn/kolGren Free.conf", "DATPath=" + value + "\nIRPath=" + value + "\n");
+        EXPECT_EQ(CZVNEffectGroupSpecific::DataFolder(), folder + "/") << value;
+        EXPECT_EQ(CZVNEffectGroupSpecific::ImpulseResponseFolder(), folder + "/") << value;
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <unistd.h>
 
@@ -299,6 +300,60 @@ TEST_F(PresetDocumentTest, KeysAreFoundByTextNotByPosition)
     ASSERT_EQ(again.LoadPresets(reader), 3);
     EXPECT_EQ(reader.GetPresets().at(2)->GetValues(), (std::vector<float>{9, 9, 9}));
     EXPECT_EQ(reader.GetPresets().at(4)->GetName(), "Fourth");
+}
+
+// A key whose value is missing or of another kind is never taken for a
+// value: the document is not used for saving and the file stays as it is.
+TEST_F(PresetDocumentTest, KeyWithoutAValueOfItsKindLeavesTheFileUntouched)
+{
+    const std::string preset = PresetXml(1, "Mine", {"1", "0.5", "2"}, "");
+    // The bank with its count element replaced.
+    auto countAs = [&](const std::string& element) {
+        std::string text = BankXml(1, preset);
+        const std::string count = "<integer>1</integer>";
+        return text.replace(text.find(count), count.size(), element);
+    };
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"count followed by a key", countAs("")},
+        {"count of the wrong kind", countAs("<string>1</string>")},
+        {"preset key without its dict", BankXml(1, "<key>Preset 001</key><key>Preset 002</key>" + preset)},
+        {"key last in a dict", BankXml(1, preset + "<key>Dangling</key>")},
+        {"value without a key", BankXml(1, "<string>stray</string>" + preset)},
+        {"name of the wrong kind", BankXml(1, "<key>Preset 001</key><dict><key>Preset Name</key><integer>3</integer>"
+                                              "<key>Parameters</key><array/></dict>")},
+    };
+    for (const auto& c : cases) {
+        dir.Write(file.filename().string(), c.text);
+        CZVNPlistDocument doc;
+        EXPECT_EQ(doc.OpenOrCreate(file.string()), CZVNPlistDocument::kOpenFailed) << c.what;
+        EXPECT_FALSE(doc.StorePreset(alg.AddUser("New", {1, 1, 1}), alg, false)) << c.what;
+        EXPECT_EQ(ReadAll(file), c.text) << c.what;
+    }
+}
+
+// Values that are no number are never applied; values out of a parameter's
+// range are held at its limits.
+TEST_F(PresetDocumentTest, PresetValuesThatAreNoNumberOrOutOfRangeAreNotApplied)
+{
+    dir.Write(file.filename().string(),
+              BankXml(3, PresetXml(1, "NaN", {"nan", "0.5", "1"}) + PresetXml(2, "Inf", {"1", "inf", "1"}) +
+                             PresetXml(3, "Wide", {"1e30", "-7", "99"})));
+    CZVNPlistDocument doc;
+    ASSERT_EQ(doc.OpenOrCreate(file.string()), CZVNPlistDocument::kLoaded);
+    ASSERT_EQ(doc.LoadPresets(alg), 1);
+    EXPECT_EQ(alg.GetPresets().rbegin()->second->GetName(), "Wide");
+    ASSERT_TRUE(alg.LoadPreset("Wide"));
+    EXPECT_EQ(alg.FindParameter(5)->GetValue(), 10.0);
+    EXPECT_EQ(alg.FindParameter(6)->GetValue(), 0.0);
+    EXPECT_EQ(alg.FindParameter(7)->GetValue(), 2.0);
+
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    alg.AddUser("Poisoned", {1.0f, nan, 1.0f});
+    EXPECT_FALSE(alg.LoadPreset("Poisoned"));
+    EXPECT_EQ(alg.FindParameter(5)->GetValue(), 10.0);
 }
 
 TEST(PresetDocumentHelpers, KeysAndNumbers)

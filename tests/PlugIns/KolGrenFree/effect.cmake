@@ -4,6 +4,7 @@ kg_add_test(NAME kgf_effect_test
           ${PROJECT_SOURCE_DIR}/PlugIns/KolGrenFree/RTAS/ToneplugEntry.cpp
   LIBS kgf_effect)
 target_include_directories(kgf_effect_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
+target_compile_definitions(kgf_effect_test PRIVATE KG_IR_DIR="${KG_IR_DIR}")
 # The processes read the build tree's tube data and impulse-response files.
 add_dependencies(kgf_effect_test kg_tubedata kg_ir_files)
 

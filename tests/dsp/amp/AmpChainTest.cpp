@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -438,6 +439,55 @@ TEST_F(AmpChainTest, ProcessBeforeAnyResetAppliesOneFirst)
     EXPECT_EQ(m.GetOutputScaleDivisor(), 115.0);
     for (int i = 0; i < n; ++i)
         ASSERT_TRUE(std::isfinite(outL[i]) && std::isfinite(outR[i]));
+}
+
+// Another plug-in upstream may send samples that are no number or absurdly
+// large. None of them may poison a filter or stage: the block after finite
+// input returns is finite and sounds, and the rest plays as it would have.
+TEST_F(AmpChainTest, HostileInputNeverPoisonsTheChain)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        const char* what;
+        float value;
+        bool everySample;
+    } cases[] = {
+        {"one NaN", nan, false},       {"all NaN", nan, true},         {"one +inf", inf, false},
+        {"all -inf", -inf, true},      {"one 3e38", 3e38f, false},     {"all -3e38", -3e38f, true},
+        {"all 1e20", 1e20f, true},
+    };
+    constexpr int32_t kBlock = 512;
+    const std::vector<float> tone = PluckedTone(44100.0, 0.5);
+    for (int32_t factor : {1, 4}) {
+        std::vector<float> refL, refR;
+        auto reference = NewRig();
+        reference->SetQuality(factor);
+        RenderMono(*reference, tone, refL, refR, kBlock);
+        double refTail = 0.0;
+        for (size_t i = tone.size() / 2; i < tone.size(); ++i)
+            refTail += double(refL[i]) * refL[i];
+        for (const auto& c : cases) {
+            auto rig = NewRig();
+            rig->SetQuality(factor);
+            std::vector<float> hostile(tone);
+            for (int32_t i = 0; i < kBlock; ++i)
+                if (c.everySample || i == kBlock / 3)
+                    hostile[size_t(4 * kBlock + i)] = c.value;
+            std::vector<float> outL, outR;
+            RenderMono(*rig, hostile, outL, outR, kBlock);
+            double next = 0.0;
+            for (size_t i = 5 * kBlock; i < 6 * kBlock; ++i) {
+                ASSERT_TRUE(std::isfinite(outL[i]) && std::isfinite(outR[i])) << c.what << " x" << factor << " at " << i;
+                next += double(outL[i]) * outL[i];
+            }
+            EXPECT_GT(next, 1e-6) << c.what << " x" << factor;
+            double tail = 0.0;
+            for (size_t i = tone.size() / 2; i < tone.size(); ++i)
+                tail += double(outL[i]) * outL[i];
+            EXPECT_NEAR(10.0 * std::log10(tail / refTail), 0.0, 3.0) << c.what << " x" << factor;
+        }
+    }
 }
 
 TEST_F(AmpChainTest, LoudOutputIsReportedAsClipping)

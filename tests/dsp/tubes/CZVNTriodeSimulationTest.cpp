@@ -352,7 +352,9 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"zero grid step", [](std::string& b) { PutDouble(b, 88 + 11 * 8, 0.0); }},
         Damage{"infinite state", [](std::string& b) { PutDouble(b, 72, INFINITY); }},
         Damage{"segment count past the end", [](std::string& b) { PutDouble(b, 272, 1e5); }, true},
-        Damage{"segment count negative", [](std::string& b) { PutDouble(b, 272, -7.0); }}),
+        Damage{"segment count negative", [](std::string& b) { PutDouble(b, 272, -7.0); }},
+        Damage{"trailing bytes", [](std::string& b) { b += std::string(8, '\0'); }},
+        Damage{"table origin far outside", [](std::string& b) { PutDouble(b, 256, 100000.0); }, true}),
     [](const auto& info) {
         std::string n = info.param.what;
         for (char& ch : n)

@@ -1,0 +1,181 @@
+#pragma once
+// JACK servers and probe clients for the live driver and module tests.
+#include <jack/jack.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace kgtest {
+
+/** True when a client can join the named server (the default one when
+ *  empty). */
+inline bool JackServerAnswers(const std::string& server = {})
+{
+    jack_status_t status{};
+    jack_client_t* client = server.empty()
+                                ? jack_client_open("kg-probe", JackNoStartServer, &status)
+                                : jack_client_open("kg-probe", static_cast<jack_options_t>(JackNoStartServer | JackServerName),
+                                                   &status, server.c_str());
+    if (!client)
+        return false;
+    jack_client_close(client);
+    return true;
+}
+
+/** Waits up to `timeout` for `done`. */
+template <class Predicate>
+bool WaitFor(Predicate done, std::chrono::milliseconds timeout = std::chrono::milliseconds(3000))
+{
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+/** A dummy JACK server of the test's own (48000 Hz, 64 frames, no real-time
+ *  scheduling), under a name no other test uses, so that tests may change
+ *  its period or kill it. */
+class PrivateJackServer {
+public:
+    explicit PrivateJackServer(const std::string& tag)
+        : name_("kg-" + tag + "-" + std::to_string(getpid()))
+    {
+        pid_ = fork();
+        if (pid_ == 0) {
+            setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
+            const std::string log = "/tmp/" + name_ + ".log";
+            freopen(log.c_str(), "w", stdout);
+            freopen(log.c_str(), "a", stderr);
+            execlp("jackd", "jackd", "--no-realtime", "-n", name_.c_str(), "-d", "dummy", "-r", "48000", "-p", "64",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        if (pid_ > 0)
+            running_ = WaitFor([this] { return JackServerAnswers(name_); }, std::chrono::milliseconds(8000));
+    }
+    ~PrivateJackServer() { Kill(); }
+    PrivateJackServer(const PrivateJackServer&) = delete;
+    PrivateJackServer& operator=(const PrivateJackServer&) = delete;
+
+    bool Running() const { return running_; }
+    const std::string& Name() const { return name_; }
+    /** Ends the server at once, as a crash or a user would. */
+    void Kill()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+        }
+        running_ = false;
+    }
+
+private:
+    std::string name_;
+    pid_t pid_ = -1;
+    bool running_ = false;
+};
+
+/** Two clients on a server: "source" plays one impulse on its output port
+ *  when armed, "sink" notes where the first non-zero sample of its input
+ *  port arrives, in absolute frames. */
+class ImpulseProbe {
+public:
+    explicit ImpulseProbe(const std::string& server = {})
+    {
+        source_ = Open("kg-source", server);
+        sink_ = Open("kg-sink", server);
+        if (!source_ || !sink_)
+            return;
+        out_ = jack_port_register(source_, "out", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+        in_ = jack_port_register(sink_, "in", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+        jack_set_process_callback(source_, &ImpulseProbe::SourceProcess, this);
+        jack_set_process_callback(sink_, &ImpulseProbe::SinkProcess, this);
+        ok_ = out_ && in_ && jack_activate(source_) == 0 && jack_activate(sink_) == 0;
+    }
+    ~ImpulseProbe()
+    {
+        if (sink_)
+            jack_client_close(sink_);
+        if (source_)
+            jack_client_close(source_);
+    }
+
+    bool Ok() const { return ok_; }
+    jack_client_t* Client() const { return source_; }
+    std::string SourcePort() const { return jack_port_name(out_); }
+    std::string SinkPort() const { return jack_port_name(in_); }
+    /** Plays `amplitude` at frame `offset` of the next cycle. */
+    void Fire(float amplitude, uint32_t offset)
+    {
+        amplitude_ = amplitude;
+        offset_ = offset;
+        heardAt_.store(-1);
+        firedAt_.store(-1);
+        armed_.store(true, std::memory_order_release);
+    }
+    bool Heard() const { return heardAt_.load(std::memory_order_acquire) >= 0; }
+    int64_t Delay() const { return heardAt_.load() - firedAt_.load(); }
+    float HeardValue() const { return heardValue_.load(); }
+
+private:
+    static jack_client_t* Open(const char* name, const std::string& server)
+    {
+        jack_status_t status{};
+        return server.empty() ? jack_client_open(name, JackNoStartServer, &status)
+                              : jack_client_open(name, static_cast<jack_options_t>(JackNoStartServer | JackServerName),
+                                                 &status, server.c_str());
+    }
+    static int SourceProcess(jack_nframes_t frames, void* arg)
+    {
+        auto* self = static_cast<ImpulseProbe*>(arg);
+        auto* out = static_cast<float*>(jack_port_get_buffer(self->out_, frames));
+        for (jack_nframes_t i = 0; i < frames; ++i)
+            out[i] = 0.0f;
+        if (self->armed_.exchange(false, std::memory_order_acq_rel) && self->offset_ < frames) {
+            out[self->offset_] = self->amplitude_;
+            self->firedAt_.store(static_cast<int64_t>(jack_last_frame_time(self->source_)) + self->offset_,
+                                 std::memory_order_release);
+        }
+        return 0;
+    }
+    static int SinkProcess(jack_nframes_t frames, void* arg)
+    {
+        auto* self = static_cast<ImpulseProbe*>(arg);
+        const auto* in = static_cast<const float*>(jack_port_get_buffer(self->in_, frames));
+        if (self->firedAt_.load(std::memory_order_acquire) < 0 || self->Heard())
+            return 0;
+        for (jack_nframes_t i = 0; i < frames; ++i) {
+            if (in[i] != 0.0f) {
+                self->heardValue_.store(in[i]);
+                self->heardAt_.store(static_cast<int64_t>(jack_last_frame_time(self->sink_)) + i,
+                                     std::memory_order_release);
+                break;
+            }
+        }
+        return 0;
+    }
+
+    jack_client_t* source_ = nullptr;
+    jack_client_t* sink_ = nullptr;
+    jack_port_t* out_ = nullptr;
+    jack_port_t* in_ = nullptr;
+    bool ok_ = false;
+    float amplitude_ = 0.0f;
+    uint32_t offset_ = 0;
+    std::atomic<bool> armed_{false};
+    std::atomic<int64_t> firedAt_{-1};
+    std::atomic<int64_t> heardAt_{-1};
+    std::atomic<float> heardValue_{0.0f};
+};
+
+} // namespace kgtest
