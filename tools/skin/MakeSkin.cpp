@@ -319,13 +319,9 @@ void Panel(cairo_t* cr, bool labels)
         Section(cr, ox - 4, oy - 4, 332, 326, side == 0 ? "LEFT SPEAKER" : "RIGHT SPEAKER");
         Text(cr, "DIST", ox + 12, oy + 197, 7, kCream);
         Text(cr, "HEIGHT", ox + 313, oy + 197, 7, kCream);
-        Text(cr, "POSITION", ox + 240, oy + 9, 8, kCream, true, 1.0);
         Text(cr, "PAN", ox + 40, oy + 262, 8, kCream);
         Text(cr, "LEVEL", ox + 100, oy + 262, 8, kCream);
         Text(cr, "ANGLE", ox + 280, oy + 262, 8, kCream);
-        RoundRect(cr, ox + 117, oy + 231, 204, 69, 3);
-        Set(cr, Rgb{0.19, 0.19, 0.19});
-        cairo_fill(cr);
     }
 }
 

@@ -12,6 +12,45 @@
 #include "vstgui/COptionMenu.h"
 #include "vstgui/PluginGUIEditor.h"
 
+namespace {
+
+/** Catches X errors while alive instead of the default handler, which
+ *  ends the process (a host may destroy its window before the editor's).
+ *  The handler is the process's, so it is set only around a few calls on
+ *  the main thread and put back. */
+class XErrorTrap {
+public:
+    explicit XErrorTrap(Display* d) : display(d)
+    {
+        XSync(display, False);
+        failed = false;
+        previous = XSetErrorHandler(&Handler);
+    }
+    ~XErrorTrap()
+    {
+        XSync(display, False);
+        XSetErrorHandler(previous);
+    }
+    /** Whether an error arrived so far (syncs first). */
+    bool Failed()
+    {
+        XSync(display, False);
+        return failed;
+    }
+
+private:
+    static int Handler(Display*, XErrorEvent*)
+    {
+        failed = true;
+        return 0;
+    }
+    static inline bool failed = false;
+    Display* display;
+    int (*previous)(Display*, XErrorEvent*) = nullptr;
+};
+
+} // namespace
+
 /** The frame's X11 side: its own display connection, a child window of the
  *  parent and a cairo surface on it. */
 struct CFrame::Window {
@@ -28,8 +67,10 @@ struct CFrame::Window {
         if (surface)
             cairo_surface_destroy(surface);
         if (display) {
-            if (id)
+            if (id) {
+                XErrorTrap trap(display); // the parent may be gone already
                 XDestroyWindow(display, id);
+            }
             XCloseDisplay(display);
         }
     }
@@ -119,10 +160,18 @@ CFrame::CFrame(const CRect& s, void* parent, PluginGUIEditor* ed) : CFrame(s, ed
         return;
     const ::Window parentId = static_cast<::Window>(reinterpret_cast<uintptr_t>(parent));
     XWindowAttributes pa;
-    if (!XGetWindowAttributes(w->display, parentId, &pa))
-        return;
-    w->id = XCreateSimpleWindow(w->display, parentId, 0, 0, static_cast<unsigned>(s.width()),
-                                static_cast<unsigned>(s.height()), 0, 0, 0);
+    {
+        // A parent id that names no window leaves the frame offscreen.
+        XErrorTrap trap(w->display);
+        if (!XGetWindowAttributes(w->display, parentId, &pa) || trap.Failed())
+            return;
+        w->id = XCreateSimpleWindow(w->display, parentId, 0, 0, static_cast<unsigned>(s.width()),
+                                    static_cast<unsigned>(s.height()), 0, 0, 0);
+        if (trap.Failed()) {
+            w->id = 0;
+            return;
+        }
+    }
     XSelectInput(w->display, w->id,
                  ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
                      KeyReleaseMask | StructureNotifyMask);

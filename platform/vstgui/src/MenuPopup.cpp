@@ -6,6 +6,8 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <memory>
 #include <vector>
 
@@ -122,11 +124,18 @@ std::pair<COptionMenu*, int> RunMenuPopup(Display* d, Window frameWindow, COptio
     XSync(d, False);
     const Window grab = open.front()->id;
     const unsigned mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
-    for (int tries = 0; tries < 50; ++tries) {
-        if (XGrabPointer(d, grab, False, mask, GrabModeAsync, GrabModeAsync, None, None, CurrentTime) ==
-            GrabSuccess)
-            break;
-        XSync(d, False);
+    bool grabbed = false;
+    for (int tries = 0; tries < 50 && !grabbed; ++tries) {
+        grabbed = XGrabPointer(d, grab, False, mask, GrabModeAsync, GrabModeAsync, None, None, CurrentTime) ==
+                  GrabSuccess;
+        if (!grabbed) // another client may hold it for a moment
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!grabbed) {
+        // Without the pointer a click elsewhere would never close the list.
+        open.clear();
+        XFlush(d);
+        return {nullptr, -1};
     }
     XGrabKeyboard(d, grab, False, GrabModeAsync, GrabModeAsync, CurrentTime);
 

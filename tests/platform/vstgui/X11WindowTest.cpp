@@ -120,6 +120,23 @@ TEST_F(X11Fixture, OptionMenuPopsUpAndReturnsTheEntryClicked)
     frame->forget();
 }
 
+TEST_F(X11Fixture, ParentThatIsNoWindowLeavesFrameOffscreen)
+{
+    CFrame* frame = new CFrame(CRect(0, 0, 50, 50), reinterpret_cast<void*>(uintptr_t{0x7ffffff0}), nullptr);
+    EXPECT_FALSE(frame->isWindowOpen());
+    frame->forget();
+}
+
+TEST_F(X11Fixture, ParentDestroyedBeforeTheFrameIsNoError)
+{
+    CFrame* frame = new CFrame(CRect(0, 0, 50, 50), reinterpret_cast<void*>(parent), nullptr);
+    ASSERT_TRUE(frame->isWindowOpen());
+    XDestroyWindow(display, parent);
+    XSync(display, False);
+    parent = 0;
+    frame->forget(); // its window went with the parent
+}
+
 TEST(X11Frame, WithoutParentStaysOffscreen)
 {
     CFrame* frame = new CFrame(CRect(0, 0, 10, 10), nullptr, nullptr);
