@@ -197,6 +197,7 @@ TEST(GUIContainer, LoadingAnIdTwiceReplacesAndReleasesOnce)
 TEST(GUIContainer, MissingIdIsLeftOutAndReportedOnce)
 {
     SinkScope scope;
+    RegisterPngResources(SkinResources());
     CZVNKolGrenFreeGUIContainer c;
     EXPECT_EQ(c.LoadBitmap(301), 0);
     EXPECT_EQ(c.LoadBitmap(4711), 1);

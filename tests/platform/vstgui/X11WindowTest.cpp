@@ -65,7 +65,9 @@ struct X11Fixture : ::testing::Test {
 
 } // namespace
 
-TEST_F(X11Fixture, ClickAndWheelReachControlsThroughTheHostLoop)
+// One test moves the pointer: parallel tests on one display would take it
+// from each other.
+TEST_F(X11Fixture, ClickWheelAndMenuReachControlsThroughTheHostLoop)
 {
     Recorder rec;
     CFrame* frame = new CFrame(CRect(0, 0, 300, 180), reinterpret_cast<void*>(parent), &rec);
@@ -74,50 +76,46 @@ TEST_F(X11Fixture, ClickAndWheelReachControlsThroughTheHostLoop)
     auto* kick = new CKickButton(CRect(10, 10, 50, 40), &rec, 1, 30, nullptr);
     auto* knob = new CKnob(CRect(100, 10, 140, 50), &rec, 5);
     knob->setValue(0.5f);
-    frame->addView(kick);
-    frame->addView(knob);
-    XSync(display, False);
-    const std::string id = Id(frame->getWindowId());
-    ASSERT_EQ(kgtest::RunCommand("xdotool mousemove --window " + id + " 20 20 click 1").status, 0);
-    EXPECT_TRUE(PumpUntil([&] { return rec.values.size() >= 2; }));
-    EXPECT_EQ(rec.values, (std::vector<float>{1.0f, 0.0f}));
-    ASSERT_EQ(kgtest::RunCommand("xdotool mousemove --window " + id + " 120 30 click 4").status, 0);
-    EXPECT_TRUE(PumpUntil([&] { return rec.values.size() >= 3; }));
-    EXPECT_NEAR(knob->getValue(), 0.6f, 1e-6);
-    EXPECT_EQ(rec.tags.back(), 5);
-    frame->forget();
-    EXPECT_EQ(loop.WatchCount(), 0);
-}
-
-TEST_F(X11Fixture, OptionMenuPopsUpAndReturnsTheEntryClicked)
-{
-    Recorder rec;
-    CFrame* frame = new CFrame(CRect(0, 0, 300, 180), reinterpret_cast<void*>(parent), &rec);
-    ASSERT_TRUE(frame->isWindowOpen());
-    auto* menu = new COptionMenu(CRect(10, 10, 130, 30), &rec, 52, nullptr, nullptr, kCheckStyle);
+    auto* menu = new COptionMenu(CRect(10, 100, 130, 120), &rec, 52, nullptr, nullptr, kCheckStyle);
     menu->addEntry("Help");
     menu->addSeparator();
     menu->addEntry("Buy Online");
     menu->addEntry("About Plug-In");
+    frame->addView(kick);
+    frame->addView(knob);
     frame->addView(menu);
     XSync(display, False);
+    const std::string id = Id(frame->getWindowId());
+
+    // A click on the kick button: pressed, then released.
+    ASSERT_EQ(kgtest::RunCommand("xdotool mousemove --window " + id + " 20 20 click 1").status, 0);
+    EXPECT_TRUE(PumpUntil([&] { return rec.values.size() >= 2; }));
+    EXPECT_EQ(rec.values, (std::vector<float>{1.0f, 0.0f}));
+
+    // A wheel notch away from the user over the knob.
+    ASSERT_EQ(kgtest::RunCommand("xdotool mousemove --window " + id + " 120 30 click 4").status, 0);
+    EXPECT_TRUE(PumpUntil([&] { return rec.values.size() >= 3; }));
+    EXPECT_NEAR(knob->getValue(), 0.6f, 1e-6);
+    EXPECT_EQ(rec.tags.back(), 5);
+
+    // The menu's list opens at (10, 120) of the frame: one border pixel, two
+    // pixels of margin, entries 20 high and the separator 9, so "Buy Online"
+    // is the third row. The pump blocks while the list is open; xdotool
+    // clicks from its own process meanwhile.
     int rx = 0, ry = 0;
     Window child = 0;
-    XTranslateCoordinates(display, frame->getWindowId(), DefaultRootWindow(display), 10, 30, &rx, &ry, &child);
-    // The list opens at (10, 30) of the frame, one border pixel, two pixels
-    // of margin, entries 20 high and the separator 9: "Buy Online" is the
-    // third row.
+    XTranslateCoordinates(display, frame->getWindowId(), DefaultRootWindow(display), 10, 120, &rx, &ry, &child);
     const int entryY = ry + 1 + 2 + 20 + 9 + 10;
     std::thread clicker([&] {
-        kgtest::RunCommand("xdotool mousemove --window " + Id(frame->getWindowId()) +
-                           " 20 20 click 1 sleep 0.4 mousemove " + std::to_string(rx + 40) + " " +
-                           std::to_string(entryY) + " sleep 0.2 click 1");
+        kgtest::RunCommand("xdotool mousemove --window " + id + " 20 110 click 1 sleep 0.4 mousemove " +
+                           std::to_string(rx + 40) + " " + std::to_string(entryY) + " sleep 0.2 click 1");
     });
-    EXPECT_TRUE(PumpUntil([&] { return !rec.values.empty(); }));
+    EXPECT_TRUE(PumpUntil([&] { return rec.values.size() >= 4; }));
     clicker.join();
-    EXPECT_EQ(rec.tags, (std::vector<int32_t>{52}));
+    EXPECT_EQ(rec.tags.back(), 52);
     EXPECT_EQ(menu->getCurrent(), 2);
     frame->forget();
+    EXPECT_EQ(loop.WatchCount(), 0);
 }
 
 TEST_F(X11Fixture, ParentThatIsNoWindowLeavesFrameOffscreen)
