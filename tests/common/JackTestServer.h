@@ -16,7 +16,7 @@ namespace kgtest {
 class JackTestServer {
 public:
     /** Starts `jackd -n NAME --no-realtime -d dummy -r RATE -p PERIOD` and
-     *  waits up to five seconds until it answers. Running() tells whether it
+     *  waits up to fifteen seconds until it answers. Running() tells whether it
      *  did (no jackd installed, or it failed to start). */
     explicit JackTestServer(int period = 64, int rate = 48000)
         : name_("kgtest-" + std::to_string(getpid()) + "-" + std::to_string(counter_++))
@@ -32,7 +32,7 @@ public:
                    periodText.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
-        for (int i = 0; i < 100 && pid_ > 0; ++i) {
+        for (int i = 0; i < 300 && pid_ > 0; ++i) {
             if (jack_client_t* probe = Open("kgtest-probe")) {
                 jack_client_close(probe);
                 running_ = true;

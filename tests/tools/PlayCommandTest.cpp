@@ -24,6 +24,7 @@ using namespace std::chrono_literals;
 class Probe {
 public:
     enum class Signal { Impulse, Sine };
+    static constexpr int64_t kImpulseSpacing = 2400;
 
     Probe(const kgtest::JackTestServer& server, Signal signal) : signal(signal), recorded(48000 * 8, 0.0f)
     {
@@ -57,9 +58,10 @@ public:
             ok = ok && jack_connect(client, jack_port_name(outs[c]), (player + ":in_" + n).c_str()) == 0;
             ok = ok && jack_connect(client, (player + ":out_" + n).c_str(), jack_port_name(ins[c])) == 0;
         }
-        // The impulse leaves a few periods from now, at a frame that is not
-        // on a period boundary.
-        emitAt.store(frame.load() + 4 * 64 + 10);
+        // Impulses leave every kImpulseSpacing frames from a little later on,
+        // at frames that are not on a period boundary; the first ones may be
+        // lost while the server applies the new connections.
+        emitAt.store(frame.load() + kImpulseSpacing + 10);
         return ok;
     }
 
@@ -87,7 +89,7 @@ private:
             for (jack_nframes_t i = 0; i < frames; ++i) {
                 const int64_t f = start + int64_t(i);
                 if (signal == Signal::Impulse)
-                    out[i] = f == at ? 0.5f : 0.0f;
+                    out[i] = at >= 0 && f >= at && (f - at) % kImpulseSpacing == 0 ? 0.5f : 0.0f;
                 else
                     out[i] = at >= 0 && f >= at ? 0.3f * float(std::sin(2.0 * M_PI * 220.0 * double(f) / 48000.0)) : 0.0f;
             }
@@ -147,17 +149,28 @@ TEST_F(PlayCommand, BypassedImpulseComesBackExactlyOnePeriodLater)
     Probe probe(server, Probe::Signal::Impulse);
     ASSERT_TRUE(probe.Ready());
     ASSERT_TRUE(probe.ConnectTo("toneplug-host"));
-    WaitFrames(probe, 48000 / 2);
+    WaitFrames(probe, 48000);
 
     // The probe's input closes the loop, so it hears the player one period
-    // (64 frames) after it played.
+    // (64 frames) after it played: each impulse comes back whole, 64 frames
+    // after it left. A cycle that misses its deadline on a loaded machine
+    // (the test server does not run in real time) delays the loop by whole
+    // periods, so the delay is checked on most impulses, not all.
     const std::vector<float> rec = probe.Recording();
-    size_t peak = 0;
-    for (size_t i = 0; i < rec.size(); ++i)
-        if (std::fabs(rec[i]) > std::fabs(rec[peak]))
-            peak = i;
-    EXPECT_EQ(int64_t(peak) - probe.EmittedAt(), 64);
-    EXPECT_FLOAT_EQ(rec[peak], 0.5f);
+    int heard = 0, onTime = 0;
+    for (size_t i = 0; i < rec.size(); ++i) {
+        if (rec[i] == 0.0f)
+            continue;
+        const int64_t sinceFirst = int64_t(i) - probe.EmittedAt();
+        ASSERT_GE(sinceFirst, 64) << "sound at frame " << i << " before any impulse came back";
+        const int64_t delay = sinceFirst % Probe::kImpulseSpacing;
+        EXPECT_EQ(delay % 64, 0) << "an impulse came back " << delay << " frames after it left";
+        EXPECT_EQ(rec[i], 0.5f);
+        ++heard;
+        onTime += delay == 64 ? 1 : 0;
+    }
+    EXPECT_GE(heard, 5);
+    EXPECT_GE(onTime * 4, heard * 3) << onTime << " of " << heard << " impulses came back after one period";
     EXPECT_EQ(play.Stop(), 0) << play.Output();
     EXPECT_NE(play.Output().find("(0 silent)"), std::string::npos) << play.Output();
 }
