@@ -407,8 +407,14 @@ void CFrame::setFocusView(CView* view)
     focusView = view;
     if (old)
         old->looseFocus();
-    if (view)
+    if (view) {
         view->takeFocus();
+        // Keys go to the window that has the input focus: ask for it.
+        if (isWindowOpen()) {
+            XErrorTrap trap(window->display);
+            XSetInputFocus(window->display, window->id, RevertToParent, CurrentTime);
+        }
+    }
 }
 
 void CFrame::forgetView(CView* view)

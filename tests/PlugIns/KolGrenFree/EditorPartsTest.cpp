@@ -194,6 +194,19 @@ TEST(GUIContainer, LoadingAnIdTwiceReplacesAndReleasesOnce)
     first->forget();
 }
 
+TEST(GUIContainer, DestructionReleasesEveryBitmap)
+{
+    RegisterPngResources(SkinResources());
+    auto c = std::make_unique<CZVNKolGrenFreeGUIContainer>();
+    c->Preload();
+    CBitmap* knob = c->GetBitmap(301);
+    knob->remember();
+    EXPECT_EQ(knob->getNbReference(), 2);
+    c.reset();
+    EXPECT_EQ(knob->getNbReference(), 1);
+    knob->forget();
+}
+
 TEST(GUIContainer, MissingIdIsLeftOutAndReportedOnce)
 {
     SinkScope scope;

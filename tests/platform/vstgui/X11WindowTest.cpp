@@ -81,9 +81,11 @@ TEST_F(X11Fixture, ClickWheelAndMenuReachControlsThroughTheHostLoop)
     menu->addSeparator();
     menu->addEntry("Buy Online");
     menu->addEntry("About Plug-In");
+    auto* text = new CTextEdit(CRect(150, 130, 290, 150), &rec, 55, "Lead");
     frame->addView(kick);
     frame->addView(knob);
     frame->addView(menu);
+    frame->addView(text);
     XSync(display, False);
     const std::string id = Id(frame->getWindowId());
 
@@ -114,6 +116,14 @@ TEST_F(X11Fixture, ClickWheelAndMenuReachControlsThroughTheHostLoop)
     clicker.join();
     EXPECT_EQ(rec.tags.back(), 52);
     EXPECT_EQ(menu->getCurrent(), 2);
+
+    // A click on the text field takes the keyboard; typed keys, Shift
+    // included, and Return reach it.
+    ASSERT_EQ(kgtest::RunCommand("xdotool mousemove --window " + id + " 200 140 click 1").status, 0);
+    EXPECT_TRUE(PumpUntil([&] { return text->isEditing(); }));
+    ASSERT_EQ(kgtest::RunCommand("xdotool type --delay 20 ' X2' && xdotool key Return").status, 0);
+    EXPECT_TRUE(PumpUntil([&] { return rec.tags.back() == 55; }));
+    EXPECT_EQ(text->getText(), "Lead X2");
     frame->forget();
     EXPECT_EQ(loop.WatchCount(), 0);
 }
