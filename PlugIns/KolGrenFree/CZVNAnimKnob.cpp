@@ -42,3 +42,16 @@ void CZVNAnimKnob::draw(CDrawContext* context)
     }
     CAnimKnob::draw(context);
 }
+
+CRect CZVNAnimKnob::getDrawArea() const
+{
+    CRect r = size;
+    if (companion)
+        r.unite(companionRect);
+    return r;
+}
+
+bool CZVNAnimKnob::isDirty() const
+{
+    return CAnimKnob::isDirty() || (companion && !follow && *companionValue != companion->getValue());
+}

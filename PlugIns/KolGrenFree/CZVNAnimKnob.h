@@ -24,6 +24,10 @@ public:
     CZVNAnimKnob& operator=(const CZVNAnimKnob&) = delete;
 
     void draw(CDrawContext* context) override;
+    /** The knob and its companion. */
+    CRect getDrawArea() const override;
+    /** Also dirty when the companion's value moved since it was drawn. */
+    bool isDirty() const override;
 
     /** The companion's rectangle (frame coordinates). */
     const CRect& GetCompanionRect() const { return companionRect; }

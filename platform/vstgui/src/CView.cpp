@@ -80,7 +80,7 @@ void CView::setDirty(bool d)
 void CView::invalid()
 {
     if (parentFrame)
-        parentFrame->invalidRect(size);
+        parentFrame->invalidRect(getDrawArea());
 }
 
 void CView::setViewSize(const CRect& rect, bool invalidate)

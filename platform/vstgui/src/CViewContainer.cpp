@@ -114,7 +114,7 @@ void CViewContainer::drawRect(CDrawContext* context, const CRect& update)
     context->setClipRect(area);
     drawBackgroundRect(context, area);
     for (CView* v : children) {
-        if (!v->isVisible() || !v->getViewSize().rectOverlap(area))
+        if (!v->isVisible() || !v->getDrawArea().rectOverlap(area))
             continue;
         context->setClipRect(area);
         v->drawRect(context, area);
@@ -209,7 +209,7 @@ void CViewContainer::collectDirty(CRect& region)
         if (v->isContainer()) {
             static_cast<CViewContainer*>(v)->collectDirty(region);
         } else if (v->isDirty()) {
-            region.unite(v->getViewSize());
+            region.unite(v->getDrawArea());
         }
     }
 }

@@ -256,9 +256,14 @@ TEST(AnimKnob, CompanionFollowsItsValueAtTheNextDraw)
     strip->forget();
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 200, 200);
     CDrawContext ctx(s);
+    knob.draw(&ctx);
+    EXPECT_FALSE(knob.isDirty());
     lamp = 1.0f;
+    EXPECT_TRUE(knob.isDirty()); // the next idle redraws it, companion included
+    EXPECT_EQ(knob.getDrawArea(), CRect(90, 90, 150, 150));
     knob.draw(&ctx);
     EXPECT_EQ(knob.GetCompanion()->getValue(), 1.0f);
+    EXPECT_FALSE(knob.isDirty());
     knob.SetFollowFlag(true);
     lamp = 0.0f;
     knob.draw(&ctx);

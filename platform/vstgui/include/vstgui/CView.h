@@ -42,6 +42,8 @@ public:
 
     virtual void setViewSize(const CRect& rect, bool invalidate = true);
     const CRect& getViewSize() const { return size; }
+    /** Everything the view paints (its size unless it draws beyond it). */
+    virtual CRect getDrawArea() const { return size; }
     int32_t getWidth() const { return size.width(); }
     int32_t getHeight() const { return size.height(); }
     virtual void setMouseableArea(const CRect& rect) { mouseableArea = rect; }
