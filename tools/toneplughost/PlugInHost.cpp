@@ -13,6 +13,7 @@
 #include "ObjectTracker.h"
 #include "RenderBridge.h"
 #include "SFicPlugInChunk.h"
+#include "hostlibs/HostRunLoop.h"
 #include "platform/FourCC.h"
 #include "platform/ModulePath.h"
 
@@ -125,6 +126,10 @@ int16_t HostCallback(int16_t request, void*, char** block)
         *reinterpret_cast<ObjectTracker**>(block) = &Tracker();
         return 0;
     }
+    if (request == kg::hostlibs::kHostRunLoopRequest && block != nullptr) {
+        *reinterpret_cast<kg::hostlibs::HostRunLoop**>(block) = &PlugInHost::RunLoop();
+        return 0;
+    }
     return kRequestNotHandled;
 }
 
@@ -141,6 +146,12 @@ std::string DlError()
 }
 
 } // namespace
+
+kg::hostlibs::EventLoop& PlugInHost::RunLoop()
+{
+    static auto* loop = new kg::hostlibs::EventLoop();
+    return *loop;
+}
 
 PlugInHost::PlugInHost() = default;
 
