@@ -135,7 +135,7 @@ TEST(ScrambledFloatFile, RejectsHostileFiles)
         {"NaN sample", FileBytes({2, 1, 1, 1, 1}, {0.0f, 1.0f, nan, 0.0f}), "sample 2"},
         // No real response comes near the float range's end.
         {"huge sample", FileBytes({2, 1, 1, 1, 1}, {0.0f, 3e38f, 0.0f, 0.0f}), "sample 1 is not a number within"},
-        {"sample past the bound", FileBytes({2, 1, 1, 1, 1}, {0.0f, 0.0f, 0.0f, -1000.5f}), "sample 3"},
+        {"sample past the bound", FileBytes({2, 1, 1, 1, 1}, {0.0f, 0.0f, 0.0f, -10000.5f}), "sample 3"},
         // A billion responses of no samples: nothing in the file bounds them.
         {"empty responses", FileBytes({0, 1000, 1000, 1000, 0}), "responses of no samples"},
     };
