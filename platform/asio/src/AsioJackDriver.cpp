@@ -3,6 +3,8 @@
 #include <jack/jack.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cstring>
 #include <xmmintrin.h>
 
@@ -100,13 +102,19 @@ ASIOError AsioJackDriver::start()
 
 ASIOError AsioJackDriver::stop()
 {
-    started_.store(false, std::memory_order_release);
+    started_.store(false); // sequentially consistent with the callback's count
     if (!client_)
         return ASE_NotPresent;
-    // A client whose server has gone runs nothing any more; it is only closed.
-    if (active_.load(std::memory_order_acquire) && !serverGone_.load(std::memory_order_acquire)) {
-        if (jack_deactivate(client_) != 0)
-            return ASE_HWMalfunction;
+    if (active_.load(std::memory_order_acquire)) {
+        if (!serverGone_.load(std::memory_order_acquire)) {
+            if (jack_deactivate(client_) != 0)
+                return ASE_HWMalfunction;
+        } else {
+            // The server has gone: nothing deactivates the client any more, so
+            // wait out a callback that may still be running.
+            while (inProcess_.load() != 0)
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
     }
     active_.store(false, std::memory_order_release);
     return ASE_OK;
@@ -262,8 +270,16 @@ void AsioJackDriver::Silence(uint32_t frames) noexcept
 
 int AsioJackDriver::Process(uint32_t frames) noexcept
 {
+    inProcess_.fetch_add(1);
+    const int result = ProcessBlock(frames);
+    inProcess_.fetch_sub(1, std::memory_order_release);
+    return result;
+}
+
+int AsioJackDriver::ProcessBlock(uint32_t frames) noexcept
+{
     const ASIOCallbacks* callbacks = callbacks_.load(std::memory_order_acquire);
-    if (!started_.load(std::memory_order_acquire) || mismatch_.load(std::memory_order_acquire) || !callbacks
+    if (!started_.load() || mismatch_.load(std::memory_order_acquire) || !callbacks
         || static_cast<int32_t>(frames) != bufferSize_) {
         Silence(frames);
         return 0;

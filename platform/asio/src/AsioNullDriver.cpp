@@ -17,7 +17,12 @@ void CopyText(char* target, size_t size, const std::string& text)
 
 AsioNullDriver::AsioNullDriver(AsioNullDriverOptions options) : options_(std::move(options)), rate_(options_.sampleRate) {}
 
-AsioNullDriver::~AsioNullDriver() { started_.store(false, std::memory_order_release); }
+AsioNullDriver::~AsioNullDriver()
+{
+    started_.store(false, std::memory_order_release);
+    if (clock_.joinable())
+        clock_.join();
+}
 
 bool AsioNullDriver::init(void*)
 {
@@ -36,7 +41,20 @@ ASIOError AsioNullDriver::start()
 {
     if (options_.failStart || channels_.empty())
         return ASE_HWMalfunction;
-    started_.store(true, std::memory_order_release);
+    if (started_.exchange(true, std::memory_order_acq_rel))
+        return ASE_OK;
+    if (options_.clockMicroseconds > 0) {
+        clock_ = std::thread([this] {
+            int64_t blocks = 0;
+            auto next = std::chrono::steady_clock::now();
+            while (started_.load(std::memory_order_acquire)) {
+                next += std::chrono::microseconds(options_.clockMicroseconds);
+                std::this_thread::sleep_until(next);
+                if (Step() && options_.resetEveryBlocks > 0 && ++blocks % options_.resetEveryBlocks == 0)
+                    SendMessage(kAsioResetRequest, 0);
+            }
+        });
+    }
     return ASE_OK;
 }
 
@@ -44,7 +62,11 @@ ASIOError AsioNullDriver::stop()
 {
     if (options_.failStop)
         return ASE_HWMalfunction;
+    if (clock_.joinable() && clock_.get_id() == std::this_thread::get_id())
+        return ASE_InvalidMode; // a callback cannot wait for itself
     started_.store(false, std::memory_order_release);
+    if (clock_.joinable())
+        clock_.join();
     return ASE_OK;
 }
 

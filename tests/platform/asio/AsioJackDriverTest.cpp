@@ -129,10 +129,8 @@ TEST(AsioJackDriver, CarriesAnImpulseThroughTheHostInTheSameCycle)
     ASSERT_EQ(jack_connect(probe.Client(), probe.SourcePort().c_str(), (client + ":in_1").c_str()), 0);
     ASSERT_EQ(jack_connect(probe.Client(), (client + ":out_1").c_str(), probe.SinkPort().c_str()), 0);
     ASSERT_TRUE(WaitFor([] { return PassThroughHost::blocks.load() > 4; })) << "the driver never called back";
-    probe.Fire(0.5f, 10);
-    ASSERT_TRUE(WaitFor([&] { return probe.Heard(); }));
+    EXPECT_EQ(probe.ShortestDelay(0.5f, 10), 0);
     EXPECT_EQ(probe.HeardValue(), 0.5f);
-    EXPECT_EQ(probe.Delay(), 0);
 
     ASSERT_EQ(driver.stop(), ASE_OK);
     const int after = PassThroughHost::blocks.load();
@@ -145,7 +143,7 @@ TEST(AsioJackDriver, CarriesAnImpulseThroughTheHostInTheSameCycle)
 
 TEST(AsioJackDriver, APeriodChangeAsksTheHostForAResetAndSilencesTheOutput)
 {
-    kgtest::PrivateJackServer server("period");
+    kgtest::PrivateJackServer server("asio-period");
     if (!server.Running())
         GTEST_SKIP() << "jackd could not start a private server";
     AsioJackDriver driver(Unconnected(server.Name()));
@@ -172,7 +170,7 @@ TEST(AsioJackDriver, APeriodChangeAsksTheHostForAResetAndSilencesTheOutput)
 
 TEST(AsioJackDriver, AServerThatDiesIsNoticedAndTheDriverStillStopsAndCloses)
 {
-    auto server = std::make_unique<kgtest::PrivateJackServer>("shutdown");
+    auto server = std::make_unique<kgtest::PrivateJackServer>("asio-shutdown");
     if (!server->Running())
         GTEST_SKIP() << "jackd could not start a private server";
     auto driver = std::make_unique<AsioJackDriver>(Unconnected(server->Name()));

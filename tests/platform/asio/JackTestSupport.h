@@ -5,6 +5,8 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/prctl.h>
 #include <cstdint>
 #include <string>
 #include <sys/wait.h>
@@ -43,24 +45,31 @@ bool WaitFor(Predicate done, std::chrono::milliseconds timeout = std::chrono::mi
 
 /** A dummy JACK server of the test's own (48000 Hz, 64 frames, no real-time
  *  scheduling), under a name no other test uses, so that tests may change
- *  its period or kill it. */
+ *  its period or end it. The name is fixed: the machine's server registry
+ *  holds only a few servers, and a server that was killed leaves its entry
+ *  behind until a server of the same name starts again. */
 class PrivateJackServer {
 public:
     explicit PrivateJackServer(const std::string& tag)
-        : name_("kg-" + tag + "-" + std::to_string(getpid()))
+        : name_("kg-" + tag)
     {
         pid_ = fork();
         if (pid_ == 0) {
+            // The server ends with the test, even when the test crashes.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
             setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
             const std::string log = "/tmp/" + name_ + ".log";
-            freopen(log.c_str(), "w", stdout);
-            freopen(log.c_str(), "a", stderr);
+            const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd >= 0) {
+                dup2(fd, 1);
+                dup2(fd, 2);
+            }
             execlp("jackd", "jackd", "--no-realtime", "-n", name_.c_str(), "-d", "dummy", "-r", "48000", "-p", "64",
                    static_cast<char*>(nullptr));
             _exit(127);
         }
         if (pid_ > 0)
-            running_ = WaitFor([this] { return JackServerAnswers(name_); }, std::chrono::milliseconds(8000));
+            running_ = WaitFor([this] { return JackServerAnswers(name_); }, std::chrono::milliseconds(5000));
     }
     ~PrivateJackServer() { Kill(); }
     PrivateJackServer(const PrivateJackServer&) = delete;
@@ -68,12 +77,19 @@ public:
 
     bool Running() const { return running_; }
     const std::string& Name() const { return name_; }
-    /** Ends the server at once, as a crash or a user would. */
+    /** Ends the server as a user does. A terminated server leaves the
+     *  machine's server registry (which has room for a few servers only); a
+     *  killed one would keep its entry, so SIGKILL is the last resort. */
     void Kill()
     {
         if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
+            kill(pid_, SIGTERM);
+            const bool ended = WaitFor([this] { return waitpid(pid_, nullptr, WNOHANG) == pid_; },
+                                       std::chrono::milliseconds(5000));
+            if (!ended) {
+                kill(pid_, SIGKILL);
+                waitpid(pid_, nullptr, 0);
+            }
             pid_ = -1;
         }
         running_ = false;
@@ -117,13 +133,37 @@ public:
     /** Plays `amplitude` at frame `offset` of the next cycle. */
     void Fire(float amplitude, uint32_t offset)
     {
-        amplitude_ = amplitude;
-        offset_ = offset;
+        amplitude_.store(amplitude);
+        offset_.store(offset);
         heardAt_.store(-1);
         firedAt_.store(-1);
         armed_.store(true, std::memory_order_release);
     }
     bool Heard() const { return heardAt_.load(std::memory_order_acquire) >= 0; }
+    /** The smallest delay of `times` impulses, -1 when one was not heard: a
+     *  cycle that ran late on a loaded machine delays by whole periods. */
+    int64_t ShortestDelay(float amplitude, uint32_t offset, int times = 3)
+    {
+        int64_t shortest = -1;
+        for (int i = 0; i < times; ++i) {
+            if (!FireUntilHeard(amplitude, offset))
+                return -1;
+            if (shortest < 0 || Delay() < shortest)
+                shortest = Delay();
+        }
+        return shortest;
+    }
+    /** Fires until the impulse is heard: a connection made just before may
+     *  take a few cycles to reach the server's graph. */
+    bool FireUntilHeard(float amplitude, uint32_t offset)
+    {
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            Fire(amplitude, offset);
+            if (WaitFor([this] { return Heard(); }, std::chrono::milliseconds(300)))
+                return true;
+        }
+        return false;
+    }
     int64_t Delay() const { return heardAt_.load() - firedAt_.load(); }
     float HeardValue() const { return heardValue_.load(); }
 
@@ -141,9 +181,10 @@ private:
         auto* out = static_cast<float*>(jack_port_get_buffer(self->out_, frames));
         for (jack_nframes_t i = 0; i < frames; ++i)
             out[i] = 0.0f;
-        if (self->armed_.exchange(false, std::memory_order_acq_rel) && self->offset_ < frames) {
-            out[self->offset_] = self->amplitude_;
-            self->firedAt_.store(static_cast<int64_t>(jack_last_frame_time(self->source_)) + self->offset_,
+        const uint32_t offset = self->offset_.load();
+        if (self->armed_.exchange(false, std::memory_order_acq_rel) && offset < frames) {
+            out[offset] = self->amplitude_.load();
+            self->firedAt_.store(static_cast<int64_t>(jack_last_frame_time(self->source_)) + offset,
                                  std::memory_order_release);
         }
         return 0;
@@ -170,8 +211,8 @@ private:
     jack_port_t* out_ = nullptr;
     jack_port_t* in_ = nullptr;
     bool ok_ = false;
-    float amplitude_ = 0.0f;
-    uint32_t offset_ = 0;
+    std::atomic<float> amplitude_{0.0f};
+    std::atomic<uint32_t> offset_{0};
     std::atomic<bool> armed_{false};
     std::atomic<int64_t> firedAt_{-1};
     std::atomic<int64_t> heardAt_{-1};

@@ -79,6 +79,7 @@ private:
     static void ThreadInitTrampoline(void* self);
 
     int Process(uint32_t frames) noexcept;
+    int ProcessBlock(uint32_t frames) noexcept;
     void RequestReset() noexcept;
     void Silence(uint32_t frames) noexcept;
     void ConnectPhysicalPorts();
@@ -99,6 +100,8 @@ private:
     std::atomic<bool> started_{false};
     std::atomic<bool> mismatch_{false};
     std::atomic<bool> serverGone_{false};
+    // Non-zero while the process callback runs.
+    std::atomic<int32_t> inProcess_{0};
     std::atomic<int64_t> position_{0};
     std::atomic<int64_t> xruns_{0};
 };

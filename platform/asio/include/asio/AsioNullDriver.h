@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 /** How a Null driver behaves; tests install drivers with their own. */
@@ -29,12 +30,19 @@ struct AsioNullDriverOptions {
     bool failStart = false;
     bool failStop = false;
     bool failCreateBuffers = false;
+    /** Above 0: once started, a thread of the driver's own steps it every
+     *  that many microseconds, as a device clock would. */
+    int32_t clockMicroseconds = 0;
+    /** Above 0 (clocked drivers): the device asks for a reset after every
+     *  that many blocks. */
+    int32_t resetEveryBlocks = 0;
 };
 
 /** A driver without hardware, for tests: it calls back only when a test
  *  steps it, one block per Step, alternating the halves of its double
- *  buffers. A stalled driver stays started but no longer calls back, as a
- *  device that was unplugged. Its thread is whichever thread steps it. */
+ *  buffers, or, when clocked, from a thread of its own between start and
+ *  stop. A stalled driver stays started but no longer calls back, as a
+ *  device that was unplugged. */
 class AsioNullDriver : public IAsioDriver {
 public:
     explicit AsioNullDriver(AsioNullDriverOptions options = {});
@@ -61,7 +69,7 @@ public:
     ASIOError outputReady() override;
     bool schedulesItsThread() const override { return true; }
 
-    /** [test thread] One block: when started and not stalled, calls the
+    /** [test thread, or the clock's] One block: when started and not stalled, calls the
      *  host's bufferSwitch with the current half, then flips the half.
      *  Answers whether a block was delivered. */
     bool Step();
@@ -98,4 +106,5 @@ private:
     std::atomic<bool> stalled_{false};
     std::atomic<int64_t> position_{0};
     std::atomic<int64_t> outputReadyCount_{0};
+    std::thread clock_;
 };
