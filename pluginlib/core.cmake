@@ -42,8 +42,11 @@ function(kg_add_plugin_library)
     kg_pluginlib_base kg_pluginviews kg_hostlibs kg_platform ${P_LIBS})
   # Everything but the entry points stays local, also what the static
   # host-library stand-ins bring along.
-  target_link_options(${P_NAME} PRIVATE -Wl,--no-undefined
-    -Wl,--version-script=${KG_PLUGIN_EXPORT_MAP})
+  target_link_options(${P_NAME} PRIVATE -Wl,--version-script=${KG_PLUGIN_EXPORT_MAP})
+  # clang's sanitizer runtimes live in the program, not in shared libraries.
+  if(NOT (CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND KG_SANITIZE_ADDRESS))
+    target_link_options(${P_NAME} PRIVATE -Wl,--no-undefined)
+  endif()
   set_property(TARGET ${P_NAME} APPEND PROPERTY LINK_DEPENDS ${KG_PLUGIN_EXPORT_MAP})
   set_target_properties(${P_NAME} PROPERTIES
     CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON PREFIX "lib")

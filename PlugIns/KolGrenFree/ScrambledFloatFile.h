@@ -13,9 +13,10 @@ constexpr int32_t kIRFileMaxDimension = 4096;
 /** Largest body (all responses of both rates) a file may declare, in bytes. */
 constexpr uint64_t kIRFileMaxBodyBytes = uint64_t(256) << 20;
 /** Largest sample magnitude a response may hold: 80 dB above full scale.
- *  Real speaker and microphone responses peak below 1; two responses at this
- *  bound convolved with each other and with any signal the chain makes stay
- *  far inside the float range, while values near 3e38 overflow at once. */
+ *  Real speaker and microphone responses peak below 1; two of the longest
+ *  responses at this bound convolved with each other and with any signal the
+ *  chain makes stay far inside the float range, while values near 3e38
+ *  overflow at once. */
 constexpr float kIRFileMaxSample = 10000.0f;
 
 /** What an impulse-response (".zvnenc") file holds: `count` responses of

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "HostRecords.h"
 #include "ObjectTracker.h"
 #include "RecordingHostTracker.h"
 #include "RenderBridge.h"
@@ -21,7 +22,6 @@ using Routine = void (*)();
 using GetRoutine = int32_t (*)(uint32_t, Routine*);
 using OpenFn = int32_t (*)(int32_t);
 using CloseFn = int32_t (*)();
-using HostCallback = int16_t (*)(int16_t, void*, char**);
 
 const uint32_t kRT = kg::FourCC("tgRT");
 const uint32_t kAS = kg::FourCC("tgAS");
@@ -57,7 +57,7 @@ F Sel(uint32_t selector)
 using Tracker = kgtest::RecordingHostTracker;
 Tracker g_tracker;
 
-int16_t HostProc(int16_t request, void*, char** block)
+int16_t HostProc(int16_t request, ComponentRecord*, HostHandle block)
 {
     if (request == ObjectTracker::kRequest) {
         *reinterpret_cast<ObjectTracker**>(block) = &g_tracker;
@@ -76,7 +76,7 @@ protected:
         g_tracker.routine = nullptr;
         g_tracker.customData = nullptr;
         g_tracker.published = 0;
-        Sel<int32_t (*)(HostCallback)>(14)(&HostProc);
+        Sel<int32_t (*)(HostCallbackProc)>(14)(&HostProc);
     }
     void TearDown() override { Lib().close(); }
 

@@ -6,6 +6,7 @@
 #include "TempDir.h"
 
 #include <dlfcn.h>
+#include <gnu/libc-version.h>
 
 #include <gtest/gtest.h>
 
@@ -69,8 +70,9 @@ TEST(ToneplugHostCommand, BadLibrariesAndCommandsFailWithAMessage)
     kgtest::TempDir dir;
     const std::string junk = dir.folder() + "/junk.so";
     std::ofstream(junk) << "not a shared object";
+    // The C library, found through a function that no sanitizer wraps.
     Dl_info info{};
-    ASSERT_NE(dladdr(reinterpret_cast<void*>(&dlopen), &info), 0);
+    ASSERT_NE(dladdr(reinterpret_cast<void*>(&gnu_get_libc_version), &info), 0);
     const struct {
         std::string args;
         int status;
@@ -99,7 +101,7 @@ TEST(ToneplugHostClass, MissingOrForeignLibraryThrowsAndStaysClosed)
     EXPECT_THROW(host.Open("/nonexistent/libnothing.so"), PlugInHostError);
     EXPECT_FALSE(host.IsOpen());
     Dl_info info{};
-    ASSERT_NE(dladdr(reinterpret_cast<void*>(&dlopen), &info), 0);
+    ASSERT_NE(dladdr(reinterpret_cast<void*>(&gnu_get_libc_version), &info), 0);
     try {
         host.Open(info.dli_fname);
         FAIL() << "opened " << info.dli_fname;

@@ -9,10 +9,12 @@
 #include <mutex>
 
 #include "ChunkDataParser.h"
+#include "HostRecords.h"
 #include "HostText.h"
 #include "ObjectTracker.h"
 #include "RenderBridge.h"
 #include "SFicPlugInChunk.h"
+#include "hostlibs/HostRunLoop.h"
 #include "platform/FourCC.h"
 #include "platform/ModulePath.h"
 
@@ -119,10 +121,16 @@ HostTracker& Tracker()
 
 constexpr int16_t kRequestNotHandled = -1;
 
-int16_t HostCallback(int16_t request, void*, char** block)
+// The library calls this through its own callback type, so it has exactly
+// that type: a call through any other is undefined.
+int16_t HostCallback(int16_t request, ComponentRecord*, HostHandle block)
 {
     if (request == ObjectTracker::kRequest && block != nullptr) {
         *reinterpret_cast<ObjectTracker**>(block) = &Tracker();
+        return 0;
+    }
+    if (request == kg::hostlibs::kHostRunLoopRequest && block != nullptr) {
+        *reinterpret_cast<kg::hostlibs::HostRunLoop**>(block) = &PlugInHost::RunLoop();
         return 0;
     }
     return kRequestNotHandled;
@@ -141,6 +149,12 @@ std::string DlError()
 }
 
 } // namespace
+
+kg::hostlibs::EventLoop& PlugInHost::RunLoop()
+{
+    static auto* loop = new kg::hostlibs::EventLoop();
+    return *loop;
+}
 
 PlugInHost::PlugInHost() = default;
 
@@ -209,7 +223,7 @@ void PlugInHost::Open(const std::filesystem::path& library)
     try {
         // Selector 14 takes the host callback; through it the library asks
         // for the object tracker that its adaptors publish to.
-        Routine<int32_t (*)(int16_t (*)(int16_t, void*, char**))>(14)(&HostCallback);
+        Routine<int32_t (*)(HostCallbackProc)>(14)(&HostCallback);
         int16_t types = 0;
         Check(Routine<int32_t (*)(int16_t*)>(22)(&types), "counting the effect types");
     } catch (const PlugInHostError& error) {
@@ -431,8 +445,9 @@ int32_t PlugInHost::GetControl(const PlugInInstance& instance, int32_t index)
 std::string PlugInHost::ControlValueText(const PlugInInstance& instance, int32_t index, int32_t value)
 {
     char text[260] = {};
-    const int32_t result = Routine<int32_t (*)(uint32_t, int32_t, int32_t, int32_t, char*, int32_t)>(90)(
-        instance.typeId, instance.index, index, value, text, 255);
+    // This routine takes the type id as a signed word.
+    const int32_t result = Routine<int32_t (*)(int32_t, int32_t, int32_t, int32_t, char*, int32_t)>(90)(
+        static_cast<int32_t>(instance.typeId), instance.index, index, value, text, 255);
     if (result != 0)
         return std::string();
     text[sizeof text - 1] = 0;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "PlugInHostError.h"
+#include "hostlibs/HostRunLoop.h"
 
 /** An effect type as the library lists it. */
 struct PlugInTypeInfo {
@@ -137,6 +138,11 @@ public:
     {
         return reinterpret_cast<F>(RawRoutine(selector));
     }
+
+    /** The run loop the library's editor registers its window and idle
+     *  timer with (handed over through the host callback). The host pumps
+     *  it on its main thread (`RunOnce`) while an editor is open. */
+    static kg::hostlibs::EventLoop& RunLoop();
 
     /** Throws a PlugInHostError naming what failed when `code` is not 0. */
     static void Check(int32_t code, const std::string& what);
