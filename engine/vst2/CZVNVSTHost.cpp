@@ -18,10 +18,7 @@
 #include "CZVNVSTModuleListItemCfg.h"
 #include "IZVNAudioPlugIn.h"
 #include "ZVNChildProbe.h"
-#if __has_include("CZVNDSPCrossPoint.h")
 #include "CZVNDSPCrossPoint.h"
-#define KG_HAVE_CROSS_POINT 1
-#endif
 #include "ZVNEventVocabulary.h"
 #include "ZVNHostAudioInfo.h"
 #include "platform/ModulePath.h"
@@ -463,9 +460,7 @@ void CZVNVSTHost::LoadPlugIns(ZVNEffectModuleRequests& requests)
         const std::string name = request.configuration->GetName();
         std::shared_ptr<IZVNAudioPlugIn> unit;
         if (IsCrossPointName(name)) {
-#ifdef KG_HAVE_CROSS_POINT
             unit = std::make_shared<CZVNDSPCrossPoint>(GetController(), keyAddress);
-#endif
         } else {
             unit = LoadPlugInByName(name, keyAddress);
         }

@@ -146,7 +146,8 @@ TEST_F(PlugInScan, EffectNamesBecomeUnitsAndFailuresAreNamed)
 
     ZVNEffectModuleRequests requests;
     for (const auto& [key, name] : std::vector<std::pair<std::string, std::string>>{
-             {"effect-a", "KG Test Gain"}, {"effect-b", "Missing"}, {"effect-c", "Stale"}}) {
+             {"effect-a", "KG Test Gain"}, {"effect-b", "Missing"}, {"effect-c", "Stale"},
+             {"effect-d", "Crosspoint 2 x 2"}}) {
         auto configuration = std::make_shared<CZVNEffectModuleCfg>();
         configuration->SetName(name);
         requests[key] = {key, configuration, nullptr};
@@ -156,6 +157,8 @@ TEST_F(PlugInScan, EffectNamesBecomeUnitsAndFailuresAreNamed)
     ASSERT_TRUE(requests["effect-a"].unit);
     EXPECT_FALSE(requests["effect-b"].unit);
     EXPECT_FALSE(requests["effect-c"].unit);
+    ASSERT_TRUE(requests["effect-d"].unit) << "a cross point needs no plug-in list";
+    EXPECT_EQ(requests["effect-d"].unit->IsPlugInUnit(), 0);
     const CZVNEffectModuleCfg& loaded = *requests["effect-a"].configuration;
     EXPECT_TRUE(bool(loaded.GetLoaded() == true));
     EXPECT_EQ(loaded.GetParameters().size(), 2u);
