@@ -227,6 +227,8 @@ std::vector<std::string> CZVNVSTHost::DefaultPlugInFolders()
 
 void CZVNVSTHost::ScanPlugInFolders()
 {
+    if (safeMode_)
+        return;
     SendPlugInHostEvent(zvnevent::kRootAddress, zvnevent::kPlugInScanStart, nullptr);
     if (!hostConfiguration_)
         return;
@@ -307,6 +309,8 @@ void CZVNVSTHost::ReportScanFailure(const std::string& path, const std::string& 
 
 int32_t CZVNVSTHost::ProbePlugIn(const std::string& path, ItemPtr item, ItemList& list)
 {
+    if (safeMode_)
+        return 1;
     if (probeInProcess_ || !IsVst2Path(path))
         return ProbePlugInHere(path, std::move(item), list);
     const ZVNChildProbeResult probe = ZVNProbeInChild(scanHelper_, path, scanTimeout_);
@@ -399,6 +403,10 @@ std::shared_ptr<IZVNAudioPlugIn> CZVNVSTHost::LoadVst3Module(const std::string& 
 
 std::shared_ptr<IZVNAudioPlugIn> CZVNVSTHost::LoadPlugIn(const std::string& path, const std::string& moduleName)
 {
+    if (safeMode_) {
+        lastLoadError_ = "safe mode: '" + path + "' is not loaded";
+        return {};
+    }
     if (IsVst2Path(path))
         return LoadVst2Module(path, moduleName);
     if (IsVst3Path(path))
@@ -425,7 +433,7 @@ std::shared_ptr<IZVNAudioPlugIn> CZVNVSTHost::LoadPlugInByName(const std::string
         return {};
     }
     auto unit = LoadPlugIn(path, moduleName);
-    if (!unit)
+    if (!unit && !safeMode_)
         PostErrorToGui("Cannot load plug-In: " + path + " (" + lastLoadError_ + ")");
     return unit;
 }

@@ -201,3 +201,31 @@ TEST_F(PlugInScan, HostEventsAddPathsFollowTheDriverAndForget)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PlugInScan, SafeModeOpensNoLibraryAndKeepsTheList)
+{
+    auto kept = std::make_shared<CZVNVSTModuleListItemCfg>();
+    kept->SetEffectName("KG Test Gain");
+    kept->SetModulePath(dir.folder() + "KGTestGain.so");
+    bench.configuration->GetVSTListItems().push_back(kept);
+    bench.configuration->SetVSTFolders({dir.path().string()});
+    bench.host->SetSafeMode(true);
+    bench.host->ScanPlugInFolders();
+    EXPECT_EQ(ListedNames(), (Strings{"KG Test Gain"}));
+    EXPECT_TRUE(bench.host->GetScanFailures().empty());
+
+    ZVNEffectModuleRequests requests;
+    for (const char* name : {"KG Test Gain", "Crosspoint 2 x 2"}) {
+        auto configuration = std::make_shared<CZVNEffectModuleCfg>();
+        configuration->SetName(name);
+        requests[name] = {name, configuration, nullptr};
+    }
+    bench.host->LoadPlugIns(requests);
+    EXPECT_FALSE(requests["KG Test Gain"].unit);
+    EXPECT_TRUE(requests["Crosspoint 2 x 2"].unit);
+    EXPECT_TRUE(bench.window->errors.empty());
+}
+
+} // namespace
