@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "CZVNASIOCfg.h"
 #include "CZVNAudioParameterCfg.h"
@@ -238,6 +239,13 @@ void CZVNVSTHost::ScanPlugInFolders()
     const std::vector<std::string> configured = hostConfiguration_->GetVSTFolders();
     for (const std::string& folder : configured.empty() ? DefaultPlugInFolders() : configured)
         CollectPlugInFolders(folder);
+    if (!probeInProcess_ && access(scanHelper_.c_str(), X_OK) != 0) {
+        // Opening plug-ins in this process could take it down: without the
+        // scanner nothing is probed, and the user hears why once.
+        PostErrorToGui("Cannot scan plug-Ins: the plug-in scanner '" + scanHelper_.string() + "' is missing");
+        SendConfigMessage(GetName(), kCommandLoad, hostConfiguration_);
+        return;
+    }
     ScanFolders("so");
     ScanFolders("vst3");
     SendConfigMessage(GetName(), kCommandLoad, hostConfiguration_);

@@ -229,3 +229,17 @@ TEST_F(PlugInScan, SafeModeOpensNoLibraryAndKeepsTheList)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PlugInScan, WithoutTheScannerNothingIsOpenedAndTheUserIsTold)
+{
+    bench.host->SetScanHelper(dir.folder() + "no-such-scanner");
+    bench.configuration->SetVSTFolders({dir.path().string()});
+    bench.host->ScanPlugInFolders();
+    EXPECT_TRUE(ListedNames().empty());
+    ASSERT_EQ(bench.window->errors.size(), 1u);
+    EXPECT_NE(bench.window->errors[0].find("the plug-in scanner"), std::string::npos);
+}
+
+} // namespace
