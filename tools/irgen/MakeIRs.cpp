@@ -33,7 +33,7 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr int32_t kSpeakerLength = 1024;
 constexpr int32_t kMicLength = 256;
 /** White-noise gain of every speaker response at 44100 Hz. */
-constexpr double kSpeakerGain = 0.512;
+constexpr double kSpeakerGain = 0.53;
 /** The speaker responses fade out from kFadeStart to kFadeEnd (seconds). */
 constexpr double kFadeStart = 0.014;
 constexpr double kFadeEnd = 0.021;
