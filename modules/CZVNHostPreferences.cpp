@@ -52,11 +52,13 @@ CZVNHostPreferences::~CZVNHostPreferences()
     if (auto audio = GetEngineModule(ZVNEngineModule::AudioInterface); audio && factory_.stopAudio)
         factory_.stopAudio(*audio);
     asio_.reset();
-    for (size_t i = kZVNEngineModuleCount; i-- > 0;) {
+    using M = ZVNEngineModule;
+    for (const M module : {M::ApplicationState, M::Network, M::OfflineProcessor, M::Program, M::TrackingTool,
+                           M::MIDIInterface, M::AudioInterface, M::VSTHost}) {
         std::shared_ptr<CZVNModule> released;
         {
             std::lock_guard lock(modulesMutex_);
-            released = std::move(modules_[i]);
+            released = std::move(modules_[size_t(module)]);
         }
         released.reset();
     }

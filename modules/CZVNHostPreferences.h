@@ -18,7 +18,8 @@ class CZVNPreferencesCfg;
  *  part of the tree and writes the file. A later tree sent to
  *  "<dict><key>Preferences</key></dict>" is handed out and saved the same
  *  way; destruction saves once more, stops the audio driver and releases the
- *  modules in reverse order.
+ *  modules (state, network, offline processor, program, tracking tool, MIDI,
+ *  audio, plug-in host).
  *
  *  A file that exists but does not read is renamed aside
  *  (ZVNKeepFileAside), the user is told, and the engine starts on defaults;
