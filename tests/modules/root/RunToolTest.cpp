@@ -4,6 +4,7 @@
 #include "CZVNChainContentsCfg.h"
 #include "CZVNEffectModuleCfg.h"
 #include "CZVNHeadlessEngine.h"
+#include "CZVNNetworkCfg.h"
 #include "CZVNProgramCfg.h"
 #include "CZVNDictionary.h"
 #include "CZVNGeneralAppCfg.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QTcpServer>
 
 #include <filesystem>
 #include <fstream>
@@ -157,4 +159,33 @@ TEST_F(RunTool, SafeModeLoadsNoPlugInLibrary)
     const auto crosspoint = DefaultProgramEffect(written, 1);
     ASSERT_TRUE(crosspoint);
     EXPECT_TRUE(bool(crosspoint->GetLoaded() == true)) << "cross points are no plug-in libraries";
+}
+
+TEST_F(RunTool, NetworkServerTakesLoopbackClients)
+{
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        port = probe.serverPort();
+    }
+    CZVNPreferencesCfg stored;
+    stored.SetDefaults();
+    stored.GetNetworkConfiguration()->SetServerEnabled(true);
+    stored.GetNetworkConfiguration()->SetServerPort(port);
+    fs::create_directories(fs::path(PreferenceFile()).parent_path());
+    ASSERT_EQ(stored.GetDictionary()->SerializeToFile(PreferenceFile()), 0);
+
+    // A client connects while the engine runs and sends one framed message.
+    const std::string client =
+        "python3 -c \"import socket,struct,time\n"
+        "for _ in range(50):\n"
+        "    try:\n"
+        "        s=socket.create_connection(('127.0.0.1'," + std::to_string(port) + "))\n"
+        "        break\n"
+        "    except OSError: time.sleep(0.1)\n"
+        "t=b'<dict></dict>'; s.sendall(struct.pack('>II',len(t),0x4101)+t); time.sleep(0.3); s.close()\"";
+    const auto run = RunCommand("(" + Command("--seconds 3") + ") & " + client + "; wait");
+    EXPECT_NE(run.out.find("Client on IP: 127.0.0.1 connected to the server!"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Client on IP: 127.0.0.1 disconnected from the server!"), std::string::npos) << run.out;
 }
