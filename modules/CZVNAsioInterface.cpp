@@ -6,8 +6,8 @@
 #include "CZVNDataEvent.h"
 #include "CZVNEvent.h"
 #include "CZVNHostController.h"
-#include "CZVNProgram.h"
 #include "IZVNAsioModuleSite.h"
+#include "IZVNAudioProgram.h"
 #include "ZVNAsioSampleConversion.h"
 #include "ZVNEventVocabulary.h"
 #include "ZVNTextUtil.h"
@@ -749,12 +749,12 @@ void CZVNAsioInterface::Process() noexcept
 {
     blockSeen_.store(true, std::memory_order_release);
     blockEpoch_.fetch_add(1, std::memory_order_seq_cst);
-    if (CZVNProgram* program = program_.load(std::memory_order_seq_cst))
+    if (IZVNAudioProgram* program = program_.load(std::memory_order_seq_cst))
         program->Process(*inputBus_, *outputBus_);
     blockEpoch_.fetch_add(1, std::memory_order_seq_cst);
 }
 
-void CZVNAsioInterface::SetProgram(std::shared_ptr<CZVNProgram> program)
+void CZVNAsioInterface::SetProgram(std::shared_ptr<IZVNAudioProgram> program)
 {
     if (program == programOwner_)
         return;

@@ -16,7 +16,7 @@
 class CZVNASIOCfg;
 class CZVNAudioPropertiesCfg;
 class IZVNAsioModuleSite;
-class CZVNProgram;
+class IZVNAudioProgram;
 template <class T>
 class CZVNAudioBus;
 
@@ -183,14 +183,14 @@ private:
     };
     struct RetiredProgram {
         uint64_t epoch;
-        std::shared_ptr<CZVNProgram> program;
+        std::shared_ptr<IZVNAudioProgram> program;
     };
 
     void ReportOpenFailure(const std::string& name);
     void ReportDriverReason();
     void SendPropertiesChanged();
     void FreeFloatBuffers();
-    void SetProgram(std::shared_ptr<CZVNProgram> program);
+    void SetProgram(std::shared_ptr<IZVNAudioProgram> program);
     void CollectPrograms();
     bool BufferSizeFits(int32_t size) const;
     void SetUpAudioThread() noexcept;
@@ -224,8 +224,8 @@ private:
     std::unique_ptr<CZVNAudioBus<float>> outputBus_;
     // The program: owned on the main thread, read by the driver thread as a
     // plain pointer; a replaced one is released once no block can use it.
-    std::shared_ptr<CZVNProgram> programOwner_;
-    std::atomic<CZVNProgram*> program_{nullptr};
+    std::shared_ptr<IZVNAudioProgram> programOwner_;
+    std::atomic<IZVNAudioProgram*> program_{nullptr};
     std::atomic<uint64_t> blockEpoch_{0};
     std::vector<RetiredProgram> retiredPrograms_;
     std::atomic<bool> audioThreadSetUp_{false};

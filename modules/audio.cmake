@@ -11,4 +11,4 @@ add_library(kg_audio_module STATIC
 )
 set_target_properties(kg_audio_module PROPERTIES AUTOMOC ON)
 target_include_directories(kg_audio_module PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(kg_audio_module PUBLIC kg_asio_conversion kg_program kg_engine kg_hostmessaging Qt6::Core)
+target_link_libraries(kg_audio_module PUBLIC kg_asio_conversion kg_engine kg_hostmessaging Qt6::Core)

@@ -9,6 +9,7 @@
 #include "CZVNAudioPropertiesCfg.h"
 #include "CZVNConfigMessage.h"
 #include "IZVNAsioModuleSite.h"
+#include "IZVNAudioProgram.h"
 #include "CZVNChainContent.h"
 #include "CZVNChainContents.h"
 #include "CZVNProgram.h"
@@ -83,15 +84,40 @@ inline std::shared_ptr<TestGainUnit> GainUnitOf(CZVNProgram& program, double gai
     return unit;
 }
 
+/** The engine's program as the audio module runs it, as the preferences
+ *  module hands it out. */
+class ProgramBlock final : public IZVNAudioProgram {
+public:
+    explicit ProgramBlock(std::shared_ptr<CZVNProgram> program) : program_(std::move(program)) {}
+    void Process(CZVNAudioBus<float>& input, CZVNAudioBus<float>& output) noexcept override
+    {
+        program_->Process(input, output);
+    }
+    const std::shared_ptr<CZVNProgram>& Program() const { return program_; }
+
+private:
+    std::shared_ptr<CZVNProgram> program_;
+};
+
 /** The preferences module's part: hands out the module (to the driver
- *  thread too) and the program. */
+ *  thread too) and the current program. */
 class TestSite : public IZVNAsioModuleSite {
 public:
     std::shared_ptr<CZVNAsioInterface> GetAsioInterface() const override { return module.load(); }
-    std::shared_ptr<CZVNProgram> GetCurrentProgram() const override { return program; }
+    std::shared_ptr<IZVNAudioProgram> GetCurrentProgram() const override
+    {
+        if (!program)
+            return nullptr;
+        if (!block || block->Program() != program)
+            block = std::make_shared<ProgramBlock>(program);
+        return block;
+    }
 
     std::atomic<std::shared_ptr<CZVNAsioInterface>> module;
     std::shared_ptr<CZVNProgram> program;
+
+private:
+    mutable std::shared_ptr<ProgramBlock> block;
 };
 
 /** The GUI side's window: records the texts and the configurations sent. */
