@@ -1,15 +1,19 @@
 #pragma once
-// A JACK dummy server of a test's own, under a name no other test uses, so a
-// test may change its period or stop it without disturbing the others.
+// A JACK dummy server of a test's own, under a name no other running test
+// uses (PooledJackName), so a test may change its period or stop it without
+// disturbing the others.
 #include <jack/jack.h>
 
 #include <chrono>
+#include <memory>
 #include <csignal>
 #include <cstdlib>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+
+#include "PooledJackName.h"
 
 namespace kgtest {
 
@@ -19,8 +23,9 @@ public:
      *  waits up to fifteen seconds until it answers. Running() tells whether it
      *  did (no jackd installed, or it failed to start). */
     explicit JackTestServer(int period = 64, int rate = 48000)
-        : name_("kgtest-" + std::to_string(getpid()) + "-" + std::to_string(counter_++))
     {
+        if (name_.Name().empty())
+            return;
         const std::string periodText = std::to_string(period);
         const std::string rateText = std::to_string(rate);
         pid_ = fork();
@@ -28,7 +33,7 @@ public:
             setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
             std::freopen("/dev/null", "w", stdout);
             std::freopen("/dev/null", "w", stderr);
-            execlp("jackd", "jackd", "-n", name_.c_str(), "--no-realtime", "-d", "dummy", "-r", rateText.c_str(), "-p",
+            execlp("jackd", "jackd", "-n", name_.Name().c_str(), "--no-realtime", "-d", "dummy", "-r", rateText.c_str(), "-p",
                    periodText.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -46,20 +51,23 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
     }
-    ~JackTestServer() { Stop(); }
+    ~JackTestServer()
+    {
+        Stop();
+    }
     JackTestServer(const JackTestServer&) = delete;
     JackTestServer& operator=(const JackTestServer&) = delete;
 
     bool Running() const { return running_; }
     /** The server's name: JACK_DEFAULT_SERVER for a child process. */
-    const std::string& Name() const { return name_; }
+    const std::string& Name() const { return name_.Name(); }
 
     /** Opens a client on this server (null when it does not answer). */
     jack_client_t* Open(const char* clientName) const
     {
         jack_status_t status{};
         return jack_client_open(clientName, jack_options_t(JackNoStartServer | JackServerName), &status,
-                                name_.c_str());
+                                name_.Name().c_str());
     }
 
     /** Stops the server (as a crash or a user would: SIGTERM, then SIGKILL). */
@@ -84,8 +92,7 @@ public:
     }
 
 private:
-    static inline int counter_ = 0;
-    std::string name_;
+    PooledJackName name_;
     pid_t pid_ = -1;
     bool running_ = false;
 };

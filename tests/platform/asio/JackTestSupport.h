@@ -13,6 +13,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include "PooledJackName.h"
+
 namespace kgtest {
 
 /** True when a client can join the named server (the default one when
@@ -44,39 +46,39 @@ bool WaitFor(Predicate done, std::chrono::milliseconds timeout = std::chrono::mi
 }
 
 /** A dummy JACK server of the test's own (48000 Hz, 64 frames, no real-time
- *  scheduling), under a name no other test uses, so that tests may change
- *  its period or end it. The name is fixed: the machine's server registry
- *  holds only a few servers, and a server that was killed leaves its entry
- *  behind until a server of the same name starts again. */
+ *  scheduling), under a name no other running test uses (PooledJackName),
+ *  so that tests may change its period or end it. The tag names its log. */
 class PrivateJackServer {
 public:
     explicit PrivateJackServer(const std::string& tag)
-        : name_("kg-" + tag)
+        : tag_(tag)
     {
+        if (Name().empty())
+            return;
         pid_ = fork();
         if (pid_ == 0) {
             // The server ends with the test, even when the test crashes.
             prctl(PR_SET_PDEATHSIG, SIGTERM);
             setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
-            const std::string log = "/tmp/" + name_ + ".log";
+            const std::string log = "/tmp/kg-" + tag_ + ".log";
             const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (fd >= 0) {
                 dup2(fd, 1);
                 dup2(fd, 2);
             }
-            execlp("jackd", "jackd", "--no-realtime", "-n", name_.c_str(), "-d", "dummy", "-r", "48000", "-p", "64",
+            execlp("jackd", "jackd", "--no-realtime", "-n", Name().c_str(), "-d", "dummy", "-r", "48000", "-p", "64",
                    static_cast<char*>(nullptr));
             _exit(127);
         }
         if (pid_ > 0)
-            running_ = WaitFor([this] { return JackServerAnswers(name_); }, std::chrono::milliseconds(5000));
+            running_ = WaitFor([this] { return JackServerAnswers(Name()); }, std::chrono::milliseconds(15000));
     }
     ~PrivateJackServer() { Kill(); }
     PrivateJackServer(const PrivateJackServer&) = delete;
     PrivateJackServer& operator=(const PrivateJackServer&) = delete;
 
     bool Running() const { return running_; }
-    const std::string& Name() const { return name_; }
+    const std::string& Name() const { return name_.Name(); }
     /** Ends the server as a user does. A terminated server leaves the
      *  machine's server registry (which has room for a few servers only); a
      *  killed one would keep its entry, so SIGKILL is the last resort. */
@@ -96,7 +98,8 @@ public:
     }
 
 private:
-    std::string name_;
+    std::string tag_;
+    PooledJackName name_;
     pid_t pid_ = -1;
     bool running_ = false;
 };
