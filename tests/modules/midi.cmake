@@ -14,6 +14,7 @@ kg_add_test(NAME midi_module_tests
     ${CMAKE_CURRENT_LIST_DIR}/midi/MIDIRoutesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/midi/MIDIRouteConcurrencyTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/midi/MIDILiveTest.cpp
-  LIBS kg_midi_module)
+    ${CMAKE_CURRENT_LIST_DIR}/midi/MIDIProgramSeamTest.cpp
+  LIBS kg_midi_module kg_engine_root)
 target_include_directories(midi_module_tests PRIVATE
   ${PROJECT_SOURCE_DIR}/tests/common ${PROJECT_SOURCE_DIR}/tests/hostframework ${PROJECT_SOURCE_DIR}/tests/engine)
