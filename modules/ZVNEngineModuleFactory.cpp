@@ -2,16 +2,13 @@
 
 #include "CZVNASIOCfg.h"
 #include "CZVNApplicationState.h"
-<<<<<<< HEAD
-#include "CZVNMIDIInterface.h"
-#include "CZVNMIDIRoutes.h"
-=======
 #include "CZVNAsioInterface.h"
 #include "CZVNHostPreferences.h"
+#include "CZVNMIDIInterface.h"
+#include "CZVNMIDIRoutes.h"
 #include "CZVNNetworkModule.h"
 #include "CZVNProgram.h"
 #include "CZVNSafeModeVSTHost.h"
->>>>>>> main
 #include "CZVNTrackingTool.h"
 #include "CZVNVSTHost.h"
 #include "IZVNAudioProgram.h"
