@@ -81,10 +81,25 @@ void CZVNHostController::SendMessage(const std::shared_ptr<IZVNMessage>& message
 
 void CZVNHostController::PostParameter(const ZVNParameterMessage& record)
 {
-    QueueParameter(record);
+    PostParameter(record.moduleName, record.moduleId, record.connectionName, record.index, record.value);
+}
+
+void CZVNHostController::PostParameter(const std::string& moduleName, const std::string& moduleId,
+                                       const std::string& connectionName, int32_t index, double value)
+{
+    QueueParameter(moduleName, moduleId, connectionName, index, value);
     for (IZVNConnection* peer : peers_)
         if (auto controller = peer->GetController())
-            controller->QueueParameter(record);
+            controller->QueueParameter(moduleName, moduleId, connectionName, index, value);
+}
+
+void CZVNHostController::QueueParameter(const std::string& moduleName, const std::string& moduleId,
+                                        const std::string& connectionName, int32_t index, double value)
+{
+    if (parameterRing_.Push(moduleName, moduleId, connectionName, index, value))
+        pending_.fetch_add(1, std::memory_order_release);
+    else
+        QueueParameter(ZVNParameterMessage(moduleName, moduleId, connectionName, index, value));
 }
 
 int32_t CZVNHostController::Start()
@@ -294,6 +309,17 @@ void CZVNHostController::ProcessQueues()
     }
     for (const auto& record : parameterDrain_)
         DeliverParameter(record);
+
+    // Then what the ring held when the drain began.
+    const size_t popped = parameterRing_.Drain(kParameterRingSize, [this](const ZVNParameterRing::View& view) {
+        ringRecord_.moduleName.assign(view.moduleName);
+        ringRecord_.moduleId.assign(view.moduleId);
+        ringRecord_.connectionName.assign(view.connectionName);
+        ringRecord_.index = view.index;
+        ringRecord_.value = view.value;
+        DeliverParameter(ringRecord_);
+    });
+    pending_.fetch_sub(popped, std::memory_order_acq_rel);
 }
 
 std::shared_ptr<IZVNConfiguration> CZVNHostController::GetConfiguration(const std::string& keyAddress) const

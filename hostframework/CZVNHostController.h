@@ -1,5 +1,6 @@
 #pragma once
 #include "IZVNController.h"
+#include "ZVNParameterRing.h"
 
 #include <atomic>
 #include <cstdint>
@@ -24,6 +25,12 @@
  *  Dispatching happens at once on the owner thread; from any other thread
  *  the message waits in the message queue for the next ProcessQueues.
  *
+ *  Parameter records go into a lock-free ring of fixed slots (on this broker
+ *  and on every peer's): posting one takes no lock and allocates nothing,
+ *  so the audio thread can post levels every block. Only when a ring is full
+ *  or a record's texts do not fit a slot does the record take the locked
+ *  queue instead (which allocates). Records drain in posting order.
+ *
  *  Threads: any thread may send, post and queue. Dispatching (Dispatch,
  *  DeliverParameter, ProcessQueues, GetParameter) and the registration list
  *  are serialised by one re-entrant lock, so modules are never called by two
@@ -47,6 +54,13 @@ public:
     void SendMessage(const std::shared_ptr<IZVNMessage>& message,
                      const std::vector<std::string>& targets = {}) override;
     void PostParameter(const ZVNParameterMessage& record) override;
+    /** The same without building a record: lock-free and allocation-free
+     *  while the rings have room. Any thread. */
+    void PostParameter(const std::string& moduleName, const std::string& moduleId, const std::string& connectionName,
+                       int32_t index, double value);
+    /** Appends a record to this broker's ring, else to its locked queue. Any thread. */
+    void QueueParameter(const std::string& moduleName, const std::string& moduleId,
+                        const std::string& connectionName, int32_t index, double value);
     int32_t Start() override;
     int32_t Register(const TokenPtr& token) override;
     void Unregister(const IZVNModule* module) override;
@@ -89,6 +103,9 @@ public:
     /** Messages and records waiting for the next ProcessQueues. Any thread. */
     size_t GetPendingCount() const { return pending_.load(std::memory_order_acquire); }
 
+    /** Records the ring of each broker holds before posting falls back to the locked queue. */
+    static constexpr size_t kParameterRingSize = 2048;
+
 private:
     using Registrations = std::vector<TokenPtr>;
 
@@ -110,6 +127,10 @@ private:
     std::deque<ZVNParameterMessage> parameterDrain_;
     std::timed_mutex parameterMutex_;
     std::atomic<size_t> pending_{0};
+    ZVNParameterRing parameterRing_{kParameterRingSize};
+    // The drain's copy of a ring record, reused so that delivering allocates
+    // only when a text outgrows it.
+    ZVNParameterMessage ringRecord_;
 
     std::thread::id ownerThread_;
     std::string name_;

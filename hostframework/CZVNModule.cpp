@@ -332,11 +332,11 @@ void CZVNModule::PostErrorToGui(const std::string& text, const std::string& even
 void CZVNModule::PostParameter(int32_t index, double value)
 {
     if (controller_)
-        controller_->PostParameter(ZVNParameterMessage(name_, id_, connectionName_, index, value));
+        controller_->PostParameter(name_, id_, connectionName_, index, value);
 }
 
 void CZVNModule::SendParameter(const std::string& target, int32_t index, double value)
 {
     if (controller_)
-        controller_->PostParameter(ZVNParameterMessage(target, id_, connectionName_, index, value));
+        controller_->PostParameter(target, id_, connectionName_, index, value);
 }

@@ -7,6 +7,7 @@ add_library(kg_hostmessaging STATIC
   ${CMAKE_CURRENT_LIST_DIR}/CZVNMessage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CZVNModule.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ZVNConfigAccess.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ZVNParameterRing.cpp
 )
 find_package(Threads REQUIRED)
 target_include_directories(kg_hostmessaging PUBLIC ${CMAKE_CURRENT_LIST_DIR})

@@ -4,6 +4,7 @@
 
 #include "HostServices.h"
 #include "ObjectTracker.h"
+#include "hostlibs/HostRunLoop.h"
 #include "platform/FourCC.h"
 
 namespace {
@@ -64,6 +65,7 @@ void ResetHostCallback()
 {
     g_hostCallback = nullptr;
     SetTrackerHostCallback(nullptr);
+    kg::hostlibs::SetHostRunLoop(nullptr);
 }
 
 int32_t CProcessGroupInterface::Initialize()
@@ -209,6 +211,13 @@ int32_t CProcessGroupInterface::SetHostCallback(HostCallbackProc a1)
     g_hostCallback = a1;
     // The object tracker is asked of the same callback.
     SetTrackerHostCallback(a1);
+    // So is the host's run loop, which drives the editor's window and idle
+    // timer on the host's main thread (the library starts no thread).
+    kg::hostlibs::HostRunLoop* loop = nullptr;
+    if (a1 == nullptr ||
+        a1(kg::hostlibs::kHostRunLoopRequest, nullptr, reinterpret_cast<HostHandle>(&loop)) != 0)
+        loop = nullptr;
+    kg::hostlibs::SetHostRunLoop(loop);
     return 0;
 }
 

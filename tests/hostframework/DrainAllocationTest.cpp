@@ -54,4 +54,43 @@ TEST(DrainAllocation, EmptyDrainAllocatesNothing)
     EXPECT_EQ(before, t_allocations);
 }
 
+TEST(DrainAllocation, PostingARecordFromAnotherThreadAllocatesNothing)
+{
+    kgtest::TwoSides sides;
+    kgtest::RecordingModule gui(sides.Gui(), "<dict><key>Program</key><dict><key>Chain Configs</key><dict><key>Config 000</key></dict></dict></dict>",
+                                zvnevent::kGuiConnection);
+    kgtest::RecordingModule sender(sides.Engine(), gui.GetName(), zvnevent::kEngineConnection);
+    long allocations = -1;
+    std::thread audio([&] {
+        const long before = t_allocations;
+        for (int k = 0; k < 1000; ++k)
+            sender.PostParameter(1283 + (k % 4), k * 0.001);
+        allocations = t_allocations - before;
+    });
+    audio.join();
+    EXPECT_EQ(0, allocations);
+    sides.Engine()->ProcessQueues(); // the sender never receives its own records
+    sides.Gui()->ProcessQueues();
+    ASSERT_EQ(1000u, gui.parameters.size());
+    EXPECT_EQ(1283 + 999 % 4, std::get<1>(gui.parameters.back()));
+    EXPECT_DOUBLE_EQ(0.999, std::get<2>(gui.parameters.back()));
+    EXPECT_EQ(0u, sides.Gui()->GetPendingCount());
+}
+
+TEST(DrainAllocation, RecordsBeyondTheRingTakeTheQueueAndNoneIsLost)
+{
+    kgtest::TwoSides sides;
+    kgtest::RecordingModule gui(sides.Gui(), "target", zvnevent::kGuiConnection);
+    kgtest::RecordingModule sender(sides.Engine(), "target", zvnevent::kEngineConnection);
+    const int count = int(CZVNHostController::kParameterRingSize) + 100;
+    std::thread worker([&] {
+        for (int k = 0; k < count; ++k)
+            sender.PostParameter(k, 0.0);
+    });
+    worker.join();
+    sides.Gui()->ProcessQueues();
+    ASSERT_EQ(size_t(count), gui.parameters.size());
+    EXPECT_EQ(0u, sides.Gui()->GetPendingCount());
+}
+
 } // namespace

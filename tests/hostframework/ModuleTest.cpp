@@ -294,13 +294,27 @@ TEST(Module, ErrorFromAnEngineThreadWaitsForTheGuiTick)
     EXPECT_EQ((std::vector<std::string>{"overload"}), mainWindow.errors);
 }
 
+// A module without a broker sends nothing, even to modules of its own name
+// and to the main window on both sides of a running pair.
 TEST(Module, SendConfigMessageWithoutBrokerSendsNothing)
 {
+    TwoSides sides;
+    RecordingModule mainWindow(sides.Gui(), "<dict></dict>", zvnevent::kGuiConnection);
+    RecordingModule engineTwin(sides.Engine(), "M", zvnevent::kEngineConnection);
+    RecordingModule guiTwin(sides.Gui(), "M", zvnevent::kGuiConnection);
     CZVNModule module(nullptr, "M");
-    module.SendConfigMessage("<dict></dict>", 256, std::make_shared<CZVNGeneralAppCfg>());
+    module.SendConfigMessage("M", 256, std::make_shared<CZVNGeneralAppCfg>());
+    module.SendConfigMessage("<dict></dict>", 512, nullptr);
     module.PostParameter(1, 1.0);
+    module.SendParameter("M", 2, 2.0);
     module.PostErrorToGui("x", "InfoMessage");
-    SUCCEED();
+    sides.gui->Idle();
+    sides.Engine()->ProcessQueues();
+    for (const RecordingModule* m : {&mainWindow, &engineTwin, &guiTwin}) {
+        EXPECT_TRUE(m->messages.empty()) << m->GetId();
+        EXPECT_TRUE(m->parameters.empty()) << m->GetId();
+        EXPECT_TRUE(m->infos.empty()) << m->GetId();
+    }
 }
 
 TEST(Module, AnswersTheModuleInterface)

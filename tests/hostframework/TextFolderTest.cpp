@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
+#include <string>
 
 namespace {
 
@@ -46,6 +48,25 @@ TEST(KeyAddress, BuildersAndParsersAgree)
     EXPECT_FALSE(ParseChainConfigKeyAddress("<dict><key>Program</key><dict><key>Chain Configs</key><dict><key>Config "
                                             "</key></dict></dict></dict>",
                                             x));
+
+    // Numbers are read within 32 bits; one outside is refused, never
+    // wrapped onto another content (2^32 + 5 would otherwise name Content 005).
+    const struct {
+        const char* number;
+        bool accepted;
+        int32_t value;
+    } numbers[] = {
+        {"2147483647", true, INT32_MAX},  {"-2147483648", true, INT32_MIN}, {"2147483648", false, 0},
+        {"-2147483649", false, 0},        {"4294967301", false, 0},         {"18446744073709551621", false, 0},
+        {"99999999999999999999999", false, 0},
+    };
+    for (const auto& n : numbers) {
+        const std::string address = "<dict><key>Program</key><dict><key>Chain Contents</key><dict><key>Content " +
+                                    std::string(n.number) + "</key></dict></dict></dict>";
+        int32_t got = -7;
+        EXPECT_EQ(ParseChainContentKeyAddress(address, got), n.accepted) << n.number;
+        EXPECT_EQ(got, n.accepted ? n.value : -7) << n.number;
+    }
 }
 
 TEST(KeyAddress, LastKey)

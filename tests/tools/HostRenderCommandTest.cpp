@@ -31,8 +31,10 @@ protected:
         return kgtest::RunCommand(std::string(KG_TONEPLUG_HOST) + " " + args);
     }
 
-    /** A float WAV of `channels` channels and `frames` frames of a decaying tone. */
-    std::string WriteWav(const std::string& name, int channels, int frames, int rate = 44100)
+    /** A float WAV of `channels` channels and `frames` frames of a decaying
+     *  tone, the second channel's scaled by `secondGain`. */
+    std::string WriteWav(const std::string& name, int channels, int frames, int rate = 44100,
+                         float secondGain = 1.0f)
     {
         const std::string path = dir.folder() + name;
         SF_INFO info{};
@@ -43,7 +45,8 @@ protected:
         EXPECT_NE(f, nullptr) << path;
         std::vector<float> x(size_t(frames) * size_t(channels));
         for (size_t i = 0; i < x.size(); ++i)
-            x[i] = float(0.3 * std::exp(-3.0 * double(i / size_t(channels)) / 44100.0) *
+            x[i] = (i % size_t(channels) == 1 ? secondGain : 1.0f) *
+                   float(0.3 * std::exp(-3.0 * double(i / size_t(channels)) / 44100.0) *
                          std::sin(2 * M_PI * 110.0 * double(i / size_t(channels)) / 44100.0));
         if (f != nullptr) {
             sf_writef_float(f, x.data(), frames);
@@ -107,6 +110,26 @@ TEST_F(HostRenderCommand, RendersThroughAPresetAndControlsAndBypassesExactly)
         ASSERT_EQ(through[2 * i], input[i]) << i;
         ASSERT_EQ(through[2 * i + 1], input[i]) << i;
     }
+}
+
+// A stereo file rendered through the mono type feeds it the mix of both
+// channels at the level of each: bypassed, the output is (left + right) / 2.
+TEST_F(HostRenderCommand, StereoFileThroughTheMonoTypeIsMixedAtItsOwnLevel)
+{
+    const std::string in = WriteWav("stereo.wav", 2, 4000, 44100, -0.25f);
+    int inChannels = 0;
+    std::vector<float> input;
+    ASSERT_TRUE(Read(in, inChannels, input));
+    const kgtest::CommandRun run = Run("render " + Quoted(in) + " " + Quoted(dir.folder() + "mono.wav") +
+                                       " --type kgf2 --set Bypass=1");
+    ASSERT_EQ(run.status, 0) << run.out;
+    int channels = 0;
+    std::vector<float> mono;
+    ASSERT_TRUE(Read(dir.folder() + "mono.wav", channels, mono));
+    ASSERT_EQ(channels, 1);
+    ASSERT_EQ(2 * mono.size(), input.size());
+    for (size_t i = 0; i < mono.size(); ++i)
+        ASSERT_EQ(mono[i], 0.5f * (input[2 * i] + input[2 * i + 1])) << i;
 }
 
 TEST_F(HostRenderCommand, BadFilesPresetsControlsAndArgumentsFailWithAMessageAndNoOutput)

@@ -127,40 +127,11 @@ std::vector<std::string> FactoryPresetNames()
     return {CZVNKolGrenFreeParentDSP::kFactoryPresetNames.begin(), CZVNKolGrenFreeParentDSP::kFactoryPresetNames.end()};
 }
 
-SoundBuffer RenderThroughEffect(PlugInHost& host, const SoundBuffer& input, const EffectRenderSettings& settings)
+void ApplyEffectControls(PlugInHost& host, const PlugInInstance& instance, const EffectRenderSettings& settings)
 {
-    const std::optional<uint32_t> typeId = ParseFourCC(settings.type);
-    if (!typeId || (settings.type != "kgf1" && settings.type != "kgf2" && settings.type != "kgf3"))
-        throw PlugInHostError("unknown effect type \"" + settings.type + "\"; types: kgf1, kgf2, kgf3");
-    bool listed = false;
-    for (const PlugInTypeInfo& t : host.ListTypes())
-        listed = listed || t.typeId == *typeId;
-    if (!listed)
-        throw PlugInHostError("the library offers no effect type " + settings.type +
-                              " (are the tube data files installed?)");
-    if (input.channels.empty() || input.Frames() == 0)
-        throw PlugInHostError("the input holds no audio");
-    // The amplifier keeps its last rate when asked for one it cannot run at,
-    // which would render the file at the wrong speed or not at all.
-    if (!(input.rate >= CZVNKolGrenFreeParentDSP::kMinSampleRate &&
-          input.rate <= CZVNKolGrenFreeParentDSP::kMaxSampleRate))
-        throw PlugInHostError("the input's sample rate of " + std::to_string(input.rate) +
-                              " Hz is outside what kolGren Free runs at (" +
-                              std::to_string(int(CZVNKolGrenFreeParentDSP::kMinSampleRate)) + " to " +
-                              std::to_string(int(CZVNKolGrenFreeParentDSP::kMaxSampleRate)) + " Hz)");
-
     std::map<int32_t, float> values;
     if (!settings.preset.empty())
         values = PresetValues(settings.preset);
-
-    host.SetSampleRate(input.rate);
-    const PlugInInstance instance = host.CreateInstance(*typeId);
-    struct Closer {
-        PlugInHost& host;
-        PlugInInstance instance;
-        ~Closer() { host.DestroyInstance(instance); }
-    } closer{host, instance};
-
     const auto controls = host.ListControls(instance);
     for (const auto& [id, value] : values)
         host.SetControl(instance, id, FloatToControlValue(value));
@@ -179,6 +150,50 @@ SoundBuffer RenderThroughEffect(PlugInHost& host, const SoundBuffer& input, cons
             throw PlugInHostError("the value of control \"" + name + "\" must be a normalised value from 0 to 1");
         host.SetControl(instance, it->index, FloatToControlValue(value));
     }
+}
+
+PlugInInstance OpenEffectInstance(PlugInHost& host, const EffectRenderSettings& settings, int32_t rate)
+{
+    const std::optional<uint32_t> typeId = ParseFourCC(settings.type);
+    if (!typeId || (settings.type != "kgf1" && settings.type != "kgf2" && settings.type != "kgf3"))
+        throw PlugInHostError("unknown effect type \"" + settings.type + "\"; types: kgf1, kgf2, kgf3");
+    bool listed = false;
+    for (const PlugInTypeInfo& t : host.ListTypes())
+        listed = listed || t.typeId == *typeId;
+    if (!listed)
+        throw PlugInHostError("the library offers no effect type " + settings.type +
+                              " (are the tube data files installed?)");
+    // An unknown preset is refused before an instance exists.
+    if (!settings.preset.empty())
+        PresetValues(settings.preset);
+
+    // The amplifier keeps its last rate when asked for one it cannot run at,
+    // which would render the file at the wrong speed or not at all.
+    if (!(rate >= CZVNKolGrenFreeParentDSP::kMinSampleRate && rate <= CZVNKolGrenFreeParentDSP::kMaxSampleRate))
+        throw PlugInHostError("the sample rate of " + std::to_string(rate) + " Hz is outside what kolGren Free runs at (" +
+                              std::to_string(int(CZVNKolGrenFreeParentDSP::kMinSampleRate)) + " to " +
+                              std::to_string(int(CZVNKolGrenFreeParentDSP::kMaxSampleRate)) + " Hz)");
+    host.SetSampleRate(rate);
+    const PlugInInstance instance = host.CreateInstance(*typeId);
+    try {
+        ApplyEffectControls(host, instance, settings);
+    } catch (...) {
+        host.DestroyInstance(instance);
+        throw;
+    }
+    return instance;
+}
+
+SoundBuffer RenderThroughEffect(PlugInHost& host, const SoundBuffer& input, const EffectRenderSettings& settings)
+{
+    if (input.channels.empty() || input.Frames() == 0)
+        throw PlugInHostError("the input holds no audio");
+    const PlugInInstance instance = OpenEffectInstance(host, settings, input.rate);
+    struct Closer {
+        PlugInHost& host;
+        PlugInInstance instance;
+        ~Closer() { host.DestroyInstance(instance); }
+    } closer{host, instance};
 
     const bool realTime = host.IsRealTime(instance);
     const int64_t frames = input.Frames();

@@ -8,6 +8,7 @@
 #include <vector>
 
 class PlugInHost;
+struct PlugInInstance;
 
 namespace toneplughost {
 
@@ -33,6 +34,15 @@ void WriteSound(const std::filesystem::path& path, const SoundBuffer& sound);
 
 /** The factory presets of the amplifier, in their order. */
 std::vector<std::string> FactoryPresetNames();
+
+/** Sets the preset's values, then the named controls, on an open instance.
+ *  Throws PlugInHostError on an unknown preset, control or value. */
+void ApplyEffectControls(PlugInHost& host, const PlugInInstance& instance, const EffectRenderSettings& settings);
+
+/** Opens an instance of the settings' type at a sample rate and sets the
+ *  preset's values, then the named controls. Throws PlugInHostError with a
+ *  message for the user on an unknown type, preset, control or value. */
+PlugInInstance OpenEffectInstance(PlugInHost& host, const EffectRenderSettings& settings, int32_t rate);
 
 /** Renders `input` through an instance of the settings' type of the open
  *  library: the preset's values and the named controls are set first;

@@ -14,6 +14,7 @@
 #include "ObjectTracker.h"
 #include "RenderBridge.h"
 #include "SFicPlugInChunk.h"
+#include "hostlibs/HostRunLoop.h"
 #include "platform/FourCC.h"
 #include "platform/ModulePath.h"
 
@@ -128,6 +129,10 @@ int16_t HostCallback(int16_t request, ComponentRecord*, HostHandle block)
         *reinterpret_cast<ObjectTracker**>(block) = &Tracker();
         return 0;
     }
+    if (request == kg::hostlibs::kHostRunLoopRequest && block != nullptr) {
+        *reinterpret_cast<kg::hostlibs::HostRunLoop**>(block) = &PlugInHost::RunLoop();
+        return 0;
+    }
     return kRequestNotHandled;
 }
 
@@ -144,6 +149,12 @@ std::string DlError()
 }
 
 } // namespace
+
+kg::hostlibs::EventLoop& PlugInHost::RunLoop()
+{
+    static auto* loop = new kg::hostlibs::EventLoop();
+    return *loop;
+}
 
 PlugInHost::PlugInHost() = default;
 
@@ -441,6 +452,22 @@ std::string PlugInHost::ControlValueText(const PlugInInstance& instance, int32_t
         return std::string();
     text[sizeof text - 1] = 0;
     return text;
+}
+
+RealtimeRoute PlugInHost::Route(const PlugInInstance& instance) const
+{
+    const InstanceState& state = State(instance);
+    if (!state.realTime)
+        throw PlugInHostError("instance of '" + FourCCText(instance.typeId) + "' has no real-time render routine");
+    const RenderCustomData custom = ReadRenderCustomData(state.customData);
+    RealtimeRoute route;
+    route.routine = state.routine;
+    route.customData = state.customData;
+    route.mainInputs = custom.mainInputs;
+    route.sideChainInputs = custom.sideChainInput != 0 ? 1 : 0;
+    route.outputs = custom.outputs;
+    route.hostSampleCount = custom.hostSampleCount != 0;
+    return route;
 }
 
 void PlugInHost::RenderRealtime(const PlugInInstance& instance, std::span<const float* const> inputs,

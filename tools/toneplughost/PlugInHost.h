@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "PlugInHostError.h"
+#include "hostlibs/HostRunLoop.h"
 
 /** An effect type as the library lists it. */
 struct PlugInTypeInfo {
@@ -34,6 +35,18 @@ struct PlugInControlInfo {
 struct PlugInInstance {
     uint32_t typeId = 0;
     int32_t index = 0;
+};
+
+/** What a host needs to call a real-time instance's render routine itself:
+ *  the routine its adaptor published, the host's copy of the custom data
+ *  block, and the port counts read from that block. */
+struct RealtimeRoute {
+    intptr_t (*routine)(intptr_t*, intptr_t*) = nullptr;
+    uint8_t* customData = nullptr;
+    int32_t mainInputs = 0;
+    int32_t sideChainInputs = 0; // 0 or 1
+    int32_t outputs = 0;
+    bool hostSampleCount = false; // false: the routine renders 32 frames per call
 };
 
 /** Loads a plug-in library with dlopen (RTLD_NOW | RTLD_LOCAL), opens it with
@@ -95,6 +108,12 @@ public:
     /** The text the control shows for a value. */
     std::string ControlValueText(const PlugInInstance& instance, int32_t index, int32_t value);
 
+    /** The render routine and port layout of a real-time instance, for a
+     *  caller that renders on its own audio thread (LiveRenderer). Throws
+     *  for an offline instance. The route stays valid until the instance is
+     *  destroyed. */
+    RealtimeRoute Route(const PlugInInstance& instance) const;
+
     /** Renders `frames` frames through the published routine: one pointer
      *  per input and per output channel (InputCount / OutputCount of them).
      *  Blocks are 32 frames unless the instance takes the host's sample
@@ -119,6 +138,11 @@ public:
     {
         return reinterpret_cast<F>(RawRoutine(selector));
     }
+
+    /** The run loop the library's editor registers its window and idle
+     *  timer with (handed over through the host callback). The host pumps
+     *  it on its main thread (`RunOnce`) while an editor is open. */
+    static kg::hostlibs::EventLoop& RunLoop();
 
     /** Throws a PlugInHostError naming what failed when `code` is not 0. */
     static void Check(int32_t code, const std::string& what);

@@ -328,6 +328,28 @@ TEST_F(EffectProcessTest, LearnTurnedOffAndOnBetweenBlocksStartsAFullRun)
     EXPECT_EQ(blocks, length + 1);
 }
 
+// A run that ends on the render thread leaves switching the Learn control
+// off to the next idle. Learn switched on again before that idle starts a
+// new run, which the old run's end must not switch off.
+TEST_F(EffectProcessTest, LearnSwitchedOnAgainBeforeTheIdleKeepsTheNewRun)
+{
+    TestRTAS p(2);
+    std::vector<float> l(2048, 0.0f), r(2048, 0.0f), ol(2048), orr(2048);
+    float* in[2] = {l.data(), r.data()};
+    float* out[2] = {ol.data(), orr.data()};
+    p.SetControlValue(4, Cv(1.0f));
+    for (int32_t blocks = 0; blocks < 400 && p.IsLearning(); ++blocks)
+        p.RenderRTAS(in, out, 2048);
+    ASSERT_FALSE(p.IsLearning());
+    p.SetControlValue(4, Cv(1.0f));
+    p.Idle();
+    EXPECT_TRUE(p.IsLearning());
+    EXPECT_TRUE(p.GetDSP()->IsLearning());
+    int32_t learn = 0;
+    p.GetControlValue(4, &learn);
+    EXPECT_GT(ControlValueToFloat(learn), 0.5f);
+}
+
 TEST_F(EffectProcessTest, BypassRendersTheInputExactly)
 {
     TestRTAS p(2);

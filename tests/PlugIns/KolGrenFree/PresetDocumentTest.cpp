@@ -10,10 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <grp.h>
 #include <unistd.h>
 
 namespace {
@@ -219,6 +221,26 @@ TEST_F(PresetDocumentTest, FileNestedTooDeeplyIsRefusedAndKept)
     EXPECT_FALSE(doc.StorePreset(alg.AddUser("Lost", {1, 1, 1}), alg, false));
     EXPECT_EQ(ReadAll(file), deep);
 
+    // The limit is 256 levels: a well-formed file that deep loads, one
+    // level more is refused and kept.
+    auto nested = [&](int depth) {
+        std::string text = kSkeleton.substr(0, kSkeleton.find("<plist"));
+        text += "<plist version=\"1.0\"><dict><key>Deep</key>";
+        for (int i = 2; i < depth; ++i)
+            text += "<array>";
+        for (int i = 2; i < depth; ++i)
+            text += "</array>";
+        return text + "</dict></plist>\n";
+    };
+    for (const int depth : {256, 257}) {
+        dir.Write(file.filename().string(), nested(depth));
+        CZVNPlistDocument atLimit;
+        EXPECT_EQ(atLimit.OpenOrCreate(file.string()),
+                  depth == 256 ? CZVNPlistDocument::kLoaded : CZVNPlistDocument::kOpenFailed)
+            << depth;
+        EXPECT_EQ(ReadAll(file), nested(depth)) << depth;
+    }
+
     // Markup-like text in comments, attributes and CDATA is not nesting.
     std::string commented = kSkeleton;
     commented.insert(commented.find("<plist"), "<!-- " + std::string(3000, '<') + " -->\n");
@@ -240,14 +262,26 @@ TEST_F(PresetDocumentTest, FileThatCannotBeOpenedIsNeitherCreatedNorReplaced)
 
 TEST_F(PresetDocumentTest, UnreadablePermissionsAreNotTakenForAMissingFile)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind the super-user";
-    dir.Write(file.filename().string(), kSkeleton);
-    std::filesystem::permissions(file, std::filesystem::perms::owner_write);
-    CZVNPlistDocument doc;
-    EXPECT_EQ(doc.OpenOrCreate(file.string()), CZVNPlistDocument::kOpenFailed);
-    std::filesystem::permissions(file, std::filesystem::perms::owner_all);
-    EXPECT_EQ(ReadAll(file), kSkeleton);
+    const std::string bank = BankXml(1, PresetXml(1, "Mine", {"1", "2", "0"}, "            "));
+    dir.Write(file.filename().string(), bank);
+    // The file is not readable, but it and its folder are writable, so that
+    // a file taken for a missing one would be replaced. Permissions do not
+    // bind the super-user (CI runs the tests as root): the document is opened
+    // in a child process, which first becomes an unprivileged user when it
+    // runs as root.
+    using std::filesystem::perms;
+    std::filesystem::permissions(file, perms::owner_write | perms::others_write);
+    std::filesystem::permissions(dir.path(), perms::others_all, std::filesystem::perm_options::add);
+    EXPECT_EXIT(
+        {
+            if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+                std::_Exit(2);
+            CZVNPlistDocument doc;
+            std::_Exit(doc.OpenOrCreate(file.string()) == CZVNPlistDocument::kOpenFailed ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    std::filesystem::permissions(file, perms::owner_all);
+    EXPECT_EQ(ReadAll(file), bank);
 }
 
 TEST_F(PresetDocumentTest, AFailedSaveIsReported)

@@ -240,6 +240,31 @@ TEST_F(AmpChainTest, DualInputMetersTheSumOfBothChannels)
     EXPECT_NEAR(rig->InputMeter()[1], 0.5f, 1e-3f);
 }
 
+// Input Left plays the left input and Right the right one: a tone on the
+// chosen side is heard, a tone on the other side is not.
+TEST_F(AmpChainTest, LeftAndRightInputPlayOnlyTheirSide)
+{
+    const std::vector<float> tone = PluckedTone(44100.0, 0.25);
+    const std::vector<float> silence(tone.size(), 0.0f);
+    auto energy = [&](int32_t mode, bool toneOnLeft) {
+        auto rig = NewRig();
+        rig->Model().SetInputMode(mode);
+        std::vector<float> outL(tone.size()), outR(tone.size());
+        rig->Render(toneOnLeft ? tone.data() : silence.data(), toneOnLeft ? silence.data() : tone.data(),
+                    outL.data(), outR.data(), int64_t(tone.size()), 512);
+        double sum = 0.0;
+        for (size_t i = 0; i < tone.size(); ++i)
+            sum += double(outL[i]) * outL[i] + double(outR[i]) * outR[i];
+        return sum;
+    };
+    for (const int32_t mode : {CZVNDSPGMAAlgInterface::kInputLeft, CZVNDSPGMAAlgInterface::kInputRight}) {
+        const bool left = mode == CZVNDSPGMAAlgInterface::kInputLeft;
+        const double heard = energy(mode, left), other = energy(mode, !left);
+        EXPECT_GT(heard, 1.0) << "mode " << mode;
+        EXPECT_LT(other, heard * 1e-6) << "mode " << mode;
+    }
+}
+
 int Onset(const std::vector<float>& x, float threshold)
 {
     for (size_t i = 0; i < x.size(); ++i)

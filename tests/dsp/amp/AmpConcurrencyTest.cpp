@@ -1,14 +1,14 @@
 // Threads that meet in the amplifier: a user-interface thread writing
 // parameters while the audio thread processes, and two instances sharing the
 // impulse-response sets while one of them changes its rate. Meant to run under
-// ThreadSanitizer and AddressSanitizer as well; the checks here are that
-// everything stays finite and nothing crashes.
+// ThreadSanitizer and AddressSanitizer as well.
 #include "AmpTestSupport.h"
 
 #include "CZVNMesaBoogieDualRectFreeDSP.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <thread>
@@ -16,23 +16,35 @@
 
 namespace {
 
-bool RenderBlocks(AmpRig& rig, int blocks, int32_t frames, double rate)
+// What a stretch of rendering gave: whether every sample was finite, and
+// its loudest sample.
+struct Rendered {
+    bool finite = true;
+    float peak = 0.0f;
+};
+
+Rendered RenderBlocks(AmpRig& rig, int blocks, int32_t frames, double rate)
 {
     const std::vector<float> tone = kgtest::PluckedTone(rate, 0.05);
     std::vector<float> a(frames), b(frames), outL(frames), outR(frames);
     float* in[2] = {a.data(), b.data()};
     float* out[2] = {outL.data(), outR.data()};
-    bool finite = true;
+    Rendered r;
     for (int k = 0; k < blocks; ++k) {
         for (int32_t i = 0; i < frames; ++i)
             a[i] = b[i] = tone[(size_t(k) * frames + i) % tone.size()];
         rig.Process(in, out, frames);
-        for (int32_t i = 0; i < frames; ++i)
-            finite = finite && std::isfinite(outL[i]) && std::isfinite(outR[i]);
+        for (int32_t i = 0; i < frames; ++i) {
+            r.finite = r.finite && std::isfinite(outL[i]) && std::isfinite(outR[i]);
+            r.peak = std::max({r.peak, std::fabs(outL[i]), std::fabs(outR[i])});
+        }
     }
-    return finite;
+    return r;
 }
 
+// The amplifier keeps playing, audible and bounded, while a user-interface
+// thread writes parameters, and the last writes are the ones it ends up
+// applying (a lost "apply" request would leave it on older values).
 TEST(AmpConcurrency, ParameterWritesDuringProcessing)
 {
     AmpRig rig(kgtest::BuildTreeFolders());
@@ -49,11 +61,21 @@ TEST(AmpConcurrency, ParameterWritesDuringProcessing)
             ++k;
             std::this_thread::yield();
         }
+        rig.SetParameterNormalized(28, 0.75); // Channel 3
+        rig.Model().SetInputMode(CZVNDSPGMAAlgInterface::kInputRight);
     });
-    const bool finite = RenderBlocks(rig, 120, 128, 44100.0);
+    const Rendered during = RenderBlocks(rig, 120, 128, 44100.0);
     done = true;
     ui.join();
-    EXPECT_TRUE(finite);
+    EXPECT_TRUE(during.finite);
+    EXPECT_GT(during.peak, 0.05f) << "the amplifier went silent";
+    EXPECT_LT(during.peak, 16.0f);
+
+    const Rendered after = RenderBlocks(rig, 2, 128, 44100.0);
+    EXPECT_TRUE(after.finite);
+    EXPECT_EQ(rig.Model().GetChannel(), 3);
+    EXPECT_EQ(rig.Model().GetLeftInputGain(), 0.0f);
+    EXPECT_EQ(rig.Model().GetRightInputGain(), 1.0f);
 }
 
 TEST(AmpConcurrency, SharedResponseSetsSurviveARateChangeOfAnotherInstance)
@@ -64,7 +86,7 @@ TEST(AmpConcurrency, SharedResponseSetsSurviveARateChangeOfAnotherInstance)
     std::thread audio1([&] {
         for (int round = 0; round < 4; ++round) {
             first.SetSampleRate(round % 2 == 0 ? 48000.0 : 44100.0);
-            if (!RenderBlocks(first, 10, 256, 48000.0))
+            if (!RenderBlocks(first, 10, 256, 48000.0).finite)
                 finiteFirst = false;
         }
     });
@@ -74,7 +96,7 @@ TEST(AmpConcurrency, SharedResponseSetsSurviveARateChangeOfAnotherInstance)
     for (int k = 0; k < 40; ++k) {
         second.SetParameterNormalized(18, (k % 9) / 9.0); // Right Distance
         second.SetParameterNormalized(8, (k % 4) / 4.0);  // Left X Position
-        finiteSecond = RenderBlocks(second, 2, 256, 44100.0) && finiteSecond;
+        finiteSecond = RenderBlocks(second, 2, 256, 44100.0).finite && finiteSecond;
     }
     audio1.join();
     EXPECT_TRUE(finiteFirst.load());

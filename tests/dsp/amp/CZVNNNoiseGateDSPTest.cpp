@@ -6,23 +6,31 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
 namespace {
 
-// Runs the gate on equal left and right signals; returns the left output.
-std::vector<float> RunGate(CZVNNNoiseGateDSP& gate, const std::vector<float>& x, int block = 256)
+// Runs the gate on left and right signals of one length; returns both outputs.
+std::array<std::vector<float>, 2> RunGateStereo(CZVNNNoiseGateDSP& gate, std::vector<float> l,
+                                                std::vector<float> r, int block = 256)
 {
-    std::vector<float> l = x, r = x, ol(x.size()), orr(x.size());
+    std::vector<float> ol(l.size()), orr(l.size());
     float inMeter[2], outMeter[2];
-    for (size_t start = 0; start < x.size(); start += size_t(block)) {
-        const int n = int(std::min<size_t>(size_t(block), x.size() - start));
+    for (size_t start = 0; start < l.size(); start += size_t(block)) {
+        const int n = int(std::min<size_t>(size_t(block), l.size() - start));
         float* in[2] = {l.data() + start, r.data() + start};
         float* out[2] = {ol.data() + start, orr.data() + start};
         gate.Process(in, out, inMeter, outMeter, n);
     }
-    return ol;
+    return {ol, orr};
+}
+
+// Runs the gate on equal left and right signals; returns the left output.
+std::vector<float> RunGate(CZVNNNoiseGateDSP& gate, const std::vector<float>& x, int block = 256)
+{
+    return RunGateStereo(gate, x, x, block)[0];
 }
 
 // Milliseconds for |out / in| to travel from 10 % to 90 % of the way from
@@ -139,6 +147,23 @@ TEST(CZVNNNoiseGateDSP, SilenceClosesTheGateAndReportsTheFlip)
     EXPECT_TRUE(gate.TakeStateChanged());
 }
 
+// The louder channel keys the gate, on either side: a loud signal on one
+// side opens it while the other side is silent. (The signal stays above
+// zero: the detector compares signed samples, so a tone swinging both ways
+// would reach it through either comparison.)
+TEST(CZVNNNoiseGateDSP, TheLouderChannelKeysTheGate)
+{
+    std::vector<float> loud(8192), silent(8192, 0.0f);
+    for (size_t i = 0; i < loud.size(); ++i)
+        loud[i] = 0.25f * (1.0f + std::sin(0.05f * float(i)));
+    for (int side = 0; side < 2; ++side) {
+        CZVNNNoiseGateDSP gate(44100.0, 512);
+        const auto out = side == 0 ? RunGateStereo(gate, loud, silent) : RunGateStereo(gate, silent, loud);
+        EXPECT_FALSE(gate.IsGateClosed()) << "side " << side;
+        EXPECT_NEAR(out[size_t(side)].back(), loud.back(), 1e-4f) << "side " << side;
+    }
+}
+
 TEST(CZVNNNoiseGateDSP, AttackAndReleaseTimes)
 {
     // A loud DC step after a quiet stretch (-80 dB, which the detector's
@@ -212,6 +237,27 @@ TEST(CZVNNNoiseGateDSP, LearnSetsTheThresholdToThePeakAfterThreeSeconds)
         soft[i] = 0.0316f * std::sin(0.2f * float(i));
     RunGate(gate, soft);
     EXPECT_TRUE(gate.IsGateClosed());
+}
+
+// Each learn run measures its own input: a quieter second run sets the
+// threshold to its own peak, not to the louder peak of the first.
+TEST(CZVNNNoiseGateDSP, ASecondLearnRunMeasuresAfresh)
+{
+    const double rate = 8000.0;
+    CZVNNNoiseGateDSP gate(rate, 512);
+    const struct {
+        float amplitude;
+        double thresholdDb;
+    } runs[] = {{0.1f, -20.0}, {0.01f, -40.0}};
+    for (const auto& run : runs) {
+        gate.StartLearning();
+        std::vector<float> x(size_t(3 * rate) + 100);
+        for (size_t i = 0; i < x.size(); ++i)
+            x[i] = run.amplitude * std::sin(2.0f * 3.14159265f * 250.0f * float(i) / float(rate));
+        RunGate(gate, x);
+        ASSERT_TRUE(gate.TakeLearnFinished());
+        EXPECT_NEAR(gate.FindParameter(6)->GetValue(), run.thresholdDb, 0.01) << run.amplitude;
+    }
 }
 
 TEST(CZVNNNoiseGateDSP, BypassCopiesAndOpensAClosedGate)

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdint>
 #include <stdexcept>
 #include <vector>
 
@@ -98,6 +99,35 @@ TEST(PolyphaseResampler, OversampleThenDownsampleDelaysALowSineByFourSamples)
             // short filters, folds back onto the tone: a small residue.
             ASSERT_NEAR(y[i], gain * std::sin(2.0 * M_PI * freq * (i - 4)), 1e-3)
                 << "factor " << f << " sample " << i;
+    }
+}
+
+// Down is filter B run at the high rate and read at the last sample of
+// every group: checked on noise against the direct convolution, so the
+// order of the samples within a group counts (a symmetric filter hides a
+// reordering from a low tone).
+TEST(PolyphaseResampler, DownIsTheFilteredSignalAtTheEndOfEachGroup)
+{
+    for (int f : {2, 4}) {
+        PolyphaseResampler r(f, 5 * f, f, 5 * f);
+        const std::vector<float>& h = r.CoefficientsB();
+        const int n = 64 * f;
+        std::vector<float> x(n), y(n / f);
+        uint32_t seed = 12345;
+        for (float& v : x) {
+            seed = seed * 1664525u + 1013904223u;
+            v = float(seed >> 8) / float(1 << 24) * 2.0f - 1.0f;
+        }
+        ASSERT_EQ(r.Down(x.data(), n, y.data()), n / f);
+        for (int m = 0; m < n / f; ++m) {
+            double want = 0.0;
+            for (int k = 0; k < int(h.size()); ++k) {
+                const int at = m * f + f - 1 - k;
+                if (at >= 0)
+                    want += double(h[k]) * x[at];
+            }
+            ASSERT_NEAR(y[m], want, 1e-5) << "factor " << f << " output " << m;
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <memory>
 #include <numbers>
@@ -193,20 +194,51 @@ TEST_P(EveryTableMode, CloneRendersLikeItsPrototype)
     EXPECT_EQ(0, std::memcmp(y1.data(), y3.data(), y1.size() * sizeof(double)));
 }
 
+// Capacitor states far outside the grids stay inside the tables. A state
+// that picks the curves a form reads (mode 9 and 17: the first; 11 and 15:
+// the second; 13: both) reads the outermost curve beyond the grid, so a
+// state farther still renders the very same bits, and a NaN state reads the
+// first curve. The single-curve forms (1, 5) use no state; the blends (3, 7)
+// take the first state as a weight, which far out shifts every input past a
+// table end, so the output no longer follows the input.
 TEST_P(EveryTableMode, StatesFarOutsideTheGridsStayInsideTheTables)
 {
     const Circuit c = GetParam();
     CZVNTriodeSimulation& proto = Built::Stage(c.tableMode, c.catalogueIndex);
-    const double states[][2] = {{1e6, 1e6}, {-1e6, -1e6}, {-1e6, 1e6}, {1e6, -1e6}, {NAN, NAN}};
-    for (const auto& s : states) {
+    const int32_t mode = c.tableMode;
+    const bool firstPicks = mode == 9 || mode == 17 || mode == 13;
+    const bool secondPicks = mode == 11 || mode == 15 || mode == 13;
+    const double rest[2] = {proto.GetCapVoltage1(), proto.GetCapVoltage2()};
+    const bool blend = mode == 3 || mode == 7;
+    const bool stateless = mode == 1 || mode == 5;
+    // Renders with the states that pick curves or weight a blend (both, for
+    // the forms that use none) at `far`, the others at rest.
+    auto render = [&](double far, double amplitude) {
         CZVNTriodeSimulation clone(&proto);
-        clone.SetCapVoltages(s[0], s[1]);
-        std::vector<double> x(64, 3.0), y(64);
-        clone.ProcessBlock(x.data(), y.data(), 64);
-        if (!std::isnan(s[0])) {
-            for (double v : y)
-                EXPECT_TRUE(std::isfinite(v));
+        clone.SetCapVoltages(firstPicks || blend || stateless ? far : rest[0],
+                             secondPicks || stateless ? far : rest[1]);
+        return Render(clone, Signal(amplitude, 64));
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    // far state, the same state farther out (or the state it stands for)
+    const double pairs[][2] = {{1e6, 1e9}, {-1e6, -1e9}, {nan, -1e9}};
+    for (const auto& p : pairs) {
+        const std::vector<double> y = render(p[0], 3.0);
+        if (stateless) {
+            CZVNTriodeSimulation clone(&proto);
+            const std::vector<double> atRest = Render(clone, Signal(3.0, 64));
+            EXPECT_EQ(0, std::memcmp(y.data(), atRest.data(), y.size() * sizeof(double))) << p[0];
+        } else if (blend) {
+            if (std::isnan(p[0]))
+                continue; // a NaN weight makes the blend NaN
+            const std::vector<double> other = render(p[0], -7.0);
+            EXPECT_EQ(0, std::memcmp(y.data(), other.data(), y.size() * sizeof(double))) << p[0];
+        } else {
+            const std::vector<double> farther = render(p[1], 3.0);
+            EXPECT_EQ(0, std::memcmp(y.data(), farther.data(), y.size() * sizeof(double))) << p[0];
         }
+        for (double v : y)
+            ASSERT_TRUE(std::isfinite(v)) << p[0];
     }
 }
 

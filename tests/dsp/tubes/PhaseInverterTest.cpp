@@ -160,30 +160,42 @@ TEST_F(PhaseInverterTest, SplitsSineIntoOppositeHalves)
     EXPECT_LT(ratio, 1.6);
 }
 
-// Curve indices from the second capacitor's state stay inside the family:
-// beyond either end the outermost curve is used.
+// Curve indices from the second capacitor's state stay inside the family,
+// on the per-curve path and on the shared-grid path that rendering uses:
+// beyond either end the outermost curve is used (compared with a state just
+// inside the end, which reaches that curve by interpolation), and a NaN
+// state reads the first curve.
 TEST_F(PhaseInverterTest, CurveIndexStaysInsideFamily)
 {
+    ASSERT_TRUE(prototype.TablesShareOneGrid());
     const double origin = prototype.GetCurveOrigin();
     const double last = origin + prototype.GetCurveCount() - 1;
+    const double inside = 1e-9;
     struct Case {
         double outside, edge;
-    } cases[] = {{last + 1000.0, last}, {last + 0.5, last}, {origin - 1000.0, origin}, {origin - 0.25, origin}};
-    for (const Case& c : cases) {
-        CZVNTriodeInvertorSimulation a(prototype), b(prototype);
-        a.SetCapStates(-40.0, c.outside);
-        b.SetCapStates(-40.0, c.edge);
-        double a1, a2, b1, b2;
-        a.ProcessSample(0.0, a1, a2, 0.0);
-        b.ProcessSample(0.0, b1, b2, 0.0);
-        EXPECT_EQ(a1, b1) << c.outside;
-        EXPECT_EQ(a2, b2) << c.outside;
+    } cases[] = {{last + 1000.0, last - inside},
+                 {last + 0.5, last - inside},
+                 {last, last - inside},
+                 {origin - 1000.0, origin + inside},
+                 {origin - 0.25, origin + inside},
+                 {std::numeric_limits<double>::quiet_NaN(), origin + inside}};
+    for (const bool sharedGrid : {false, true}) {
+        for (const Case& c : cases) {
+            CZVNTriodeInvertorSimulation a(prototype), b(prototype);
+            a.SetCapStates(-40.0, c.outside);
+            b.SetCapStates(-40.0, c.edge);
+            double a1, a2, b1, b2;
+            if (sharedGrid) {
+                a.ProcessSampleOnOneGrid(0.0, a1, a2, 0.0);
+                b.ProcessSampleOnOneGrid(0.0, b1, b2, 0.0);
+            } else {
+                a.ProcessSample(0.0, a1, a2, 0.0);
+                b.ProcessSample(0.0, b1, b2, 0.0);
+            }
+            EXPECT_NEAR(a1, b1, 1e-6) << c.outside << (sharedGrid ? " shared grid" : " per curve");
+            EXPECT_NEAR(a2, b2, 1e-6) << c.outside << (sharedGrid ? " shared grid" : " per curve");
+        }
     }
-    CZVNTriodeInvertorSimulation nan(prototype);
-    nan.SetCapStates(-40.0, std::numeric_limits<double>::quiet_NaN());
-    double o1, o2;
-    nan.ProcessSample(0.0, o1, o2, 0.0);
-    SUCCEED();
 }
 
 TEST_F(PhaseInverterTest, SampleRateAndPresenceSetters)

@@ -60,6 +60,47 @@ TEST_F(TubePowerAmpsTest, EveryTypeRendersWithPresenceAndFeedback)
     }
 }
 
+// Level (dB) of a small tone at `hz` through a settled amplifier: its
+// Fourier component over the second half of 0.2 s.
+double ToneLevelDb(TubeStageLibrary& library, int type, float presence, double hz)
+{
+    const double rate = 96000.0;
+    CZVNTubePowerAmps amp(library, BuiltDataFolder());
+    amp.SetSampleRate(rate);
+    amp.SetType(type, false);
+    amp.SetPresence(presence);
+    for (int i = 0; i < 48000; ++i) // the presence smoother and the stages settle
+        amp.ProcessSample(0.0);
+    const int n = 9600;
+    double c = 0.0, s = 0.0;
+    for (int i = 0; i < 2 * n; ++i) {
+        const double y = amp.ProcessSample(stagetest::Sine(i, 0.1, hz, rate));
+        if (i >= n) {
+            c += y * std::cos(2.0 * M_PI * hz * i / rate);
+            s += y * std::sin(2.0 * M_PI * hz * i / rate);
+        }
+    }
+    return 20.0 * std::log10(2.0 * std::hypot(c, s) / n);
+}
+
+// Presence takes treble out of the negative feedback (in the feedback
+// network and in the inverter's input network alike), so every step up
+// lifts 3 kHz against 100 Hz, by several dB at full presence.
+TEST_F(TubePowerAmpsTest, EachStepOfPresenceLiftsTheTreble)
+{
+    for (int type : {0, 1, 2, 4, 5}) {
+        double previous = -1e9, first = 0.0, lift = 0.0;
+        for (float presence : {0.0f, 0.25f, 0.5f, 0.75f, 1.0f}) {
+            lift = ToneLevelDb(*library, type, presence, 3000.0) - ToneLevelDb(*library, type, presence, 100.0);
+            if (presence == 0.0f)
+                first = lift;
+            EXPECT_GT(lift, previous + 0.1) << "type " << type << " presence " << presence;
+            previous = lift;
+        }
+        EXPECT_GT(lift - first, 3.0) << "type " << type;
+    }
+}
+
 TEST_F(TubePowerAmpsTest, FirstSampleComputesNetwork)
 {
     CZVNTubePowerAmps amp(*library, BuiltDataFolder());

@@ -1,0 +1,167 @@
+#include "HostMain.h"
+
+#include "CZVNHostController.h"
+#include "CZVNQtApplicationSoloRack.h"
+#include "CZVNSoloRackMainWnd.h"
+#include "ZVNHostSettings.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QMessageBox>
+#include <QTranslator>
+
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kQtVersion = 0x40703;
+constexpr const char* kApplicationName = "kolGren Free";
+
+bool LoadFirst(QTranslator& translator, const QString& name, const QStringList& folders)
+{
+    for (const QString& folder : folders) {
+        if (translator.load(name, folder))
+            return true;
+    }
+    return false;
+}
+
+// Reads "--effect NAME"; a given name is stored as the effect to host from now on.
+void ReadOptions(CZVNQtApplicationSoloRack& application)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QCoreApplication::translate(
+        "HostMain", "Hosts one VST 2 or VST 3 effect live through the audio driver."));
+    parser.addHelpOption();
+    const QCommandLineOption effect(
+        QStringList{QStringLiteral("effect")},
+        QCoreApplication::translate("HostMain", "Hosts the scanned effect NAME (kept for later starts)."),
+        QStringLiteral("NAME"));
+    parser.addOption(effect);
+    parser.process(application);
+    if (parser.isSet(effect) && !parser.value(effect).isEmpty())
+        zvnsettings::SetEffectName(parser.value(effect));
+    application.SetEffectName(zvnsettings::EffectName().toStdString());
+}
+
+// SIGINT and SIGTERM close the main window as the user would, so the driver
+// stops and the preferences are saved. The handler only writes a byte into a
+// socket that the event loop watches.
+int g_signalSocket[2] = {-1, -1};
+
+void OnTerminationSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(g_signalSocket[0], &byte, 1);
+}
+
+std::unique_ptr<QSocketNotifier> CloseOnTerminationSignals(CZVNQtApplicationSoloRack& application)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalSocket) != 0)
+        return nullptr;
+    auto notifier = std::make_unique<QSocketNotifier>(g_signalSocket[1], QSocketNotifier::Read);
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, &application, [&application] {
+        char byte = 0;
+        [[maybe_unused]] const ssize_t read = ::read(g_signalSocket[1], &byte, 1);
+        if (CZVNSoloRackMainWnd* window = application.GetMainWindow())
+            window->close();
+        else
+            QCoreApplication::exit(0);
+    });
+    struct sigaction action {};
+    action.sa_handler = OnTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGTERM, &action, nullptr);
+    return notifier;
+}
+
+} // namespace
+
+void SelectX11Platform()
+{
+    const QByteArray asked = qgetenv("QT_QPA_PLATFORM");
+    const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+                         qgetenv("XDG_SESSION_TYPE") == QByteArrayLiteral("wayland");
+    if (wayland && (asked.isEmpty() || asked.startsWith("wayland")))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
+bool LoadTranslators(const QLocale& locale, const QString& programFolder, QTranslator& qtTranslator,
+                     QTranslator& engineTranslator)
+{
+    if (locale.language() != QLocale::Czech)
+        return false;
+    const QString installed = QDir::cleanPath(programFolder + QStringLiteral("/../share/kolgren-free/Translations"));
+    LoadFirst(qtTranslator, QStringLiteral("qt_cs"),
+              {programFolder + QStringLiteral("/Translations/Qt"), installed + QStringLiteral("/Qt"),
+               QLibraryInfo::path(QLibraryInfo::TranslationsPath)});
+    return LoadFirst(engineTranslator, QStringLiteral("qtenginelibrary_cs"),
+                     {programFolder + QStringLiteral("/Translations/AudioEngine"),
+                      installed + QStringLiteral("/AudioEngine")});
+}
+
+int HostMain(int argc, char** argv, CZVNApplicationConnection::RootModuleFactory engine)
+{
+    SelectX11Platform();
+    const QLocale locale = QLocale::system();
+    auto qtTranslator = std::make_unique<QTranslator>();
+    auto engineTranslator = std::make_unique<QTranslator>();
+
+    auto connection = std::make_unique<CZVNApplicationConnection>(std::move(engine));
+    auto application = std::make_unique<CZVNQtApplicationSoloRack>(argc, argv, kQtVersion);
+
+    LoadTranslators(locale, QCoreApplication::applicationDirPath(), *qtTranslator, *engineTranslator);
+    QCoreApplication::installTranslator(qtTranslator.get());
+    QCoreApplication::installTranslator(engineTranslator.get());
+    QCoreApplication::setOrganizationName(QStringLiteral("Zelvorn"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("zelvorn.com"));
+    QCoreApplication::setApplicationName(QString::fromLatin1(kApplicationName));
+    ReadOptions(*application);
+
+    if (application->IsAlreadyRunning()) {
+        const QString text = QCoreApplication::translate("HostMain", "Another instance of the ") +
+                             QString::fromLatin1(kApplicationName) +
+                             QCoreApplication::translate("HostMain", " application is already running!");
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        QMessageBox box(QMessageBox::Critical, QString::fromLatin1(kApplicationName), text, QMessageBox::Ok,
+                        QApplication::activeWindow(), Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+        box.exec();
+        application.reset();
+        connection.reset();
+        return 0;
+    }
+
+    connection->AttachPeer(application.get());
+    const bool safeMode = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
+    const std::string path = QCoreApplication::applicationFilePath().toStdString();
+    application->Start(path, safeMode, connection->GetConfiguration());
+    application->AttachPeer(connection.get());
+    connection->Start(path, safeMode);
+    application->CreateDefaultProgram();
+    if (CZVNSoloRackMainWnd* window = application->GetMainWindow())
+        window->ShowSafeModeMessage();
+    auto signalNotifier = CloseOnTerminationSignals(*application);
+    const int code = QApplication::exec();
+    ::signal(SIGINT, SIG_DFL);
+    ::signal(SIGTERM, SIG_DFL);
+    signalNotifier.reset();
+
+    // The engine's modules still talk to the user interface while they shut
+    // down; the user interface leaves the engine broker's peers first.
+    connection->GetController()->RemovePeer(application.get());
+    application.reset();
+    connection.reset();
+    engineTranslator.reset();
+    qtTranslator.reset();
+    return code;
+}

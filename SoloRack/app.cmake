@@ -1,0 +1,45 @@
+# tonehost: the Qt application (start function, single-instance application
+# object, main window, plug-in editor widget), its bitmaps and its Czech
+# translation, compiled beside the program (bin/Translations/AudioEngine/).
+find_package(Qt6 REQUIRED COMPONENTS Widgets LinguistTools)
+
+add_library(kg_solorack STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/CZVNPlugInEditorWidget.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CZVNQtApplicationSoloRack.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CZVNQtSoloRackProgram.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CZVNSingleApplication.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CZVNSoloRackMainWnd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HostMain.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SoloRackDefaultProgram.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ZVNHostSettings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PlugInEditorWidget.ui
+  ${CMAKE_CURRENT_LIST_DIR}/SoloRackMainWnd.ui
+)
+set_target_properties(kg_solorack PROPERTIES AUTOMOC ON AUTOUIC ON)
+target_include_directories(kg_solorack PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(kg_solorack PUBLIC kg_hostmessaging Qt6::Widgets)
+qt_add_resources(kg_solorack solorack_bitmaps
+  PREFIX /SoloRack
+  BASE ${CMAKE_CURRENT_LIST_DIR}
+  FILES
+    ${CMAKE_CURRENT_LIST_DIR}/Bitmaps/Common/play.ico
+    ${CMAKE_CURRENT_LIST_DIR}/Bitmaps/Common/stop.ico
+    ${CMAKE_CURRENT_LIST_DIR}/Bitmaps/SoloRack/icon_application_kolgren.ico
+)
+
+set(KG_SOLORACK_QM ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Translations/AudioEngine/qtenginelibrary_cs.qm)
+add_custom_command(
+  OUTPUT ${KG_SOLORACK_QM}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Translations/AudioEngine
+  COMMAND Qt6::lrelease -silent ${CMAKE_CURRENT_LIST_DIR}/Translations/qtenginelibrary_cs.ts -qm ${KG_SOLORACK_QM}
+  DEPENDS ${CMAKE_CURRENT_LIST_DIR}/Translations/qtenginelibrary_cs.ts
+  COMMENT "Compiling the Czech translation"
+  VERBATIM)
+add_custom_target(kg_solorack_translations ALL DEPENDS ${KG_SOLORACK_QM})
+
+add_executable(tonehost ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
+target_link_libraries(tonehost PRIVATE kg_solorack)
+add_dependencies(tonehost kg_solorack_translations)
+
+install(TARGETS tonehost RUNTIME DESTINATION bin)
+install(FILES ${KG_SOLORACK_QM} DESTINATION share/kolgren-free/Translations/AudioEngine)

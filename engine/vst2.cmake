@@ -1,0 +1,13 @@
+# VST 2.4 hosting: the plug-in wrapper, the host callback, the editor-idle
+# timers and the plug-in host module with its scan in child processes.
+find_package(X11 REQUIRED)
+add_library(kg_engine_vst2 STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/vst2/CZVNVST2PlugIn.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/vst2/CZVNVSTHost.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/vst2/HostCallback.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/vst2/ZVNChildProbe.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/vst2/ZVNHostAudioInfo.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/vst2/ZVNTimerClient.cpp
+)
+target_include_directories(kg_engine_vst2 PUBLIC ${CMAKE_CURRENT_LIST_DIR}/vst2)
+target_link_libraries(kg_engine_vst2 PUBLIC kg_engine kg_vst PRIVATE X11::X11)

@@ -1,0 +1,122 @@
+#pragma once
+#include "CZVNAudioPropertiesCfg.h"
+#include "CZVNModule.h"
+#include "IZVNPlugInHost.h"
+#include "ZVNTypes.h"
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CZVNVSTHostCfg;
+class CZVNVSTModuleListItemCfg;
+class IZVNAudioPlugIn;
+class ZVNHostAudioInfo;
+
+/** The engine module that knows where plug-ins are and turns an effect name
+ *  into a working unit: it keeps the plug-in folders and the plug-in list
+ *  ("VST Host Configuration"), scans the folders, loads a library as a VST 2
+ *  wrapper, creates the units a chain content asks for (cross points
+ *  included), and holds the engine's audio properties for the VST 2 host
+ *  callback.
+ *
+ *  Scanning opens untrusted code, so each file is probed in a short-lived
+ *  child process (`tonehost-cli scan-one`) with a time-out: a plug-in that
+ *  crashes or hangs while it is scanned is reported and the rest are kept.
+ *  VST 2 plug-ins are `NAME.so` files; a `.so` inside a `.vst3` bundle is
+ *  never taken for one. Without configured folders the folders Linux hosts
+ *  use are scanned ($VST_PATH, $LXVST_PATH, ~/.vst, ~/.lxvst,
+ *  /usr/local/lib/vst, /usr/local/lib/lxvst, /usr/lib/vst, /usr/lib/lxvst).
+ *
+ *  Threads: [main thread] for everything (scans and loads block it). */
+class CZVNVSTHost : public CZVNModule, public IZVNPlugInHost {
+public:
+    /** Registers on "Engine Connection", listening to "PlugInHostEvent" and
+     *  "AudioInterfaceEvent". */
+    CZVNVSTHost(std::shared_ptr<CZVNHostController> controller, std::string name);
+    ~CZVNVSTHost() override;
+
+    /** Keeps the configuration, starts, and scans when it is a
+     *  CZVNVSTHostCfg. */
+    int32_t Configure(std::shared_ptr<IZVNConfiguration> configuration) override;
+    void SetConfiguration(std::shared_ptr<IZVNConfiguration> configuration) override;
+    /** "PlugInPathAdd" carries its path as text: handled here. */
+    void ProcessMessage(const std::shared_ptr<IZVNMessage>& message) override;
+    void OnModuleUpdate(const std::string& keyAddress) override;
+    void OnDriverPropsChanged(const std::shared_ptr<CZVNAudioPropertiesCfg>& properties) override;
+    void OnPlugInScanStart() override;
+    void OnPlugInScanPathsStart(const std::vector<std::string>& paths) override;
+    void OnPlugInPathsRemove() override;
+
+    void LoadPlugIns(ZVNEffectModuleRequests& requests) override;
+
+    /** Scans the configured folders (or the default ones) and sends the
+     *  configuration with Command 256. */
+    void ScanPlugInFolders();
+    /** Appends `folder` (ending in "/") and, depth first, its sub-folders
+     *  (not hidden ones, not symbolic links, not .vst3 bundles). */
+    void CollectPlugInFolders(const std::string& folder);
+    /** Probes every file of the folder list whose name ends in "." + ext. */
+    void ScanFolders(const std::string& extension);
+    /** Lists one file (a new list item with its path, date and size) and
+     *  sends "PlugInFound" whatever came of it. */
+    void ProbeFile(const std::string& path);
+    /** 0 when the file yielded a list item appended to `list`, else 1. */
+    int32_t ProbePlugIn(const std::string& path, std::shared_ptr<CZVNVSTModuleListItemCfg> item,
+                        ZVNObjectVector& list);
+    /** The same inside this process (what `scan-one` runs in the child). */
+    int32_t ProbePlugInHere(const std::string& path, std::shared_ptr<CZVNVSTModuleListItemCfg> item,
+                            ZVNObjectVector& list);
+    static bool IsVst2Path(const std::string& path);
+    static bool IsVst3Path(const std::string& path);
+    /** Loads the library and finds "main", then "VSTPluginMain"; empty on
+     *  failure (GetLastLoadError says why). The entry is not called. */
+    std::shared_ptr<IZVNAudioPlugIn> LoadVst2Module(const std::string& path, const std::string& moduleName);
+    /** VST 3 modules are not loaded by this build: always empty. */
+    std::shared_ptr<IZVNAudioPlugIn> LoadVst3Module(const std::string& path, const std::string& moduleName);
+    std::shared_ptr<IZVNAudioPlugIn> LoadPlugIn(const std::string& path, const std::string& moduleName);
+    /** The first listed plug-in offering `effectName`; posts "Cannot find
+     *  plug-in: NAME!" when none does. */
+    std::shared_ptr<IZVNAudioPlugIn> LoadPlugInByName(const std::string& effectName, const std::string& moduleName);
+    /** Adds one plug-in file (and its folder) to the list. */
+    void AddPlugInPath(const std::string& path);
+
+    /** The folders Linux hosts use that exist, in search order. */
+    static std::vector<std::string> DefaultPlugInFolders();
+
+    const std::shared_ptr<CZVNVSTHostCfg>& GetHostConfiguration() const { return hostConfiguration_; }
+    const std::vector<std::string>& GetFolderList() const { return folders_; }
+    const CZVNAudioPropertiesCfg& GetAudioProperties() const { return audioProperties_; }
+    /** Takes new audio properties (what the driver events do). */
+    void SetAudioProperties(const CZVNAudioPropertiesCfg& properties);
+    /** The record the VST 2 host callback reads. */
+    const std::shared_ptr<ZVNHostAudioInfo>& GetAudioInfo() const { return audioInfo_; }
+    /** Why the last LoadVst2Module / LoadPlugIn failed. */
+    const std::string& GetLastLoadError() const { return lastLoadError_; }
+    /** Files the last scans could not list, each "path: reason". */
+    const std::vector<std::string>& GetScanFailures() const { return scanFailures_; }
+
+    /** The program that probes one file (`tonehost-cli`); by default the one
+     *  beside the running program. */
+    void SetScanHelper(std::filesystem::path helper) { scanHelper_ = std::move(helper); }
+    const std::filesystem::path& GetScanHelper() const { return scanHelper_; }
+    void SetScanTimeout(std::chrono::milliseconds timeout) { scanTimeout_ = timeout; }
+    /** Probe in this process instead of a child (the child itself does). */
+    void SetProbeInProcess(bool inProcess) { probeInProcess_ = inProcess; }
+
+private:
+    void ReportScanFailure(const std::string& path, const std::string& reason);
+    void SendPlugInHostEvent(const std::string& address, const std::string& id, const std::string* text);
+
+    std::shared_ptr<CZVNVSTHostCfg> hostConfiguration_;
+    CZVNAudioPropertiesCfg audioProperties_;
+    std::vector<std::string> folders_;
+    std::shared_ptr<ZVNHostAudioInfo> audioInfo_;
+    std::filesystem::path scanHelper_;
+    std::chrono::milliseconds scanTimeout_{15000};
+    bool probeInProcess_ = false;
+    std::string lastLoadError_;
+    std::vector<std::string> scanFailures_;
+};

@@ -1,0 +1,250 @@
+#include "CZVNHostPreferences.h"
+
+#include "CZVNASIOCfg.h"
+#include "CZVNDictionary.h"
+#include "CZVNEvent.h"
+#include "CZVNGeneralAppCfg.h"
+#include "CZVNHostController.h"
+#include "CZVNMIDICfg.h"
+#include "CZVNNetworkCfg.h"
+#include "CZVNOfflineProcessorCfg.h"
+#include "CZVNProgramCfg.h"
+#include "CZVNStateCfg.h"
+#include "CZVNTrackingToolCfg.h"
+#include "CZVNPreferencesCfg.h"
+#include "CZVNVSTHostCfg.h"
+#include "ZVNEventVocabulary.h"
+#include "ZVNFolderUtil.h"
+#include "ZVNKeepAside.h"
+#include "ZVNTextUtil.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+bool IsFolder(const std::string& path)
+{
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_directory(path, ec);
+}
+
+bool IsTrue(ZVNTribool value)
+{
+    return bool(value == true);
+}
+
+} // namespace
+
+CZVNHostPreferences::CZVNHostPreferences(std::shared_ptr<CZVNHostController> controller, std::string name,
+                                         ZVNEngineModuleFactory factory)
+    : CZVNModule(std::move(controller), std::move(name)), factory_(std::move(factory))
+{
+    RegisterWithController(zvnevent::kEngineConnection);
+}
+
+CZVNHostPreferences::~CZVNHostPreferences()
+{
+    UnregisterFromController();
+    Save();
+    if (auto audio = GetEngineModule(ZVNEngineModule::AudioInterface); audio && factory_.stopAudio)
+        factory_.stopAudio(*audio);
+    for (size_t i = kZVNEngineModuleCount; i-- > 0;) {
+        std::shared_ptr<CZVNModule> released;
+        {
+            std::lock_guard lock(modulesMutex_);
+            released = std::move(modules_[i]);
+        }
+        released.reset();
+    }
+}
+
+std::string CZVNHostPreferences::InstalledPlugInFolder(const std::string& applicationPath)
+{
+    // <prefix>/bin/<name> -> <prefix>/lib/<name>/vst/
+    std::string folder = ExtractFolder(applicationPath);
+    if (folder.empty())
+        return {};
+    folder.pop_back();
+    const std::string prefix = ExtractFolder(folder);
+    if (prefix.empty())
+        return {};
+    const std::string separator = prefix.substr(prefix.size() - 1);
+    return prefix + "lib" + separator + ExtractBaseName(applicationPath) + separator + "vst" + separator;
+}
+
+void CZVNHostPreferences::LoadPreferenceFile()
+{
+    std::error_code ec;
+    const bool exists = std::filesystem::exists(preferenceFile_, ec);
+    if (exists && preferences_->GetDictionary()->DeserializeFromFile(preferenceFile_) == 0)
+        return;
+
+    if (exists) {
+        // Never overwrite what could not be read: the user may want it back.
+        keptAside_ = ZVNKeepFileAside(preferenceFile_);
+        if (!keptAside_.empty()) {
+            PostErrorToGui("The preferences file \"" + preferenceFile_ + "\" could not be read. It was kept as \"" +
+                           keptAside_ + "\"; the default preferences are used.");
+        } else {
+            PostErrorToGui("The preferences file \"" + preferenceFile_ +
+                           "\" could not be read and could not be moved aside. The default preferences are used and "
+                           "will not be saved.");
+            preferenceFile_.clear();
+        }
+    }
+
+    preferences_->SetDefaults();
+    // Plug-ins installed with the application; the application's own folder
+    // is no plug-in folder here (scanning it would load every library in it).
+    const std::string plugIns = InstalledPlugInFolder(applicationPath_);
+    if (IsFolder(plugIns))
+        preferences_->GetVSTHostConfiguration()->GetVSTFolders().push_back(plugIns);
+}
+
+int32_t CZVNHostPreferences::Configure(std::shared_ptr<IZVNConfiguration> configuration)
+{
+    preferences_ = std::dynamic_pointer_cast<CZVNPreferencesCfg>(configuration);
+    if (CZVNModule::Configure(std::move(configuration)) != 0 || !preferences_)
+        return 1;
+
+    const std::string name = ExtractBaseName(applicationPath_);
+    const std::u16string folder = GetLocalAppDataFolder(Utf8ToWide(name));
+    CheckOrCreateFolder(folder, true);
+    preferenceFile_ = WideToAnsi(folder) + "/Preferences.plist";
+    LoadPreferenceFile();
+
+    auto& general = *preferences_->GetGeneralPreferences();
+    const std::u16string banks = GetMyDocumentsFolder(u"/Zelvorn/" + Utf8ToWide(name) + u"/");
+    general.SetProgramBanksDirectory(WideToAnsi(banks));
+    CheckOrCreateFolder(banks, true);
+    if (!IsFolder(general.GetAudioDirectory()))
+        general.SetAudioDirectory(WideToAnsi(GetMyMusicFolder(u"/" + Utf8ToWide(name))));
+
+    // Entries equal to the application's folder in its "\" form are dropped.
+    const size_t cut = applicationPath_.rfind('\\');
+    const std::string reference = cut == std::string::npos ? std::string() : applicationPath_.substr(0, cut + 1);
+    auto& folders = preferences_->GetVSTHostConfiguration()->GetVSTFolders();
+    for (size_t pass = 0; pass < folders.size(); ++pass) {
+        const auto found = std::find(folders.begin(), folders.end(), reference);
+        if (found != folders.end())
+            folders.erase(found);
+    }
+
+    if (const int32_t result = CreateEngineModules(); result != 0)
+        return result;
+    SetConfiguration(GetConfiguration());
+    return 0;
+}
+
+void CZVNHostPreferences::Keep(ZVNEngineModule module, std::shared_ptr<CZVNModule> instance)
+{
+    std::lock_guard lock(modulesMutex_);
+    modules_[size_t(module)] = std::move(instance);
+}
+
+std::shared_ptr<CZVNModule> CZVNHostPreferences::GetEngineModule(ZVNEngineModule module) const
+{
+    std::lock_guard lock(modulesMutex_);
+    return modules_[size_t(module)];
+}
+
+void CZVNHostPreferences::SendStartRequest(const char* address, const char* category, const char* id)
+{
+    if (auto controller = GetController())
+        controller->SendMessage(
+            std::make_shared<CZVNEvent>(zvnevent::kEngineConnection, GetId(), address, category, id));
+}
+
+int32_t CZVNHostPreferences::CreateEngineModules()
+{
+    const bool startProcessing = IsTrue(preferences_->GetGeneralPreferences()->GetStartProcessing());
+    const auto make = [this](ZVNEngineModule module) -> std::shared_ptr<CZVNModule> {
+        const auto& maker = factory_[module];
+        if (!maker)
+            return nullptr;
+        ZVNEngineModuleContext context{GetController(), ZVNEngineModuleKeyAddress(module), this, applicationPath_,
+                                       safeMode_};
+        auto instance = maker(context);
+        Keep(module, instance);
+        return instance;
+    };
+
+    if (auto host = make(ZVNEngineModule::VSTHost))
+        if (const int32_t r = host->Configure(preferences_->GetVSTHostConfiguration()); r != 0)
+            return r;
+    if (auto tracking = make(ZVNEngineModule::TrackingTool))
+        if (const int32_t r = tracking->Configure(preferences_->GetTrackingToolConfiguration()); r != 0)
+            return r;
+    if (auto midi = make(ZVNEngineModule::MIDIInterface)) {
+        const auto midiCfg = preferences_->GetMIDIInterfaceConfiguration();
+        midiCfg->SetRunning(false);
+        if (!safeMode_) {
+            if (const int32_t r = midi->Configure(midiCfg); r != 0)
+                return r;
+            if (startProcessing)
+                SendStartRequest(ZVNEngineModuleKeyAddress(ZVNEngineModule::MIDIInterface),
+                                 zvnevent::kMIDIInterfaceEvent, zvnevent::kMIDIStart);
+        }
+    }
+    if (auto audio = make(ZVNEngineModule::AudioInterface)) {
+        const auto asioCfg = preferences_->GetASIOHostConfiguration();
+        asioCfg->SetRunning(false);
+        if (safeMode_) {
+            if (factory_.refreshDriverList)
+                factory_.refreshDriverList(*audio, asioCfg);
+        } else {
+            if (const int32_t r = audio->Configure(asioCfg); r != 0)
+                return r;
+            if (startProcessing)
+                SendStartRequest(ZVNEngineModuleKeyAddress(ZVNEngineModule::AudioInterface),
+                                 zvnevent::kAudioInterfaceEvent, zvnevent::kDriverStart);
+        }
+    }
+    if (auto program = make(ZVNEngineModule::Program))
+        if (const int32_t r = program->Configure(preferences_->GetCurrentProgram()); r != 0)
+            return r;
+    if (auto offline = make(ZVNEngineModule::OfflineProcessor))
+        if (const int32_t r = offline->Configure(preferences_->GetOfflineProcessor()); r != 0)
+            return r;
+    if (auto network = make(ZVNEngineModule::Network))
+        if (const int32_t r = network->Configure(preferences_->GetNetworkConfiguration()); r != 0)
+            return r;
+    if (auto state = make(ZVNEngineModule::ApplicationState))
+        return state->Configure(preferences_->GetApplicationSpecificState());
+    return 0;
+}
+
+void CZVNHostPreferences::SetConfiguration(std::shared_ptr<IZVNConfiguration> configuration)
+{
+    auto preferences = std::dynamic_pointer_cast<CZVNPreferencesCfg>(configuration);
+    CZVNModule::SetConfiguration(std::move(configuration));
+    if (!preferences)
+        return;
+    preferences_ = std::move(preferences);
+
+    const auto hand = [this](ZVNEngineModule module, std::shared_ptr<IZVNConfiguration> part) {
+        if (auto instance = GetEngineModule(module); instance && part)
+            instance->SetConfiguration(std::move(part));
+    };
+    hand(ZVNEngineModule::VSTHost, preferences_->GetVSTHostConfiguration());
+    if (!safeMode_) {
+        hand(ZVNEngineModule::AudioInterface, preferences_->GetASIOHostConfiguration());
+        hand(ZVNEngineModule::MIDIInterface, preferences_->GetMIDIInterfaceConfiguration());
+    }
+    hand(ZVNEngineModule::Program, preferences_->GetCurrentProgram());
+    hand(ZVNEngineModule::TrackingTool, preferences_->GetTrackingToolConfiguration());
+    hand(ZVNEngineModule::OfflineProcessor, preferences_->GetOfflineProcessor());
+    hand(ZVNEngineModule::Network, preferences_->GetNetworkConfiguration());
+    hand(ZVNEngineModule::ApplicationState, preferences_->GetApplicationSpecificState());
+    Save();
+}
+
+void CZVNHostPreferences::Save()
+{
+    if (preferenceFile_.empty() || !preferences_)
+        return;
+    if (preferences_->GetDictionary()->SerializeToFile(preferenceFile_) != 0)
+        PostErrorToGui("The preferences could not be written to \"" + preferenceFile_ + "\".");
+}

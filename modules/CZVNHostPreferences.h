@@ -1,0 +1,80 @@
+#pragma once
+#include "CZVNModule.h"
+#include "ZVNEngineModuleFactory.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+class CZVNPreferencesCfg;
+
+/** Owns the preference tree and its file, "Preferences.plist" in
+ *  $XDG_DATA_HOME/Zelvorn/<application base name>/. At start it reads the file
+ *  (defaults when there is none), settles the default folders, creates the
+ *  engine modules in order (stopping at the first that fails), hands each its
+ *  part of the tree and writes the file. A later tree sent to
+ *  "<dict><key>Preferences</key></dict>" is handed out and saved the same
+ *  way; destruction saves once more, stops the audio driver and releases the
+ *  modules in reverse order.
+ *
+ *  A file that exists but does not read is renamed aside
+ *  (ZVNKeepFileAside), the user is told, and the engine starts on defaults;
+ *  when it cannot be moved, the preferences are not written at all.
+ *
+ *  Threads: everything on the main thread, except GetEngineModule, which any
+ *  thread may call (the audio driver's callbacks do). */
+class CZVNHostPreferences : public CZVNModule {
+public:
+    CZVNHostPreferences(std::shared_ptr<CZVNHostController> controller, std::string name,
+                        ZVNEngineModuleFactory factory = ZVNEngineModuleFactory::Default());
+    ~CZVNHostPreferences() override;
+
+    void SetApplicationPath(const std::string& path) { applicationPath_ = path; }
+    const std::string& GetApplicationPath() const { return applicationPath_; }
+    void SetSafeMode(bool safeMode) { safeMode_ = safeMode; }
+    bool GetSafeMode() const { return safeMode_; }
+
+    /** Reads the file, settles the folders, creates the modules, hands out the
+     *  tree and saves it. Answers 1 without a configuration or broker, the
+     *  first non-zero answer of a module's configuration, else 0. */
+    int32_t Configure(std::shared_ptr<IZVNConfiguration> configuration) override;
+    /** Keeps the tree, hands each module its part (not the audio and MIDI
+     *  parts in safe mode) and writes the file. */
+    void SetConfiguration(std::shared_ptr<IZVNConfiguration> configuration) override;
+
+    /** Creates and configures the engine modules in order; answers 0 or the
+     *  first non-zero answer (later modules are then not created). */
+    int32_t CreateEngineModules();
+
+    /** The module of that kind, empty when it was not created. Any thread. */
+    std::shared_ptr<CZVNModule> GetEngineModule(ZVNEngineModule module) const;
+    /** The preference tree. */
+    std::shared_ptr<CZVNPreferencesCfg> GetPreferences() const { return preferences_; }
+    /** Full path of "Preferences.plist"; empty before Configure, and when an
+     *  unreadable file could not be moved aside. */
+    const std::string& GetPreferenceFile() const { return preferenceFile_; }
+    /** Where an unreadable preference file was moved; empty when none was. */
+    const std::string& GetKeptAsidePath() const { return keptAside_; }
+
+    /** The plug-in folder installed with the application:
+     *  <prefix>/lib/<name>/vst/ for an application at <prefix>/bin/<name>. */
+    static std::string InstalledPlugInFolder(const std::string& applicationPath);
+
+private:
+    void LoadPreferenceFile();
+    void Save();
+    void Keep(ZVNEngineModule module, std::shared_ptr<CZVNModule> instance);
+    void SendStartRequest(const char* address, const char* category, const char* id);
+
+    ZVNEngineModuleFactory factory_;
+    std::shared_ptr<CZVNPreferencesCfg> preferences_;
+    std::string applicationPath_;
+    bool safeMode_ = false;
+    std::string preferenceFile_;
+    std::string keptAside_;
+
+    mutable std::mutex modulesMutex_;
+    std::array<std::shared_ptr<CZVNModule>, kZVNEngineModuleCount> modules_;
+};

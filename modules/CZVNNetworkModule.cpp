@@ -1,0 +1,202 @@
+#include "CZVNNetworkModule.h"
+
+#include "CZVNConfigMessage.h"
+#include "CZVNDictionary.h"
+#include "CZVNHostController.h"
+#include "CZVNNetworkCfg.h"
+#include "IZVNUnknown.h"
+#include "ZVNEventVocabulary.h"
+#include "platform/network/NetworkLibrary.h"
+
+#include <QCoreApplication>
+#include <QHostAddress>
+
+#include <dlfcn.h>
+#include <iostream>
+
+namespace {
+
+constexpr const char* kCannotInitialize = QT_TRANSLATE_NOOP("CZVNNetworkModule", "Can't initialize network module!");
+constexpr const char* kCannotStart = QT_TRANSLATE_NOOP("CZVNNetworkModule", "Can't start TCP/IP server!");
+constexpr const char* kDefaultAddress = "127.0.0.1";
+constexpr int32_t kDefaultPort = 5001;
+
+std::string Translated(const char* text)
+{
+    return QCoreApplication::translate("CZVNNetworkModule", text).toStdString();
+}
+
+// The broker keeps the server alive as one of its objects.
+class ServerHolder final : public IZVNUnknown {
+public:
+    explicit ServerHolder(std::shared_ptr<kg::network::INetworkServer> server) : server_(std::move(server)) {}
+    int32_t queryInterface(const ZVN_FUID& iid, std::shared_ptr<IZVNUnknown>& out) override
+    {
+        return AnswerQuery(iid, IID_IZVNUnknown, out);
+    }
+
+private:
+    std::shared_ptr<kg::network::INetworkServer> server_;
+};
+
+// The library stays loaded once loaded: the server's code lives in it, and
+// the broker may hold the server until the very end.
+void* OpenLibrary(const std::string& folder, std::string& error)
+{
+    if (folder.empty()) {
+        error = "no application folder";
+        return nullptr;
+    }
+    std::string path = folder;
+    if (path.back() != '/')
+        path += '/';
+    path += CZVNNetworkModule::kLibraryFileName;
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        const char* reason = dlerror();
+        error = reason ? reason : path;
+    }
+    return handle;
+}
+
+} // namespace
+
+CZVNNetworkModule::CZVNNetworkModule(std::shared_ptr<CZVNHostController> controller, std::string name)
+    : CZVNModule(std::move(controller), std::move(name))
+{
+    AddEventName(zvnevent::kNetworkingEvent);
+    RegisterWithController(zvnevent::kEngineConnection);
+}
+
+CZVNNetworkModule::~CZVNNetworkModule()
+{
+    UnregisterFromController();
+    StopServer();
+}
+
+int32_t CZVNNetworkModule::Configure(std::shared_ptr<IZVNConfiguration> configuration)
+{
+    network_ = std::dynamic_pointer_cast<CZVNNetworkCfg>(configuration);
+    return CZVNModule::Configure(std::move(configuration));
+}
+
+void CZVNNetworkModule::SetConfiguration(std::shared_ptr<IZVNConfiguration> configuration)
+{
+    network_ = std::dynamic_pointer_cast<CZVNNetworkCfg>(configuration);
+    CZVNModule::SetConfiguration(std::move(configuration));
+    ApplyServerSetting();
+}
+
+int32_t CZVNNetworkModule::ApplyServerSetting()
+{
+    if (!network_)
+        return 0;
+    const ZVNTribool enabled = network_->GetServerEnabled();
+    if (!started_)
+        return bool(enabled == true) ? StartServer() : 0;
+    if (bool(enabled == false)) {
+        // Switched off: stop the server; a later configuration may start it again.
+        StopServer();
+        started_ = false;
+    }
+    return 0;
+}
+
+int32_t CZVNNetworkModule::StartServer()
+{
+    if (safeMode_) {
+        if (!safeModeReported_)
+            PostErrorToGui("The network server does not start in safe mode.", zvnevent::kInfoMessage);
+        safeModeReported_ = true;
+        return 0;
+    }
+
+    std::string address = network_->GetServerIPAddress();
+    if (address.empty() || address == "localhost")
+        address = kDefaultAddress;
+    const QHostAddress host(QString::fromStdString(address));
+    if (host.isNull() || !host.isLoopback()) {
+        PostErrorToGui(Translated(kCannotStart) + " The server listens on a loopback address only, not on \"" +
+                       network_->GetServerIPAddress() + "\".");
+        return 1;
+    }
+    int32_t port = network_->GetServerPort();
+    if (port == kZVNUnsetLong)
+        port = kDefaultPort;
+    if (port < 1 || port > 65535) {
+        PostErrorToGui(Translated(kCannotStart) + " The port " + std::to_string(port) + " is out of range.");
+        return 1;
+    }
+
+    std::string error;
+    void* library = OpenLibrary(libraryFolder_, error);
+    kg::network::INetworkFactory* factory = nullptr;
+    if (library != nullptr) {
+        auto entry =
+            reinterpret_cast<kg::network::GetObjectFactoryFn>(dlsym(library, kg::network::kFactoryEntryName));
+        if (entry == nullptr)
+            error = std::string("no entry point ") + kg::network::kFactoryEntryName;
+        else if ((factory = entry()) == nullptr)
+            error = "no object factory";
+    }
+    std::shared_ptr<kg::network::INetworkServer> server;
+    if (factory != nullptr &&
+        (factory->CreateInstance(kg::network::kServerClassId, kg::network::kServerInterfaceId, &server) != 0 ||
+         !server))
+        error = "no server object";
+    if (!server) {
+        std::cerr << "Network library: " << error << std::endl;
+        PostErrorToGui(Translated(kCannotInitialize));
+        return 1;
+    }
+
+    if (server->Listen(address.c_str(), uint16_t(port)) != 0 || server->CheckStarted() != 0) {
+        server->Shutdown();
+        started_ = true;
+        PostErrorToGui(Translated(kCannotStart));
+        return 1;
+    }
+    server->SetEventCallback(&CZVNNetworkModule::OnNetworkEvent, this);
+    server->SetStatusCallback(&CZVNNetworkModule::OnNetworkStatus, this);
+    if (auto controller = GetController())
+        controller->AddObject(std::make_shared<ServerHolder>(server));
+    server_ = std::move(server);
+    started_ = true;
+    return 0;
+}
+
+void CZVNNetworkModule::StopServer()
+{
+    if (!server_)
+        return;
+    server_->SetEventCallback(nullptr, nullptr);
+    server_->SetStatusCallback(nullptr, nullptr);
+    server_->Shutdown();
+    server_.reset();
+}
+
+void CZVNNetworkModule::OnNetworkEvent(void* context, int32_t flags, const char* text, size_t size) noexcept
+{
+    try {
+        auto* self = static_cast<CZVNNetworkModule*>(context);
+        const std::string value(text != nullptr ? text : "", text != nullptr ? size : 0);
+        if (flags & kg::network::kDataReceived) {
+            if (!(flags & kg::network::kConfigMessage))
+                return;
+            // Read as data into a message of our own; it goes nowhere.
+            auto message = std::make_shared<CZVNConfigMessage>();
+            if (message->GetDictionary()->DeserializeFromString(value) == 0) {
+                message->SetLocal(1);
+                self->received_.fetch_add(1, std::memory_order_acq_rel);
+            }
+        } else if (flags & kg::network::kClientConnected) {
+            std::cout << "Client on IP: " << value << " connected to the server!" << std::endl;
+        } else if (flags & kg::network::kClientDisconnected) {
+            std::cout << "Client on IP: " << value << " disconnected from the server!" << std::endl;
+        }
+    } catch (...) {
+        // Nothing may cross back into the library.
+    }
+}
+
+void CZVNNetworkModule::OnNetworkStatus(void*, int32_t, const char*, size_t) noexcept {}

@@ -1,0 +1,129 @@
+#include "CZVNProgramManager.h"
+
+#include "CZVNBankInfoCfg.h"
+#include "CZVNConfigMessage.h"
+#include "CZVNDataEvent.h"
+#include "CZVNDictionary.h"
+#include "CZVNProgramBankCfg.h"
+#include "CZVNProgramCfg.h"
+#include "ZVNEventVocabulary.h"
+#include "ZVNKeepAside.h"
+#include "ZVNKeyAddress.h"
+
+#include <filesystem>
+#include <system_error>
+
+CZVNProgramManager::CZVNProgramManager(std::shared_ptr<CZVNHostController> controller, std::string name)
+    : CZVNModule(std::move(controller), std::move(name))
+{
+    AddEventName(zvnevent::kProgramManagerEvent);
+    RegisterWithController(zvnevent::kEngineConnection);
+}
+
+CZVNProgramManager::~CZVNProgramManager()
+{
+    UnregisterFromController();
+    if (!bankPath_.empty() && bank_ && SaveBank(bankPath_) != 0)
+        PostErrorToGui("The program bank could not be written to \"" + bankPath_ + "\".");
+}
+
+int32_t CZVNProgramManager::queryInterface(const ZVN_FUID& iid, std::shared_ptr<IZVNUnknown>& out)
+{
+    if (CZVNModule::queryInterface(iid, out) == 0)
+        return 0;
+    return AnswerQuery(iid, IID_IZVNProgramManager, out);
+}
+
+int32_t CZVNProgramManager::LoadBank(const std::string& path)
+{
+    if (!bank_)
+        return 1;
+    return bank_->GetDictionary()->DeserializeFromFile(path);
+}
+
+int32_t CZVNProgramManager::SaveBank(const std::string& path)
+{
+    if (!bank_)
+        return 1;
+    return bank_->GetDictionary()->SerializeToFile(path);
+}
+
+int32_t CZVNProgramManager::Configure(std::shared_ptr<IZVNConfiguration> configuration)
+{
+    bank_ = std::dynamic_pointer_cast<CZVNProgramBankCfg>(configuration);
+    const int32_t result = CZVNModule::Configure(std::move(configuration));
+    if (bankPath_.empty() || !bank_)
+        return result;
+
+    std::error_code ec;
+    const bool exists = std::filesystem::exists(bankPath_, ec);
+    if (LoadBank(bankPath_) == 0)
+        return result;
+    if (bank_->GetBankInfo())
+        bank_->GetBankInfo()->SetDefaults();
+    if (exists) {
+        // The file is there but does not read: keep it, never write over it.
+        keptAside_ = ZVNKeepFileAside(bankPath_);
+        if (!keptAside_.empty()) {
+            PostErrorToGui("The program bank \"" + bankPath_ + "\" could not be read. It was kept as \"" +
+                           keptAside_ + "\".");
+        } else {
+            PostErrorToGui("The program bank \"" + bankPath_ +
+                           "\" could not be read and could not be moved aside; it will not be written.");
+            bankPath_.clear();
+        }
+    }
+    return result;
+}
+
+void CZVNProgramManager::SetConfiguration(std::shared_ptr<IZVNConfiguration> configuration)
+{
+    bank_ = std::dynamic_pointer_cast<CZVNProgramBankCfg>(configuration);
+    CZVNModule::SetConfiguration(std::move(configuration));
+}
+
+int32_t CZVNProgramManager::OnCreateConfiguration(const std::string& data)
+{
+    if (!bank_)
+        return 1;
+    auto program = std::make_shared<CZVNProgramCfg>();
+    if (program->GetDictionary()->DeserializeFromString(data) != 0)
+        return 1;
+    auto& programs = bank_->GetPrograms();
+    programs[GetLastKey(programs) + 1] = program;
+    SetConfiguration(GetConfiguration());
+    return 0;
+}
+
+void CZVNProgramManager::ProcessMessage(const std::shared_ptr<IZVNMessage>& message)
+{
+    const auto* event = dynamic_cast<const CZVNEvent*>(message.get());
+    if (event && event->GetEventType() == zvnevent::kProgramManagerEvent) {
+        const auto* withPath = dynamic_cast<const CZVNDataEvent<std::string>*>(event);
+        const std::string path = withPath ? withPath->GetValue() : std::string();
+        if (event->GetEventId() == zvnevent::kProgramBankSave) {
+            OnProgramBankSave(path);
+            return;
+        }
+        if (event->GetEventId() == zvnevent::kProgramBankLoad) {
+            OnProgramBankLoad(path);
+            return;
+        }
+    }
+    CZVNModule::ProcessMessage(message);
+}
+
+void CZVNProgramManager::OnProgramBankSave(const std::string& path)
+{
+    if (SaveBank(path) != 0)
+        PostErrorToGui("The program bank could not be written to \"" + path + "\".");
+}
+
+void CZVNProgramManager::OnProgramBankLoad(const std::string& path)
+{
+    if (LoadBank(path) != 0) {
+        PostErrorToGui("The program bank \"" + path + "\" could not be loaded.");
+        return;
+    }
+    SendConfigMessage(GetName(), CZVNConfigMessage::kLoad, GetConfiguration());
+}

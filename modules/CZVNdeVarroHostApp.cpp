@@ -1,0 +1,77 @@
+#include "CZVNdeVarroHostApp.h"
+
+#include "CZVNApplicationCfg.h"
+#include "CZVNConfigMessage.h"
+#include "CZVNEvent.h"
+#include "CZVNGeneralAppCfg.h"
+#include "CZVNHostController.h"
+#include "CZVNHostPreferences.h"
+#include "CZVNPreferencesCfg.h"
+#include "CZVNProgramBankCfg.h"
+#include "CZVNProgramManager.h"
+#include "ZVNEventVocabulary.h"
+
+namespace {
+constexpr const char* kPreferencesAddress = "<dict><key>Preferences</key></dict>";
+constexpr const char* kProgramBankAddress = "<dict><key>Program Bank</key></dict>";
+} // namespace
+
+CZVNdeVarroHostApp::CZVNdeVarroHostApp(std::shared_ptr<CZVNHostController> controller, std::string name,
+                                       ZVNEngineModuleFactory factory)
+    : CZVNModule(std::move(controller), std::move(name)), factory_(std::move(factory))
+{
+    AddEventName(zvnevent::kAudioInterfaceEvent);
+    AddEventName(zvnevent::kProgramEvent);
+    AddEventName(zvnevent::kProgramManagerEvent);
+    AddEventName(zvnevent::kApplicationEvent);
+    RegisterWithController(zvnevent::kEngineConnection);
+}
+
+CZVNdeVarroHostApp::~CZVNdeVarroHostApp()
+{
+    if (auto controller = GetController())
+        controller->SendMessage(std::make_shared<CZVNEvent>(zvnevent::kEngineConnection, GetId(), zvnevent::kBroadcast,
+                                                            zvnevent::kGeneralEvent, zvnevent::kModuleExit));
+    UnregisterFromController();
+    programManager_.reset();
+    preferences_.reset();
+}
+
+int32_t CZVNdeVarroHostApp::Configure(std::shared_ptr<IZVNConfiguration> configuration)
+{
+    application_ = std::dynamic_pointer_cast<CZVNApplicationCfg>(configuration);
+    CZVNModule::Configure(std::move(configuration));
+    startResult_ = StartEngine();
+    return startResult_;
+}
+
+int32_t CZVNdeVarroHostApp::StartEngine()
+{
+    if (!application_)
+        return 1;
+    preferences_ = std::make_shared<CZVNHostPreferences>(GetController(), kPreferencesAddress, factory_);
+    preferences_->SetApplicationPath(applicationPath_);
+    preferences_->SetSafeMode(safeMode_);
+    if (const int32_t result = preferences_->Configure(application_->GetPreferences()); result != 0)
+        return result;
+
+    programManager_ = std::make_shared<CZVNProgramManager>(GetController(), kProgramBankAddress);
+    programManager_->SetBankPath(application_->GetPreferences()->GetGeneralPreferences()->GetLastProgramBankPath());
+    if (const int32_t result = programManager_->Configure(application_->GetProgramBank()); result != 0)
+        return result;
+
+    SendConfigMessage(GetName(), CZVNConfigMessage::kLoad, GetConfiguration());
+    return 0;
+}
+
+void CZVNdeVarroHostApp::SetConfiguration(std::shared_ptr<IZVNConfiguration> configuration)
+{
+    application_ = std::dynamic_pointer_cast<CZVNApplicationCfg>(configuration);
+    CZVNModule::SetConfiguration(std::move(configuration));
+    if (!application_)
+        return;
+    if (preferences_)
+        preferences_->SetConfiguration(application_->GetPreferences());
+    if (programManager_)
+        programManager_->SetConfiguration(application_->GetProgramBank());
+}

@@ -1,0 +1,129 @@
+#include "ZVNDefaultProgram.h"
+
+#include "CZVNApplicationCfg.h"
+#include "CZVNChainCfg.h"
+#include "CZVNChainContentCfg.h"
+#include "CZVNChainContentsCfg.h"
+#include "CZVNChainsCfg.h"
+#include "CZVNConfigMessage.h"
+#include "CZVNDictionary.h"
+#include "CZVNEffectModuleCfg.h"
+#include "CZVNHostController.h"
+#include "CZVNPreferencesCfg.h"
+#include "CZVNProgramCfg.h"
+#include "ZVNEventVocabulary.h"
+#include "ZVNKeyAddress.h"
+#include "ZVNParameterMessage.h"
+
+namespace {
+
+constexpr const char* kMIDIAddress = "<dict><key>MIDI Interface Configuration</key></dict>";
+constexpr const char* kProgramAddress = "<dict><key>Current Program</key></dict>";
+constexpr int32_t kMidiInputsEnabled = 5;
+constexpr int32_t kMidiOutputsEnabled = 6;
+constexpr int32_t kTargetChainId = 0;
+
+std::shared_ptr<CZVNChainCfg> MakeChain(const char* name, int32_t content)
+{
+    auto chain = std::make_shared<CZVNChainCfg>();
+    chain->SetChainName(name);
+    chain->SetChainType(name);
+    chain->SetContentID(content);
+    return chain;
+}
+
+void AddChannels(CZVNChainCfg& chain, int32_t channels)
+{
+    for (int32_t i = 0; i < channels; ++i) {
+        chain.GetInputChannelsSetup().push_back(i);
+        chain.GetOutputChannelsSetup().push_back(i);
+        chain.GetInputLevels().push_back(1.0f);
+        chain.GetOutputLevels().push_back(1.0f);
+        chain.GetChannelNames().push_back("Channel " + std::to_string(i));
+    }
+}
+
+std::shared_ptr<CZVNEffectModuleCfg> MakeEffect(const std::string& name)
+{
+    auto effect = std::make_shared<CZVNEffectModuleCfg>();
+    effect->SetName(name);
+    return effect;
+}
+
+bool EffectNamed(const ZVNObjectMap& effects, int32_t key, const std::string& name)
+{
+    const auto found = effects.find(key);
+    if (found == effects.end())
+        return false;
+    const auto effect = std::dynamic_pointer_cast<CZVNEffectModuleCfg>(found->second);
+    return effect && effect->GetName() == name;
+}
+
+} // namespace
+
+std::shared_ptr<CZVNProgramCfg> BuildDefaultProgram(const std::string& effectName, int32_t channels)
+{
+    auto program = std::make_shared<CZVNProgramCfg>();
+    auto input = MakeChain("Input", 0);
+    auto inputContent = std::make_shared<CZVNChainContentCfg>();
+    AddChannels(*input, channels);
+    auto crosspoint = MakeEffect(MakeCrosspointName(channels, channels));
+    auto plugIn = MakeEffect(effectName);
+    auto output = MakeChain("Output", 1);
+    auto outputContent = std::make_shared<CZVNChainContentCfg>();
+    AddChannels(*output, channels);
+
+    inputContent->GetEffectModules()[1] = crosspoint;
+    inputContent->GetEffectModules()[0] = plugIn;
+    program->GetChainContents()->GetChainContent()[0] = inputContent;
+    program->GetChainConfigs()->GetChainConfig()[0] = input;
+    program->GetChainContents()->GetChainContent()[1] = outputContent;
+    program->GetChainConfigs()->GetChainConfig()[1] = output;
+    return program;
+}
+
+bool HasUsableProgram(const std::shared_ptr<IZVNConfiguration>& applicationConfiguration,
+                      const std::string& effectName, int32_t channels)
+{
+    const auto application = std::dynamic_pointer_cast<CZVNApplicationCfg>(applicationConfiguration);
+    if (!application)
+        return true;
+    const auto& preferences = application->GetPreferences();
+    const auto program = preferences ? preferences->GetCurrentProgram() : nullptr;
+    if (!program || !program->GetChainConfigs() || !program->GetChainContents())
+        return false;
+    const auto& chains = program->GetChainConfigs()->GetChainConfig();
+    const auto& contents = program->GetChainContents()->GetChainContent();
+    if (chains.size() != 2 || contents.size() != 2 || !chains.count(0) || !chains.count(1))
+        return false;
+    if (const auto first = contents.find(0); first != contents.end()) {
+        const auto content = std::dynamic_pointer_cast<CZVNChainContentCfg>(first->second);
+        if (!content || !EffectNamed(content->GetEffectModules(), 0, effectName) ||
+            !EffectNamed(content->GetEffectModules(), 1, MakeCrosspointName(channels, channels)))
+            return false;
+    }
+    return contents.count(1) != 0;
+}
+
+int32_t CreateDefaultProgram(CZVNHostController& controller,
+                             const std::shared_ptr<IZVNConfiguration>& applicationConfiguration,
+                             const std::string& effectName)
+{
+    const std::string connection = zvnevent::kGuiConnection;
+    controller.PostParameter(
+        ZVNParameterMessage(kMIDIAddress, kZVNDefaultProgramSender, connection, kMidiInputsEnabled, 1.0));
+    controller.PostParameter(
+        ZVNParameterMessage(kMIDIAddress, kZVNDefaultProgramSender, connection, kMidiOutputsEnabled, 0.0));
+
+    if (!HasUsableProgram(applicationConfiguration, effectName, kZVNDefaultChannelCount)) {
+        std::string text;
+        BuildDefaultProgram(effectName, kZVNDefaultChannelCount)->GetDictionary()->SerializeToString(text);
+        controller.SendMessage(std::make_shared<CZVNConfigMessage>(connection, kZVNDefaultProgramSender,
+                                                                   kProgramAddress, std::string(),
+                                                                   CZVNConfigMessage::kMerge, text));
+    }
+
+    controller.PostParameter(ZVNParameterMessage(MakeChainContentEffectKeyAddress(0, 1), kZVNDefaultProgramSender,
+                                                 connection, kTargetChainId, 1.0));
+    return 0;
+}

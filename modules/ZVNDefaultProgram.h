@@ -1,0 +1,42 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class CZVNHostController;
+class CZVNProgramCfg;
+class IZVNConfiguration;
+
+/** The default program, its test and its sending, used by the user-interface
+ *  side at start (the application and the headless engine alike). The
+ *  hosted plug-in is named only by its effect name: "kolGren Free" unless
+ *  the user hosts another scanned plug-in. [main thread] */
+
+inline constexpr const char* kZVNDefaultEffectName = "kolGren Free";
+inline constexpr int32_t kZVNDefaultChannelCount = 2;
+/** Sender id of what CreateDefaultProgram sends. */
+inline constexpr const char* kZVNDefaultProgramSender = "Main Wnd";
+
+/** One input chain (content 0: the effect under key 0, a `channels` x
+ *  `channels` cross point under key 1) and one output chain (content 1,
+ *  empty), both over channels 0..channels-1 at unity gain. */
+std::shared_ptr<CZVNProgramCfg> BuildDefaultProgram(const std::string& effectName = kZVNDefaultEffectName,
+                                                    int32_t channels = kZVNDefaultChannelCount);
+
+/** Whether the current program of `applicationConfiguration` (a
+ *  CZVNApplicationCfg; true when there is none) has the default program's
+ *  shape: exactly chains 0 and 1, exactly contents 0 and 1, and content 0
+ *  holding `effectName` under key 0 and the cross point under key 1. */
+bool HasUsableProgram(const std::shared_ptr<IZVNConfiguration>& applicationConfiguration,
+                      const std::string& effectName = kZVNDefaultEffectName,
+                      int32_t channels = kZVNDefaultChannelCount);
+
+/** Through the user interface's broker `controller` ("GUI Connection"):
+ *  posts "Midi Inputs Enabled" 1.0 and "Midi Outputs Enabled" 0.0 to the MIDI
+ *  interface; when HasUsableProgram answers false, sends the default program
+ *  to "<dict><key>Current Program</key></dict>" (command 2048); then posts
+ *  1.0 to parameter 0 (the target chain) of the input content's cross point.
+ *  Answers 0. */
+int32_t CreateDefaultProgram(CZVNHostController& controller,
+                             const std::shared_ptr<IZVNConfiguration>& applicationConfiguration,
+                             const std::string& effectName = kZVNDefaultEffectName);

@@ -1,0 +1,347 @@
+#include "asio/AsioJackDriver.h"
+
+#include <jack/jack.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#include <cstring>
+#include <xmmintrin.h>
+
+namespace {
+
+void CopyText(char* target, size_t size, const std::string& text)
+{
+    const size_t n = std::min(size - 1, text.size());
+    std::memcpy(target, text.data(), n);
+    target[n] = '\0';
+}
+
+} // namespace
+
+AsioJackDriver::AsioJackDriver(AsioJackDriverOptions options) : options_(std::move(options)) {}
+
+AsioJackDriver::~AsioJackDriver()
+{
+    started_.store(false, std::memory_order_release);
+    if (client_) {
+        // Closing waits for a running process cycle, so the buffers stay
+        // valid until no callback can use them.
+        jack_client_close(client_);
+        client_ = nullptr;
+    }
+}
+
+bool AsioJackDriver::init(void*)
+{
+    if (client_)
+        return true;
+    jack_status_t status{};
+    if (options_.serverName.empty())
+        client_ = jack_client_open(options_.clientName.c_str(), JackNoStartServer, &status);
+    else
+        client_ = jack_client_open(options_.clientName.c_str(),
+                                   static_cast<jack_options_t>(JackNoStartServer | JackServerName), &status,
+                                   options_.serverName.c_str());
+    if (!client_) {
+        error_ = (status & JackServerFailed) || (status & JackServerError)
+                     ? "No JACK server is running"
+                     : "The JACK client could not be opened";
+        return false;
+    }
+    jack_set_process_callback(client_, &AsioJackDriver::ProcessTrampoline, this);
+    jack_set_buffer_size_callback(client_, &AsioJackDriver::BufferSizeTrampoline, this);
+    jack_set_sample_rate_callback(client_, &AsioJackDriver::SampleRateTrampoline, this);
+    jack_set_xrun_callback(client_, &AsioJackDriver::XrunTrampoline, this);
+    jack_set_thread_init_callback(client_, &AsioJackDriver::ThreadInitTrampoline, this);
+    jack_on_shutdown(client_, &AsioJackDriver::ShutdownTrampoline, this);
+    for (int32_t i = 0; i < options_.inputs + options_.outputs; ++i) {
+        const bool input = i < options_.inputs;
+        const int32_t number = input ? i : i - options_.inputs;
+        const std::string name = (input ? "in_" : "out_") + std::to_string(number + 1);
+        jack_port_t* port = jack_port_register(client_, name.c_str(), JACK_DEFAULT_AUDIO_TYPE,
+                                               input ? JackPortIsInput : JackPortIsOutput, 0);
+        if (!port) {
+            error_ = "The JACK port " + name + " could not be registered";
+            jack_client_close(client_);
+            client_ = nullptr;
+            inputPorts_.clear();
+            outputPorts_.clear();
+            return false;
+        }
+        (input ? inputPorts_ : outputPorts_).push_back(port);
+    }
+    return true;
+}
+
+void AsioJackDriver::getDriverName(char* name) { CopyText(name, 32, "JACK"); }
+
+void AsioJackDriver::getErrorMessage(char* message) { CopyText(message, 124, error_); }
+
+std::string AsioJackDriver::ClientName() const { return client_ ? jack_get_client_name(client_) : std::string(); }
+
+ASIOError AsioJackDriver::start()
+{
+    if (!client_ || channels_.empty() || serverGone_.load(std::memory_order_acquire))
+        return ASE_NotPresent;
+    if (mismatch_.load(std::memory_order_acquire))
+        return ASE_InvalidMode;
+    started_.store(true, std::memory_order_release);
+    if (!active_.load(std::memory_order_acquire)) {
+        if (jack_activate(client_) != 0) {
+            started_.store(false, std::memory_order_release);
+            error_ = "The JACK client could not be activated";
+            return ASE_HWMalfunction;
+        }
+        active_.store(true, std::memory_order_release);
+        if (options_.connectPhysicalPorts)
+            ConnectPhysicalPorts();
+    }
+    return ASE_OK;
+}
+
+ASIOError AsioJackDriver::stop()
+{
+    started_.store(false); // sequentially consistent with the callback's count
+    if (!client_)
+        return ASE_NotPresent;
+    if (active_.load(std::memory_order_acquire)) {
+        if (!serverGone_.load(std::memory_order_acquire)) {
+            if (jack_deactivate(client_) != 0)
+                return ASE_HWMalfunction;
+        } else {
+            // The server has gone: nothing deactivates the client any more, so
+            // wait out a callback that may still be running.
+            while (inProcess_.load() != 0)
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+    }
+    active_.store(false, std::memory_order_release);
+    return ASE_OK;
+}
+
+void AsioJackDriver::ConnectPhysicalPorts()
+{
+    const char** capture = jack_get_ports(client_, nullptr, JACK_DEFAULT_AUDIO_TYPE, JackPortIsPhysical | JackPortIsOutput);
+    const char** playback = jack_get_ports(client_, nullptr, JACK_DEFAULT_AUDIO_TYPE, JackPortIsPhysical | JackPortIsInput);
+    for (size_t i = 0; capture && capture[i] && i < inputPorts_.size(); ++i)
+        jack_connect(client_, capture[i], jack_port_name(inputPorts_[i]));
+    for (size_t i = 0; playback && playback[i] && i < outputPorts_.size(); ++i)
+        jack_connect(client_, jack_port_name(outputPorts_[i]), playback[i]);
+    jack_free(capture);
+    jack_free(playback);
+}
+
+ASIOError AsioJackDriver::getChannels(int32_t* inputs, int32_t* outputs)
+{
+    if (!inputs || !outputs)
+        return ASE_InvalidParameter;
+    if (!client_)
+        return ASE_NotPresent;
+    *inputs = static_cast<int32_t>(inputPorts_.size());
+    *outputs = static_cast<int32_t>(outputPorts_.size());
+    return ASE_OK;
+}
+
+ASIOError AsioJackDriver::getLatencies(int32_t* inputLatency, int32_t* outputLatency)
+{
+    if (!inputLatency || !outputLatency)
+        return ASE_InvalidParameter;
+    if (!client_)
+        return ASE_NotPresent;
+    // One period each way: the server's own latencies are the graph's.
+    const auto period = static_cast<int32_t>(jack_get_buffer_size(client_));
+    *inputLatency = period;
+    *outputLatency = period;
+    return ASE_OK;
+}
+
+ASIOError AsioJackDriver::getBufferSize(int32_t* minimum, int32_t* maximum, int32_t* preferred, int32_t* granularity)
+{
+    if (!minimum || !maximum || !preferred || !granularity)
+        return ASE_InvalidParameter;
+    if (!client_)
+        return ASE_NotPresent;
+    const auto period = static_cast<int32_t>(jack_get_buffer_size(client_));
+    *minimum = *maximum = *preferred = period;
+    *granularity = 0;
+    return ASE_OK;
+}
+
+ASIOError AsioJackDriver::canSampleRate(double rate)
+{
+    if (!client_)
+        return ASE_NotPresent;
+    return rate == static_cast<double>(jack_get_sample_rate(client_)) ? ASE_OK : ASE_NoClock;
+}
+
+ASIOError AsioJackDriver::getSampleRate(double* rate)
+{
+    if (!rate)
+        return ASE_InvalidParameter;
+    if (!client_)
+        return ASE_NotPresent;
+    *rate = static_cast<double>(jack_get_sample_rate(client_));
+    return ASE_OK;
+}
+
+ASIOError AsioJackDriver::setSampleRate(double rate) { return canSampleRate(rate); }
+
+ASIOError AsioJackDriver::getSamplePosition(int64_t* position, int64_t* systemTime)
+{
+    if (!position || !systemTime)
+        return ASE_InvalidParameter;
+    if (!client_)
+        return ASE_NotPresent;
+    *position = position_.load(std::memory_order_acquire);
+    *systemTime = static_cast<int64_t>(jack_get_time()) * 1000;
+    return ASE_OK;
+}
+
+ASIOError AsioJackDriver::getChannelInfo(ASIOChannelInfo* info)
+{
+    if (!info)
+        return ASE_InvalidParameter;
+    if (!client_)
+        return ASE_NotPresent;
+    const auto& ports = info->isInput ? inputPorts_ : outputPorts_;
+    if (info->channel < 0 || info->channel >= static_cast<int32_t>(ports.size()))
+        return ASE_InvalidParameter;
+    info->isActive = 1;
+    info->channelGroup = 0;
+    info->type = ASIOSTFloat32LSB;
+    CopyText(info->name, 32, jack_port_short_name(ports[static_cast<size_t>(info->channel)]));
+    return ASE_OK;
+}
+
+ASIOError AsioJackDriver::createBuffers(ASIOBufferInfo* infos, int32_t count, int32_t bufferSize,
+                                        const ASIOCallbacks* callbacks)
+{
+    if (!client_)
+        return ASE_NotPresent;
+    if (active_.load(std::memory_order_acquire))
+        return ASE_InvalidMode;
+    disposeBuffers();
+    if (!infos || count < 0 || !callbacks)
+        return ASE_InvalidParameter;
+    if (bufferSize != static_cast<int32_t>(jack_get_buffer_size(client_)))
+        return ASE_InvalidMode;
+    std::vector<Channel> channels(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+        const auto& ports = infos[i].isInput ? inputPorts_ : outputPorts_;
+        if (infos[i].channelNum < 0 || infos[i].channelNum >= static_cast<int32_t>(ports.size()))
+            return ASE_InvalidParameter;
+        Channel& channel = channels[static_cast<size_t>(i)];
+        channel.input = infos[i].isInput != 0;
+        channel.port = ports[static_cast<size_t>(infos[i].channelNum)];
+        for (auto& half : channel.halves)
+            half.assign(static_cast<size_t>(bufferSize), 0.0f);
+    }
+    channels_ = std::move(channels);
+    for (int32_t i = 0; i < count; ++i)
+        for (int half = 0; half < 2; ++half)
+            infos[i].buffers[half] = channels_[static_cast<size_t>(i)].halves[half].data();
+    callbacks_ = callbacks;
+    bufferSize_ = bufferSize;
+    createdRate_ = static_cast<double>(jack_get_sample_rate(client_));
+    index_ = 0;
+    mismatch_.store(false, std::memory_order_release);
+    return ASE_OK;
+}
+
+ASIOError AsioJackDriver::disposeBuffers()
+{
+    if (active_.load(std::memory_order_acquire))
+        return ASE_InvalidMode;
+    channels_.clear();
+    callbacks_ = nullptr;
+    bufferSize_ = 0;
+    return ASE_OK;
+}
+
+ASIOError AsioJackDriver::controlPanel() { return ASE_NotPresent; }
+
+void AsioJackDriver::Silence(uint32_t frames) noexcept
+{
+    for (jack_port_t* port : outputPorts_)
+        if (void* buffer = jack_port_get_buffer(port, frames))
+            std::memset(buffer, 0, frames * sizeof(float));
+}
+
+int AsioJackDriver::Process(uint32_t frames) noexcept
+{
+    inProcess_.fetch_add(1);
+    const int result = ProcessBlock(frames);
+    inProcess_.fetch_sub(1, std::memory_order_release);
+    return result;
+}
+
+int AsioJackDriver::ProcessBlock(uint32_t frames) noexcept
+{
+    const ASIOCallbacks* callbacks = callbacks_.load(std::memory_order_acquire);
+    if (!started_.load() || mismatch_.load(std::memory_order_acquire) || !callbacks
+        || static_cast<int32_t>(frames) != bufferSize_) {
+        Silence(frames);
+        return 0;
+    }
+    const int32_t index = index_;
+    const size_t bytes = frames * sizeof(float);
+    for (Channel& channel : channels_)
+        if (channel.input)
+            std::memcpy(channel.halves[index].data(), jack_port_get_buffer(channel.port, frames), bytes);
+    if (callbacks->bufferSwitch)
+        callbacks->bufferSwitch(index, 1);
+    for (Channel& channel : channels_)
+        if (!channel.input)
+            std::memcpy(jack_port_get_buffer(channel.port, frames), channel.halves[index].data(), bytes);
+    index_ = index ^ 1;
+    position_.fetch_add(frames, std::memory_order_acq_rel);
+    return 0;
+}
+
+void AsioJackDriver::RequestReset() noexcept
+{
+    mismatch_.store(true, std::memory_order_release);
+    const ASIOCallbacks* callbacks = callbacks_.load(std::memory_order_acquire);
+    if (callbacks && callbacks->asioMessage)
+        callbacks->asioMessage(kAsioResetRequest, 0, nullptr, nullptr);
+}
+
+int AsioJackDriver::ProcessTrampoline(uint32_t frames, void* self)
+{
+    return static_cast<AsioJackDriver*>(self)->Process(frames);
+}
+
+int AsioJackDriver::BufferSizeTrampoline(uint32_t frames, void* self)
+{
+    auto* driver = static_cast<AsioJackDriver*>(self);
+    if (driver->bufferSize_ != 0 && static_cast<int32_t>(frames) != driver->bufferSize_)
+        driver->RequestReset();
+    return 0;
+}
+
+int AsioJackDriver::SampleRateTrampoline(uint32_t rate, void* self)
+{
+    auto* driver = static_cast<AsioJackDriver*>(self);
+    if (driver->bufferSize_ != 0 && static_cast<double>(rate) != driver->createdRate_)
+        driver->RequestReset();
+    return 0;
+}
+
+void AsioJackDriver::ShutdownTrampoline(void* self)
+{
+    static_cast<AsioJackDriver*>(self)->serverGone_.store(true, std::memory_order_release);
+}
+
+int AsioJackDriver::XrunTrampoline(void* self)
+{
+    static_cast<AsioJackDriver*>(self)->xruns_.fetch_add(1, std::memory_order_acq_rel);
+    return 0;
+}
+
+void AsioJackDriver::ThreadInitTrampoline(void*)
+{
+    // Flush denormals to zero (FTZ) and read them as zero (DAZ) on the
+    // process thread.
+    _mm_setcsr(_mm_getcsr() | 0x8040);
+}

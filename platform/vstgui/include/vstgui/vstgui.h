@@ -1,0 +1,17 @@
+#pragma once
+// Everything of the drawing layer at once.
+#include "vstgui/CAnimKnob.h"
+#include "vstgui/CBitmap.h"
+#include "vstgui/CDrawContext.h"
+#include "vstgui/CFrame.h"
+#include "vstgui/CKickButton.h"
+#include "vstgui/CMovieBitmap.h"
+#include "vstgui/CMovieButton.h"
+#include "vstgui/COptionMenu.h"
+#include "vstgui/CSlider.h"
+#include "vstgui/CSplashScreen.h"
+#include "vstgui/CTextEdit.h"
+#include "vstgui/CVerticalSwitch.h"
+#include "vstgui/CVuMeter.h"
+#include "vstgui/PluginGUIEditor.h"
+#include "vstgui/PngResources.h"

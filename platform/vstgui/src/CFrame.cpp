@@ -1,0 +1,471 @@
+#include "vstgui/CFrame.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <cairo-xlib.h>
+#include <cairo.h>
+
+#include "MenuPopup.h"
+#include "hostlibs/HostRunLoop.h"
+#include "vstgui/CDrawContext.h"
+#include "vstgui/COptionMenu.h"
+#include "vstgui/PluginGUIEditor.h"
+
+namespace {
+
+/** Catches X errors while alive instead of the default handler, which
+ *  ends the process (a host may destroy its window before the editor's).
+ *  The handler is the process's, so it is set only around a few calls on
+ *  the main thread and put back. */
+class XErrorTrap {
+public:
+    explicit XErrorTrap(Display* d) : display(d)
+    {
+        XSync(display, False);
+        failed = false;
+        previous = XSetErrorHandler(&Handler);
+    }
+    ~XErrorTrap()
+    {
+        XSync(display, False);
+        XSetErrorHandler(previous);
+    }
+    /** Whether an error arrived so far (syncs first). */
+    bool Failed()
+    {
+        XSync(display, False);
+        return failed;
+    }
+
+private:
+    static int Handler(Display*, XErrorEvent*)
+    {
+        failed = true;
+        return 0;
+    }
+    static inline bool failed = false;
+    Display* display;
+    int (*previous)(Display*, XErrorEvent*) = nullptr;
+};
+
+} // namespace
+
+/** The frame's X11 side: its own display connection, a child window of the
+ *  parent and a cairo surface on it. */
+struct CFrame::Window {
+    Display* display = nullptr;
+    ::Window id = 0;
+    cairo_surface_t* surface = nullptr;
+    int32_t watch = 0;
+
+    ~Window()
+    {
+        if (watch != 0)
+            if (auto* loop = kg::hostlibs::GetHostRunLoop())
+                loop->RemoveWatch(watch);
+        if (surface)
+            cairo_surface_destroy(surface);
+        if (display) {
+            if (id) {
+                XErrorTrap trap(display); // the parent may be gone already
+                XDestroyWindow(display, id);
+            }
+            XCloseDisplay(display);
+        }
+    }
+};
+
+namespace {
+
+int32_t Modifiers(unsigned state)
+{
+    int32_t m = 0;
+    if (state & ShiftMask)
+        m |= kShift;
+    if (state & ControlMask)
+        m |= kControl;
+    if (state & Mod1Mask)
+        m |= kAlt;
+    if (state & Mod4Mask)
+        m |= kApple;
+    return m;
+}
+
+int32_t Buttons(unsigned state)
+{
+    int32_t b = Modifiers(state);
+    if (state & Button1Mask)
+        b |= kLButton;
+    if (state & Button2Mask)
+        b |= kMButton;
+    if (state & Button3Mask)
+        b |= kRButton;
+    return b;
+}
+
+int32_t ButtonBit(unsigned button)
+{
+    switch (button) {
+    case Button1: return kLButton;
+    case Button2: return kMButton;
+    case Button3: return kRButton;
+    default: return 0;
+    }
+}
+
+VstKeyCode KeyFromEvent(XKeyEvent& e)
+{
+    VstKeyCode key;
+    key.modifier = Modifiers(e.state);
+    char text[8] = {};
+    KeySym sym = 0;
+    const int n = XLookupString(&e, text, sizeof text - 1, &sym, nullptr);
+    switch (sym) {
+    case XK_BackSpace: key.virt = VKEY_BACK; break;
+    case XK_Tab: key.virt = VKEY_TAB; break;
+    case XK_Return: key.virt = VKEY_RETURN; break;
+    case XK_KP_Enter: key.virt = VKEY_ENTER; break;
+    case XK_Escape: key.virt = VKEY_ESCAPE; break;
+    case XK_Left: key.virt = VKEY_LEFT; break;
+    case XK_Right: key.virt = VKEY_RIGHT; break;
+    case XK_Up: key.virt = VKEY_UP; break;
+    case XK_Down: key.virt = VKEY_DOWN; break;
+    case XK_Home: key.virt = VKEY_HOME; break;
+    case XK_End: key.virt = VKEY_END; break;
+    case XK_Delete: key.virt = VKEY_DELETE; break;
+    default:
+        if (n == 1 && static_cast<unsigned char>(text[0]) >= 0x20 && text[0] != 0x7f)
+            key.character = static_cast<unsigned char>(text[0]);
+        break;
+    }
+    return key;
+}
+
+void OnReadable(void* frame)
+{
+    static_cast<CFrame*>(frame)->processEvents();
+}
+
+} // namespace
+
+CFrame::CFrame(const CRect& s, void* parent, PluginGUIEditor* ed) : CFrame(s, ed)
+{
+    systemWindow = parent;
+    if (!parent)
+        return;
+    auto w = std::make_unique<Window>();
+    w->display = XOpenDisplay(nullptr);
+    if (!w->display)
+        return;
+    const ::Window parentId = static_cast<::Window>(reinterpret_cast<uintptr_t>(parent));
+    XWindowAttributes pa;
+    {
+        // A parent id that names no window leaves the frame offscreen.
+        XErrorTrap trap(w->display);
+        if (!XGetWindowAttributes(w->display, parentId, &pa) || trap.Failed())
+            return;
+        w->id = XCreateSimpleWindow(w->display, parentId, 0, 0, static_cast<unsigned>(s.width()),
+                                    static_cast<unsigned>(s.height()), 0, 0, 0);
+        if (trap.Failed()) {
+            w->id = 0;
+            return;
+        }
+    }
+    XSelectInput(w->display, w->id,
+                 ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
+                     KeyReleaseMask | StructureNotifyMask);
+    XMapWindow(w->display, w->id);
+    w->surface = cairo_xlib_surface_create(w->display, w->id, pa.visual, s.width(), s.height());
+    XFlush(w->display);
+    if (auto* loop = kg::hostlibs::GetHostRunLoop())
+        w->watch = loop->AddWatch(ConnectionNumber(w->display), &OnReadable, this);
+    window = std::move(w);
+}
+
+CFrame::CFrame(const CRect& s, PluginGUIEditor* ed) : CViewContainer(CRect(0, 0, s.width(), s.height()), nullptr), editor(ed)
+{
+    parentFrame = this;
+    backBuffer = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, s.width()), std::max(1, s.height()));
+    backgroundColor = kBlackCColor;
+    invalidArea = size;
+}
+
+CFrame::~CFrame()
+{
+    setModalView(nullptr);
+    focusView = nullptr;
+    mouseView = nullptr;
+    CViewContainer::removeAll(true);
+    window.reset();
+    cairo_surface_destroy(backBuffer);
+}
+
+bool CFrame::isWindowOpen() const
+{
+    return window && window->id != 0;
+}
+
+unsigned long CFrame::getWindowId() const
+{
+    return window ? window->id : 0;
+}
+
+int CFrame::getConnectionFd() const
+{
+    return window && window->display ? ConnectionNumber(window->display) : -1;
+}
+
+cairo_surface_t* CFrame::getBackBuffer() const
+{
+    return backBuffer;
+}
+
+void CFrame::invalidRect(const CRect& rect)
+{
+    CRect r = rect;
+    r.bound(size);
+    invalidArea.unite(r);
+}
+
+void CFrame::invalid()
+{
+    invalidArea = size;
+}
+
+void CFrame::paint(const CRect& area)
+{
+    {
+        CDrawContext context(backBuffer);
+        context.setClipRect(area);
+        CViewContainer::drawRect(&context, area);
+        if (modalView && !children.empty() && children.back() != modalView && modalView->getViewSize().rectOverlap(area)) {
+            context.setClipRect(area);
+            modalView->drawRect(&context, area);
+        }
+    }
+    cairo_surface_flush(backBuffer);
+    if (isWindowOpen() && window->surface) {
+        cairo_t* cr = cairo_create(window->surface);
+        cairo_set_source_surface(cr, backBuffer, 0, 0);
+        cairo_rectangle(cr, area.left, area.top, area.width(), area.height());
+        cairo_fill(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(window->surface);
+        XFlush(window->display);
+    }
+}
+
+void CFrame::idle()
+{
+    CRect region = invalidArea;
+    invalidArea = CRect();
+    collectDirty(region);
+    region.bound(size);
+    if (!region.isEmpty())
+        paint(region);
+}
+
+void CFrame::drawAll()
+{
+    invalidArea = CRect();
+    paint(size);
+}
+
+bool CFrame::writePng(const std::filesystem::path& file) const
+{
+    return cairo_surface_write_to_png(backBuffer, file.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+int CFrame::processEvents()
+{
+    if (!isWindowOpen())
+        return 0;
+    int count = 0;
+    Display* d = window->display;
+    while (XPending(d) > 0) {
+        XEvent e;
+        XNextEvent(d, &e);
+        ++count;
+        switch (e.type) {
+        case Expose:
+            invalidRect(CRect(e.xexpose.x, e.xexpose.y, e.xexpose.x + e.xexpose.width,
+                              e.xexpose.y + e.xexpose.height));
+            break;
+        case ButtonPress: {
+            const CPoint p(e.xbutton.x, e.xbutton.y);
+            const int32_t mods = Buttons(e.xbutton.state);
+            if (e.xbutton.button == Button4 || e.xbutton.button == Button5)
+                mouseWheel(p, e.xbutton.button == Button4 ? 1.0f : -1.0f, mods);
+            else if (const int32_t bit = ButtonBit(e.xbutton.button))
+                mouseDown(p, mods | bit);
+            break;
+        }
+        case ButtonRelease:
+            if (const int32_t bit = ButtonBit(e.xbutton.button))
+                mouseUp(CPoint(e.xbutton.x, e.xbutton.y), (Buttons(e.xbutton.state) & ~kModifierMask) | bit |
+                                                              Modifiers(e.xbutton.state));
+            break;
+        case MotionNotify:
+            mouseMoved(CPoint(e.xmotion.x, e.xmotion.y), Buttons(e.xmotion.state));
+            break;
+        case KeyPress:
+            keyDown(KeyFromEvent(e.xkey));
+            break;
+        default:
+            break;
+        }
+    }
+    idle();
+    return count;
+}
+
+void CFrame::mouseDown(CPoint where, int32_t buttons)
+{
+    if (focusView && !focusView->getViewSize().pointInside(where))
+        setFocusView(nullptr);
+    mouseView = nullptr;
+    if (modalView) {
+        if (!modalView->getMouseableArea().pointInside(where))
+            return;
+        CPoint p = where;
+        if (modalView->onMouseDown(p, buttons) == kMouseEventHandled)
+            mouseView = modalView;
+        return;
+    }
+    CPoint p = where;
+    if (CViewContainer::onMouseDown(p, buttons) == kMouseEventHandled)
+        mouseView = this;
+}
+
+void CFrame::mouseUp(CPoint where, int32_t buttons)
+{
+    CView* v = mouseView;
+    mouseView = nullptr;
+    if (v == this)
+        CViewContainer::onMouseUp(where, buttons);
+    else if (v)
+        v->onMouseUp(where, buttons);
+}
+
+void CFrame::mouseMoved(CPoint where, int32_t buttons)
+{
+    if (mouseView == this)
+        CViewContainer::onMouseMoved(where, buttons);
+    else if (mouseView)
+        mouseView->onMouseMoved(where, buttons);
+}
+
+bool CFrame::mouseWheel(CPoint where, float distance, int32_t buttons)
+{
+    if (modalView)
+        return modalView->getMouseableArea().pointInside(where) && modalView->onWheel(where, distance, buttons);
+    return CViewContainer::onWheel(where, distance, buttons);
+}
+
+bool CFrame::keyDown(VstKeyCode key)
+{
+    if (focusView)
+        return focusView->onKeyDown(key) == 1;
+    return false;
+}
+
+bool CFrame::setModalView(CView* view)
+{
+    if (view && modalView)
+        return false;
+    if (modalView) {
+        CView* old = modalView;
+        modalView = nullptr;
+        if (mouseView == old)
+            mouseView = nullptr;
+        invalidRect(old->getViewSize());
+        if (modalAdded)
+            CViewContainer::removeView(old, true);
+        modalAdded = false;
+        old->forget();
+    }
+    if (view) {
+        view->remember();
+        modalView = view;
+        modalAdded = !isChild(view);
+        if (modalAdded) {
+            view->remember();
+            addView(view);
+        } else {
+            invalidRect(view->getViewSize());
+        }
+    }
+    return true;
+}
+
+void CFrame::setFocusView(CView* view)
+{
+    if (view == focusView)
+        return;
+    CView* old = focusView;
+    focusView = view;
+    if (old)
+        old->looseFocus();
+    if (view) {
+        view->takeFocus();
+        // Keys go to the window that has the input focus: ask for it.
+        if (isWindowOpen()) {
+            XErrorTrap trap(window->display);
+            XSetInputFocus(window->display, window->id, RevertToParent, CurrentTime);
+        }
+    }
+}
+
+void CFrame::forgetView(CView* view)
+{
+    if (focusView == view)
+        setFocusView(nullptr);
+    if (mouseView == view)
+        mouseView = nullptr;
+    if (modalView == view) {
+        modalView = nullptr;
+        modalAdded = false;
+        view->forget();
+    }
+}
+
+bool CFrame::removeView(CView* view, bool withForget)
+{
+    if (!isChild(view))
+        return false;
+    forgetView(view);
+    if (mouseView == this)
+        mouseView = nullptr;
+    return CViewContainer::removeView(view, withForget);
+}
+
+bool CFrame::removeAll(bool withForget)
+{
+    while (!children.empty())
+        removeView(children.back(), withForget);
+    return true;
+}
+
+void CFrame::beginEdit(int32_t tag)
+{
+    if (editor)
+        editor->beginEdit(tag);
+}
+
+void CFrame::endEdit(int32_t tag)
+{
+    if (editor)
+        editor->endEdit(tag);
+}
+
+std::pair<COptionMenu*, int32_t> CFrame::popupMenu(COptionMenu* menu, CPoint where)
+{
+    if (menuChooser)
+        return menuChooser(menu, where);
+    if (!isWindowOpen())
+        return {nullptr, -1};
+    auto result = RunMenuPopup(window->display, window->id, menu, where);
+    // Events of the frame's own window that arrived meanwhile are read next.
+    return result;
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The pop-up list of an option menu as override-redirect X11 windows.
+#include <X11/Xlib.h>
+
+#include <utility>
+
+#include "vstgui/CRect.h"
+
+class COptionMenu;
+
+/** Shows `menu` below-right of `where` (coordinates of `frameWindow`),
+ *  grabs pointer and keyboard and runs until an enabled entry is chosen
+ *  (press or release on it), the user clicks outside every open list or
+ *  presses Escape. Hovering an entry with a submenu opens it to the right.
+ *  Answers the menu chosen in and the entry index, or null and -1. */
+std::pair<COptionMenu*, int> RunMenuPopup(Display* display, Window frameWindow, COptionMenu* menu, CPoint where);
+
+/** Height of one entry and of a separator in the pop-up list, in pixels. */
+inline constexpr int kMenuEntryHeight = 20;
+inline constexpr int kMenuSeparatorHeight = 9;

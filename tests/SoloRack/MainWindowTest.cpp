@@ -1,0 +1,208 @@
+#include "AppTestSupport.h"
+#include "CZVNASIOCfg.h"
+#include "CZVNApplicationCfg.h"
+#include "CZVNConfigMessage.h"
+#include "CZVNDataEvent.h"
+#include "CZVNPlugInEditorWidget.h"
+#include "CZVNPreferencesCfg.h"
+#include "CZVNSoloRackMainWnd.h"
+#include "HostMain.h"
+#include "ZVNKeyAddress.h"
+
+#include <QAction>
+#include <QLocale>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTranslator>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+
+using soloracktest::AppUnderTest;
+using soloracktest::Recorder;
+
+namespace {
+
+constexpr const char* kAsio = "<dict><key>ASIO Host Configuration</key></dict>";
+constexpr const char* kMidi = "<dict><key>MIDI Interface Configuration</key></dict>";
+
+QAction* Action(CZVNSoloRackMainWnd& window, const char* name)
+{
+    return window.findChild<QAction*>(QString::fromLatin1(name));
+}
+
+// The engine's audio module publishing its configuration with "Running".
+void PublishRunning(Recorder& audio, bool running)
+{
+    auto asio = std::make_shared<CZVNASIOCfg>();
+    asio->SetRunning(running);
+    audio.SendConfigMessage(kAsio, CZVNConfigMessage::kMerge, asio);
+}
+
+void AnswerEditor(Recorder& effect, int32_t width, int32_t height)
+{
+    auto answer = std::make_shared<CZVNDataEvent<std::pair<int32_t, void*>>>(
+        zvnevent::kEngineConnection, effect.GetId(), effect.GetName(), zvnevent::kFxModuleEvent,
+        zvnevent::kFxEditorAttached);
+    answer->SetValue(CZVNPlugInEditorWidget::PackSize(width, height));
+    effect.GetController()->SendMessage(answer);
+}
+
+} // namespace
+
+TEST(MainWindow, PowerOnAndOffHaveTheirOwnShortcutsAndFollowRunning)
+{
+    AppUnderTest test;
+    Recorder audio(test.Engine(), kAsio, {zvnevent::kAudioInterfaceEvent});
+    Recorder midi(test.Engine(), kMidi, {zvnevent::kMIDIInterfaceEvent});
+    test.Start();
+    CZVNSoloRackMainWnd& window = *test.App().GetMainWindow();
+    QAction* on = Action(window, "actionPower_On");
+    QAction* off = Action(window, "actionPower_Off");
+    ASSERT_TRUE(on && off);
+    EXPECT_FALSE(on->shortcut().isEmpty());
+    EXPECT_FALSE(off->shortcut().isEmpty());
+    EXPECT_NE(on->shortcut(), off->shortcut()) << "one key for both does nothing while both are enabled";
+    EXPECT_EQ(window.GetStatusText(), "Power Off");
+
+    on->trigger();
+    EXPECT_EQ(audio.seen, std::vector<std::string>{"DriverStart"});
+    EXPECT_EQ(midi.seen, std::vector<std::string>{"MIDIStart"});
+    PublishRunning(audio, true);
+    EXPECT_EQ(window.GetStatusText(), "Power On");
+    EXPECT_FALSE(on->isEnabled());
+    EXPECT_TRUE(off->isEnabled());
+
+    off->trigger();
+    EXPECT_EQ(audio.seen.back(), "DriverStop");
+    EXPECT_EQ(midi.seen.back(), "MIDIStop");
+    PublishRunning(audio, false);
+    EXPECT_EQ(window.GetStatusText(), "Power Off");
+    EXPECT_TRUE(on->isEnabled());
+    EXPECT_FALSE(off->isEnabled());
+}
+
+TEST(MainWindow, ClosingStopsTheDriverEvenWhenItIsStopped)
+{
+    AppUnderTest test;
+    Recorder audio(test.Engine(), kAsio, {zvnevent::kAudioInterfaceEvent});
+    test.Start();
+    test.App().GetMainWindow()->close();
+    EXPECT_EQ(audio.seen, std::vector<std::string>{"DriverStop"});
+}
+
+TEST(MainWindow, TheWindowTakesTheEditorsSizeAndFollowsALaterOne)
+{
+    AppUnderTest test;
+    Recorder effect(test.Engine(), MakeChainContentEffectKeyAddress(0, 0), {zvnevent::kFxModuleEvent});
+    test.Start();
+    CZVNSoloRackMainWnd& window = *test.App().GetMainWindow();
+    auto* editor = dynamic_cast<CZVNPlugInEditorWidget*>(window.centralWidget());
+    ASSERT_NE(editor, nullptr);
+
+    // Each new program configuration asks again until the editor answered.
+    window.SetConfiguration(window.GetConfiguration());
+    window.SetConfiguration(window.GetConfiguration());
+    ASSERT_EQ(effect.seen, (std::vector<std::string>{"FxEditorAttach", "FxEditorAttach"}));
+    EXPECT_EQ(effect.lastPair.first, 0);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(effect.lastPair.second), uintptr_t(editor->winId()));
+
+    const int chrome = window.menuBar()->height() + window.statusBar()->height();
+    AnswerEditor(effect, 600, 400);
+    EXPECT_EQ(window.size(), QSize(600, 400 + chrome));
+    EXPECT_EQ(window.minimumSize(), window.maximumSize()) << "not resizable";
+    AnswerEditor(effect, 320, 240);
+    EXPECT_EQ(window.size(), QSize(320, 240 + chrome));
+
+    window.SetConfiguration(window.GetConfiguration());
+    EXPECT_EQ(effect.seen.size(), 2u) << "no request once the editor answered";
+}
+
+TEST(MainWindow, AnEditorWithoutASizeLeavesTheWindowAlone)
+{
+    AppUnderTest test;
+    Recorder effect(test.Engine(), MakeChainContentEffectKeyAddress(0, 0), {zvnevent::kFxModuleEvent});
+    test.Start();
+    CZVNSoloRackMainWnd& window = *test.App().GetMainWindow();
+    const QSize before = window.size();
+    AnswerEditor(effect, 0, 0);
+    EXPECT_EQ(window.size(), before);
+}
+
+TEST(MainWindow, TheEditorIsClosedOnlyWhenItHadOpened)
+{
+    for (bool answered : {false, true}) {
+        AppUnderTest test;
+        Recorder effect(test.Engine(), MakeChainContentEffectKeyAddress(0, 0), {zvnevent::kFxModuleEvent});
+        test.Start();
+        if (answered)
+            AnswerEditor(effect, 600, 400);
+        test.Stop();
+        const bool closed = std::find(effect.seen.begin(), effect.seen.end(), "FxEditorClose") != effect.seen.end();
+        EXPECT_EQ(closed, answered) << (answered ? "answered" : "never answered");
+    }
+}
+
+TEST(MainWindow, PositionIsKeptInTonehostsOwnSettingsFile)
+{
+    AppUnderTest test;
+    const auto config = test.Folder().path() / "config" / "Zelvorn";
+    test.Start();
+    test.App().GetMainWindow()->move(40, 30);
+    test.Stop();
+    EXPECT_TRUE(std::filesystem::exists(config / "tonehost.conf"));
+    EXPECT_FALSE(std::filesystem::exists(config / "kolGren Free.conf")) << "the plug-in library's file";
+
+    AppUnderTest again;
+    kgtest::ScopedEnv sameConfig("XDG_CONFIG_HOME", test.Folder().folder() + "config");
+    again.Start();
+    EXPECT_EQ(again.App().GetMainWindow()->pos(), QPoint(40, 30));
+}
+
+TEST(Translation, CzechLoadsFromBesideTheProgramAndOtherLanguagesLoadNothing)
+{
+    const QString program = QString::fromStdString(soloracktest::BinaryDir()) + QStringLiteral("/bin");
+    QTranslator qt;
+    QTranslator own;
+    EXPECT_FALSE(LoadTranslators(QLocale(QLocale::English, QLocale::UnitedStates), program, qt, own));
+    EXPECT_TRUE(own.isEmpty());
+    ASSERT_TRUE(LoadTranslators(QLocale(QLocale::Czech, QLocale::CzechRepublic), program, qt, own));
+    EXPECT_EQ(own.translate("CZVNSoloRackMainWnd", "Power Off"), QStringLiteral("Vypnuto"));
+    EXPECT_EQ(own.translate("HostMain", " application is already running!"), QStringLiteral(" již běží!"));
+}
+
+TEST(Platform, WaylandSessionsGetTheX11Platform)
+{
+    const struct {
+        const char* wayland;
+        const char* asked;
+        const char* expected;
+    } cases[] = {
+        {"wayland-0", "", "xcb"},
+        {"wayland-0", "wayland", "xcb"},
+        {"wayland-0", "offscreen", "offscreen"},
+        {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        kgtest::ScopedEnv wayland("WAYLAND_DISPLAY", c.wayland);
+        kgtest::ScopedEnv session("XDG_SESSION_TYPE", "");
+        kgtest::ScopedEnv platform("QT_QPA_PLATFORM", c.asked);
+        SelectX11Platform();
+        EXPECT_EQ(qgetenv("QT_QPA_PLATFORM"), QByteArray(c.expected)) << c.wayland << " / " << c.asked;
+    }
+}
+
+TEST(GuiConnection, MessagesFromOtherThreadsWaitForTheIdleTick)
+{
+    AppUnderTest test;
+    Recorder audio(test.Engine(), kAsio, {zvnevent::kAudioInterfaceEvent});
+    test.Start();
+    CZVNSoloRackMainWnd& window = *test.App().GetMainWindow();
+    // The engine's audio thread publishes that the driver runs.
+    std::thread([&audio] { PublishRunning(audio, true); }).join();
+    EXPECT_EQ(window.GetStatusText(), "Power Off") << "no widget is touched off the main thread";
+    test.App().Idle();
+    EXPECT_EQ(window.GetStatusText(), "Power On");
+}

@@ -1,0 +1,200 @@
+// The scan as the host module runs it: folders and sub-folders, each file
+// probed in a child process; a plug-in that crashes or hangs is reported and
+// the others are listed; libraries inside VST 3 bundles, hidden folders and
+// other extensions are left alone. Then loading by effect name.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "CZVNDataEvent.h"
+#include "CZVNEffectModuleCfg.h"
+#include "CZVNEvent.h"
+#include "CZVNVSTModuleListItemCfg.h"
+#include "IZVNAudioPlugIn.h"
+#include "TempDir.h"
+#include "Vst2TestBench.h"
+
+namespace fs = std::filesystem;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+const std::string kFixtures = KG_VST2_FIXTURES;
+
+class PlugInScan : public ::testing::Test {
+protected:
+    kgtest::Vst2TestBench bench;
+    kgtest::TempDir dir;
+
+    void Place(const std::string& fixture, const std::string& as)
+    {
+        const fs::path target = dir.path() / as;
+        fs::create_directories(target.parent_path());
+        fs::copy_file(kFixtures + "/" + fixture, target, fs::copy_options::overwrite_existing);
+    }
+
+    void SetUp() override
+    {
+        bench.host->SetScanHelper(KG_TONEHOST_CLI);
+        bench.host->SetScanTimeout(std::chrono::milliseconds(1500));
+        Place("KGTestGain.so", "KGTestGain.so");
+        Place("KGRaw_crash.so", "KGRaw_crash.so");
+        Place("KGRaw_hang.so", "KGRaw_hang.so");
+        Place("KGRaw_bad_magic.so", "KGRaw_bad_magic.so");
+        Place("KGRaw_pass.so", "Delay.SO");
+        Place("KGRaw_pass.so", "Amps/KGRaw_pass.so");
+        Place("KGRaw_pass.so", ".hidden/Hidden.so");
+        Place("KGTestGain.so", "Bundle.vst3/Contents/x86_64-linux/Bundle.so");
+    }
+
+    Strings ListedNames() const
+    {
+        Strings names;
+        for (const auto& entry : bench.configuration->GetVSTListItems())
+            names.push_back(std::dynamic_pointer_cast<CZVNVSTModuleListItemCfg>(entry)->GetEffectName());
+        return names;
+    }
+
+    Strings Events(const std::string& id) const
+    {
+        Strings values;
+        for (const auto& message : bench.window->messages) {
+            const auto* event = dynamic_cast<const CZVNEvent*>(message.get());
+            if (event != nullptr && event->GetEventId() == id) {
+                const auto* text = dynamic_cast<const CZVNDataEvent<std::string>*>(event);
+                values.push_back(text != nullptr ? text->GetValue() : std::string());
+            }
+        }
+        return values;
+    }
+};
+
+TEST_F(PlugInScan, CrashingAndHangingPlugInsAreReportedAndTheRestListed)
+{
+    bench.configuration->SetVSTFolders({dir.path().string()});
+    bench.host->ScanPlugInFolders();
+
+    EXPECT_EQ(bench.host->GetFolderList(), (Strings{dir.folder(), dir.folder() + "Amps/"}));
+    EXPECT_EQ(ListedNames(), (Strings{"KG Test Gain", "KG Raw Pass"}));
+    const auto& gain = *std::dynamic_pointer_cast<CZVNVSTModuleListItemCfg>(bench.configuration->GetVSTListItems()[0]);
+    EXPECT_EQ(gain.GetModulePath(), dir.folder() + "KGTestGain.so");
+    EXPECT_EQ(gain.GetVendor(), "kolGren Tests");
+    EXPECT_EQ(gain.GetSize(), int32_t(fs::file_size(dir.path() / "KGTestGain.so")));
+    EXPECT_EQ(gain.GetDate().size(), std::string("2026-12-12, 22:52:35").size());
+
+    const auto& failures = bench.host->GetScanFailures();
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_NE(failures[0].find("KGRaw_crash.so: the plug-in crashed the scanner"), std::string::npos) << failures[0];
+    EXPECT_NE(failures[1].find("KGRaw_hang.so: the plug-in did not answer within 1500 ms"), std::string::npos)
+        << failures[1];
+    EXPECT_EQ(bench.window->errors.size(), 2u) << "each failure reaches the user";
+
+    EXPECT_EQ(Events("PlugInScanStart").size(), 1u);
+    const Strings found = Events("PlugInFound");
+    EXPECT_EQ(found.size(), 6u) << "every .so of the folders and the .vst3 bundle, listed or not";
+    EXPECT_EQ(std::count(found.begin(), found.end(), dir.folder() + "Bundle.vst3"), 1);
+}
+
+TEST_F(PlugInScan, NoLibraryInsideAVst3BundleIsAVst2PlugIn)
+{
+    struct Case {
+        const char* path;
+        bool vst2;
+        bool vst3;
+    };
+    const Case cases[] = {
+        {"/usr/lib/vst/MaBitcrush-vst.so", true, false},
+        {"/x/Bundle.vst3/Contents/x86_64-linux/Bundle.so", false, false},
+        {"/x/Bundle.vst3", false, true},
+        {"/x/Delay.SO", false, false},
+        {"/x/lib.so.6", false, false},
+        {"/x.so/plain", false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CZVNVSTHost::IsVst2Path(c.path), c.vst2) << c.path;
+        EXPECT_EQ(CZVNVSTHost::IsVst3Path(c.path), c.vst3) << c.path;
+    }
+}
+
+TEST_F(PlugInScan, DefaultFoldersComeFromTheEnvironmentThenTheUsualPlaces)
+{
+    kgtest::TempDir home;
+    fs::create_directories(home.path() / ".vst");
+    kgtest::ScopedEnv vstPath("VST_PATH", dir.path().string() + ":/nonexistent");
+    kgtest::ScopedEnv lxvstPath("LXVST_PATH", "");
+    kgtest::ScopedEnv homeFolder("HOME", home.path().string());
+    const Strings folders = CZVNVSTHost::DefaultPlugInFolders();
+    ASSERT_GE(folders.size(), 2u);
+    EXPECT_EQ(folders[0], dir.folder());
+    EXPECT_EQ(folders[1], home.folder() + ".vst/");
+    EXPECT_NE(std::find(folders.begin(), folders.end(), "/usr/lib/vst/"), folders.end());
+}
+
+TEST_F(PlugInScan, EffectNamesBecomeUnitsAndFailuresAreNamed)
+{
+    bench.configuration->SetVSTFolders({dir.path().string() + "/Amps", kFixtures});
+    bench.host->SetScanTimeout(std::chrono::milliseconds(1500));
+    bench.host->ScanPlugInFolders();
+    bench.window->errors.clear(); // the fixtures folder holds a crashing and a hanging plug-in
+    // A stored list may name a file that no longer holds a usable effect.
+    auto stale = std::make_shared<CZVNVSTModuleListItemCfg>();
+    stale->SetEffectName("Stale");
+    stale->SetModulePath(kFixtures + "/KGRaw_bad_magic.so");
+    bench.configuration->GetVSTListItems().push_back(stale);
+    bench.host->SetAudioProperties(kgtest::Vst2TestBench::Properties(48000.0, 64));
+
+    ZVNEffectModuleRequests requests;
+    for (const auto& [key, name] : std::vector<std::pair<std::string, std::string>>{
+             {"effect-a", "KG Test Gain"}, {"effect-b", "Missing"}, {"effect-c", "Stale"}}) {
+        auto configuration = std::make_shared<CZVNEffectModuleCfg>();
+        configuration->SetName(name);
+        requests[key] = {key, configuration, nullptr};
+    }
+    bench.host->LoadPlugIns(requests);
+
+    ASSERT_TRUE(requests["effect-a"].unit);
+    EXPECT_FALSE(requests["effect-b"].unit);
+    EXPECT_FALSE(requests["effect-c"].unit);
+    const CZVNEffectModuleCfg& loaded = *requests["effect-a"].configuration;
+    EXPECT_TRUE(bool(loaded.GetLoaded() == true));
+    EXPECT_EQ(loaded.GetParameters().size(), 2u);
+    EXPECT_EQ(requests["effect-a"].unit->GetEffectName(), "KG Test Gain");
+    EXPECT_EQ(bench.window->errors, (Strings{"Cannot find plug-in: Missing!", "Can't initialize Stale plug-In!"}));
+}
+
+TEST_F(PlugInScan, AddedPathIsProbedOnceAndItsFolderKept)
+{
+    bench.host->SetScanTimeout(std::chrono::milliseconds(5000));
+    const std::string path = dir.folder() + "KGTestGain.so";
+    bench.host->AddPlugInPath(path);
+    bench.host->AddPlugInPath(path);
+    EXPECT_EQ(ListedNames(), (Strings{"KG Test Gain"}));
+    EXPECT_EQ(bench.configuration->GetVSTFolders(), (Strings{dir.folder()}));
+    bench.host->AddPlugInPath(dir.folder() + "Nothing.so");
+    EXPECT_EQ(bench.window->errors, (Strings{"Cannot load plug-In: " + dir.folder() + "Nothing.so"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PlugInScan, HostEventsAddPathsFollowTheDriverAndForget)
+{
+    auto add = std::make_shared<CZVNDataEvent<std::string>>(zvnevent::kGuiConnection, "gui", kZVNPlugInHostName,
+                                                            zvnevent::kPlugInHostEvent, zvnevent::kPlugInPathAdd, 0);
+    add->SetValue(dir.folder() + "Amps/KGRaw_pass.so");
+    bench.host->ProcessMessage(add);
+    EXPECT_EQ(ListedNames(), (Strings{"KG Raw Pass"}));
+
+    bench.host->OnDriverPropsChanged(
+        std::make_shared<CZVNAudioPropertiesCfg>(kgtest::Vst2TestBench::Properties(96000.0, 128)));
+    EXPECT_EQ(bench.host->GetAudioProperties().GetSampleRate(), 96000.0);
+    EXPECT_EQ(bench.host->GetAudioProperties().GetBufferSize(), 128);
+
+    bench.host->OnPlugInPathsRemove();
+    EXPECT_TRUE(ListedNames().empty());
+    EXPECT_TRUE(bench.configuration->GetVSTFolders().empty());
+}
+
+} // namespace

@@ -1,0 +1,152 @@
+// tonehost-cli as a user runs it: scan, info and process with parameters,
+// block size and state files, and its errors.
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+#include "RunCommand.h"
+#include "TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kCli = KG_TONEHOST_CLI;
+const std::string kFixtures = KG_VST2_FIXTURES;
+const std::string kGain = kFixtures + "/KGTestGain.so";
+
+std::string Quote(const std::string& text)
+{
+    return "'" + text + "'";
+}
+
+std::vector<float> WriteSine(const std::string& path, int frames)
+{
+    SF_INFO info{};
+    info.samplerate = 44100;
+    info.channels = 2;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    std::vector<float> samples(size_t(frames) * 2);
+    for (int i = 0; i < frames; ++i)
+        samples[size_t(i) * 2] = samples[size_t(i) * 2 + 1] =
+            float(0.5 * std::sin(2.0 * std::numbers::pi * 440.0 * i / 44100.0));
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    sf_writef_float(file, samples.data(), frames);
+    sf_close(file);
+    return samples;
+}
+
+std::vector<float> ReadAll(const std::string& path)
+{
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (file == nullptr)
+        return {};
+    std::vector<float> samples(size_t(info.frames) * size_t(info.channels));
+    sf_readf_float(file, samples.data(), info.frames);
+    sf_close(file);
+    return samples;
+}
+
+void ExpectScaled(const std::vector<float>& in, const std::vector<float>& out, float gain)
+{
+    ASSERT_EQ(out.size(), in.size());
+    for (size_t i = 0; i < in.size(); ++i)
+        ASSERT_EQ(out[i], in[i] * gain) << "sample " << i;
+}
+
+TEST(ToneHostCli, ProcessRunsTheFileThroughThePlugInBlockByBlock)
+{
+    kgtest::TempDir dir;
+    const std::string in = dir.folder() + "in.wav";
+    const std::string out = dir.folder() + "out.wav";
+    const auto samples = WriteSine(in, 1000);
+    const auto run = kgtest::RunCommand(Quote(kCli) + " process " + Quote(kGain) + " " + Quote(in) + " " +
+                                        Quote(out) + " --param 0=0.25 --block 100");
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("100%"), std::string::npos) << run.out;
+    ExpectScaled(samples, ReadAll(out), 0.5f);
+}
+
+TEST(ToneHostCli, StateWrittenByOneRunRestoresTheNext)
+{
+    kgtest::TempDir dir;
+    const std::string in = dir.folder() + "in.wav";
+    const std::string state = dir.folder() + "gain.plist";
+    const auto samples = WriteSine(in, 700);
+    // Gain 0.5 captured into the trim (kept only in the plug-in's chunk), then gain 1.
+    const auto first = kgtest::RunCommand(Quote(kCli) + " process " + Quote(kGain) + " " + Quote(in) + " " +
+                                          Quote(dir.folder() + "a.wav") +
+                                          " --param 0=0.25 --param 1=1 --param 1=0 --param 0=0.5 --state-out " +
+                                          Quote(state));
+    ASSERT_EQ(first.status, 0) << first.out;
+    ExpectScaled(samples, ReadAll(dir.folder() + "a.wav"), 0.5f);
+    const auto second = kgtest::RunCommand(Quote(kCli) + " process " + Quote(kGain) + " " + Quote(in) + " " +
+                                           Quote(dir.folder() + "b.wav") + " --state-in " + Quote(state));
+    ASSERT_EQ(second.status, 0) << second.out;
+    ExpectScaled(samples, ReadAll(dir.folder() + "b.wav"), 0.5f);
+}
+
+TEST(ToneHostCli, ProblemsAreNamedAndLeaveTheOutputAlone)
+{
+    kgtest::TempDir dir;
+    const std::string in = dir.folder() + "in.wav";
+    WriteSine(in, 100);
+    const std::string out = dir.folder() + "out.wav";
+    dir.Write("out.wav", "keep me");
+    dir.Write("notes.txt", "not a sound file");
+    dir.Write("state.plist", "<plist><array/></plist>");
+    struct Case {
+        std::string arguments;
+        std::string message;
+    };
+    const Case cases[] = {
+        {Quote(dir.folder() + "none.so") + " " + Quote(in) + " " + Quote(out), "does not exist"},
+        {Quote(kGain) + " " + Quote(dir.folder() + "notes.txt") + " " + Quote(out), "cannot read sound file"},
+        {Quote(kGain) + " " + Quote(in) + " " + Quote(out) + " --param 5=0.5", "parameter 5 does not exist"},
+        {Quote(kGain) + " " + Quote(in) + " " + Quote(out) + " --param 0=1.5", "VALUE from 0 to 1"},
+        {Quote(kGain) + " " + Quote(in) + " " + Quote(out) + " --block 0", "--block takes 1 to 65536"},
+        {Quote(kGain) + " " + Quote(in) + " " + Quote(out) + " --state-in " + Quote(dir.folder() + "state.plist"),
+         "cannot read the state file"},
+        {Quote(kFixtures + "/KGRaw_bad_magic.so") + " " + Quote(in) + " " + Quote(out), "Can't initialize"},
+    };
+    for (const Case& c : cases) {
+        const auto run = kgtest::RunCommand(Quote(kCli) + " process " + c.arguments);
+        EXPECT_EQ(run.status, 1) << c.arguments << "\n" << run.out;
+        EXPECT_NE(run.out.find(c.message), std::string::npos) << run.out;
+    }
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(*std::make_unique<std::ifstream>(out)), {}), "keep me");
+}
+
+TEST(ToneHostCli, InfoFindsAPlugInByItsEffectName)
+{
+    kgtest::TempDir dir;
+    fs::copy_file(kGain, dir.path() / "KGTestGain.so");
+    const auto run = kgtest::RunCommand("HOME=" + Quote(dir.path().string()) + " VST_PATH=" +
+                                        Quote(dir.path().string()) + " " + Quote(kCli) + " info 'KG Test Gain'");
+    ASSERT_EQ(run.status, 0) << run.out;
+    for (const char* line : {"Effect name:    KG Test Gain", "Vendor:         kolGren Tests", "VST version:    VST 2.4",
+                             "Channels:       2 in, 2 out", "Parameters:     2", "Gain", "Capture", "Programs:"})
+        EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+}
+
+TEST(ToneHostCli, ScanListsWhatItCanAndNamesWhatCrashed)
+{
+    kgtest::TempDir dir;
+    fs::copy_file(kGain, dir.path() / "KGTestGain.so");
+    fs::copy_file(kFixtures + "/KGRaw_crash.so", dir.path() / "KGRaw_crash.so");
+    const auto run = kgtest::RunCommand(Quote(kCli) + " scan " + Quote(dir.path().string()));
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("<key>Effect Name</key><string>KG Test Gain</string>"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("KGRaw_crash.so (the plug-in crashed the scanner"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("1 plug-in(s) listed, 1 file(s) could not be scanned"), std::string::npos) << run.out;
+}
+
+} // namespace

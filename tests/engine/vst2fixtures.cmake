@@ -1,0 +1,40 @@
+# VST 2 plug-ins of our own for the hosting tests, built into
+# <build>/tests/vst2: a DPF gain (parameters, programs, state; DPF exports
+# only "main" on Linux) and small libraries written on our interface header
+# (only "VSTPluginMain"; crashing, hanging and malformed ones).
+set(DPF_ROOT_DIR /usr/share/dpf)
+set(KG_VST2_FIXTURE_DIR ${CMAKE_BINARY_DIR}/tests/vst2)
+set(KG_VST2_FIXTURE_SRC ${PROJECT_SOURCE_DIR}/tests/fixtures/vst2)
+if(NOT COMMAND dpf_add_plugin)
+  include(${DPF_ROOT_DIR}/cmake/DPF-plugin.cmake)
+endif()
+
+dpf_add_plugin(kg_vst2_testgain
+  TARGETS vst2
+  FILES_DSP ${KG_VST2_FIXTURE_SRC}/gain/TestGainPlugin.cpp)
+target_include_directories(kg_vst2_testgain PUBLIC ${KG_VST2_FIXTURE_SRC}/gain)
+target_compile_options(kg_vst2_testgain PUBLIC -w)
+set_target_properties(kg_vst2_testgain-vst2 PROPERTIES
+  LIBRARY_OUTPUT_DIRECTORY ${KG_VST2_FIXTURE_DIR}
+  OUTPUT_NAME KGTestGain)
+
+set(KG_VST2_RAW_FIXTURES PASS CRASH HANG BAD_MAGIC NO_REPLACING NO_NAME)
+foreach(kind IN LISTS KG_VST2_RAW_FIXTURES)
+  string(TOLOWER ${kind} lower)
+  add_library(kg_vst2_raw_${lower} MODULE ${KG_VST2_FIXTURE_SRC}/RawFixture.cpp)
+  target_compile_definitions(kg_vst2_raw_${lower} PRIVATE KG_FIXTURE_${kind})
+  target_include_directories(kg_vst2_raw_${lower} PRIVATE ${PROJECT_SOURCE_DIR}/platform/vst/include
+                                                          ${PROJECT_SOURCE_DIR}/platform/include)
+  set_target_properties(kg_vst2_raw_${lower} PROPERTIES
+    LIBRARY_OUTPUT_DIRECTORY ${KG_VST2_FIXTURE_DIR}
+    OUTPUT_NAME KGRaw_${lower}
+    PREFIX ""
+    CXX_VISIBILITY_PRESET hidden)
+endforeach()
+
+add_custom_target(kg_vst2_fixtures)
+add_dependencies(kg_vst2_fixtures kg_vst2_testgain-vst2)
+foreach(kind IN LISTS KG_VST2_RAW_FIXTURES)
+  string(TOLOWER ${kind} lower)
+  add_dependencies(kg_vst2_fixtures kg_vst2_raw_${lower})
+endforeach()

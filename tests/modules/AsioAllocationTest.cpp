@@ -1,0 +1,56 @@
+// Every audio block of the audio module (driver callback, copy, program,
+// conversions) allocates nothing. This file replaces the global allocation
+// functions for the whole test program to count allocations made by the
+// current thread.
+#include "AsioModuleFixture.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace {
+thread_local long t_allocations = 0;
+}
+
+void* operator new(std::size_t size)
+{
+    ++t_allocations;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* p) noexcept { std::free(p); }
+
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace kgtest {
+namespace {
+
+TEST_F(AsioModuleTest, AudioBlocksAllocateNothing)
+{
+    for (int32_t type : {int32_t(ASIOSTFloat32LSB), int32_t(ASIOSTInt24LSB), int32_t(ASIOSTInt32MSB)}) {
+        SCOPED_TRACE(type);
+        AsioNullDriverOptions options;
+        options.sampleType = type;
+        options.inputs = 2;
+        options.outputs = 4;
+        Install({{u"Null", options}});
+        site.program = std::make_shared<GainProgram>(0.5f);
+        Make("Null");
+        module->SetConfiguration(configuration);
+        ASSERT_EQ(module->StartDriver(), 0);
+        AsioNullDriver* driver = Null();
+        ASSERT_TRUE(driver->Step());
+        const long before = t_allocations;
+        for (int block = 0; block < 100; ++block)
+            driver->Step();
+        EXPECT_EQ(t_allocations, before);
+        // One audio module at a time: it owns the process-wide driver list.
+        module->ExitDriver();
+        site.module.store(nullptr);
+        module.reset();
+    }
+}
+
+} // namespace
+} // namespace kgtest

@@ -1,0 +1,113 @@
+#include "AsioModuleFixture.h"
+#include "JackTestSupport.h"
+#include "asio/AsioJackDriver.h"
+
+namespace kgtest {
+namespace {
+
+using std::chrono::milliseconds;
+
+class AsioModuleJackTest : public AsioModuleTest {
+protected:
+    /** The built-in "JACK" driver, joined to `server` (the default when empty). */
+    static void InstallJack(const std::string& server = {})
+    {
+        SetInstalledAsioDrivers({{u"JACK", [server] {
+                                      AsioJackDriverOptions options;
+                                      options.serverName = server;
+                                      return std::make_unique<AsioJackDriver>(options);
+                                  }}});
+    }
+    AsioJackDriver* Jack() const { return dynamic_cast<AsioJackDriver*>(GetCurrentAsioDriver()); }
+    /** Connects the probe around the module's first channel. */
+    static void Wire(ImpulseProbe& probe, const std::string& client)
+    {
+        ASSERT_EQ(jack_connect(probe.Client(), probe.SourcePort().c_str(), (client + ":in_1").c_str()), 0);
+        ASSERT_EQ(jack_connect(probe.Client(), (client + ":out_1").c_str(), probe.SinkPort().c_str()), 0);
+    }
+};
+
+// A test client plays an impulse into the running module and listens to
+// its output: the program's gain, one period late.
+TEST_F(AsioModuleJackTest, AnImpulseCrossesTheProgramWithItsGainOnePeriodLate)
+{
+    if (!JackServerAnswers())
+        GTEST_SKIP() << "no JACK server is running (scripts/with-services starts one)";
+    InstallJack();
+    auto program = std::make_shared<GainProgram>(0.5f);
+    site.program = program;
+    Make("JACK");
+    module->SetConfiguration(configuration);
+    ASSERT_TRUE(module->IsDriverOpen());
+    EXPECT_EQ(Properties()->GetSampleFormat(), "32 bit float LSB");
+    EXPECT_EQ(Properties()->GetInputChannels(), (ZVNTextMap{{0, "in_1"}, {1, "in_2"}}));
+    const int32_t period = Properties()->GetBufferSize();
+    ASSERT_EQ(module->StartDriver(), 0);
+    ImpulseProbe probe;
+    ASSERT_TRUE(probe.Ok());
+    Wire(probe, Jack()->ClientName());
+    ASSERT_TRUE(PumpUntil([&] { return program->blocks.load() > 4; }, milliseconds(3000)));
+    EXPECT_EQ(probe.ShortestDelay(0.8f, 17), period);
+    EXPECT_FLOAT_EQ(probe.HeardValue(), 0.4f);
+    // The blocks' share of real time is measured once a second.
+    EXPECT_TRUE(PumpUntil([&] { return module->GetProcessingLoad() > 0.0; }, milliseconds(2500)));
+    EXPECT_LT(module->GetProcessingLoad(), 0.5);
+    EXPECT_EQ(module->StopDriver(), 0);
+    EXPECT_EQ(module->GetProcessingLoad(), 0.0);
+}
+
+// The server's period changes under the running module: the reset request
+// reopens the driver on the main thread (never inside its own callback) and
+// the module runs on at the new period.
+TEST_F(AsioModuleJackTest, APeriodChangeReopensTheDriverAndRunsOn)
+{
+    PrivateJackServer server("module-period");
+    if (!server.Running())
+        GTEST_SKIP() << "jackd could not start a private server";
+    InstallJack(server.Name());
+    auto program = std::make_shared<GainProgram>(1.0f);
+    site.program = program;
+    Make("JACK");
+    module->SetConfiguration(configuration);
+    ASSERT_EQ(module->StartDriver(), 0);
+    ASSERT_TRUE(PumpUntil([&] { return program->blocks.load() > 2; }, milliseconds(3000)));
+    ImpulseProbe probe(server.Name());
+    ASSERT_TRUE(probe.Ok());
+    const int before = gui->propsChanged;
+    ASSERT_EQ(jack_set_buffer_size(probe.Client(), 128), 0);
+    ASSERT_TRUE(PumpUntil([&] { return gui->propsChanged > before; }, milliseconds(3000)));
+    EXPECT_EQ(Properties()->GetBufferSize(), 128);
+    EXPECT_EQ(module->GetBufferSize(), 128);
+    EXPECT_TRUE(module->IsRunning());
+    const int blocks = program->blocks.load();
+    EXPECT_TRUE(PumpUntil([&] { return program->blocks.load() > blocks + 2; }, milliseconds(3000)));
+    Wire(probe, Jack()->ClientName());
+    EXPECT_EQ(probe.ShortestDelay(0.5f, 3), 128);
+    EXPECT_TRUE(gui->errors.empty());
+}
+
+TEST_F(AsioModuleJackTest, AKilledServerIsReportedAsADisconnectNotCrashedOn)
+{
+    auto server = std::make_unique<PrivateJackServer>("module-kill");
+    if (!server->Running())
+        GTEST_SKIP() << "jackd could not start a private server";
+    InstallJack(server->Name());
+    auto program = std::make_shared<GainProgram>(1.0f);
+    site.program = program;
+    Make("JACK");
+    module->SetConfiguration(configuration);
+    ASSERT_EQ(module->StartDriver(), 0);
+    ASSERT_TRUE(PumpUntil([&] { return program->blocks.load() > 2; }, milliseconds(3000)));
+    server->Kill();
+    ASSERT_TRUE(PumpUntil([&] { return !gui->errors.empty(); }, milliseconds(3000)));
+    EXPECT_EQ(gui->errors.front(), "Driver JACK has been disconnected!");
+    EXPECT_FALSE(module->IsRunning());
+    EXPECT_EQ(configuration->GetRunning(), false);
+    EXPECT_EQ(module->StartDriver(), CZVNAsioInterface::kStartFailed);
+    EXPECT_EQ(module->ChangeDriver("JACK"), CZVNAsioInterface::kLoadFailed);
+    EXPECT_EQ(gui->errors.back(), "Can't initialize the JACK driver!");
+    EXPECT_EQ(gui->infos.back(), "No JACK server is running");
+}
+
+} // namespace
+} // namespace kgtest

@@ -1,0 +1,225 @@
+#pragma once
+// JACK servers and probe clients for the live driver and module tests.
+#include <jack/jack.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <cstdint>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "PooledJackName.h"
+
+namespace kgtest {
+
+/** True when a client can join the named server (the default one when
+ *  empty). */
+inline bool JackServerAnswers(const std::string& server = {})
+{
+    jack_status_t status{};
+    jack_client_t* client = server.empty()
+                                ? jack_client_open("kg-probe", JackNoStartServer, &status)
+                                : jack_client_open("kg-probe", static_cast<jack_options_t>(JackNoStartServer | JackServerName),
+                                                   &status, server.c_str());
+    if (!client)
+        return false;
+    jack_client_close(client);
+    return true;
+}
+
+/** Waits up to `timeout` for `done`. */
+template <class Predicate>
+bool WaitFor(Predicate done, std::chrono::milliseconds timeout = std::chrono::milliseconds(3000))
+{
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+/** A dummy JACK server of the test's own (48000 Hz, 64 frames, no real-time
+ *  scheduling), under a name no other running test uses (PooledJackName),
+ *  so that tests may change its period or end it. The tag names its log. */
+class PrivateJackServer {
+public:
+    explicit PrivateJackServer(const std::string& tag)
+        : tag_(tag)
+    {
+        if (Name().empty())
+            return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            // The server ends with the test, even when the test crashes.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
+            const std::string log = "/tmp/kg-" + tag_ + ".log";
+            const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd >= 0) {
+                dup2(fd, 1);
+                dup2(fd, 2);
+            }
+            execlp("jackd", "jackd", "--no-realtime", "-n", Name().c_str(), "-d", "dummy", "-r", "48000", "-p", "64",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        if (pid_ > 0)
+            running_ = WaitFor([this] { return JackServerAnswers(Name()); }, std::chrono::milliseconds(15000));
+    }
+    ~PrivateJackServer() { Kill(); }
+    PrivateJackServer(const PrivateJackServer&) = delete;
+    PrivateJackServer& operator=(const PrivateJackServer&) = delete;
+
+    bool Running() const { return running_; }
+    const std::string& Name() const { return name_.Name(); }
+    /** Ends the server as a user does. A terminated server leaves the
+     *  machine's server registry (which has room for a few servers only); a
+     *  killed one would keep its entry, so SIGKILL is the last resort. */
+    void Kill()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            const bool ended = WaitFor([this] { return waitpid(pid_, nullptr, WNOHANG) == pid_; },
+                                       std::chrono::milliseconds(5000));
+            if (!ended) {
+                kill(pid_, SIGKILL);
+                waitpid(pid_, nullptr, 0);
+            }
+            pid_ = -1;
+        }
+        running_ = false;
+    }
+
+private:
+    std::string tag_;
+    PooledJackName name_;
+    pid_t pid_ = -1;
+    bool running_ = false;
+};
+
+/** Two clients on a server: "source" plays one impulse on its output port
+ *  when armed, "sink" notes where the first non-zero sample of its input
+ *  port arrives, in absolute frames. */
+class ImpulseProbe {
+public:
+    explicit ImpulseProbe(const std::string& server = {})
+    {
+        source_ = Open("kg-source", server);
+        sink_ = Open("kg-sink", server);
+        if (!source_ || !sink_)
+            return;
+        out_ = jack_port_register(source_, "out", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+        in_ = jack_port_register(sink_, "in", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+        jack_set_process_callback(source_, &ImpulseProbe::SourceProcess, this);
+        jack_set_process_callback(sink_, &ImpulseProbe::SinkProcess, this);
+        ok_ = out_ && in_ && jack_activate(source_) == 0 && jack_activate(sink_) == 0;
+    }
+    ~ImpulseProbe()
+    {
+        if (sink_)
+            jack_client_close(sink_);
+        if (source_)
+            jack_client_close(source_);
+    }
+
+    bool Ok() const { return ok_; }
+    jack_client_t* Client() const { return source_; }
+    std::string SourcePort() const { return jack_port_name(out_); }
+    std::string SinkPort() const { return jack_port_name(in_); }
+    /** Plays `amplitude` at frame `offset` of the next cycle. */
+    void Fire(float amplitude, uint32_t offset)
+    {
+        amplitude_.store(amplitude);
+        offset_.store(offset);
+        heardAt_.store(-1);
+        firedAt_.store(-1);
+        armed_.store(true, std::memory_order_release);
+    }
+    bool Heard() const { return heardAt_.load(std::memory_order_acquire) >= 0; }
+    /** The smallest delay of `times` impulses, -1 when one was not heard: a
+     *  cycle that ran late on a loaded machine delays by whole periods. */
+    int64_t ShortestDelay(float amplitude, uint32_t offset, int times = 3)
+    {
+        int64_t shortest = -1;
+        for (int i = 0; i < times; ++i) {
+            if (!FireUntilHeard(amplitude, offset))
+                return -1;
+            if (shortest < 0 || Delay() < shortest)
+                shortest = Delay();
+        }
+        return shortest;
+    }
+    /** Fires until the impulse is heard: a connection made just before may
+     *  take a few cycles to reach the server's graph. */
+    bool FireUntilHeard(float amplitude, uint32_t offset)
+    {
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            Fire(amplitude, offset);
+            if (WaitFor([this] { return Heard(); }, std::chrono::milliseconds(300)))
+                return true;
+        }
+        return false;
+    }
+    int64_t Delay() const { return heardAt_.load() - firedAt_.load(); }
+    float HeardValue() const { return heardValue_.load(); }
+
+private:
+    static jack_client_t* Open(const char* name, const std::string& server)
+    {
+        jack_status_t status{};
+        return server.empty() ? jack_client_open(name, JackNoStartServer, &status)
+                              : jack_client_open(name, static_cast<jack_options_t>(JackNoStartServer | JackServerName),
+                                                 &status, server.c_str());
+    }
+    static int SourceProcess(jack_nframes_t frames, void* arg)
+    {
+        auto* self = static_cast<ImpulseProbe*>(arg);
+        auto* out = static_cast<float*>(jack_port_get_buffer(self->out_, frames));
+        for (jack_nframes_t i = 0; i < frames; ++i)
+            out[i] = 0.0f;
+        const uint32_t offset = self->offset_.load();
+        if (self->armed_.exchange(false, std::memory_order_acq_rel) && offset < frames) {
+            out[offset] = self->amplitude_.load();
+            self->firedAt_.store(static_cast<int64_t>(jack_last_frame_time(self->source_)) + offset,
+                                 std::memory_order_release);
+        }
+        return 0;
+    }
+    static int SinkProcess(jack_nframes_t frames, void* arg)
+    {
+        auto* self = static_cast<ImpulseProbe*>(arg);
+        const auto* in = static_cast<const float*>(jack_port_get_buffer(self->in_, frames));
+        if (self->firedAt_.load(std::memory_order_acquire) < 0 || self->Heard())
+            return 0;
+        for (jack_nframes_t i = 0; i < frames; ++i) {
+            if (in[i] != 0.0f) {
+                self->heardValue_.store(in[i]);
+                self->heardAt_.store(static_cast<int64_t>(jack_last_frame_time(self->sink_)) + i,
+                                     std::memory_order_release);
+                break;
+            }
+        }
+        return 0;
+    }
+
+    jack_client_t* source_ = nullptr;
+    jack_client_t* sink_ = nullptr;
+    jack_port_t* out_ = nullptr;
+    jack_port_t* in_ = nullptr;
+    bool ok_ = false;
+    std::atomic<float> amplitude_{0.0f};
+    std::atomic<uint32_t> offset_{0};
+    std::atomic<bool> armed_{false};
+    std::atomic<int64_t> firedAt_{-1};
+    std::atomic<int64_t> heardAt_{-1};
+    std::atomic<float> heardValue_{0.0f};
+};
+
+} // namespace kgtest

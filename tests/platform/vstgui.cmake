@@ -1,0 +1,11 @@
+# The editor's drawing layer: controls driven offscreen, renders against
+# small golden PNGs, the host run loop and timers, and a real X11 window.
+kg_add_test(NAME vstgui_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/vstgui/ControlsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/vstgui/RenderTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/vstgui/RunLoopTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/vstgui/X11WindowTest.cpp
+  LIBS kg_vstgui PkgConfig::KG_VSTGUI_TEST_DEPS)
+pkg_check_modules(KG_VSTGUI_TEST_DEPS REQUIRED IMPORTED_TARGET cairo x11)
+target_include_directories(vstgui_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/common ${CMAKE_CURRENT_LIST_DIR}/vstgui)

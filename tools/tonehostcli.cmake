@@ -1,0 +1,13 @@
+# tonehost-cli: the command-line face of tonehost's engine. Commands are the
+# *Command.cpp files of tonehostcli/, each registering itself; what they share
+# (CliEngine) is built with them.
+file(GLOB KG_TONEHOSTCLI_COMMANDS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/tonehostcli/*Command.cpp)
+add_executable(tonehost-cli
+  ${CMAKE_CURRENT_LIST_DIR}/tonehostcli/ToneHostCliMain.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tonehostcli/CliCommandRegistry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tonehostcli/CliEngine.cpp
+  ${KG_TONEHOSTCLI_COMMANDS}
+)
+target_include_directories(tonehost-cli PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tonehostcli)
+pkg_check_modules(KG_TONEHOSTCLI_SNDFILE REQUIRED IMPORTED_TARGET sndfile)
+target_link_libraries(tonehost-cli PRIVATE kg_engine_vst2 PkgConfig::KG_TONEHOSTCLI_SNDFILE)

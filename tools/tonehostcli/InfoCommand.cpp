@@ -1,0 +1,71 @@
+// info PLUGIN: what the plug-in says of itself: effect name, vendor,
+// versions, channels, parameters (name, value, text) and programs.
+#include <cstdio>
+#include <string>
+
+#include "CZVNAudioParameterCfg.h"
+#include "CZVNEffectModuleCfg.h"
+#include "CZVNVST2PlugIn.h"
+#include "CliCommandRegistry.h"
+#include "CliEngine.h"
+#include "vst/Vst2Abi.h"
+
+namespace {
+
+std::string IdText(int32_t id)
+{
+    std::string text;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        const char c = char((uint32_t(id) >> shift) & 0xFF);
+        text += (c >= 32 && c < 127) ? c : '.';
+    }
+    return text;
+}
+
+} // namespace
+
+int RunInfoCommand(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: tonehost-cli info PLUGIN\n");
+        return 2;
+    }
+    CliEngine engine;
+    const std::string path = engine.ResolvePlugIn(argv[1]);
+    auto configuration = std::make_shared<CZVNEffectModuleCfg>();
+    auto unit = engine.OpenPlugIn(path, configuration, "tonehost-cli info");
+    const vst2::AEffect* effect = unit->GetEffect();
+
+    std::printf("File:           %s\n", path.c_str());
+    std::printf("Effect name:    %s\n", unit->GetEffectName().c_str());
+    std::printf("Vendor:         %s\n", unit->GetVendorName().c_str());
+    std::printf("Vendor version: %s\n", unit->GetVendorVersion().c_str());
+    std::printf("VST version:    %s\n", unit->GetVSTVersion().c_str());
+    std::printf("Category:       %s\n", unit->GetCategory().c_str());
+    std::printf("Unique id:      '%s' (%d)\n", IdText(unit->GetUniqueId()).c_str(), unit->GetUniqueId());
+    std::printf("Channels:       %d in, %d out\n", effect->numInputs, effect->numOutputs);
+    std::printf("Editor:         %s\n", (effect->flags & vst2::effFlagsHasEditor) != 0 ? "yes" : "no");
+
+    const int32_t parameters = unit->GetParameterCount();
+    std::printf("Parameters:     %d\n", parameters);
+    for (int32_t i = 0; i < parameters; ++i) {
+        double value = 0.0;
+        unit->GetParameter(i, value);
+        const std::string display = unit->DispatchText(vst2::effGetParamDisplay, i);
+        const std::string label = unit->DispatchText(vst2::effGetParamLabel, i);
+        std::printf("  %3d  %-24s %.6f  %s%s%s\n", i, unit->GetParameterName(i).c_str(), value, display.c_str(),
+                    label.empty() ? "" : " ", label.c_str());
+    }
+    const int32_t programs = unit->GetProgramCount();
+    int32_t current = 0;
+    unit->GetProgram(current);
+    std::printf("Programs:       %d\n", programs);
+    for (int32_t i = 0; i < programs; ++i) {
+        const std::string name = unit->DispatchText(vst2::effGetProgramNameIndexed, i);
+        std::printf("  %3d%s %s\n", i, i == current ? "*" : " ", name.c_str());
+    }
+    return 0;
+}
+
+static const CliCommandRegistry::Registrar kInfo{"info", "show a plug-in's identity, channels, parameters and programs",
+                                                 &RunInfoCommand};

@@ -1,0 +1,68 @@
+// scan-one PATH: lists one plug-in file inside this process and prints its
+// list item (a property-list dict) on the standard output. The scan runs it
+// in a child process, so that a plug-in that crashes or hangs takes only
+// this process down. Exit codes: 0 listed, 2 no usable plug-in in the file.
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "CZVNDictionary.h"
+#include "CZVNVSTHost.h"
+#include "CZVNVSTModuleListItemCfg.h"
+#include "CliCommandRegistry.h"
+#include "CliEngine.h"
+
+namespace {
+
+constexpr int kExitNotListed = 2;
+
+bool WriteAll(int fd, const std::string& text)
+{
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n <= 0)
+            return false;
+        done += size_t(n);
+    }
+    return true;
+}
+
+} // namespace
+
+int RunScanOneCommand(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: tonehost-cli scan-one PATH\n");
+        return 2;
+    }
+    const std::string path = argv[1];
+    // What the plug-in prints must not mix with the answer: the answer keeps
+    // its own copy of the standard output, which then goes to the error stream.
+    std::fflush(stdout);
+    const int answer = dup(STDOUT_FILENO);
+    if (answer < 0 || dup2(STDERR_FILENO, STDOUT_FILENO) < 0)
+        throw CliError("cannot set up the standard output");
+
+    CliEngine engine;
+    engine.Host().SetProbeInProcess(true);
+    auto item = std::make_shared<CZVNVSTModuleListItemCfg>();
+    item->SetModulePath(path);
+    ZVNObjectVector list;
+    if (engine.Host().ProbePlugInHere(path, item, list) != 0 || list.empty()) {
+        std::fprintf(stderr, "tonehost-cli: %s\n", engine.Host().GetLastLoadError().c_str());
+        return kExitNotListed;
+    }
+    std::string text;
+    if (list.front()->GetDictionary()->SerializeToString(text) != 0)
+        throw CliError("cannot write the list item");
+    if (!WriteAll(answer, text + "\n"))
+        throw CliError("cannot write the list item");
+    close(answer);
+    return 0;
+}
+
+static const CliCommandRegistry::Registrar kScanOne{"scan-one", "list one plug-in file (what the scan runs)",
+                                                    &RunScanOneCommand};

@@ -1,0 +1,109 @@
+// run [--seconds N] [--safe-mode]: the engine as the application starts it,
+// without a window: preferences, engine modules, audio on the driver the
+// preferences name, MIDI, the default program. Prints the messages a window
+// would show and stops on SIGINT or SIGTERM (or after N seconds), writing
+// the preferences.
+#include "CZVNHeadlessEngine.h"
+#include "CZVNHostPreferences.h"
+#include "CZVNdeVarroHostApp.h"
+#include "ZVNEventVocabulary.h"
+#include "platform/ModulePath.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+volatile std::sig_atomic_t g_stopRequested = 0;
+
+void RequestStop(int)
+{
+    g_stopRequested = 1;
+}
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: tonehost-cli run [--seconds N] [--safe-mode]\n");
+    return 2;
+}
+
+void PrintMessage(const std::string& id, const std::string& text)
+{
+    if (id == zvnevent::kErrorMessage)
+        std::fprintf(stderr, "Error: %s\n", text.c_str());
+    else
+        std::fprintf(stdout, "%s: %s\n", id == zvnevent::kInfoMessage ? "Info" : "Action", text.c_str());
+    std::fflush(id == zvnevent::kErrorMessage ? stderr : stdout);
+}
+
+} // namespace
+
+int RunRunCommand(int argc, char** argv)
+{
+    double seconds = 0.0;
+    bool safeMode = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--safe-mode") {
+            safeMode = true;
+        } else if (option == "--seconds" && i + 1 < argc) {
+            char* end = nullptr;
+            seconds = std::strtod(argv[++i], &end);
+            if (end == argv[i] || *end != '\0' || !(seconds > 0.0) || seconds > 1e6)
+                return Usage();
+        } else {
+            return Usage();
+        }
+    }
+
+    static int qtArgc = 1;
+    static char qtName[] = "tonehost-cli";
+    static char* qtArgv[] = {qtName, nullptr};
+    QCoreApplication application(qtArgc, qtArgv);
+
+    // The application's own path: its preferences and its network library.
+    CZVNHeadlessEngine::Options options;
+    options.applicationPath = (kg::platform::ModulePath().parent_path() / "tonehost").string();
+    options.safeMode = safeMode;
+    options.messages = &PrintMessage;
+    CZVNHeadlessEngine engine(std::move(options));
+
+    struct sigaction action {};
+    action.sa_handler = &RequestStop;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+
+    const int32_t result = engine.Start();
+    const std::string preferenceFile = engine.GetRoot()->GetPreferencesModule()
+                                           ? engine.GetRoot()->GetPreferencesModule()->GetPreferenceFile()
+                                           : std::string();
+    if (result != 0) {
+        std::fprintf(stderr, "tonehost-cli: the engine did not start (code %d)\n", int(result));
+        engine.Stop();
+        return 1;
+    }
+    std::printf("Engine running%s; stop with Ctrl+C.\n", safeMode ? " in safe mode" : "");
+    std::fflush(stdout);
+
+    QTimer idle;
+    QObject::connect(&idle, &QTimer::timeout, [&] {
+        engine.Tick();
+        if (g_stopRequested)
+            QCoreApplication::quit();
+    });
+    idle.start(50);
+    if (seconds > 0.0)
+        QTimer::singleShot(int(seconds * 1000.0), &application, &QCoreApplication::quit);
+    application.exec();
+
+    idle.stop();
+    engine.Stop();
+    std::printf("Engine stopped; preferences written to %s\n", preferenceFile.c_str());
+    return 0;
+}

@@ -1,0 +1,179 @@
+// toneplug-host play [--type kgf1|kgf2] [--preset NAME] [--set CONTROL=VALUE]...
+//                    [--connect] [--no-editor] [--state FILE] [--library PATH]
+// Plays a real-time instance of kolGren Free live on JACK, rendered in the
+// JACK process callback through the instance's own render routine, until
+// SIGINT or SIGTERM.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "EffectRender.h"
+#include "platform/FourCC.h"
+#include "HostCommandRegistry.h"
+#include "JackLivePlayer.h"
+#include "PlugInHost.h"
+#include "PlugInHostError.h"
+
+namespace {
+
+void Usage()
+{
+    std::fprintf(stderr,
+                 "usage: toneplug-host play [--type kgf1|kgf2] [--preset NAME] [--set CONTROL=VALUE]...\n"
+                 "                          [--connect] [--no-editor] [--state FILE] [--library PATH]\n"
+                 "  --type     the real-time type: kgf1 (stereo, the default) or kgf2 (mono)\n"
+                 "  --connect  connect to the first physical capture and playback ports\n"
+                 "  --state    restore the instance's settings from FILE when it exists, save them there on exit\n"
+                 "  Stops on Ctrl+C (SIGINT) or SIGTERM.\n");
+}
+
+std::vector<uint8_t> ReadStateFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw PlugInHostError("cannot read the state file " + path.string());
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.empty())
+        throw PlugInHostError("the state file " + path.string() + " is empty");
+    return bytes;
+}
+
+/** Writes beside the target and renames over it, so a failed write keeps
+ *  the previous state. */
+void WriteStateFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
+{
+    const std::filesystem::path partial = path.string() + ".partial";
+    {
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        out.close();
+        if (!out) {
+            std::error_code ignored;
+            std::filesystem::remove(partial, ignored);
+            throw PlugInHostError("cannot write the state file " + path.string());
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(partial, path, ec);
+    if (ec) {
+        std::filesystem::remove(partial, ec);
+        throw PlugInHostError("cannot write the state file " + path.string());
+    }
+}
+
+int RunPlayCommand(int argc, char** argv)
+{
+    toneplughost::EffectRenderSettings settings;
+    settings.type = "kgf1";
+    std::filesystem::path library = PlugInHost::DefaultLibraryPath();
+    std::filesystem::path statePath;
+    bool connect = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--preset" && hasValue) {
+            settings.preset = argv[++i];
+        } else if (arg == "--type" && hasValue) {
+            settings.type = argv[++i];
+        } else if (arg == "--library" && hasValue) {
+            library = argv[++i];
+        } else if (arg == "--state" && hasValue) {
+            statePath = argv[++i];
+        } else if (arg == "--connect") {
+            connect = true;
+        } else if (arg == "--no-editor") {
+            // The library has no editor window to open; nothing to skip.
+        } else if (arg == "--set" && hasValue) {
+            const std::string pair = argv[++i];
+            const auto eq = pair.rfind('=');
+            char* end = nullptr;
+            const float value = eq == std::string::npos ? 0.0f : std::strtof(pair.c_str() + eq + 1, &end);
+            if (eq == std::string::npos || eq == 0 || end == pair.c_str() + eq + 1 || *end != '\0') {
+                std::fprintf(stderr, "toneplug-host: --set takes CONTROL=VALUE, not \"%s\"\n", pair.c_str());
+                return 2;
+            }
+            settings.controls.emplace_back(pair.substr(0, eq), value);
+        } else {
+            std::fprintf(stderr, "toneplug-host: play: unknown argument \"%s\"\n", arg.c_str());
+            Usage();
+            return 2;
+        }
+    }
+    if (settings.type != "kgf1" && settings.type != "kgf2")
+        throw PlugInHostError("play runs a real-time type, kgf1 or kgf2, not \"" + settings.type + "\"");
+
+    // The signals are taken by sigtimedwait below, never by a handler, so
+    // every thread started from here on (JACK's among them) has them blocked.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    PlugInHost host;
+    host.Open(library);
+    const bool restore = !statePath.empty() && std::filesystem::exists(statePath);
+    const std::vector<uint8_t> saved = restore ? ReadStateFile(statePath) : std::vector<uint8_t>{};
+
+    // The instance is opened at a provisional rate; the player sets the
+    // server's before the first block.
+    toneplughost::EffectRenderSettings plain = settings;
+    plain.preset.clear();
+    plain.controls.clear();
+    const PlugInInstance instance = toneplughost::OpenEffectInstance(host, restore ? plain : settings, 48000);
+    struct Closer {
+        PlugInHost& host;
+        PlugInInstance instance;
+        ~Closer() { host.DestroyInstance(instance); }
+    } closer{host, instance};
+    if (restore) {
+        host.RestoreChunk(instance, saved);
+        toneplughost::ApplyEffectControls(host, instance, settings);
+    }
+
+    int status = 0;
+    {
+        toneplughost::JackLivePlayer player(host, instance, "toneplug-host");
+        if (connect && player.Connect() == 0)
+            std::fprintf(stderr, "toneplug-host: no physical JACK ports to connect to\n");
+        std::printf("playing %s%s%s on JACK as \"%s\" at %d Hz; Ctrl+C stops\n", settings.type.c_str(),
+                    settings.preset.empty() ? "" : ", preset ", settings.preset.c_str(), player.ClientName().c_str(),
+                    player.SampleRate());
+        std::fflush(stdout);
+        const timespec tick{0, 20'000'000};
+        for (;;) {
+            const int signal = sigtimedwait(&stopSignals, nullptr, &tick);
+            if (signal == SIGINT || signal == SIGTERM)
+                break;
+            if (!player.Service()) {
+                std::fprintf(stderr, "toneplug-host: the JACK server went away: %s\n",
+                             player.ShutdownReason().c_str());
+                status = 1;
+                break;
+            }
+        }
+        const toneplughost::LivePlayStats stats = player.Stats();
+        std::printf("played %llu blocks (%llu silent), %llu xruns; DSP load median %.1f%%, worst %.1f%% of the "
+                    "period\n",
+                    static_cast<unsigned long long>(stats.blocks), static_cast<unsigned long long>(stats.failedBlocks),
+                    static_cast<unsigned long long>(stats.xruns), stats.medianLoad, stats.worstLoad);
+    }
+    if (!statePath.empty()) {
+        WriteStateFile(statePath, host.SaveChunk(instance, kg::FourCC("elck")));
+        std::printf("saved the settings to %s\n", statePath.string().c_str());
+    }
+    return status;
+}
+
+const HostCommandRegistry::Registrar kPlay{
+    "play", "play a real-time type live on JACK: play [--type kgf1|kgf2] [--preset NAME] [--set CONTROL=VALUE]... "
+            "[--connect] [--state FILE]",
+    &RunPlayCommand};
+
+} // namespace
