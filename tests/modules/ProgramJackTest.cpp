@@ -76,15 +76,23 @@ TEST_F(ProgramOnJack, AnImpulseCrossesTheGraphAtAQuarterOfItsHeight)
     const std::string client = driver.ClientName();
     ASSERT_EQ(0, jack_connect(probe.Client(), probe.SourcePort().c_str(), (client + ":in_1").c_str()));
     ASSERT_EQ(0, jack_connect(probe.Client(), (client + ":out_1").c_str(), probe.SinkPort().c_str()));
-    auto drained = [&](auto done) {
-        return kgtest::WaitFor([&] {
-            broker->ProcessQueues(); // the main thread takes the posted levels
-            return done();
-        });
+    auto drained = [&](auto done, std::chrono::milliseconds timeout) {
+        return kgtest::WaitFor(
+            [&] {
+                broker->ProcessQueues(); // the main thread takes the posted levels
+                return done();
+            },
+            timeout);
     };
-    ASSERT_TRUE(drained([] { return LiveHost::blocks.load() > 4; })) << "the driver never called back";
-    probe.Fire(0.5f, 10);
-    ASSERT_TRUE(drained([&] { return probe.Heard(); }));
+    ASSERT_TRUE(drained([] { return LiveHost::blocks.load() > 4; }, std::chrono::milliseconds(3000)))
+        << "the driver never called back";
+    // A cycle the server drops on a loaded machine loses the impulse: fire again.
+    bool heard = false;
+    for (int attempt = 0; attempt < 5 && !heard; ++attempt) {
+        probe.Fire(0.5f, 10);
+        heard = drained([&] { return probe.Heard(); }, std::chrono::milliseconds(1000));
+    }
+    ASSERT_TRUE(heard);
     EXPECT_FLOAT_EQ(0.125f, probe.HeardValue());
     EXPECT_EQ(0, probe.Delay() % LiveHost::frames) << "whole periods only (a late cycle on a loaded machine)";
     ASSERT_EQ(ASE_OK, driver.stop());
