@@ -54,11 +54,11 @@ TEST_F(EditorCommand, ClicksOnInputCycleItAndClosingTheWindowEndsTheCommand)
 {
     kgtest::ChildProcess editor({KG_TONEPLUG_HOST, "editor"});
     ASSERT_TRUE(editor.WaitForOutput("close the window to end", 30)) << editor.Output();
-    const std::string find = "xdotool search --sync --name 'toneplug-host' | head -1";
-    const kgtest::CommandRun window = kgtest::RunCommand(find);
-    ASSERT_EQ(window.status, 0);
-    const std::string id = window.out.substr(0, window.out.find('\n'));
-    ASSERT_FALSE(id.empty());
+    // The window the command reports (other tests may show editors too).
+    const std::string& out = editor.Output();
+    const auto at = out.find("in window ");
+    ASSERT_NE(at, std::string::npos) << out;
+    const std::string id = std::to_string(std::stoul(out.substr(at + 10)));
     // The Input button, three presses: Dual (0.4), Right (0.8), Left (0).
     const char* expected[] = {"control 2 (Input) = 0.4", "control 2 (Input) = 0.8", "control 2 (Input) = 0.0"};
     for (const char* line : expected) {
@@ -66,7 +66,7 @@ TEST_F(EditorCommand, ClicksOnInputCycleItAndClosingTheWindowEndsTheCommand)
         EXPECT_TRUE(editor.WaitForOutput(line, 10)) << editor.Output();
     }
     kgtest::RunCommand("xdotool windowclose " + id);
-    EXPECT_EQ(editor.Wait(), 0) << editor.Output();
+    EXPECT_EQ(editor.WaitWithin(20), 0) << editor.Output();
 }
 
 TEST(EditorCommandNoDisplay, SaysWhatIsMissing)

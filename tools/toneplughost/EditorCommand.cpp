@@ -80,7 +80,8 @@ int RunEditorCommand(int argc, char** argv)
             });
             std::signal(SIGINT, &OnStopSignal);
             std::signal(SIGTERM, &OnStopSignal);
-            std::printf("showing the editor of %s; close the window to end\n", settings.type.c_str());
+            std::printf("showing the editor of %s in window %lu; close the window to end\n", settings.type.c_str(),
+                        window.WindowId());
             std::fflush(stdout);
             while (!stopRequested && window.Pump(20)) {
             }

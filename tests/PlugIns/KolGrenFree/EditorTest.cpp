@@ -25,6 +25,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -462,6 +465,50 @@ TEST(CustomUIWindow, AttachesCentredInARealWindowAndFailsCleanlyOnABadOne)
     EXPECT_FALSE(ui->GetEditor()->IsOpen());
     XDestroyWindow(display, parent);
     XCloseDisplay(display);
+}
+
+} // namespace
+
+namespace {
+
+// The render thread learns and publishes levels while the user-interface
+// thread runs the editor's idle (meters, lamps) and the process's idle,
+// which hands learned values to the editor. Run under ThreadSanitizer.
+TEST(EditorConcurrency, RenderThreadLearnsWhileTheEditorIdles)
+{
+    IsolatedHome home;
+    RecordingRTAS process;
+    auto* ui = dynamic_cast<CZVNEffectCustomUI*>(process.EnsureCustomUI());
+    CZVNKolGrenFreeGUIEditor* editor = ui->GetEditor();
+    ASSERT_TRUE(editor->open(nullptr));
+    process.SetControlValue(4, FloatToControlValue(1.0f)); // Learn on
+    std::atomic<bool> stop{false};
+    std::atomic<int> blocks{0};
+    std::thread render([&] {
+        std::vector<float> l(256), r(256), ol(256), orr(256);
+        for (size_t i = 0; i < l.size(); ++i)
+            l[i] = r[i] = 0.9f * static_cast<float>(std::sin(0.05 * static_cast<double>(i)));
+        float* in[2] = {l.data(), r.data()};
+        float* out[2] = {ol.data(), orr.data()};
+        while (!stop.load()) {
+            process.RenderRTAS(in, out, 256);
+            blocks.fetch_add(1);
+        }
+    });
+    for (int i = 0; i < 200 || blocks.load() < 20; ++i) {
+        process.Idle();
+        editor->idle();
+        editor->setParameter(29, 0.5f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (i > 5000)
+            break;
+    }
+    stop.store(true);
+    render.join();
+    EXPECT_GT(blocks.load(), 0);
+    // The meters show what the render thread published.
+    EXPECT_GT(editor->GetControlSet()->FindControl(62)->getValue(), 0.0f);
+    editor->close();
 }
 
 } // namespace
