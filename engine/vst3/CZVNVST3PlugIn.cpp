@@ -253,14 +253,23 @@ void CZVNVST3PlugIn::ListModuleItems(std::shared_ptr<CZVNVSTModuleListItemCfg> i
     if (factory2 == nullptr || !item)
         return;
     const std::string vendor = GetVendorName();
+    CZVNVSTModuleListItemCfg templateItem_;
+    templateItem_ = *item;
+    const CZVNVSTModuleListItemCfg* templateItem = &templateItem_;
+    bool listedOne = false;
     const int32_t count = factory2->countClasses();
     for (int32_t i = 0; i < count; ++i) {
         PClassInfo2 info{};
         if (factory2->getClassInfo2(i, &info) != kResultOk ||
             Field(info.category, sizeof(info.category)) != kVstAudioEffectClass)
             continue;
-        auto entry = std::make_shared<CZVNVSTModuleListItemCfg>();
-        *entry = *item;
+        // The first class fills the given item; further classes get copies of it.
+        std::shared_ptr<CZVNVSTModuleListItemCfg> entry = item;
+        if (listedOne) {
+            entry = std::make_shared<CZVNVSTModuleListItemCfg>();
+            *entry = *templateItem;
+        }
+        listedOne = true;
         entry->SetVendor(vendor);
         entry->SetVendorVersion(Field(info.version, sizeof(info.version)));
         entry->SetVSTVersion(Field(info.sdkVersion, sizeof(info.sdkVersion)));
