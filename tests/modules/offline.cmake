@@ -1,0 +1,8 @@
+# Sound files and the offline processor, with the audio module held during a
+# run; tonehost-cli render against Debian's plug-ins.
+kg_add_test(NAME offline_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/offline/SndFileEngineTest.cpp
+  LIBS kg_offline)
+target_include_directories(offline_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/common
+  ${PROJECT_SOURCE_DIR}/tests/hostframework ${PROJECT_SOURCE_DIR}/tests/platform/asio ${CMAKE_CURRENT_LIST_DIR})
