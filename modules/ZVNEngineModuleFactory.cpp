@@ -4,6 +4,8 @@
 #include "CZVNApplicationState.h"
 #include "CZVNAsioInterface.h"
 #include "CZVNHostPreferences.h"
+#include "CZVNMIDIInterface.h"
+#include "CZVNMIDIRoutes.h"
 #include "CZVNNetworkModule.h"
 #include "CZVNOfflineProcessor.h"
 #include "CZVNProgram.h"
@@ -90,6 +92,13 @@ ZVNEngineModuleFactory ZVNEngineModuleFactory::Default()
     factory[ZVNEngineModule::TrackingTool] = [](const ZVNEngineModuleContext& c) {
         return std::make_shared<CZVNTrackingTool>(c.controller, c.keyAddress);
     };
+    factory[ZVNEngineModule::MIDIInterface] = [](const ZVNEngineModuleContext& c) {
+        return std::make_shared<CZVNMIDIInterface>(c.controller, c.keyAddress);
+    };
+    // The current program builds its MIDI routes modules through this.
+    CZVNProgram::SetMIDIRoutesFactory([](std::shared_ptr<CZVNHostController> controller, const std::string& name) {
+        return std::make_shared<CZVNMIDIRoutes>(std::move(controller), name);
+    });
     factory[ZVNEngineModule::Network] = [](const ZVNEngineModuleContext& c) {
         auto network = std::make_shared<CZVNNetworkModule>(c.controller, c.keyAddress);
         // The library is taken from the application's own folder only.
