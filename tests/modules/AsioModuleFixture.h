@@ -6,6 +6,7 @@
 #include "CZVNAudioBus.h"
 #include "CZVNAudioPropertiesCfg.h"
 #include "CZVNConfigMessage.h"
+#include "CZVNDataEvent.h"
 #include "IZVNAsioModuleSite.h"
 #include "IZVNAudioProgram.h"
 #include "MessagingFakes.h"
