@@ -4,7 +4,10 @@
 #include "CZVNApplicationState.h"
 #include "CZVNAsioInterface.h"
 #include "CZVNHostPreferences.h"
+#include "CZVNMIDIInterface.h"
+#include "CZVNMIDIRoutes.h"
 #include "CZVNNetworkModule.h"
+#include "CZVNOfflineProcessor.h"
 #include "CZVNProgram.h"
 #include "CZVNSafeModeVSTHost.h"
 #include "CZVNTrackingTool.h"
@@ -83,9 +86,19 @@ ZVNEngineModuleFactory ZVNEngineModuleFactory::Default()
             return nullptr;
         return std::make_shared<ProgramBlock>(std::move(program));
     };
+    factory[ZVNEngineModule::OfflineProcessor] = [](const ZVNEngineModuleContext& c) {
+        return std::make_shared<CZVNOfflineProcessor>(c.controller, c.keyAddress);
+    };
     factory[ZVNEngineModule::TrackingTool] = [](const ZVNEngineModuleContext& c) {
         return std::make_shared<CZVNTrackingTool>(c.controller, c.keyAddress);
     };
+    factory[ZVNEngineModule::MIDIInterface] = [](const ZVNEngineModuleContext& c) {
+        return std::make_shared<CZVNMIDIInterface>(c.controller, c.keyAddress);
+    };
+    // The current program builds its MIDI routes modules through this.
+    CZVNProgram::SetMIDIRoutesFactory([](std::shared_ptr<CZVNHostController> controller, const std::string& name) {
+        return std::make_shared<CZVNMIDIRoutes>(std::move(controller), name);
+    });
     factory[ZVNEngineModule::Network] = [](const ZVNEngineModuleContext& c) {
         auto network = std::make_shared<CZVNNetworkModule>(c.controller, c.keyAddress);
         // The library is taken from the application's own folder only.
