@@ -19,8 +19,10 @@ function(kg_add_test)
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  set(props TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "KG_SOURCE_DIR=${PROJECT_SOURCE_DIR};KG_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  # Properties go to gtest_discover_tests as name/value pairs, so no value may
+  # be a list (a second environment entry would be taken for a property name):
+  # tests run in the build folder, which is where they find what was built.
+  set(props TIMEOUT ${T_TIMEOUT} ENVIRONMENT "KG_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   if(T_LABELS)
     list(APPEND props LABELS "${T_LABELS}")
   endif()
