@@ -37,7 +37,7 @@
 #include "CZVNAudioPropertiesCfg.h"
 #include "CZVNDictionary.h"
 #include "CZVNEffectModuleCfg.h"
-#include "CZVNVST2PlugIn.h"
+#include "IZVNAudioPlugIn.h"
 #include "CZVNVSTHost.h"
 #include "CliCommandRegistry.h"
 #include "CliEngine.h"
@@ -250,7 +250,8 @@ int RunProcessCommand(int argc, char** argv)
     program->SetConfiguration(programConfiguration);
     if (!options.saveProgram.empty() && programConfiguration->GetDictionary()->SerializeToFile(options.saveProgram) != 0)
         throw CliError("cannot write the program file '" + options.saveProgram + "'");
-    auto* unit = dynamic_cast<CZVNVST2PlugIn*>(engine.Broker()->FindModule(MakeChainContentEffectKeyAddress(0, 0)));
+    IZVNModule* unitModule = engine.Broker()->FindModule(MakeChainContentEffectKeyAddress(0, 0));
+    auto* unit = dynamic_cast<IZVNAudioPlugIn*>(unitModule);
     if (unit == nullptr)
         throw CliError("Can't initialize " + item->GetEffectName() + " plug-In!");
     const int32_t parameterCount = unit->GetParameterCount();
@@ -330,7 +331,7 @@ int RunProcessCommand(int argc, char** argv)
     }
 
     if (!options.stateOut.empty()) {
-        const auto saved = unit->GetEffectConfiguration();
+        const auto saved = std::dynamic_pointer_cast<CZVNEffectModuleCfg>(unitModule->GetConfiguration());
         if (!saved || unit->SaveState() != 0 || saved->GetDictionary()->SerializeToFile(options.stateOut) != 0)
             throw CliError("cannot write the state file '" + options.stateOut + "'");
     }
