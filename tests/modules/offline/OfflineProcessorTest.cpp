@@ -263,41 +263,44 @@ TEST_F(OfflineProcessorTest, AFailedReadTellsWhetherTheFilesVolumeIsStillThere)
         EXPECT_EQ(CZVNOfflineProcessor::VolumeOf(c.path), c.volume) << c.path;
 }
 
-// On the JACK server: the live driver delivers no block while the worker
-// runs the file, and runs on at the server's own period afterwards.
+// On the JACK server, with the one program the driver and the worker share:
+// the live driver delivers no block while the worker runs the file, and runs
+// on at the server's own period afterwards.
 TEST_F(OfflineProcessorTest, OnJackTheLiveDriverPausesForTheRunAndRunsOnAtItsOwnPeriod)
 {
     if (!kgtest::JackServerAnswers())
         GTEST_SKIP() << "no JACK server is running (scripts/with-services starts one)";
     offline.reset();
+    program.reset();
     module->ExitDriver();
     site.module.store(nullptr);
     module.reset();
     SetInstalledAsioDrivers({{u"JACK", [] { return std::make_unique<AsioJackDriver>(AsioJackDriverOptions{}); }}});
-    auto live = std::make_shared<kgtest::GainProgram>(1.0f);
-    site.program = live;
     Make("JACK");
     module->SetConfiguration(configuration);
     ASSERT_TRUE(module->IsDriverOpen());
+    auto unit = MakeProgram(1.0);
+    ASSERT_TRUE(unit);
     offline = std::make_unique<CZVNOfflineProcessor>(sides.Engine(), kOfflineKey);
     const int32_t period = Properties()->GetBufferSize();
     const std::string path = dir.folder() + "take.wav";
     kgtest::WriteTone(path, 20000, int(Properties()->GetSampleRate()));
     Configure(path);
     ASSERT_EQ(module->StartDriver(), 0);
-    ASSERT_TRUE(kgtest::PumpUntil([&] { return live->blocks.load() > 4; }, 3s));
+    ASSERT_TRUE(kgtest::PumpUntil([&] { return unit->Blocks() > 4; }, 3s));
 
     Gate gate;
     offline->SetBlockSink([&](const CZVNAudioBus<float>&) { gate.Wait(); });
     ASSERT_EQ(offline->StartExport(), 0) << offline->GetLastError();
-    const int heldAt = live->blocks.load();
+    ASSERT_TRUE(kgtest::PumpUntil([&] { return gate.blocks.load() == 1; }, 5s));
+    const long heldAt = unit->Blocks();
     kgtest::PumpFor(200ms);
-    EXPECT_EQ(live->blocks.load(), heldAt) << "the live driver ran during the offline run";
+    EXPECT_EQ(unit->Blocks(), heldAt) << "the live driver ran the program during the offline run";
     gate.open = true;
     ASSERT_TRUE(PumpUntilEnded());
     EXPECT_EQ(Values(3), std::vector<double>{1.0});
     EXPECT_TRUE(module->IsRunning());
-    ASSERT_TRUE(kgtest::PumpUntil([&] { return live->blocks.load() > heldAt + 4; }, 3s));
+    ASSERT_TRUE(kgtest::PumpUntil([&] { return unit->Blocks() > heldAt + 6; }, 3s));
     EXPECT_EQ(module->GetAnnouncedProperties()->GetBufferSize(), period);
     EXPECT_EQ(module->StopDriver(), 0);
 }
