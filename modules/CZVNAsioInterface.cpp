@@ -558,8 +558,16 @@ int32_t CZVNAsioInterface::ReinitDriver()
 int32_t CZVNAsioInterface::ChangeDriver(const std::string& name)
 {
     const int32_t result = InitDriver(Wide(name));
-    if (result != 0)
+    if (result != 0) {
         ReportOpenFailure(name);
+        // The preferences page shows the chosen driver; it goes back to the
+        // one it started from when told that this choice failed.
+        if (const auto controller = GetController())
+            controller->SendMessage(std::make_shared<CZVNEvent>(GetConnectionName(), GetId(), GetName(),
+                                                                zvnevent::kAudioInterfaceEvent,
+                                                                zvnevent::kDriverInitFail),
+                                    {zvnevent::kGuiConnection});
+    }
     return result;
 }
 

@@ -266,7 +266,11 @@ TEST_F(OfflineProcessorTest, AFailedReadTellsWhetherTheFilesVolumeIsStillThere)
 // On the JACK server, with the one program the driver and the worker share:
 // the live driver delivers no block while the worker runs the file, and runs
 // on at the server's own period afterwards.
-TEST_F(OfflineProcessorTest, OnJackTheLiveDriverPausesForTheRunAndRunsOnAtItsOwnPeriod)
+// (A suite of its own: the ThreadSanitizer pass runs the races above, not the
+// live server.)
+class OfflineProcessorJackTest : public OfflineProcessorTest {};
+
+TEST_F(OfflineProcessorJackTest, TheLiveDriverPausesForTheRunAndRunsOnAtItsOwnPeriod)
 {
     if (!kgtest::JackServerAnswers())
         GTEST_SKIP() << "no JACK server is running (scripts/with-services starts one)";
