@@ -12,9 +12,12 @@ constexpr size_t kEntryNameLength = 127;
 
 std::vector<AsioDriverRegistration> BuiltInDrivers()
 {
+    // A first start takes the first driver that opens: JACK, the one that
+    // plays, before the silent Null driver kept for tests and machines
+    // without a server.
     return {
-        {u"Null", [] { return std::unique_ptr<IAsioDriver>(new AsioNullDriver()); }},
         {u"JACK", [] { return std::unique_ptr<IAsioDriver>(new AsioJackDriver()); }},
+        {u"Null", [] { return std::unique_ptr<IAsioDriver>(new AsioNullDriver()); }},
     };
 }
 

@@ -41,15 +41,16 @@ protected:
     std::vector<int> made_;
 };
 
-TEST_F(DriverListTest, BuiltInDriversAreNullAndJack)
+TEST_F(DriverListTest, BuiltInDriversAreJackThenNull)
 {
+    // A first start opens the first driver that works: JACK before Null.
     AsioDriverList list;
     ASSERT_EQ(list.GetDriverCount(), 2);
     char16_t name[32];
     ASSERT_EQ(list.GetDriverEntryName(0, name, 32), 0);
-    EXPECT_EQ(std::u16string(name), u"Null");
-    ASSERT_EQ(list.GetDriverEntryName(1, name, 32), 0);
     EXPECT_EQ(std::u16string(name), u"JACK");
+    ASSERT_EQ(list.GetDriverEntryName(1, name, 32), 0);
+    EXPECT_EQ(std::u16string(name), u"Null");
     EXPECT_EQ(list.GetCurrentIndex(), -1);
 }
 
