@@ -7,6 +7,7 @@ kg_add_test(NAME solorack_dialog_tests
     ${CMAKE_CURRENT_LIST_DIR}/AppTestSupport.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DialogTestSupport.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PrefsDlgTest.cpp
-  LIBS kg_solorack_dialogs Qt6::Test
+    ${CMAKE_CURRENT_LIST_DIR}/RoutesDlgTest.cpp
+  LIBS kg_solorack_dialogs kg_midi_module Qt6::Test
   TIMEOUT 120)
 target_include_directories(solorack_dialog_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
