@@ -88,15 +88,11 @@ std::shared_ptr<CZVNAudioParameterCfg> Parameter(const std::string& name, bool r
 
 } // namespace
 
-DialogsUnderTest::DialogsUnderTest()
+void FillPreferences(CZVNApplicationCfg& application)
 {
-    CZVNSoloRackMainWnd::SetDialogFactories(ZVNMakeSoloRackDialogs());
-    app_.Start();
-    application_ = std::dynamic_pointer_cast<CZVNApplicationCfg>(app_.App().GetConfiguration());
-    auto& preferences = application_->GetPreferences();
+    auto& preferences = application.GetPreferences();
     if (!preferences)
         preferences = std::make_shared<CZVNPreferencesCfg>();
-
     auto asio = std::make_shared<CZVNASIOCfg>();
     asio->SetDriverNames({"Null", "JACK"});
     asio->SetCurrentDriverName("Null");
@@ -140,6 +136,14 @@ DialogsUnderTest::DialogsUnderTest()
     routes->SetControlRoutes(std::make_shared<CZVNMIDIControlRoutesCfg>());
     program->SetMIDIRoutes(routes);
     preferences->SetCurrentProgram(program);
+}
+
+DialogsUnderTest::DialogsUnderTest()
+{
+    CZVNSoloRackMainWnd::SetDialogFactories(ZVNMakeSoloRackDialogs());
+    app_.Start();
+    application_ = std::dynamic_pointer_cast<CZVNApplicationCfg>(app_.App().GetConfiguration());
+    FillPreferences(*application_);
     Publish();
 }
 

@@ -33,6 +33,9 @@ public:
     std::string lastData;
 };
 
+/** Fills the preferences as DialogsUnderTest describes. */
+void FillPreferences(CZVNApplicationCfg& application);
+
 /** The application with the dialogs' factories, started offscreen, and its
  *  user-interface configuration filled as the engine publishes it: drivers
  *  "Null" (current) and "JACK", two named channels each way, 256 samples,

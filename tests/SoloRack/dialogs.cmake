@@ -11,3 +11,14 @@ kg_add_test(NAME solorack_dialog_tests
   LIBS kg_solorack_dialogs kg_midi_module Qt6::Test
   TIMEOUT 120)
 target_include_directories(solorack_dialog_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
+
+# Pictures of the dialogs on the X display (skipped without one).
+kg_add_test(NAME solorack_dialog_shots
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/AppTestSupport.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DialogTestSupport.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DialogShotsTest.cpp
+  LIBS kg_solorack_dialogs Qt6::Test
+  TIMEOUT 120)
+target_include_directories(solorack_dialog_shots PRIVATE
+  ${PROJECT_SOURCE_DIR}/tests/common ${PROJECT_SOURCE_DIR}/tests/hostframework)
