@@ -134,8 +134,7 @@ CZVNAsioInterface::~CZVNAsioInterface()
     // Releasing the driver ends its callbacks; only then do the buffers go.
     ExitDriver();
     ReplaceAsioDriverList(nullptr);
-    IZVNAsioModuleSite* expected = g_site.load(std::memory_order_acquire);
-    g_site.compare_exchange_strong(expected, nullptr);
+    g_site.store(nullptr, std::memory_order_release);
     FreeFloatBuffers();
     info_.bufferInfos.clear();
     info_.channelInfos.clear();
@@ -480,6 +479,9 @@ int32_t CZVNAsioInterface::ExitDriver()
 
 int32_t CZVNAsioInterface::StartDriver()
 {
+    // The offline processor runs the program meanwhile: one thread at a time.
+    if (offlineHold_)
+        return kNotReady;
     statusTimer_.stop();
     if (announced_ && asioConfiguration_ && asioConfiguration_->GetAudioProperties()
         && *announced_ != *asioConfiguration_->GetAudioProperties()) {
@@ -580,6 +582,31 @@ int32_t CZVNAsioInterface::PauseDriver()
         paused_ = false;
     }
     return 0;
+}
+
+int32_t CZVNAsioInterface::HoldForOffline()
+{
+    if (offlineHold_)
+        return 0;
+    const bool wasRunning = running_.load(std::memory_order_acquire);
+    if (wasRunning && StopDriver() != 0)
+        return kStopFailed;
+    restartAfterHold_ = wasRunning;
+    offlineHold_ = true;
+    return 0;
+}
+
+void CZVNAsioInterface::ReleaseOfflineHold()
+{
+    if (!offlineHold_)
+        return;
+    offlineHold_ = false;
+    if (asioConfiguration_ && asioConfiguration_->GetAudioProperties())
+        SendPropertiesChanged();
+    if (restartAfterHold_) {
+        restartAfterHold_ = false;
+        StartDriver();
+    }
 }
 
 int32_t CZVNAsioInterface::StoreAudioProperties(const std::shared_ptr<CZVNAudioPropertiesCfg>& properties)
