@@ -6,7 +6,7 @@ kg_add_test(NAME offline_tests
     ${CMAKE_CURRENT_LIST_DIR}/offline/OfflineProcessorTest.cpp
   LIBS kg_offline)
 target_include_directories(offline_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/common ${CMAKE_CURRENT_LIST_DIR}
-  ${PROJECT_SOURCE_DIR}/tests/hostframework ${PROJECT_SOURCE_DIR}/tests/platform/asio ${CMAKE_CURRENT_LIST_DIR})
+  ${PROJECT_SOURCE_DIR}/tests/hostframework ${PROJECT_SOURCE_DIR}/tests/platform/asio ${PROJECT_SOURCE_DIR}/tests/engine)
 
 kg_add_test(NAME offline_render_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/offline/RenderCommandTest.cpp)

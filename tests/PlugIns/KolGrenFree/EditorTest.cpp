@@ -21,6 +21,7 @@
 #include "TempDir.h"
 
 #include <platform/MessageSink.h>
+#include <platform/UrlOpener.h>
 
 #include <gtest/gtest.h>
 
@@ -402,6 +403,44 @@ TEST_F(EditorTest, MicrophoneMoveKeepsOtherPendingChanges)
     editor->idle();
     EXPECT_EQ(editor->GetPendingCount(), 0u);
     EXPECT_FLOAT_EQ(Control(30)->getValue(), 0.6f);
+}
+
+class RecordingOpener : public kg::platform::UrlOpener {
+public:
+    bool Open(const std::string& target) override
+    {
+        opened.push_back(target);
+        return true;
+    }
+    std::vector<std::string> opened;
+};
+
+TEST_F(EditorTest, MainMenuOpensWebPagesAndTheAboutScreen)
+{
+    RecordingOpener opener;
+    kg::platform::SetUrlOpener(&opener);
+    COptionMenu* menu = Menu(Panel::kMainMenuTag);
+    ASSERT_EQ(MenuTitles(menu), (std::vector<std::string>{"Help", "-", "Buy Online", "Check For Updates",
+                                                          "Zelvorn Web Site", "-", "About Plug-In"}));
+    for (int32_t entry : {2, 3, 4}) {
+        menu->setCurrent(entry);
+        editor->valueChanged(menu);
+        EXPECT_EQ(menu->getCurrent(), 0);
+    }
+    kg::platform::SetUrlOpener(nullptr);
+    const std::string site = CZVNKolGrenFreeGUIEditor::kWebSite;
+    EXPECT_EQ(opener.opened, (std::vector<std::string>{site + "buy.php?app=kolGren-1F-110-PC",
+                                                       site + "update.php?app=kolGren-1F-110-PC", site}));
+
+    menu->setCurrent(6);
+    editor->valueChanged(menu);
+    CView* about = frame->getModalView();
+    ASSERT_NE(about, nullptr);
+    EXPECT_TRUE(about->isTypeOf("CAboutView"));
+    Click(300, 300); // a click anywhere closes it
+    EXPECT_EQ(frame->getModalView(), nullptr);
+    editor->idle();
+    editor->close();
 }
 
 TEST(EditorConstruction, DoesNotApplyThePresetOverTheRestoredSound)
