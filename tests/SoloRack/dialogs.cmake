@@ -22,3 +22,10 @@ kg_add_test(NAME solorack_dialog_shots
   TIMEOUT 120)
 target_include_directories(solorack_dialog_shots PRIVATE
   ${PROJECT_SOURCE_DIR}/tests/common ${PROJECT_SOURCE_DIR}/tests/hostframework)
+
+# The preferences dialog against the real engine on the JACK server.
+kg_add_test(NAME solorack_dialog_live_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/PrefsDlgLiveTest.cpp
+  LIBS kg_solorack_dialogs kg_engine_root Qt6::Test
+  TIMEOUT 120)
+target_include_directories(solorack_dialog_live_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
