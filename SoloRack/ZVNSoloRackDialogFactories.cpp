@@ -1,5 +1,6 @@
 #include "ZVNSoloRackDialogFactories.h"
 
+#include "CZVNMIDIControlRoutesDlg.h"
 #include "CZVNPrefsDlg.h"
 
 #include <QCoreApplication>
@@ -15,6 +16,12 @@ ZVNSoloRackDialogs ZVNMakeSoloRackDialogs()
                              const std::string& keyAddress) -> std::shared_ptr<QWidget> {
         ZVNLoadDialogTranslation();
         return std::make_shared<CZVNPrefsDlg>(parent, flags, controller, keyAddress);
+    };
+    dialogs.midiControlRoutes = [](QWidget* parent, Qt::WindowFlags flags,
+                                   const std::shared_ptr<CZVNHostController>& controller,
+                                   const std::string& keyAddress) -> std::shared_ptr<QWidget> {
+        ZVNLoadDialogTranslation();
+        return std::make_shared<CZVNMIDIControlRoutesDlg>(parent, flags, controller, keyAddress);
     };
     return dialogs;
 }

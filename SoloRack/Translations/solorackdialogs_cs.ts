@@ -83,6 +83,61 @@
     </message>
 </context>
 <context>
+    <name>CZVNMIDIControlRoutesDlg</name>
+    <message>
+        <source>On</source>
+        <translation>Zap</translation>
+    </message>
+    <message>
+        <source>MIDI Input</source>
+        <translation>Vstup MIDI</translation>
+    </message>
+    <message>
+        <source>In Channel</source>
+        <translation>Vstupní kanál</translation>
+    </message>
+    <message>
+        <source>Controller</source>
+        <translation>Ovladač</translation>
+    </message>
+    <message>
+        <source>Parameter</source>
+        <translation>Parametr</translation>
+    </message>
+    <message>
+        <source>Par. Min</source>
+        <translation>Par. min</translation>
+    </message>
+    <message>
+        <source>Par. Max</source>
+        <translation>Par. max</translation>
+    </message>
+    <message>
+        <source>Please switch off learning first.</source>
+        <translation>Nejprve prosím vypněte učení.</translation>
+    </message>
+    <message>
+        <source>Are you sure to remove all control routes ?</source>
+        <translation>Opravdu chcete odstranit všechna směrování ovladačů?</translation>
+    </message>
+    <message>
+        <source>Insert Control Route</source>
+        <translation>Vložit směrování ovladače</translation>
+    </message>
+    <message>
+        <source>Duplicate Control Route</source>
+        <translation>Duplikovat směrování ovladače</translation>
+    </message>
+    <message>
+        <source>Remove Control Route</source>
+        <translation>Odstranit směrování ovladače</translation>
+    </message>
+    <message>
+        <source>Remove All Control Routes</source>
+        <translation>Odstranit všechna směrování ovladačů</translation>
+    </message>
+</context>
+<context>
     <name>CZVNMIDIPrefsDlg</name>
     <message>
         <source>Enabled</source>
@@ -125,6 +180,81 @@
     <message>
         <source>Knob Mode:</source>
         <translation>Režim knoflíků:</translation>
+    </message>
+</context>
+<context>
+    <name>MIDIControlRoutesDlg</name>
+    <message>
+        <source>MIDI Control Routes</source>
+        <translation>Směrování MIDI ovladačů</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation>Nová</translation>
+    </message>
+    <message>
+        <source>Duplicate</source>
+        <translation>Duplikovat</translation>
+    </message>
+    <message>
+        <source>Learn</source>
+        <translation>Učit se</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Odstranit</translation>
+    </message>
+    <message>
+        <source>Remove All</source>
+        <translation>Odstranit vše</translation>
+    </message>
+    <message>
+        <source>Routing Properties</source>
+        <translation>Vlastnosti směrování</translation>
+    </message>
+    <message>
+        <source>MIDI Input</source>
+        <translation>Vstup MIDI</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>Kanál</translation>
+    </message>
+    <message>
+        <source>Controller</source>
+        <translation>Ovladač</translation>
+    </message>
+    <message>
+        <source>Parameter</source>
+        <translation>Parametr</translation>
+    </message>
+    <message>
+        <source>Parameter Range</source>
+        <translation>Rozsah parametru</translation>
+    </message>
+    <message>
+        <source>0 %</source>
+        <translation>0 %</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Zavřít</translation>
+    </message>
+    <message>
+        <source>All Channels</source>
+        <translation>Všechny kanály</translation>
+    </message>
+    <message>
+        <source>All Devices</source>
+        <translation>Všechna zařízení</translation>
+    </message>
+    <message>
+        <source>No PlugIn Found!</source>
+        <translation>Nenalezen žádný plug-in!</translation>
+    </message>
+    <message>
+        <source>No Parameters</source>
+        <translation>Žádné parametry</translation>
     </message>
 </context>
 <context>

@@ -2,7 +2,11 @@
 
 #include "CZVNASIOCfg.h"
 #include "CZVNAudioPropertiesCfg.h"
+#include "CZVNAudioParameterCfg.h"
 #include "CZVNChainCfg.h"
+#include "CZVNChainContentCfg.h"
+#include "CZVNChainContentsCfg.h"
+#include "CZVNEffectModuleCfg.h"
 #include "CZVNChainsCfg.h"
 #include "CZVNConfigMessage.h"
 #include "CZVNDataEvent.h"
@@ -74,17 +78,21 @@ std::shared_ptr<CZVNChainCfg> Chain(bool input)
     return chain;
 }
 
+std::shared_ptr<CZVNAudioParameterCfg> Parameter(const std::string& name, bool readOnly)
+{
+    auto parameter = std::make_shared<CZVNAudioParameterCfg>();
+    parameter->SetName(name);
+    parameter->SetReadOnly(readOnly);
+    return parameter;
+}
+
 } // namespace
 
-DialogsUnderTest::DialogsUnderTest()
+void FillPreferences(CZVNApplicationCfg& application)
 {
-    CZVNSoloRackMainWnd::SetDialogFactories(ZVNMakeSoloRackDialogs());
-    app_.Start();
-    application_ = std::dynamic_pointer_cast<CZVNApplicationCfg>(app_.App().GetConfiguration());
-    auto& preferences = application_->GetPreferences();
+    auto& preferences = application.GetPreferences();
     if (!preferences)
         preferences = std::make_shared<CZVNPreferencesCfg>();
-
     auto asio = std::make_shared<CZVNASIOCfg>();
     asio->SetDriverNames({"Null", "JACK"});
     asio->SetCurrentDriverName("Null");
@@ -116,10 +124,26 @@ DialogsUnderTest::DialogsUnderTest()
     chains->GetChainConfig()[0] = Chain(true);
     chains->GetChainConfig()[1] = Chain(false);
     program->SetChainConfigs(chains);
+    auto plugIn = std::make_shared<CZVNEffectModuleCfg>();
+    plugIn->SetName("kolGren Free");
+    plugIn->SetParameters({Parameter("Gain", false), Parameter("Level Meter", true), Parameter("Tone", false)});
+    auto content = std::make_shared<CZVNChainContentCfg>();
+    content->GetEffectModules()[0] = plugIn;
+    auto contents = std::make_shared<CZVNChainContentsCfg>();
+    contents->GetChainContent()[0] = content;
+    program->SetChainContents(contents);
     auto routes = std::make_shared<CZVNMIDIRoutesCfg>();
     routes->SetControlRoutes(std::make_shared<CZVNMIDIControlRoutesCfg>());
     program->SetMIDIRoutes(routes);
     preferences->SetCurrentProgram(program);
+}
+
+DialogsUnderTest::DialogsUnderTest()
+{
+    CZVNSoloRackMainWnd::SetDialogFactories(ZVNMakeSoloRackDialogs());
+    app_.Start();
+    application_ = std::dynamic_pointer_cast<CZVNApplicationCfg>(app_.App().GetConfiguration());
+    FillPreferences(*application_);
     Publish();
 }
 

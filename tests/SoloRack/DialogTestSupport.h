@@ -6,8 +6,15 @@
 #include <QWidget>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
+
+/** Texts in test failures. */
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace soloracktest {
 
@@ -26,12 +33,17 @@ public:
     std::string lastData;
 };
 
+/** Fills the preferences as DialogsUnderTest describes. */
+void FillPreferences(CZVNApplicationCfg& application);
+
 /** The application with the dialogs' factories, started offscreen, and its
  *  user-interface configuration filled as the engine publishes it: drivers
  *  "Null" (current) and "JACK", two named channels each way, 256 samples,
  *  latency 256 + 320, 44100 Hz, running; chains 0 and 1 of the current
  *  program with channel setups [0, 1]; MIDI inputs 0 "Keys" (enabled) and
- *  3 "Pedal" (disabled); circular knobs, no start after start-up. */
+ *  3 "Pedal" (disabled); circular knobs, no start after start-up; the
+ *  hosted plug-in (content 0, effect 0) with the parameters "Gain", "Level
+ *  Meter" (read only) and "Tone"; no control routes. */
 class DialogsUnderTest {
 public:
     DialogsUnderTest();
