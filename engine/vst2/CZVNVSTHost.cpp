@@ -15,6 +15,7 @@
 #include "CZVNEvent.h"
 #include "CZVNHostController.h"
 #include "CZVNVST2PlugIn.h"
+#include "CZVNVST3PlugIn.h"
 #include "CZVNVSTHostCfg.h"
 #include "CZVNVSTModuleListItemCfg.h"
 #include "IZVNAudioPlugIn.h"
@@ -25,6 +26,7 @@
 #include "platform/ModulePath.h"
 #include "vst/Vst2Abi.h"
 #include "vst/VstLibrary.h"
+#include "vst/Vst3Module.h"
 
 namespace fs = std::filesystem;
 using ItemPtr = std::shared_ptr<CZVNVSTModuleListItemCfg>;
@@ -213,6 +215,10 @@ std::vector<std::string> CZVNVSTHost::DefaultPlugInFolders()
     }
     for (const char* folder : {"/usr/local/lib/vst", "/usr/local/lib/lxvst", "/usr/lib/vst", "/usr/lib/lxvst"})
         candidates.push_back(folder);
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
+        candidates.push_back(std::string(home) + "/.vst3");
+    for (const char* folder : {"/usr/local/lib/vst3", "/usr/lib/vst3"})
+        candidates.push_back(folder);
     std::vector<std::string> folders;
     for (std::string& candidate : candidates) {
         std::error_code ec;
@@ -319,7 +325,7 @@ int32_t CZVNVSTHost::ProbePlugIn(const std::string& path, ItemPtr item, ItemList
 {
     if (safeMode_)
         return 1;
-    if (probeInProcess_ || !IsVst2Path(path))
+    if (probeInProcess_ || !(IsVst2Path(path) || IsVst3Path(path)))
         return ProbePlugInHere(path, std::move(item), list);
     const ZVNChildProbeResult probe = ZVNProbeInChild(scanHelper_, path, scanTimeout_);
     switch (probe.status) {
@@ -358,7 +364,8 @@ int32_t CZVNVSTHost::ProbePlugInHere(const std::string& path, ItemPtr item, Item
     unit->ListModuleItems(std::move(item), list);
     unit->Terminate();
     if (list.size() == before) {
-        lastLoadError_ = "'" + path + "' answered no usable VST 2.4 effect";
+        lastLoadError_ = IsVst3Path(path) ? "'" + path + "' offers no class of category \"Audio Module Class\""
+                                          : "'" + path + "' answered no usable VST 2.4 effect";
         return 1;
     }
     return 0;
@@ -403,10 +410,17 @@ std::shared_ptr<IZVNAudioPlugIn> CZVNVSTHost::LoadVst2Module(const std::string& 
                                             GetController(), moduleName);
 }
 
-std::shared_ptr<IZVNAudioPlugIn> CZVNVSTHost::LoadVst3Module(const std::string& path, const std::string&)
+std::shared_ptr<IZVNAudioPlugIn> CZVNVSTHost::LoadVst3Module(const std::string& path, const std::string& moduleName)
 {
-    lastLoadError_ = "'" + path + "' is a VST 3 module; this build hosts VST 2 plug-ins only";
-    return {};
+    std::shared_ptr<kg::vst::Vst3Module> module;
+    try {
+        module = kg::vst::Vst3Module::Open(path);
+    } catch (const kg::vst::VstLibraryError& error) {
+        lastLoadError_ = error.what();
+        return {};
+    }
+    lastLoadError_.clear();
+    return std::make_shared<CZVNVST3PlugIn>(std::move(module), GetController(), moduleName);
 }
 
 std::shared_ptr<IZVNAudioPlugIn> CZVNVSTHost::LoadPlugIn(const std::string& path, const std::string& moduleName)
