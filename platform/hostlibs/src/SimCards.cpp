@@ -18,6 +18,7 @@ struct SimDsp {
     DsiRef port = 0;
     DsiRef registers[5] = {};
     bool busy = false;
+    int busyReads = 0; // status reads that still show a busy port
     uint32_t control = 0;
     uint32_t commandVector = 0;
     uint8_t portControl = 0;
@@ -472,6 +473,10 @@ uint32_t DsiReadRegister(DsiRef reg)
     switch (SimRegister(it->second.number)) {
     case SimRegister::Control: v = d->control; break;
     case SimRegister::Status:
+        if (d->busyReads > 0) {
+            --d->busyReads;
+            break;
+        }
         v = d->busy ? 0 : (1u | 2u | (d->replies.empty() ? 0u : 4u));
         break;
     case SimRegister::CommandVector: v = d->commandVector; break;
@@ -758,6 +763,13 @@ void SimCards::SetBusy(DsiRef dsp, bool busy)
     Lock lock(L().mutex);
     if (auto* d = Dsp(dsp))
         d->busy = busy;
+}
+
+void SimCards::SetBusyReads(DsiRef dsp, int reads)
+{
+    Lock lock(L().mutex);
+    if (auto* d = Dsp(dsp))
+        d->busyReads = reads;
 }
 
 void SimCards::QueueReply(DsiRef dsp, int32_t word)

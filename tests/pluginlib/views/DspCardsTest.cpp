@@ -341,6 +341,13 @@ TEST_F(DspCards, BlockSendsNeverDropWordsOnABusyPort)
     const int32_t words[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     EXPECT_EQ(onyx->SendLo24of32Block(words, 10), 0);
     EXPECT_EQ(SimCards::ReceivedWords(dsp), std::vector<int32_t>(words, words + 10));
+    // The transmitter is not ready when the first word is tried: it waits
+    // for the port rather than being lost.
+    SimCards::SetBusyReads(dsp, 1);
+    const int32_t three[] = {21, 22, 23};
+    EXPECT_EQ(onyx->SendLo24of32Block(three, 3), 0);
+    const auto received = SimCards::ReceivedWords(dsp);
+    EXPECT_EQ(std::vector<int32_t>(received.end() - 3, received.end()), (std::vector<int32_t>{21, 22, 23}));
     const int32_t one = 42;
     EXPECT_EQ(onyx->SendLo24of32Block(&one, 1), 0);
     EXPECT_EQ(SimCards::ReceivedWords(dsp).back(), 42);

@@ -56,6 +56,8 @@ public:
     /** A port that is busy never takes a command or a word and never has
      *  anything to read. */
     static void SetBusy(DsiRef dsp, bool busy);
+    /** The next `reads` status reads of a chip port show it busy. */
+    static void SetBusyReads(DsiRef dsp, int reads);
     /** Words the DSP answers, read in order (24-bit values as the port
      *  shows them). */
     static void QueueReply(DsiRef dsp, int32_t word);
