@@ -1,4 +1,7 @@
-// The connection walks of a DSP process over a recording host.
+// The connection walks of a DSP process over a recording host, and the
+// library's version text.
+#include "LibraryVersionText.h"
+#include "ModuleUtilities.h"
 #include "SConversantInfoFromCDSPProcess.h"
 
 #include <gtest/gtest.h>
@@ -116,6 +119,21 @@ TEST_F(ConnectionWalks, AFailureUndoesExactlyThePinsThatChanged)
         EXPECT_EQ(c.walk(p), -7050);
         EXPECT_EQ(host.calls, c.expected);
     }
+}
+
+TEST(LibraryVersionText, FourPartsWithDots)
+{
+    const uint16_t parts[4] = {1, 2, 3, 4};
+    char text[32] = {};
+    FormatVersionText(parts, text, sizeof text);
+    EXPECT_STREQ(text, "1.2.3.4");
+    // The library's own text is its module's version.
+    uint16_t own[4] = {};
+    ASSERT_TRUE(GetModuleFileVersion(reinterpret_cast<const void*>(&GetLibraryVersionText), own));
+    char expected[32] = {};
+    FormatVersionText(own, expected, sizeof expected);
+    GetLibraryVersionText(text, sizeof text);
+    EXPECT_STREQ(text, expected);
 }
 
 } // namespace
