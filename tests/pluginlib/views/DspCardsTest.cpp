@@ -397,6 +397,31 @@ TEST_F(DspCards, StateDataNeedsBothStates)
         digiext::DisposeHandle(h);
 }
 
+TEST_F(DspCards, AccessLayerAnswersDriverTypesAndMissingAccessors)
+{
+    struct Case {
+        int32_t cardType;
+        int32_t driverType;
+    } cases[] = {{10, 0x0430}, {18, 0xEE20}, {20, 0xEE80}, {21, 0xEE90}, {25, 0xEEC0}, {29, 0xEEC0}, {30, -1}};
+    for (const Case& c : cases) {
+        int32_t type = 0;
+        EXPECT_EQ(DSPToDriverType(Dsp(c.cardType), &type), 0);
+        EXPECT_EQ(type, c.driverType) << c.cardType;
+    }
+    DestroyShell(0);
+    const DsiRef dsp = Dsp(21);
+    // A driver whose accessor is missing: -1, the out value untouched, no call.
+    SimCards::InstallDsiModule();
+    HostScript::AddModuleEntry("DSI.dll", "_DsiGetDSPClientVal@8", nullptr);
+    ASSERT_EQ(BindDsi(), 0);
+    SimCards::ClearTraffic();
+    uint32_t value = 77;
+    EXPECT_EQ(GetDSPClientVal(dsp, &value), -1);
+    EXPECT_EQ(value, 77u);
+    EXPECT_TRUE(SimCards::CallNames().empty());
+    EXPECT_TRUE(IsOnyxCardDSP(dsp));
+}
+
 TEST_F(DspCards, DsiModeGoesThroughTheDriver)
 {
     const DsiRef dsp = Dsp(26);
