@@ -7,20 +7,27 @@ function(kg_add_present_subdirectories)
   endforeach()
 endfunction()
 
-# kg_add_test(NAME name SOURCES ... [LIBS ...] [TIMEOUT seconds] [LABELS ...])
-# One GoogleTest executable; each TEST becomes a CTest case.
+# kg_add_test(NAME name SOURCES ... [LIBS ...] [TIMEOUT seconds] [LABELS ...]
+#             [RESOURCE_LOCK name])
+# One GoogleTest executable; each TEST becomes a CTest case. Cases that share a
+# RESOURCE_LOCK never run at the same time (the X display that xdotool drives).
 function(kg_add_test)
-  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;TIMEOUT;RESOURCE_LOCK" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  set(props TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "KG_SOURCE_DIR=${PROJECT_SOURCE_DIR};KG_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  # Properties go to gtest_discover_tests as name/value pairs, so no value may
+  # be a list (a second environment entry would be taken for a property name):
+  # tests run in the build folder, which is where they find what was built.
+  set(props TIMEOUT ${T_TIMEOUT} ENVIRONMENT "KG_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   if(T_LABELS)
     list(APPEND props LABELS "${T_LABELS}")
+  endif()
+  if(T_RESOURCE_LOCK)
+    list(APPEND props RESOURCE_LOCK "${T_RESOURCE_LOCK}")
   endif()
   gtest_discover_tests(${T_NAME}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}

@@ -13,7 +13,6 @@
 #include "ZVNEventVocabulary.h"
 #include "ZVNTextUtil.h"
 
-#include <QMetaObject>
 
 #include <cmath>
 #include <filesystem>
@@ -23,6 +22,7 @@ namespace {
 constexpr int32_t kOfflineBlock = 8192;
 constexpr double kDefaultRate = 44100.0;
 constexpr int32_t kDefaultBufferSize = 512;
+constexpr int kFinishPollMs = 5;
 constexpr const char* kAsioName = "<dict><key>ASIO Host Configuration</key></dict>";
 
 enum Record : int32_t { kProcessing = 0, kTrackFrames = 1, kCurrentFrame = 2, kFileDone = 3, kError = 4 };
@@ -35,6 +35,13 @@ CZVNOfflineProcessor::CZVNOfflineProcessor(std::shared_ptr<CZVNHostController> c
     AddEventName(zvnevent::kGeneralEvent);
     AddEventName(zvnevent::kOfflineProcessorEventType);
     RegisterWithController(zvnevent::kEngineConnection);
+    // The main thread notices the end of a run by polling: the worker only
+    // clears an atomic.
+    finishTimer_.setInterval(kFinishPollMs);
+    connect(&finishTimer_, &QTimer::timeout, this, [this] {
+        if (!running_.load(std::memory_order_acquire))
+            FinishRun();
+    });
 }
 
 CZVNOfflineProcessor::~CZVNOfflineProcessor()
@@ -148,6 +155,7 @@ int32_t CZVNOfflineProcessor::StartExport()
     running_.store(true, std::memory_order_release);
     worker_ = std::thread(&CZVNOfflineProcessor::ExportThreadProc, this, soundFile_, program_,
                           configuration_->GetBufferSize());
+    finishTimer_.start();
     return 0;
 }
 
@@ -165,6 +173,7 @@ void CZVNOfflineProcessor::FinishRun()
 {
     if (running_.load(std::memory_order_acquire))
         return;
+    finishTimer_.stop();
     if (worker_.joinable())
         worker_.join();
     if (driverHeld_)
@@ -198,10 +207,7 @@ std::string CZVNOfflineProcessor::VolumeOf(const std::string& path)
 void CZVNOfflineProcessor::ExportThreadProc(std::shared_ptr<CZVNSndFileEngine> file, CZVNProgram* program,
                                             int32_t capacity)
 {
-    const auto finish = [this] {
-        running_.store(false, std::memory_order_release);
-        QMetaObject::invokeMethod(this, [this] { FinishRun(); }, Qt::QueuedConnection);
-    };
+    const auto finish = [this] { running_.store(false, std::memory_order_release); };
     if (!file) {
         finish();
         return;

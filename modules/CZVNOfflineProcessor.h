@@ -2,6 +2,7 @@
 #include "CZVNModule.h"
 
 #include <QObject>
+#include <QTimer>
 
 #include <atomic>
 #include <cstdint>
@@ -37,7 +38,7 @@ class CZVNAudioBus;
  *  again. One run at a time: a start while one runs is refused.
  *
  *  Threads: every operation runs on the main thread, which must run a Qt
- *  event loop (the end of a run is handed to it). The worker reads the file,
+ *  event loop (a timer there notices the end of a run). The worker reads the file,
  *  runs the program, calls the block sink and posts the records. */
 class CZVNOfflineProcessor : public QObject, public CZVNModule {
     Q_OBJECT
@@ -89,6 +90,7 @@ private:
     std::atomic<bool> stop_{false};
     std::atomic<bool> running_{false};
     bool driverHeld_ = false;
+    QTimer finishTimer_;
     BlockSink sink_;
     std::string lastError_;
 };

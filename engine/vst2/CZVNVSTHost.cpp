@@ -38,6 +38,8 @@ constexpr char kAsioHostConfiguration[] = "<dict><key>ASIO Host Configuration</k
 constexpr char kCurrentProgram[] = "<dict><key>Current Program</key></dict>";
 constexpr int32_t kCommandLoad = 256;
 constexpr char kScanHelperName[] = "tonehost-cli";
+/** Ends each list item that `scan-one` prints. */
+constexpr char kItemSeparator = '\x1e';
 
 /** The text after the last "." of the file name; empty when there is none. */
 std::string ExtensionOf(const std::string& path)
@@ -330,17 +332,43 @@ int32_t CZVNVSTHost::ProbePlugIn(const std::string& path, ItemPtr item, ItemList
     const ZVNChildProbeResult probe = ZVNProbeInChild(scanHelper_, path, scanTimeout_);
     switch (probe.status) {
     case ZVNChildProbeResult::Status::Listed: {
-        CZVNVSTModuleListItemCfg found;
-        if (found.GetDictionary()->DeserializeFromString(probe.itemText) != 0) {
+        // One item per listed class (a VST 3 module may hold several), each
+        // ended by the record separator; the first fills `item`, the others
+        // are copies of it.
+        std::vector<std::string> texts;
+        size_t start = 0;
+        while (start < probe.itemText.size()) {
+            const size_t end = std::min(probe.itemText.find(kItemSeparator, start), probe.itemText.size());
+            const std::string text = probe.itemText.substr(start, end - start);
+            if (text.find_first_not_of(" \t\r\n") != std::string::npos)
+                texts.push_back(text);
+            start = end + 1;
+        }
+        std::vector<ItemPtr> items;
+        for (const std::string& text : texts) {
+            CZVNVSTModuleListItemCfg found;
+            if (found.GetDictionary()->DeserializeFromString(text) != 0) {
+                ReportScanFailure(path, "the plug-in scanner answered something unreadable");
+                return 1;
+            }
+            ItemPtr entry = item;
+            if (!items.empty()) {
+                entry = std::make_shared<CZVNVSTModuleListItemCfg>();
+                *entry = *items.front();
+            }
+            entry->SetVendor(found.GetVendor());
+            entry->SetEffectName(found.GetEffectName());
+            entry->SetVSTVersion(found.GetVSTVersion());
+            entry->SetVendorVersion(found.GetVendorVersion());
+            entry->SetCategory(found.GetCategory());
+            items.push_back(entry);
+        }
+        if (items.empty()) {
             ReportScanFailure(path, "the plug-in scanner answered something unreadable");
             return 1;
         }
-        item->SetVendor(found.GetVendor());
-        item->SetEffectName(found.GetEffectName());
-        item->SetVSTVersion(found.GetVSTVersion());
-        item->SetVendorVersion(found.GetVendorVersion());
-        item->SetCategory(found.GetCategory());
-        list.push_back(std::move(item));
+        for (ItemPtr& entry : items)
+            list.push_back(std::move(entry));
         return 0;
     }
     case ZVNChildProbeResult::Status::NotListed:

@@ -3,6 +3,8 @@
 // driver gets back, stop and destruction while the worker runs, one run at
 // a time.
 #include "AsioModuleFixture.h"
+#include "JackTestSupport.h"
+#include "asio/AsioJackDriver.h"
 #include "CZVNOfflineProcessor.h"
 #include "CZVNOfflineProcessorCfg.h"
 #include "CZVNProgram.h"
@@ -259,4 +261,50 @@ TEST_F(OfflineProcessorTest, AFailedReadTellsWhetherTheFilesVolumeIsStillThere)
     for (const Case& c : {Case{"D:\\takes\\a.wav", "D:"}, Case{"/media/stick/takes/a.wav", "/media/stick/takes/"},
                           Case{"takes/a.wav", "takes"}})
         EXPECT_EQ(CZVNOfflineProcessor::VolumeOf(c.path), c.volume) << c.path;
+}
+
+// On the JACK server, with the one program the driver and the worker share:
+// the live driver delivers no block while the worker runs the file, and runs
+// on at the server's own period afterwards.
+// (A suite of its own: the ThreadSanitizer pass runs the races above, not the
+// live server.)
+class OfflineProcessorJackTest : public OfflineProcessorTest {};
+
+TEST_F(OfflineProcessorJackTest, TheLiveDriverPausesForTheRunAndRunsOnAtItsOwnPeriod)
+{
+    if (!kgtest::JackServerAnswers())
+        GTEST_SKIP() << "no JACK server is running (scripts/with-services starts one)";
+    offline.reset();
+    program.reset();
+    module->ExitDriver();
+    site.module.store(nullptr);
+    module.reset();
+    SetInstalledAsioDrivers({{u"JACK", [] { return std::make_unique<AsioJackDriver>(AsioJackDriverOptions{}); }}});
+    Make("JACK");
+    module->SetConfiguration(configuration);
+    ASSERT_TRUE(module->IsDriverOpen());
+    auto unit = MakeProgram(1.0);
+    ASSERT_TRUE(unit);
+    offline = std::make_unique<CZVNOfflineProcessor>(sides.Engine(), kOfflineKey);
+    const int32_t period = Properties()->GetBufferSize();
+    const std::string path = dir.folder() + "take.wav";
+    kgtest::WriteTone(path, 20000, int(Properties()->GetSampleRate()));
+    Configure(path);
+    ASSERT_EQ(module->StartDriver(), 0);
+    ASSERT_TRUE(kgtest::PumpUntil([&] { return unit->Blocks() > 4; }, 3s));
+
+    Gate gate;
+    offline->SetBlockSink([&](const CZVNAudioBus<float>&) { gate.Wait(); });
+    ASSERT_EQ(offline->StartExport(), 0) << offline->GetLastError();
+    ASSERT_TRUE(kgtest::PumpUntil([&] { return gate.blocks.load() == 1; }, 5s));
+    const long heldAt = unit->Blocks();
+    kgtest::PumpFor(200ms);
+    EXPECT_EQ(unit->Blocks(), heldAt) << "the live driver ran the program during the offline run";
+    gate.open = true;
+    ASSERT_TRUE(PumpUntilEnded());
+    EXPECT_EQ(Values(3), std::vector<double>{1.0});
+    EXPECT_TRUE(module->IsRunning());
+    ASSERT_TRUE(kgtest::PumpUntil([&] { return unit->Blocks() > heldAt + 6; }, 3s));
+    EXPECT_EQ(module->GetAnnouncedProperties()->GetBufferSize(), period);
+    EXPECT_EQ(module->StopDriver(), 0);
 }
