@@ -1,0 +1,4 @@
+# The DSP engine objects against the simulated card layer.
+kg_add_test(NAME pluginlib_dspcards_tests
+  SOURCES views/DspCardsTest.cpp views/ConnectionWalksTest.cpp
+  LIBS kg_pluginviews kg_pluginlib_base kg_hostlibs)
