@@ -1,30 +1,19 @@
 #include "CZVNQtApplicationSoloRack.h"
 
 #include "CZVNApplicationCfg.h"
-#include "CZVNConfigMessage.h"
-#include "CZVNDictionary.h"
 #include "CZVNHostController.h"
-#include "CZVNProgramCfg.h"
 #include "CZVNSoloRackMainWnd.h"
-#include "SoloRackDefaultProgram.h"
+#include "ZVNDefaultProgram.h"
 #include "ZVNEventVocabulary.h"
-#include "ZVNKeyAddress.h"
 
 namespace {
 
-constexpr const char* kMidiAddress = "<dict><key>MIDI Interface Configuration</key></dict>";
-constexpr const char* kCurrentProgramAddress = "<dict><key>Current Program</key></dict>";
-// MIDI interface parameters "Midi Inputs Enabled" and "Midi Outputs Enabled".
-constexpr int32_t kMidiInputsEnabled = 5;
-constexpr int32_t kMidiOutputsEnabled = 6;
-// Cross point parameter "Target Chain Id".
-constexpr int32_t kTargetChainId = 0;
 constexpr int kIdleMs = 50;
 
 } // namespace
 
 CZVNQtApplicationSoloRack::CZVNQtApplicationSoloRack(int& argc, char** argv, int qtVersion)
-    : CZVNSingleApplication(argc, argv, qtVersion, QStringLiteral("Pellmoor_APP")), senderId_("Main Wnd"),
+    : CZVNSingleApplication(argc, argv, qtVersion, QStringLiteral("Pellmoor_APP")), senderId_(kZVNDefaultProgramSender),
       idleTimer_(new QTimer)
 {
     connect(idleTimer_, &QTimer::timeout, this, &CZVNQtApplicationSoloRack::Idle);
@@ -108,25 +97,11 @@ void CZVNQtApplicationSoloRack::Idle()
         controller_->ProcessQueues();
 }
 
-void CZVNQtApplicationSoloRack::PostRecord(const std::string& address, int32_t index, double value)
-{
-    if (controller_)
-        controller_->PostParameter(ZVNParameterMessage(address, senderId_, zvnevent::kGuiConnection, index, value));
-}
 
 int32_t CZVNQtApplicationSoloRack::CreateDefaultProgram()
 {
-    channelCount_ = 2;
-    PostRecord(kMidiAddress, kMidiInputsEnabled, 1.0);
-    PostRecord(kMidiAddress, kMidiOutputsEnabled, 0.0);
-    if (!solorack::HasUsableProgram(GetConfiguration(), pluginDisplayName_, channelCount_) && controller_) {
-        const auto program = solorack::BuildDefaultProgram(pluginDisplayName_, channelCount_);
-        std::string text;
-        program->GetDictionary()->SerializeToString(text);
-        controller_->SendMessage(std::make_shared<CZVNConfigMessage>(zvnevent::kGuiConnection, senderId_,
-                                                                     kCurrentProgramAddress, std::string(),
-                                                                     CZVNConfigMessage::kMerge, text));
-    }
-    PostRecord(MakeChainContentEffectKeyAddress(0, 1), kTargetChainId, 1.0);
-    return 0;
+    channelCount_ = kZVNDefaultChannelCount;
+    if (!controller_)
+        return 0;
+    return ::CreateDefaultProgram(*controller_, GetConfiguration(), pluginDisplayName_);
 }

@@ -59,8 +59,6 @@ public slots:
     void Idle();
 
 private:
-    void PostRecord(const std::string& address, int32_t index, double value);
-
     std::shared_ptr<CZVNHostController> controller_;
     std::shared_ptr<CZVNSoloRackMainWnd> mainWindow_;
     std::string applicationPath_;

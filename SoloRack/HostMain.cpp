@@ -141,6 +141,8 @@ int HostMain(int argc, char** argv, CZVNApplicationConnection::RootModuleFactory
         return 0;
     }
 
+    // Caught from here on, acted on once the event loop runs.
+    auto signalNotifier = CloseOnTerminationSignals(*application);
     connection->AttachPeer(application.get());
     const bool safeMode = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
     const std::string path = QCoreApplication::applicationFilePath().toStdString();
@@ -150,7 +152,6 @@ int HostMain(int argc, char** argv, CZVNApplicationConnection::RootModuleFactory
     application->CreateDefaultProgram();
     if (CZVNSoloRackMainWnd* window = application->GetMainWindow())
         window->ShowSafeModeMessage();
-    auto signalNotifier = CloseOnTerminationSignals(*application);
     const int code = QApplication::exec();
     ::signal(SIGINT, SIG_DFL);
     ::signal(SIGTERM, SIG_DFL);

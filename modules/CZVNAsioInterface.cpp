@@ -134,8 +134,7 @@ CZVNAsioInterface::~CZVNAsioInterface()
     // Releasing the driver ends its callbacks; only then do the buffers go.
     ExitDriver();
     ReplaceAsioDriverList(nullptr);
-    IZVNAsioModuleSite* expected = g_site.load(std::memory_order_acquire);
-    g_site.compare_exchange_strong(expected, nullptr);
+    g_site.store(nullptr, std::memory_order_release);
     FreeFloatBuffers();
     info_.bufferInfos.clear();
     info_.channelInfos.clear();

@@ -17,15 +17,7 @@ int32_t CZVNHeadlessEngine::Start()
 {
     if (engine_)
         return 1;
-    const ZVNEngineModuleFactory factory = options_.factory;
-    engine_ = std::make_unique<CZVNApplicationConnection>(
-        [factory](const std::shared_ptr<CZVNHostController>& controller, const std::string& name,
-                  const std::string& applicationPath, bool safeMode) -> std::shared_ptr<IZVNModule> {
-            auto root = std::make_shared<CZVNdeVarroHostApp>(controller, name, factory);
-            root->SetApplicationPath(applicationPath);
-            root->SetSafeMode(safeMode);
-            return root;
-        });
+    engine_ = std::make_unique<CZVNApplicationConnection>(CZVNdeVarroHostApp::RootFactory(options_.factory));
     gui_ = std::make_unique<CZVNHeadlessConnection>(options_.messages, options_.effectName);
 
     engine_->AttachPeer(gui_.get());

@@ -1,6 +1,7 @@
 #include "CZVNHostPreferences.h"
 
 #include "CZVNASIOCfg.h"
+#include "CZVNAsioInterface.h"
 #include "CZVNDictionary.h"
 #include "CZVNEvent.h"
 #include "CZVNGeneralAppCfg.h"
@@ -50,11 +51,14 @@ CZVNHostPreferences::~CZVNHostPreferences()
     Save();
     if (auto audio = GetEngineModule(ZVNEngineModule::AudioInterface); audio && factory_.stopAudio)
         factory_.stopAudio(*audio);
-    for (size_t i = kZVNEngineModuleCount; i-- > 0;) {
+    asio_.reset();
+    using M = ZVNEngineModule;
+    for (const M module : {M::ApplicationState, M::Network, M::OfflineProcessor, M::Program, M::TrackingTool,
+                           M::MIDIInterface, M::AudioInterface, M::VSTHost}) {
         std::shared_ptr<CZVNModule> released;
         {
             std::lock_guard lock(modulesMutex_);
-            released = std::move(modules_[i]);
+            released = std::move(modules_[size_t(module)]);
         }
         released.reset();
     }
@@ -144,6 +148,14 @@ void CZVNHostPreferences::Keep(ZVNEngineModule module, std::shared_ptr<CZVNModul
     modules_[size_t(module)] = std::move(instance);
 }
 
+std::shared_ptr<IZVNAudioProgram> CZVNHostPreferences::GetCurrentProgram() const
+{
+    if (!audioProgram_ && factory_.audioProgram)
+        if (auto program = GetEngineModule(ZVNEngineModule::Program))
+            audioProgram_ = factory_.audioProgram(program);
+    return audioProgram_;
+}
+
 std::shared_ptr<CZVNModule> CZVNHostPreferences::GetEngineModule(ZVNEngineModule module) const
 {
     std::lock_guard lock(modulesMutex_);
@@ -189,6 +201,7 @@ int32_t CZVNHostPreferences::CreateEngineModules()
         }
     }
     if (auto audio = make(ZVNEngineModule::AudioInterface)) {
+        asio_ = std::dynamic_pointer_cast<CZVNAsioInterface>(audio);
         const auto asioCfg = preferences_->GetASIOHostConfiguration();
         asioCfg->SetRunning(false);
         if (safeMode_) {

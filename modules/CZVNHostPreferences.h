@@ -1,5 +1,6 @@
 #pragma once
 #include "CZVNModule.h"
+#include "IZVNAsioModuleSite.h"
 #include "ZVNEngineModuleFactory.h"
 
 #include <array>
@@ -17,15 +18,21 @@ class CZVNPreferencesCfg;
  *  part of the tree and writes the file. A later tree sent to
  *  "<dict><key>Preferences</key></dict>" is handed out and saved the same
  *  way; destruction saves once more, stops the audio driver and releases the
- *  modules in reverse order.
+ *  modules (state, network, offline processor, program, tracking tool, MIDI,
+ *  audio, plug-in host).
  *
  *  A file that exists but does not read is renamed aside
  *  (ZVNKeepFileAside), the user is told, and the engine starts on defaults;
  *  when it cannot be moved, the preferences are not written at all.
  *
- *  Threads: everything on the main thread, except GetEngineModule, which any
- *  thread may call (the audio driver's callbacks do). */
-class CZVNHostPreferences : public CZVNModule {
+ *  It is the audio module's site: the driver callbacks reach the audio module
+ *  through it, and the audio module takes the current program from it.
+ *
+ *  Threads: everything on the main thread, except GetEngineModule (any
+ *  thread) and GetAsioInterface (any thread, lock-free: the audio module is
+ *  set before its driver can start and cleared only after the driver was
+ *  stopped and closed). */
+class CZVNHostPreferences : public CZVNModule, public IZVNAsioModuleSite {
 public:
     CZVNHostPreferences(std::shared_ptr<CZVNHostController> controller, std::string name,
                         ZVNEngineModuleFactory factory = ZVNEngineModuleFactory::Default());
@@ -50,6 +57,11 @@ public:
 
     /** The module of that kind, empty when it was not created. Any thread. */
     std::shared_ptr<CZVNModule> GetEngineModule(ZVNEngineModule module) const;
+    /** The audio module; null when there is none. Any thread. */
+    std::shared_ptr<CZVNAsioInterface> GetAsioInterface() const override { return asio_; }
+    /** The current program as the audio module runs it. [main thread] */
+    std::shared_ptr<IZVNAudioProgram> GetCurrentProgram() const override;
+
     /** The preference tree. */
     std::shared_ptr<CZVNPreferencesCfg> GetPreferences() const { return preferences_; }
     /** Full path of "Preferences.plist"; empty before Configure, and when an
@@ -74,6 +86,9 @@ private:
     bool safeMode_ = false;
     std::string preferenceFile_;
     std::string keptAside_;
+
+    std::shared_ptr<CZVNAsioInterface> asio_;
+    mutable std::shared_ptr<IZVNAudioProgram> audioProgram_;
 
     mutable std::mutex modulesMutex_;
     std::array<std::shared_ptr<CZVNModule>, kZVNEngineModuleCount> modules_;

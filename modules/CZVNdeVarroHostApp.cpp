@@ -37,6 +37,18 @@ CZVNdeVarroHostApp::~CZVNdeVarroHostApp()
     preferences_.reset();
 }
 
+CZVNApplicationConnection::RootModuleFactory CZVNdeVarroHostApp::RootFactory(ZVNEngineModuleFactory modules)
+{
+    return [modules = std::move(modules)](const std::shared_ptr<CZVNHostController>& controller,
+                                          const std::string& name, const std::string& applicationPath,
+                                          bool safeMode) -> std::shared_ptr<IZVNModule> {
+        auto root = std::make_shared<CZVNdeVarroHostApp>(controller, name, modules);
+        root->SetApplicationPath(applicationPath);
+        root->SetSafeMode(safeMode);
+        return root;
+    };
+}
+
 int32_t CZVNdeVarroHostApp::Configure(std::shared_ptr<IZVNConfiguration> configuration)
 {
     application_ = std::dynamic_pointer_cast<CZVNApplicationCfg>(configuration);

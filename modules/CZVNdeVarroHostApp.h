@@ -1,4 +1,5 @@
 #pragma once
+#include "CZVNApplicationConnection.h"
 #include "CZVNModule.h"
 #include "ZVNEngineModuleFactory.h"
 
@@ -37,6 +38,12 @@ public:
     int32_t Configure(std::shared_ptr<IZVNConfiguration> configuration) override;
     /** Keeps the tree and hands "Preferences" and "Program Bank" on. */
     void SetConfiguration(std::shared_ptr<IZVNConfiguration> configuration) override;
+
+    /** What the engine connection makes its root module with: this class
+     *  over `modules`, given the application path and the safe-mode flag.
+     *  The application hands it to its start function. */
+    static CZVNApplicationConnection::RootModuleFactory
+    RootFactory(ZVNEngineModuleFactory modules = ZVNEngineModuleFactory::Default());
 
     /** The answer of the last Configure (-1 before one ran). */
     int32_t GetStartResult() const { return startResult_; }

@@ -13,6 +13,8 @@ public:
     /** The audio module; null when there is none. Any thread (the driver
      *  callbacks call it once per block): it must not lock or allocate. */
     virtual std::shared_ptr<CZVNAsioInterface> GetAsioInterface() const = 0;
-    /** The current program; null when there is none. [main thread] */
+    /** The current program as the audio module runs it (the engine's
+     *  program behind a small adapter, or a test's); null when there is
+     *  none. [main thread] */
     virtual std::shared_ptr<IZVNAudioProgram> GetCurrentProgram() const = 0;
 };

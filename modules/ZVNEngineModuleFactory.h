@@ -7,6 +7,7 @@
 
 class CZVNASIOCfg;
 class CZVNHostController;
+class IZVNAudioProgram;
 class CZVNHostPreferences;
 class CZVNModule;
 
@@ -55,6 +56,8 @@ struct ZVNEngineModuleFactory {
     std::function<void(CZVNModule& audio, const std::shared_ptr<CZVNASIOCfg>& configuration)> refreshDriverList;
     /** Shutdown: stop the audio driver and close it. */
     std::function<void(CZVNModule& audio)> stopAudio;
+    /** What the audio module runs each block, made from the program module. */
+    std::function<std::shared_ptr<IZVNAudioProgram>(const std::shared_ptr<CZVNModule>& program)> audioProgram;
 
     Maker& operator[](ZVNEngineModule module) { return makers[size_t(module)]; }
     const Maker& operator[](ZVNEngineModule module) const { return makers[size_t(module)]; }

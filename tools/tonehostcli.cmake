@@ -1,6 +1,9 @@
 # tonehost-cli: the command-line face of tonehost's engine. Commands are the
 # *Command.cpp files of tonehostcli/, each registering itself; what they share
 # (CliEngine) is built with them.
+if(NOT KG_BUILD_TONEHOST) # tonehost's engine is not built
+  return()
+endif()
 file(GLOB KG_TONEHOSTCLI_COMMANDS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/tonehostcli/*Command.cpp)
 add_executable(tonehost-cli
   ${CMAKE_CURRENT_LIST_DIR}/tonehostcli/ToneHostCliMain.cpp
@@ -10,4 +13,4 @@ add_executable(tonehost-cli
 )
 target_include_directories(tonehost-cli PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tonehostcli)
 pkg_check_modules(KG_TONEHOSTCLI_SNDFILE REQUIRED IMPORTED_TARGET sndfile)
-target_link_libraries(tonehost-cli PRIVATE kg_engine_vst2 PkgConfig::KG_TONEHOSTCLI_SNDFILE)
+target_link_libraries(tonehost-cli PRIVATE kg_engine_vst2 kg_program PkgConfig::KG_TONEHOSTCLI_SNDFILE)

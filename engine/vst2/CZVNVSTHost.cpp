@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "CZVNASIOCfg.h"
 #include "CZVNAudioParameterCfg.h"
@@ -18,10 +19,7 @@
 #include "CZVNVSTModuleListItemCfg.h"
 #include "IZVNAudioPlugIn.h"
 #include "ZVNChildProbe.h"
-#if __has_include("CZVNDSPCrossPoint.h")
 #include "CZVNDSPCrossPoint.h"
-#define KG_HAVE_CROSS_POINT 1
-#endif
 #include "ZVNEventVocabulary.h"
 #include "ZVNHostAudioInfo.h"
 #include "platform/ModulePath.h"
@@ -230,6 +228,8 @@ std::vector<std::string> CZVNVSTHost::DefaultPlugInFolders()
 
 void CZVNVSTHost::ScanPlugInFolders()
 {
+    if (safeMode_)
+        return;
     SendPlugInHostEvent(zvnevent::kRootAddress, zvnevent::kPlugInScanStart, nullptr);
     if (!hostConfiguration_)
         return;
@@ -239,6 +239,13 @@ void CZVNVSTHost::ScanPlugInFolders()
     const std::vector<std::string> configured = hostConfiguration_->GetVSTFolders();
     for (const std::string& folder : configured.empty() ? DefaultPlugInFolders() : configured)
         CollectPlugInFolders(folder);
+    if (!probeInProcess_ && access(scanHelper_.c_str(), X_OK) != 0) {
+        // Opening plug-ins in this process could take it down: without the
+        // scanner nothing is probed, and the user hears why once.
+        PostErrorToGui("Cannot scan plug-Ins: the plug-in scanner '" + scanHelper_.string() + "' is missing");
+        SendConfigMessage(GetName(), kCommandLoad, hostConfiguration_);
+        return;
+    }
     ScanFolders("so");
     ScanFolders("vst3");
     SendConfigMessage(GetName(), kCommandLoad, hostConfiguration_);
@@ -310,6 +317,8 @@ void CZVNVSTHost::ReportScanFailure(const std::string& path, const std::string& 
 
 int32_t CZVNVSTHost::ProbePlugIn(const std::string& path, ItemPtr item, ItemList& list)
 {
+    if (safeMode_)
+        return 1;
     if (probeInProcess_ || !IsVst2Path(path))
         return ProbePlugInHere(path, std::move(item), list);
     const ZVNChildProbeResult probe = ZVNProbeInChild(scanHelper_, path, scanTimeout_);
@@ -402,6 +411,10 @@ std::shared_ptr<IZVNAudioPlugIn> CZVNVSTHost::LoadVst3Module(const std::string& 
 
 std::shared_ptr<IZVNAudioPlugIn> CZVNVSTHost::LoadPlugIn(const std::string& path, const std::string& moduleName)
 {
+    if (safeMode_) {
+        lastLoadError_ = "safe mode: '" + path + "' is not loaded";
+        return {};
+    }
     if (IsVst2Path(path))
         return LoadVst2Module(path, moduleName);
     if (IsVst3Path(path))
@@ -428,7 +441,7 @@ std::shared_ptr<IZVNAudioPlugIn> CZVNVSTHost::LoadPlugInByName(const std::string
         return {};
     }
     auto unit = LoadPlugIn(path, moduleName);
-    if (!unit)
+    if (!unit && !safeMode_)
         PostErrorToGui("Cannot load plug-In: " + path + " (" + lastLoadError_ + ")");
     return unit;
 }
@@ -463,9 +476,7 @@ void CZVNVSTHost::LoadPlugIns(ZVNEffectModuleRequests& requests)
         const std::string name = request.configuration->GetName();
         std::shared_ptr<IZVNAudioPlugIn> unit;
         if (IsCrossPointName(name)) {
-#ifdef KG_HAVE_CROSS_POINT
             unit = std::make_shared<CZVNDSPCrossPoint>(GetController(), keyAddress);
-#endif
         } else {
             unit = LoadPlugInByName(name, keyAddress);
         }

@@ -105,6 +105,9 @@ public:
     void SetScanTimeout(std::chrono::milliseconds timeout) { scanTimeout_ = timeout; }
     /** Probe in this process instead of a child (the child itself does). */
     void SetProbeInProcess(bool inProcess) { probeInProcess_ = inProcess; }
+    /** Safe mode: no plug-in library is opened, not even to scan; the
+     *  stored plug-in list is kept as it is and only cross points are made. */
+    void SetSafeMode(bool safeMode) { safeMode_ = safeMode; }
 
 private:
     void ReportScanFailure(const std::string& path, const std::string& reason);
@@ -117,6 +120,7 @@ private:
     std::filesystem::path scanHelper_;
     std::chrono::milliseconds scanTimeout_{15000};
     bool probeInProcess_ = false;
+    bool safeMode_ = false;
     std::string lastLoadError_;
     std::vector<std::string> scanFailures_;
 };

@@ -176,3 +176,36 @@ TEST_F(TonehostRun, WithoutShiftThereIsNoSafeMode)
 }
 
 } // namespace
+
+namespace {
+
+// tonehost itself, with the engine of this build, hosting a Debian VST 2
+// plug-in on the JACK server, as the demo runs it.
+TEST(TonehostLive, HostsADebianPlugInsEditorAndRunsOnJack)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "no X display (run under scripts/with-services or xvfb-run)";
+    if (kgtest::RunCommand("jack_wait -c").out.find("running") == std::string::npos)
+        GTEST_SKIP() << "no JACK server runs (scripts/with-services starts a dummy one)";
+    if (!std::filesystem::exists("/usr/lib/vst/MVerb-vst.so"))
+        GTEST_SKIP() << "the Debian plug-in MVerb (dpf-plugins-vst) is not installed";
+    kgtest::TempDir out;
+    const std::string source = std::getenv("KG_SOURCE_DIR") != nullptr
+                                   ? std::getenv("KG_SOURCE_DIR")
+                                   : (std::filesystem::path(soloracktest::BinaryDir()) / "..").string();
+    const auto run = kgtest::RunCommand("SECONDS_PLAYING=1 '" + source + "/scripts/tonehost-shot' '" +
+                                        soloracktest::BinaryDir() + "' '" + out.folder() + "'");
+    const std::string log = ReadFile(out.path() / "tonehost.log");
+    ASSERT_EQ(run.status, 0) << run.out << log;
+    EXPECT_TRUE(Has(ReadFile(out.path() / "tonehost-ports.txt"), "tonehost:out_1")) << run.out << log;
+    EXPECT_FALSE(Has(log, "has been disconnected")) << log;
+    EXPECT_FALSE(Has(log, "Another instance")) << log;
+    // The window took the size of MVerb's editor, not the empty window's 919 x 626.
+    const std::regex shot("tonehost\\.png: (\\d+)x(\\d+)");
+    std::smatch size;
+    ASSERT_TRUE(std::regex_search(run.out, size, shot)) << run.out;
+    EXPECT_NE(std::stoi(size[1]), 919) << run.out;
+    EXPECT_LT(std::stoi(size[2]), 626) << run.out;
+}
+
+} // namespace

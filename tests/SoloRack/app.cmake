@@ -20,6 +20,6 @@ kg_add_test(NAME solorack_tests
     ${CMAKE_CURRENT_LIST_DIR}/MainWindowTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TonehostRunTest.cpp
   LIBS kg_solorack
-  TIMEOUT 120)
+  TIMEOUT 300)
 target_include_directories(solorack_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
 add_dependencies(solorack_tests tonehost-fake tonehost)

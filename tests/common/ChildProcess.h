@@ -72,13 +72,26 @@ public:
         return Wait();
     }
 
-    /** Waits for the program to end by itself. */
-    int Wait()
+    /** Waits up to `seconds` for the program to end by itself; one that
+     *  does not is killed and answers -1. */
+    int Wait(double seconds = 30.0)
     {
-        while (ReadSome(10000)) {
-        }
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         int status = 0;
-        waitpid(pid_, &status, 0);
+        for (;;) {
+            ReadSome(20);
+            const pid_t done = waitpid(pid_, &status, WNOHANG);
+            if (done == pid_)
+                break;
+            if (std::chrono::steady_clock::now() > until) {
+                kill(pid_, SIGKILL);
+                waitpid(pid_, nullptr, 0);
+                pid_ = -1;
+                return -1;
+            }
+        }
+        while (ReadSome(20)) {
+        }
         pid_ = -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }

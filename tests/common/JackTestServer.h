@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -30,6 +31,8 @@ public:
         const std::string rateText = std::to_string(rate);
         pid_ = fork();
         if (pid_ == 0) {
+            // The server ends with the test, even when the test is killed.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
             setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
             std::freopen("/dev/null", "w", stdout);
             std::freopen("/dev/null", "w", stderr);
@@ -38,14 +41,20 @@ public:
             _exit(127);
         }
         for (int i = 0; i < 300 && pid_ > 0; ++i) {
-            if (jack_client_t* probe = Open("kgtest-probe")) {
-                jack_client_close(probe);
-                running_ = true;
-                return;
-            }
+            // Only our own server counts: one that ended at once found the
+            // name taken by a server nobody holds any more.
             int status = 0;
             if (waitpid(pid_, &status, WNOHANG) == pid_) {
                 pid_ = -1;
+                return;
+            }
+            if (jack_client_t* probe = Open("kgtest-probe")) {
+                jack_client_close(probe);
+                if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                    pid_ = -1;
+                    return;
+                }
+                running_ = true;
                 return;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -76,7 +85,7 @@ public:
         if (pid_ <= 0)
             return;
         kill(pid_, SIGTERM);
-        for (int i = 0; i < 100; ++i) {
+        for (int i = 0; i < 500; ++i) {
             int status = 0;
             if (waitpid(pid_, &status, WNOHANG) == pid_) {
                 pid_ = -1;

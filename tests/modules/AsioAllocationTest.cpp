@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <new>
+#include <thread>
 
 namespace {
 thread_local long t_allocations = 0;
@@ -35,20 +36,37 @@ TEST_F(AsioModuleTest, AudioBlocksAllocateNothing)
         options.inputs = 2;
         options.outputs = 4;
         Install({{u"Null", options}});
-        site.program = std::make_shared<GainProgram>(0.5f);
         Make("Null");
-        module->SetConfiguration(configuration);
+        ASSERT_NE(MakeProgram(0.5), nullptr);
         ASSERT_EQ(module->StartDriver(), 0);
         AsioNullDriver* driver = Null();
-        ASSERT_TRUE(driver->Step());
-        const long before = t_allocations;
-        for (int block = 0; block < 100; ++block)
+        // Blocks come from a driver thread of their own at about the device's
+        // pace, while the main thread drains the engine's queues, as live.
+        std::atomic<long> allocations{-1};
+        std::thread driverThread([&] {
             driver->Step();
-        EXPECT_EQ(t_allocations, before);
+            const long before = t_allocations;
+            for (int block = 0; block < 100; ++block) {
+                driver->Step();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            allocations = t_allocations - before;
+        });
+        // The GUI side drains its queues too (every 50 ms in the application).
+        PumpUntil(
+            [&] {
+                sides.gui->Idle();
+                return allocations.load() >= 0;
+            },
+            std::chrono::milliseconds(5000));
+        driverThread.join();
+        EXPECT_EQ(allocations.load(), 0);
         // One audio module at a time: it owns the process-wide driver list.
         module->ExitDriver();
         site.module.store(nullptr);
         module.reset();
+        site.program.reset();
+        plugInHost.reset();
     }
 }
 

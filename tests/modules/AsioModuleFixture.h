@@ -1,6 +1,8 @@
 #pragma once
 // The audio module on a real engine broker with a recording GUI side, a
-// site that hands out the module and a test program, and Qt's event loop.
+// site that hands out the module and the current program, the application's
+// default program with a test gain unit in place of the hosted plug-in, and
+// Qt's event loop.
 #include "CZVNASIOCfg.h"
 #include "CZVNAsioInterface.h"
 #include "CZVNAudioBus.h"
@@ -8,6 +10,10 @@
 #include "CZVNConfigMessage.h"
 #include "IZVNAsioModuleSite.h"
 #include "IZVNAudioProgram.h"
+#include "CZVNChainContent.h"
+#include "CZVNChainContents.h"
+#include "CZVNProgram.h"
+#include "GraphFakes.h"
 #include "MessagingFakes.h"
 #include "asio/AsioDriverCalls.h"
 #include "asio/AsioNullDriver.h"
@@ -50,34 +56,68 @@ inline void PumpFor(std::chrono::milliseconds time)
     PumpUntil([] { return false; }, time);
 }
 
-/** One block from input channel 0 to output channel 0 times a gain, after
- *  clearing the output bus, as the program does with its chains. */
-class GainProgram : public IZVNAudioProgram {
+/** The application's default program for two channels, with the test gain
+ *  unit standing in for the hosted plug-in: input chain 0 runs content 0
+ *  (the unit, then a 2 x 2 cross point into chain 1), output chain 1 runs
+ *  the empty content 1. */
+inline std::shared_ptr<CZVNProgramCfg> DefaultProgramConfiguration(double gain)
+{
+    auto program = Program({{0, {"Input", 0, {0, 1}, {1.0f, 1.0f}, {0, 1}, {1.0f, 1.0f}}},
+                            {1, {"Output", 1, {0, 1}, {1.0f, 1.0f}, {0, 1}, {1.0f, 1.0f}}}},
+                           {{0, {Effect(kTestGainName, {gain}), Effect("Crosspoint 2 x 2", {1.0})}}, {1, {}}});
+    for (const auto& [id, node] : program->GetChainConfigs()->GetChainConfig()) {
+        auto chain = std::dynamic_pointer_cast<CZVNChainCfg>(node);
+        chain->SetChainName(id == 0 ? "Input" : "Output");
+        chain->SetChannelNames({"Channel 0", "Channel 1"});
+    }
+    return program;
+}
+
+/** The program's test gain unit, set to `gain` (the stand-in unit does not
+ *  restore its stored value). */
+inline std::shared_ptr<TestGainUnit> GainUnitOf(CZVNProgram& program, double gain)
+{
+    auto content = program.GetChainContents() ? program.GetChainContents()->GetContent(0) : nullptr;
+    auto unit = content ? std::dynamic_pointer_cast<TestGainUnit>(content->GetUnit(0)) : nullptr;
+    if (unit)
+        unit->SetParameter(0, gain);
+    return unit;
+}
+
+/** The engine's program as the audio module runs it, as the preferences
+ *  module hands it out. */
+class ProgramBlock final : public IZVNAudioProgram {
 public:
-    explicit GainProgram(float gain) : gain_(gain) {}
+    explicit ProgramBlock(std::shared_ptr<CZVNProgram> program) : program_(std::move(program)) {}
     void Process(CZVNAudioBus<float>& input, CZVNAudioBus<float>& output) noexcept override
     {
-        output.Clear();
-        output.CopyChannels(input, channels_, channels_, gains_);
-        blocks.fetch_add(1, std::memory_order_relaxed);
+        program_->Process(input, output);
     }
-    std::atomic<int> blocks{0};
+    const std::shared_ptr<CZVNProgram>& Program() const { return program_; }
 
 private:
-    float gain_;
-    std::vector<uint32_t> channels_{0};
-    std::vector<float> gains_{gain_};
+    std::shared_ptr<CZVNProgram> program_;
 };
 
 /** The preferences module's part: hands out the module (to the driver
- *  thread too) and the program. */
+ *  thread too) and the current program. */
 class TestSite : public IZVNAsioModuleSite {
 public:
     std::shared_ptr<CZVNAsioInterface> GetAsioInterface() const override { return module.load(); }
-    std::shared_ptr<IZVNAudioProgram> GetCurrentProgram() const override { return program; }
+    std::shared_ptr<IZVNAudioProgram> GetCurrentProgram() const override
+    {
+        if (!program)
+            return nullptr;
+        if (!block || block->Program() != program)
+            block = std::make_shared<ProgramBlock>(program);
+        return block;
+    }
 
     std::atomic<std::shared_ptr<CZVNAsioInterface>> module;
-    std::shared_ptr<IZVNAudioProgram> program;
+    std::shared_ptr<CZVNProgram> program;
+
+private:
+    mutable std::shared_ptr<ProgramBlock> block;
 };
 
 /** The GUI side's window: records the texts and the configurations sent. */
@@ -121,6 +161,8 @@ protected:
             module->ExitDriver();
         site.module.store(nullptr);
         module.reset();
+        site.program.reset();
+        plugInHost.reset();
         ResetInstalledAsioDrivers();
     }
 
@@ -143,12 +185,26 @@ protected:
             ASSERT_EQ(module->Configure(configuration), 0);
         }
     }
+    /** Builds the default program (the audio module must exist: the chains
+     *  take its properties), hands it to the module and answers its unit. */
+    std::shared_ptr<TestGainUnit> MakeProgram(double gain)
+    {
+        if (!plugInHost)
+            plugInHost = std::make_unique<StandInPlugInHost>(sides.Engine());
+        site.program = std::make_shared<CZVNProgram>(sides.Engine());
+        const auto programConfiguration = DefaultProgramConfiguration(gain);
+        EXPECT_EQ(site.program->Configure(programConfiguration), 0);
+        site.program->SetConfiguration(programConfiguration);
+        module->SetConfiguration(configuration);
+        return GainUnitOf(*site.program, gain);
+    }
     AsioNullDriver* Null() const { return dynamic_cast<AsioNullDriver*>(GetCurrentAsioDriver()); }
     std::shared_ptr<CZVNAudioPropertiesCfg> Properties() const { return configuration->GetAudioProperties(); }
 
     TwoSides sides;
     std::unique_ptr<GuiRecorder> gui;
     TestSite site;
+    std::unique_ptr<StandInPlugInHost> plugInHost;
     std::shared_ptr<CZVNASIOCfg> configuration;
     std::shared_ptr<CZVNAsioInterface> module;
 };

@@ -34,11 +34,10 @@ TEST_F(AsioModuleJackTest, AnImpulseCrossesTheProgramWithItsGainOnePeriodLate)
     if (!JackServerAnswers())
         GTEST_SKIP() << "no JACK server is running (scripts/with-services starts one)";
     InstallJack();
-    auto program = std::make_shared<GainProgram>(0.5f);
-    site.program = program;
     Make("JACK");
-    module->SetConfiguration(configuration);
     ASSERT_TRUE(module->IsDriverOpen());
+    const auto unit = MakeProgram(0.5);
+    ASSERT_NE(unit, nullptr);
     EXPECT_EQ(Properties()->GetSampleFormat(), "32 bit float LSB");
     EXPECT_EQ(Properties()->GetInputChannels(), (ZVNTextMap{{0, "in_1"}, {1, "in_2"}}));
     const int32_t period = Properties()->GetBufferSize();
@@ -46,7 +45,7 @@ TEST_F(AsioModuleJackTest, AnImpulseCrossesTheProgramWithItsGainOnePeriodLate)
     ImpulseProbe probe;
     ASSERT_TRUE(probe.Ok());
     Wire(probe, Jack()->ClientName());
-    ASSERT_TRUE(PumpUntil([&] { return program->blocks.load() > 4; }, milliseconds(3000)));
+    ASSERT_TRUE(PumpUntil([&] { return unit->Blocks() > 4; }, milliseconds(3000)));
     EXPECT_EQ(probe.ShortestDelay(0.8f, 17), period);
     EXPECT_FLOAT_EQ(probe.HeardValue(), 0.4f);
     // The blocks' share of real time is measured once a second.
@@ -65,12 +64,11 @@ TEST_F(AsioModuleJackTest, APeriodChangeReopensTheDriverAndRunsOn)
     if (!server.Running())
         GTEST_SKIP() << "jackd could not start a private server";
     InstallJack(server.Name());
-    auto program = std::make_shared<GainProgram>(1.0f);
-    site.program = program;
     Make("JACK");
-    module->SetConfiguration(configuration);
+    const auto unit = MakeProgram(1.0);
+    ASSERT_NE(unit, nullptr);
     ASSERT_EQ(module->StartDriver(), 0);
-    ASSERT_TRUE(PumpUntil([&] { return program->blocks.load() > 2; }, milliseconds(3000)));
+    ASSERT_TRUE(PumpUntil([&] { return unit->Blocks() > 2; }, milliseconds(3000)));
     ImpulseProbe probe(server.Name());
     ASSERT_TRUE(probe.Ok());
     const int before = gui->propsChanged;
@@ -79,8 +77,8 @@ TEST_F(AsioModuleJackTest, APeriodChangeReopensTheDriverAndRunsOn)
     EXPECT_EQ(Properties()->GetBufferSize(), 128);
     EXPECT_EQ(module->GetBufferSize(), 128);
     EXPECT_TRUE(module->IsRunning());
-    const int blocks = program->blocks.load();
-    EXPECT_TRUE(PumpUntil([&] { return program->blocks.load() > blocks + 2; }, milliseconds(3000)));
+    const long blocks = unit->Blocks();
+    EXPECT_TRUE(PumpUntil([&] { return unit->Blocks() > blocks + 2; }, milliseconds(3000)));
     Wire(probe, Jack()->ClientName());
     EXPECT_EQ(probe.ShortestDelay(0.5f, 3), 128);
     EXPECT_TRUE(gui->errors.empty());
@@ -92,12 +90,11 @@ TEST_F(AsioModuleJackTest, AKilledServerIsReportedAsADisconnectNotCrashedOn)
     if (!server->Running())
         GTEST_SKIP() << "jackd could not start a private server";
     InstallJack(server->Name());
-    auto program = std::make_shared<GainProgram>(1.0f);
-    site.program = program;
     Make("JACK");
-    module->SetConfiguration(configuration);
+    const auto unit = MakeProgram(1.0);
+    ASSERT_NE(unit, nullptr);
     ASSERT_EQ(module->StartDriver(), 0);
-    ASSERT_TRUE(PumpUntil([&] { return program->blocks.load() > 2; }, milliseconds(3000)));
+    ASSERT_TRUE(PumpUntil([&] { return unit->Blocks() > 2; }, milliseconds(3000)));
     server->Kill();
     ASSERT_TRUE(PumpUntil([&] { return !gui->errors.empty(); }, milliseconds(3000)));
     EXPECT_EQ(gui->errors.front(), "Driver JACK has been disconnected!");

@@ -117,14 +117,14 @@ TEST_F(AsioModuleTest, InputReachesTheOutputOneBlockLater)
     Block(driver, Impulse(0.25f, 3));
     EXPECT_EQ(Block(driver, {}, 2), std::vector<float>(64, 0.0f)) << "outputs without an input start silent";
 
-    // With a program the program's output goes out, still one block later.
-    auto program = std::make_shared<GainProgram>(0.5f);
-    site.program = program;
-    module->SetConfiguration(configuration);
+    // With the default program its output goes out, still one block later.
+    const auto unit = MakeProgram(0.5);
+    ASSERT_NE(unit, nullptr);
     EXPECT_EQ(Block(driver, Impulse(0.8f, 0)), std::vector<float>(64, 0.0f));
     EXPECT_EQ(Block(driver, {}), Impulse(0.4f, 0));
-    EXPECT_EQ(program->blocks.load(), 2);
-    EXPECT_EQ(driver.OutputReadyCount(), 1 + 7) << "once asked at open, then once per block";
+    EXPECT_EQ(Block(driver, {}, 2), std::vector<float>(64, 0.0f)) << "the program writes the third output too";
+    EXPECT_EQ(unit->Blocks(), 3);
+    EXPECT_EQ(driver.OutputReadyCount(), 1 + 8) << "once asked at open, then once per block";
 }
 
 TEST_F(AsioModuleTest, IntegerDriversAreConvertedBothWays)

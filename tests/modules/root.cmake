@@ -30,5 +30,6 @@ kg_add_test(NAME root_run_tests
   SOURCES ${KG_ROOT_TEST_DIR}/RunToolTest.cpp
   LIBS kg_engine_root)
 target_include_directories(root_run_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/common ${KG_ROOT_TEST_DIR})
-target_compile_definitions(root_run_tests PRIVATE KG_RUN_COMMAND="/bin/tonehost-run")
-add_dependencies(root_run_tests tonehost-run)
+target_compile_definitions(root_run_tests PRIVATE KG_RUN_COMMAND="/bin/tonehost-cli run"
+  KG_BUILD_DIR="${CMAKE_BINARY_DIR}")
+add_dependencies(root_run_tests tonehost-cli)

@@ -3,17 +3,25 @@
 // far-field reference, and "gm01.zvnenc", a microphone grid of 3 distances x 5
 // angles), each at 44100 and 48000 Hz, in the scrambled file format.
 //
-// The responses are synthetic but shaped like measurements: the speaker is a
-// band-limited resonant system (cabinet resonance, cone break-up, a low-pass
-// that darkens off the cone's axis) with a delay and a floor reflection that
-// grow with distance; the microphone has a proximity bass lift that falls with
-// distance and a presence peak and treble that fall with angle. Every filter is
-// designed at each rate from the same analog prototype, so the two rates
-// describe the same responses.
+// The responses are synthetic but shaped like measurements of 12-inch guitar
+// speakers in closed 4x12 cabinets and of dynamic microphones: the speaker has
+// the cabinet's resonance near 100 Hz, a lively midrange, a presence region
+// at 2-4 kHz, cone break-up near 4-5 kHz and a steep fall above it (20 dB and
+// more below the midrange at 8 kHz, 35 dB and more at 10 kHz), darker off the
+// cone's axis and farther away, with a delay and floor and baffle reflections
+// that grow with distance; the microphone has a proximity bass lift that
+// falls with distance and a presence peak and treble that fall with angle.
+//
+// The speaker's magnitude is computed from analog prototypes (so both rates
+// describe the same response) and turned into a minimum-phase response by the
+// real cepstrum: no pre-ringing, and a fall far steeper than a few low-pass
+// sections reach within 1024 samples; its tail is windowed, so it ends
+// without a click.
 
 #include "ScrambledFloatFile.h"
 
 #include <cmath>
+#include <complex>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -24,6 +32,11 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr int32_t kSpeakerLength = 1024;
 constexpr int32_t kMicLength = 256;
+/** White-noise gain of every speaker response at 44100 Hz. */
+constexpr double kSpeakerGain = 0.53;
+/** The speaker responses fade out from kFadeStart to kFadeEnd (seconds). */
+constexpr double kFadeStart = 0.014;
+constexpr double kFadeEnd = 0.021;
 
 /** A second-order section (audio-EQ-cookbook forms). */
 struct Biquad {
@@ -93,28 +106,131 @@ void Normalise(std::vector<double>& x, double target)
             v *= target / std::sqrt(e);
 }
 
+/** In-place radix-2 FFT (inverse when `inverse`, unscaled). */
+void Fft(std::vector<std::complex<double>>& x, bool inverse)
+{
+    const size_t n = x.size();
+    for (size_t i = 1, j = 0; i < n; ++i) {
+        size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1)
+            j ^= bit;
+        j ^= bit;
+        if (i < j)
+            std::swap(x[i], x[j]);
+    }
+    for (size_t len = 2; len <= n; len <<= 1) {
+        const double angle = 2 * kPi / double(len) * (inverse ? 1 : -1);
+        const std::complex<double> step(std::cos(angle), std::sin(angle));
+        for (size_t i = 0; i < n; i += len) {
+            std::complex<double> w(1.0);
+            for (size_t k = 0; k < len / 2; ++k) {
+                const std::complex<double> u = x[i + k], v = x[i + k + len / 2] * w;
+                x[i + k] = u + v;
+                x[i + k + len / 2] = u - v;
+                w *= step;
+            }
+        }
+    }
+}
+
+/** Analog second-order sections evaluated at frequency f (Hz): the
+ *  prototypes of the cookbook's digital forms, without their warping. */
+namespace analog {
+using C = std::complex<double>;
+C S(double f, double f0) { return C(0.0, f / f0); }
+C LowPass(double f, double f0, double q) { const C s = S(f, f0); return 1.0 / (s * s + s / q + 1.0); }
+C HighPass(double f, double f0, double q) { const C s = S(f, f0); return s * s / (s * s + s / q + 1.0); }
+C Peak(double f, double f0, double q, double db)
+{
+    const double A = std::pow(10.0, db / 40);
+    const C s = S(f, f0);
+    return (s * s + s * (A / q) + 1.0) / (s * s + s / (A * q) + 1.0);
+}
+C LowShelf(double f, double f0, double db)
+{
+    const double A = std::pow(10.0, db / 40), q = std::sqrt(0.5);
+    const C s = S(f, f0);
+    return A * (s * s + s * (std::sqrt(A) / q) + A) / (A * s * s + s * (std::sqrt(A) / q) + 1.0);
+}
+} // namespace analog
+
+/** Magnitude of the speaker at a position (see Speaker) at frequency f. */
+double SpeakerMagnitude(double f, double x, double y, double distance)
+{
+    const double off = std::min(1.0, std::hypot(x - 0.5, y - 0.5) / 0.7071);
+    std::complex<double> h = analog::HighPass(f, 75.0, 0.8);
+    h *= analog::Peak(f, 105.0, 2.0, 6.0 - 2.0 * distance);         // cabinet resonance
+    h *= analog::LowShelf(f, 300.0, 4.0 * (1.0 - distance));        // proximity of the cone
+    h *= analog::Peak(f, 750.0 + 150.0 * y, 1.2, -4.0 * off);       // midrange scoop off axis
+    h *= analog::Peak(f, 2600.0 + 400.0 * x, 1.4, 6.0 - 4.0 * off); // presence
+    h *= analog::Peak(f, 4400.0 - 300.0 * y, 4.0, 5.0 - 6.0 * off); // cone break-up
+    // Above break-up the cone no longer moves as one piece: an eighth-order
+    // fall from a corner that drops off axis and with distance.
+    const double corner = 5400.0 - 2200.0 * off - 500.0 * distance;
+    const double fall = 1.0 / std::sqrt(1.0 + std::pow(f / corner, 16.0));
+    return std::abs(h) * fall;
+}
+
+/** The first `length` samples of the minimum-phase response whose magnitude
+ *  is `magnitude(f)`. */
+template <class Magnitude>
+std::vector<double> MinimumPhase(Magnitude magnitude, double rate, int length)
+{
+    const size_t n = 16384;
+    std::vector<std::complex<double>> x(n);
+    for (size_t k = 0; k <= n / 2; ++k) {
+        const double f = rate * double(k) / double(n);
+        x[k] = std::log(std::max(magnitude(f), 1e-7)); // floor at -140 dB
+        if (k > 0 && k < n / 2)
+            x[n - k] = x[k];
+    }
+    Fft(x, true); // real cepstrum (times n)
+    for (size_t i = 1; i < n / 2; ++i) {
+        x[i] *= 2.0;
+        x[n - i] = 0.0;
+    }
+    for (auto& v : x)
+        v /= double(n);
+    Fft(x, false);
+    for (auto& v : x)
+        v = std::exp(v);
+    Fft(x, true);
+    std::vector<double> h(static_cast<size_t>(length), 0.0);
+    for (int i = 0; i < length; ++i)
+        h[size_t(i)] = x[size_t(i)].real() / double(n);
+    return h;
+}
+
 /** Speaker response at a microphone position: x, y in 0..1 across the cone
  *  (0.5 = centre), distance in 0..1. */
 std::vector<double> Speaker(double x, double y, double distance, double rate, int length)
 {
-    std::vector<double> h(size_t(length), 0.0);
-    const double off = std::min(1.0, std::hypot(x - 0.5, y - 0.5) / 0.7071);
+    // The arrivals: direct sound, then floor and baffle reflections that come
+    // later and stronger with distance.
+    std::vector<double> arrivals(size_t(length), 0.0);
     const double delay = 0.0002 + 0.0015 * distance;
-    AddImpulse(h, delay, 1.0, rate);
-    // Floor and baffle reflections arrive later and stronger with distance.
-    AddImpulse(h, delay + 0.0021 + 0.0012 * distance, 0.12 + 0.35 * distance, rate);
-    AddImpulse(h, delay + 0.0047 + 0.0009 * y, -0.08 - 0.2 * distance, rate);
+    AddImpulse(arrivals, delay, 1.0, rate);
+    AddImpulse(arrivals, delay + 0.0021 + 0.0012 * distance, 0.12 + 0.35 * distance, rate);
+    AddImpulse(arrivals, delay + 0.0047 + 0.0009 * y, -0.08 - 0.2 * distance, rate);
 
-    Biquad::HighPass(75.0, 0.8, rate).Run(h);
-    Biquad::Peak(105.0, 2.0, 6.0 - 2.0 * distance, rate).Run(h);        // cabinet resonance
-    Biquad::LowShelf(300.0, 4.0 * (1.0 - distance), rate).Run(h);       // proximity of the cone
-    Biquad::Peak(2400.0 + 400.0 * x, 1.8, 7.0 - 5.0 * off, rate).Run(h); // presence
-    Biquad::Peak(4300.0 - 300.0 * y, 4.0, 5.0 - 6.0 * off, rate).Run(h); // cone break-up
-    Biquad::Peak(750.0 + 150.0 * y, 1.2, -4.0 * off, rate).Run(h);
-    const double corner = 5600.0 - 2600.0 * off - 600.0 * distance;
-    Biquad::LowPass(corner, 0.9, rate).Run(h);
-    Biquad::LowPass(corner * 1.15, 0.6, rate).Run(h);
-    Normalise(h, 0.5);
+    const std::vector<double> cone =
+        MinimumPhase([&](double f) { return SpeakerMagnitude(f, x, y, distance); }, rate, length);
+    std::vector<double> h(size_t(length), 0.0);
+    for (int i = 0; i < length; ++i)
+        if (arrivals[size_t(i)] != 0.0)
+            for (int j = 0; i + j < length; ++j)
+                h[size_t(i + j)] += arrivals[size_t(i)] * cone[size_t(j)];
+    // The tail fades out over the same span of time at every rate and ends
+    // within the shortest response (1024 samples at 48000 Hz), so both rates
+    // hold the same response and neither ends with a click.
+    for (int i = 0; i < length; ++i) {
+        const double t = i / rate;
+        h[size_t(i)] *= t < kFadeStart ? 1.0 : t >= kFadeEnd ? 0.0 : 0.5 + 0.5 * std::cos(kPi * (t - kFadeStart) / (kFadeEnd - kFadeStart));
+    }
+    // One response sampled at a higher rate has smaller samples for the same
+    // frequency response (its energy falls with the rate), so the gain is set
+    // at 44100 Hz and scaled to the others.
+    Normalise(h, kSpeakerGain * std::sqrt(44100.0 / rate));
     return h;
 }
 

@@ -1,8 +1,9 @@
 // process PLUGIN IN OUT [--param INDEX=VALUE]... [--state-in FILE]
 //         [--state-out FILE] [--block N]
-// Runs a sound file block by block through the plug-in as the engine runs
-// it (a work bus processed in place) and writes the result with libsndfile
-// in the input's format. The state files are the plug-in's effect-module
+// Runs a sound file block by block through the engine: a program whose input
+// chain holds the plug-in and a cross point into its output chain, as the
+// audio module runs it; writes the result with libsndfile in the input's
+// format. The state files are the plug-in's effect-module
 // configuration ("State" chunk, parameter values, program) as a property
 // list: --state-in is restored when the plug-in opens, --state-out is
 // written after the last block. OUT is written beside itself and renamed
@@ -17,7 +18,19 @@
 #include <string>
 #include <vector>
 
+#include "CZVNASIOCfg.h"
 #include "CZVNAudioBus.h"
+#include "CZVNChainCfg.h"
+#include "CZVNChainContentCfg.h"
+#include "CZVNChainContentsCfg.h"
+#include "CZVNChainsCfg.h"
+#include "CZVNHostController.h"
+#include "CZVNProgram.h"
+#include "CZVNProgramCfg.h"
+#include "CZVNRenderEpoch.h"
+#include "CZVNVSTHostCfg.h"
+#include "CZVNVSTModuleListItemCfg.h"
+#include "ZVNEventVocabulary.h"
 #include "CZVNAudioParameterCfg.h"
 #include "CZVNAudioPropertiesCfg.h"
 #include "CZVNDictionary.h"
@@ -119,22 +132,59 @@ struct SoundFile {
     }
 };
 
-/** The effect-module configuration's parameter list, rebuilt from the open
- *  plug-in (as the host module does), so that SaveState has entries to fill. */
-void RebuildParameters(CZVNVST2PlugIn& unit, CZVNEffectModuleCfg& configuration)
-{
-    auto& parameters = configuration.GetParameters();
-    parameters.clear();
-    for (int32_t i = 0; i < unit.GetParameterCount(); ++i) {
-        auto parameter = std::make_shared<CZVNAudioParameterCfg>();
-        unit.GetParameterInfo(i, *parameter);
-        double value = 0.0;
-        if (unit.GetParameter(i, value) == 0)
-            parameter->SetValue(value);
-        parameters.push_back(parameter);
+/** Stands in for the audio module: the chains read the driver's properties
+ *  (rate, block size, channels) from its configuration. */
+class CliAudioModule : public CZVNModule {
+public:
+    CliAudioModule(std::shared_ptr<CZVNHostController> controller, const CZVNAudioPropertiesCfg& properties)
+        : CZVNModule(std::move(controller), "<dict><key>ASIO Host Configuration</key></dict>")
+    {
+        auto asio = std::make_shared<CZVNASIOCfg>();
+        asio->SetAudioProperties(std::make_shared<CZVNAudioPropertiesCfg>(properties));
+        CZVNModule::SetConfiguration(asio);
+        RegisterWithController(zvnevent::kEngineConnection);
     }
-    configuration.SetName(unit.GetEffectName());
-    configuration.SetLoaded(true);
+    ~CliAudioModule() override { UnregisterFromController(); }
+};
+
+std::shared_ptr<CZVNChainCfg> Chain(const char* type, int32_t content, std::vector<int32_t> inputs,
+                                    std::vector<int32_t> outputs)
+{
+    auto chain = std::make_shared<CZVNChainCfg>();
+    chain->SetChainType(type);
+    chain->SetContentID(content);
+    chain->SetInputLevels(std::vector<float>(inputs.size(), 1.0f));
+    chain->SetOutputLevels(std::vector<float>(outputs.size(), 1.0f));
+    chain->SetInputChannelsSetup(std::move(inputs));
+    chain->SetOutputChannelsSetup(std::move(outputs));
+    chain->SetMute(false);
+    chain->SetLink(false);
+    return chain;
+}
+
+/** Input chain 0 (the plug-in, then a cross point) into output chain 1, on
+ *  `channels` driver channels. */
+std::shared_ptr<CZVNProgramCfg> OneEffectProgram(const std::shared_ptr<CZVNEffectModuleCfg>& effect, int32_t channels)
+{
+    std::vector<int32_t> all;
+    for (int32_t c = 0; c < channels; ++c)
+        all.push_back(c);
+    auto program = std::make_shared<CZVNProgramCfg>();
+    program->GetChainConfigs()->GetChainConfig()[0] = Chain("Input", 0, all, {});
+    program->GetChainConfigs()->GetChainConfig()[1] = Chain("Output", 1, {}, all);
+    auto plugIns = std::make_shared<CZVNChainContentCfg>();
+    plugIns->GetEffectModules()[0] = effect;
+    auto crossPoint = std::make_shared<CZVNEffectModuleCfg>();
+    crossPoint->SetName(MakeCrosspointName(channels, channels));
+    // Parameter 0 names the chain it adds into: the output chain; the
+    // matrix keeps its default (identity for equal counts).
+    auto target = std::make_shared<CZVNAudioParameterCfg>();
+    target->SetValue(1.0);
+    crossPoint->GetParameters().push_back(target);
+    plugIns->GetEffectModules()[1] = crossPoint;
+    program->GetChainContents()->GetChainContent()[0] = plugIns;
+    program->GetChainContents()->GetChainContent()[1] = std::make_shared<CZVNChainContentCfg>();
+    return program;
 }
 
 } // namespace
@@ -167,7 +217,35 @@ int RunProcessCommand(int argc, char** argv)
 
     CliEngine engine;
     const std::string path = engine.ResolvePlugIn(options.plugIn);
-    auto unit = engine.OpenPlugIn(path, configuration, MakeChainContentEffectKeyAddress(0, 0));
+    // The program asks for its plug-in by effect name, as a stored program does.
+    auto item = std::make_shared<CZVNVSTModuleListItemCfg>();
+    item->SetModulePath(path);
+    ZVNObjectVector listed;
+    if (engine.Host().ProbePlugInHere(path, item, listed) != 0)
+        throw CliError("Can't initialize '" + path + "': " + engine.Host().GetLastLoadError());
+    engine.HostConfiguration().GetVSTListItems().insert(engine.HostConfiguration().GetVSTListItems().begin(), item);
+    configuration->SetName(item->GetEffectName());
+
+    const int32_t channels = inInfo.channels;
+    CZVNAudioPropertiesCfg properties;
+    properties.SetSampleRate(double(inInfo.samplerate));
+    properties.SetBufferSize(options.block);
+    properties.SetInputLatency(0);
+    properties.SetOutputLatency(0);
+    for (int32_t c = 0; c < channels; ++c) {
+        properties.GetInputChannels()[c] = "In " + std::to_string(c + 1);
+        properties.GetOutputChannels()[c] = "Out " + std::to_string(c + 1);
+    }
+    engine.Host().SetAudioProperties(properties);
+    CliAudioModule audio(engine.Broker(), properties);
+    auto programConfiguration = OneEffectProgram(configuration, channels);
+    auto program = std::make_shared<CZVNProgram>(engine.Broker());
+    if (program->Configure(programConfiguration) != 0)
+        throw CliError("cannot build the program around '" + item->GetEffectName() + "'");
+    program->SetConfiguration(programConfiguration);
+    auto* unit = dynamic_cast<CZVNVST2PlugIn*>(engine.Broker()->FindModule(MakeChainContentEffectKeyAddress(0, 0)));
+    if (unit == nullptr)
+        throw CliError("Can't initialize " + item->GetEffectName() + " plug-In!");
     const int32_t parameterCount = unit->GetParameterCount();
     for (const auto& [index, value] : options.parameters) {
         if (index >= parameterCount)
@@ -176,21 +254,10 @@ int RunProcessCommand(int argc, char** argv)
         unit->SetParameter(index, value);
     }
 
-    const int32_t channels = inInfo.channels;
-    CZVNAudioPropertiesCfg properties;
-    properties.SetSampleRate(double(inInfo.samplerate));
-    properties.SetBufferSize(options.block);
-    properties.SetInputLatency(0);
-    properties.SetOutputLatency(0);
-    engine.Host().SetAudioProperties(properties);
-    std::vector<int32_t> channelSetup;
-    for (int32_t c = 0; c < channels; ++c)
-        channelSetup.push_back(c);
-    unit->SetChannelSetup(channelSetup, channelSetup);
-    unit->SetAudioProperties(properties);
-
-    CZVNAudioBus<float> bus(0, double(inInfo.samplerate));
-    bus.Resize(channels, options.block, options.block);
+    CZVNAudioBus<float> input(0, double(inInfo.samplerate));
+    CZVNAudioBus<float> output(1, double(inInfo.samplerate));
+    input.Resize(channels, options.block, options.block);
+    output.Resize(channels, options.block, options.block);
 
     SF_INFO outInfo{};
     outInfo.samplerate = inInfo.samplerate;
@@ -217,15 +284,16 @@ int RunProcessCommand(int argc, char** argv)
         const sf_count_t frames = sf_readf_float(in.file, interleaved.data(), options.block);
         if (frames <= 0)
             break;
-        bus.SetFrameCount(int32_t(frames));
+        // A last short block is padded with silence; only its frames are written.
+        input.Clear();
         for (int32_t c = 0; c < channels; ++c) {
-            float* samples = bus.GetBuffer(uint32_t(c))->GetSamples();
+            float* samples = input.GetBuffer(uint32_t(c))->GetSamples();
             for (sf_count_t i = 0; i < frames; ++i)
                 samples[i] = interleaved[size_t(i) * size_t(channels) + size_t(c)];
         }
-        unit->Process(bus, bus);
+        program->Process(input, output);
         for (int32_t c = 0; c < channels; ++c) {
-            const float* samples = bus.GetBuffer(uint32_t(c))->GetSamples();
+            const float* samples = output.GetBuffer(uint32_t(c))->GetSamples();
             for (sf_count_t i = 0; i < frames; ++i)
                 interleaved[size_t(i) * size_t(channels) + size_t(c)] = samples[i];
         }
@@ -255,12 +323,14 @@ int RunProcessCommand(int argc, char** argv)
     }
 
     if (!options.stateOut.empty()) {
-        RebuildParameters(*unit, *configuration);
-        if (unit->SaveState() != 0 || configuration->GetDictionary()->SerializeToFile(options.stateOut) != 0)
+        const auto saved = unit->GetEffectConfiguration();
+        if (!saved || unit->SaveState() != 0 || saved->GetDictionary()->SerializeToFile(options.stateOut) != 0)
             throw CliError("cannot write the state file '" + options.stateOut + "'");
     }
     std::fprintf(stderr, "%lld frames of %d channel(s) at %d Hz through '%s' into %s\n", (long long)done, channels,
                  inInfo.samplerate, unit->GetEffectName().c_str(), options.output.c_str());
+    program.reset();
+    CZVNRenderEpoch::Instance().Collect();
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <jack/jack.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <thread>
@@ -121,6 +122,21 @@ bool JackLivePlayer::Service()
 {
     if (serverGone.load())
         return false;
+    // A server killed outright may never tell its clients; when no block has
+    // come for a while, ask it directly whether it is still there.
+    const uint64_t seen = blocks.load(std::memory_order_relaxed);
+    const auto now = std::chrono::steady_clock::now();
+    if (seen != lastBlocks) {
+        lastBlocks = seen;
+        lastProgress = now;
+    } else if (now - lastProgress > std::chrono::seconds(3)) {
+        lastProgress = now;
+        jack_status_t status{};
+        if (jack_client_t* probe = jack_client_open("toneplug-host-probe", JackNoStartServer, &status))
+            jack_client_close(probe);
+        else
+            ShutdownTrampoline("the server stopped answering", this);
+    }
     const int32_t newRate = pendingRate.exchange(0);
     if (newRate > 0 && newRate != rate.load()) {
         Suspend();

@@ -3,6 +3,7 @@
 // in the JACK process callback through its own render routine, as in the
 // plug-in's host.
 #include <array>
+#include <chrono>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -109,6 +110,8 @@ private:
     char shutdownReason[256] = {};
     std::atomic<uint64_t> blocks{0}, failedBlocks{0}, xruns{0};
     std::array<std::atomic<uint32_t>, kLoadBins> loadHistogram{};
+    uint64_t lastBlocks = 0; // [main thread] for noticing a server that went silent
+    std::chrono::steady_clock::time_point lastProgress = std::chrono::steady_clock::now();
     std::atomic<uint32_t> worstLoadBin{0};
 };
 

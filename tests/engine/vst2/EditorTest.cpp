@@ -42,9 +42,11 @@ TEST(Vst2Editor, DebianEditorOpensInOurWindowAndCloses)
     EXPECT_EQ(size.rfind("FxEditorAttached:", 0), 0u);
     EXPECT_GT(std::stoi(size.substr(std::string("FxEditorAttached:").size())), 100);
 
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    // The editor idles from the timers the main loop runs; a loaded machine
+    // may take a while for three of them.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     int idles = 0;
-    while (std::chrono::steady_clock::now() < until) {
+    while (idles < 3 && std::chrono::steady_clock::now() < until) {
         idles += kg::vst::ThreadTimers::RunDue();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

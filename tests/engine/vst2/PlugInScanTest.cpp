@@ -146,7 +146,8 @@ TEST_F(PlugInScan, EffectNamesBecomeUnitsAndFailuresAreNamed)
 
     ZVNEffectModuleRequests requests;
     for (const auto& [key, name] : std::vector<std::pair<std::string, std::string>>{
-             {"effect-a", "KG Test Gain"}, {"effect-b", "Missing"}, {"effect-c", "Stale"}}) {
+             {"effect-a", "KG Test Gain"}, {"effect-b", "Missing"}, {"effect-c", "Stale"},
+             {"effect-d", "Crosspoint 2 x 2"}}) {
         auto configuration = std::make_shared<CZVNEffectModuleCfg>();
         configuration->SetName(name);
         requests[key] = {key, configuration, nullptr};
@@ -156,6 +157,8 @@ TEST_F(PlugInScan, EffectNamesBecomeUnitsAndFailuresAreNamed)
     ASSERT_TRUE(requests["effect-a"].unit);
     EXPECT_FALSE(requests["effect-b"].unit);
     EXPECT_FALSE(requests["effect-c"].unit);
+    ASSERT_TRUE(requests["effect-d"].unit) << "a cross point needs no plug-in list";
+    EXPECT_EQ(requests["effect-d"].unit->IsPlugInUnit(), 0);
     const CZVNEffectModuleCfg& loaded = *requests["effect-a"].configuration;
     EXPECT_TRUE(bool(loaded.GetLoaded() == true));
     EXPECT_EQ(loaded.GetParameters().size(), 2u);
@@ -195,6 +198,48 @@ TEST_F(PlugInScan, HostEventsAddPathsFollowTheDriverAndForget)
     bench.host->OnPlugInPathsRemove();
     EXPECT_TRUE(ListedNames().empty());
     EXPECT_TRUE(bench.configuration->GetVSTFolders().empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PlugInScan, SafeModeOpensNoLibraryAndKeepsTheList)
+{
+    auto kept = std::make_shared<CZVNVSTModuleListItemCfg>();
+    kept->SetEffectName("KG Test Gain");
+    kept->SetModulePath(dir.folder() + "KGTestGain.so");
+    bench.configuration->GetVSTListItems().push_back(kept);
+    bench.configuration->SetVSTFolders({dir.path().string()});
+    bench.host->SetSafeMode(true);
+    bench.host->ScanPlugInFolders();
+    EXPECT_EQ(ListedNames(), (Strings{"KG Test Gain"}));
+    EXPECT_TRUE(bench.host->GetScanFailures().empty());
+
+    ZVNEffectModuleRequests requests;
+    for (const char* name : {"KG Test Gain", "Crosspoint 2 x 2"}) {
+        auto configuration = std::make_shared<CZVNEffectModuleCfg>();
+        configuration->SetName(name);
+        requests[name] = {name, configuration, nullptr};
+    }
+    bench.host->LoadPlugIns(requests);
+    EXPECT_FALSE(requests["KG Test Gain"].unit);
+    EXPECT_TRUE(requests["Crosspoint 2 x 2"].unit);
+    EXPECT_TRUE(bench.window->errors.empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PlugInScan, WithoutTheScannerNothingIsOpenedAndTheUserIsTold)
+{
+    bench.host->SetScanHelper(dir.folder() + "no-such-scanner");
+    bench.configuration->SetVSTFolders({dir.path().string()});
+    bench.host->ScanPlugInFolders();
+    EXPECT_TRUE(ListedNames().empty());
+    ASSERT_EQ(bench.window->errors.size(), 1u);
+    EXPECT_NE(bench.window->errors[0].find("the plug-in scanner"), std::string::npos);
 }
 
 } // namespace

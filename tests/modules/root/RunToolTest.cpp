@@ -1,5 +1,11 @@
 // The run command as a user starts it: a temporary home, the real program.
 #include "CZVNASIOCfg.h"
+#include "CZVNChainContentCfg.h"
+#include "CZVNChainContentsCfg.h"
+#include "CZVNEffectModuleCfg.h"
+#include "CZVNHeadlessEngine.h"
+#include "CZVNNetworkCfg.h"
+#include "CZVNProgramCfg.h"
 #include "CZVNDictionary.h"
 #include "CZVNGeneralAppCfg.h"
 #include "CZVNPreferencesCfg.h"
@@ -7,6 +13,9 @@
 #include "RunCommand.h"
 
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTcpServer>
 
 #include <filesystem>
 #include <fstream>
@@ -16,15 +25,31 @@ using namespace kgtest;
 
 namespace {
 
+// A VST 2 plug-in of Debian's dpf-plugins-vst.
+constexpr const char* kLivePlugIn = "/usr/lib/vst/MVerb-vst.so";
+
+/** Effect `key` of the input content of the stored current program. */
+std::shared_ptr<CZVNEffectModuleCfg> DefaultProgramEffect(const CZVNPreferencesCfg& preferences, int32_t key)
+{
+    const auto& contents = preferences.GetCurrentProgram()->GetChainContents()->GetChainContent();
+    const auto input = contents.find(0);
+    if (input == contents.end())
+        return nullptr;
+    const auto content = std::dynamic_pointer_cast<CZVNChainContentCfg>(input->second);
+    const auto effect = content ? content->GetEffectModules().find(key) : ZVNObjectMap::const_iterator();
+    if (!content || effect == content->GetEffectModules().end())
+        return nullptr;
+    return std::dynamic_pointer_cast<CZVNEffectModuleCfg>(effect->second);
+}
+
 class RunTool : public ::testing::Test {
 protected:
     /** The command line with the temporary home; `wrapper` runs the program. */
     std::string Command(const std::string& arguments, const std::string& wrapper = "") const
     {
-        const char* binary = std::getenv("KG_BINARY_DIR");
         return "HOME='" + home.dir.folder() + "home' XDG_DATA_HOME='" + home.dir.folder() +
-               "data' XDG_CONFIG_HOME='" + home.dir.folder() + "config' " + wrapper +
-               std::string(binary ? binary : ".") + KG_RUN_COMMAND + " " + arguments;
+               "data' XDG_CONFIG_HOME='" + home.dir.folder() + "config' " + wrapper + KG_BUILD_DIR +
+               KG_RUN_COMMAND + " " + arguments;
     }
     std::string PreferenceFile() const { return home.dir.folder() + "data/Zelvorn/tonehost/Preferences.plist"; }
 
@@ -37,6 +62,10 @@ class RunOnDriver : public RunTool, public ::testing::WithParamInterface<const c
 
 TEST_P(RunOnDriver, RunsForTheGivenTimeAndLeavesThePreferences)
 {
+    const bool jack = std::string(GetParam()) == "JACK";
+    if (jack && RunCommand("jack_wait -c").out.find("running") != 0)
+        GTEST_SKIP() << "no JACK server is running";
+    const bool plugIn = fs::exists(kLivePlugIn);
     CZVNPreferencesCfg stored;
     stored.SetDefaults();
     stored.GetGeneralPreferences()->SetStartProcessing(true);
@@ -44,13 +73,23 @@ TEST_P(RunOnDriver, RunsForTheGivenTimeAndLeavesThePreferences)
     fs::create_directories(fs::path(PreferenceFile()).parent_path());
     ASSERT_EQ(stored.GetDictionary()->SerializeToFile(PreferenceFile()), 0);
 
-    const auto run = RunCommand(Command("--seconds 2"));
+    const auto run = RunCommand(Command(plugIn ? "--seconds 2 --effect MVerb" : "--seconds 2"));
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_NE(run.out.find("Engine stopped; preferences written to " + PreferenceFile()), std::string::npos)
         << run.out;
     CZVNPreferencesCfg written;
     ASSERT_EQ(written.GetDictionary()->DeserializeFromFile(PreferenceFile()), 0);
     EXPECT_EQ(written.GetASIOHostConfiguration()->GetCurrentDriverName(), GetParam());
+    if (jack) {
+        // The driver ran, and the default program hosts the scanned plug-in.
+        EXPECT_TRUE(bool(written.GetASIOHostConfiguration()->GetRunning() == true)) << run.out;
+        if (plugIn) {
+            const auto effect = DefaultProgramEffect(written, 0);
+            ASSERT_TRUE(effect) << run.out;
+            EXPECT_EQ(effect->GetName(), "MVerb");
+            EXPECT_TRUE(bool(effect->GetLoaded() == true)) << run.out;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, RunOnDriver, ::testing::Values("Null", "JACK"));
@@ -79,4 +118,74 @@ TEST_F(RunTool, RefusesUnknownArguments)
 {
     for (const char* arguments : {"--seconds", "--seconds -1", "--seconds x", "--fast"})
         EXPECT_EQ(RunCommand(Command(arguments)).status, 2) << arguments;
+}
+
+TEST_F(RunTool, SafeModeLoadsNoPlugInLibrary)
+{
+    if (!fs::exists(kLivePlugIn))
+        GTEST_SKIP() << kLivePlugIn << " is not installed";
+    // A normal start first: the plug-in is scanned and becomes the default program's.
+    const auto first = RunCommand(Command("--seconds 0.5 --effect MVerb"));
+    ASSERT_EQ(first.status, 0) << first.out;
+
+    // The same home in safe mode, in this process.
+    int argc = 1;
+    char name[] = "root_run_tests";
+    char* argv[] = {name, nullptr};
+    QCoreApplication application(argc, argv);
+    std::vector<std::string> infos;
+    {
+        CZVNHeadlessEngine::Options options;
+        options.applicationPath = std::string(KG_BUILD_DIR) + "/bin/tonehost";
+        options.safeMode = true;
+        options.effectName = "MVerb";
+        options.messages = [&infos](const std::string& id, const std::string& text) {
+            if (id == zvnevent::kInfoMessage)
+                infos.push_back(text);
+        };
+        CZVNHeadlessEngine engine(std::move(options));
+        ASSERT_EQ(engine.Start(), 0);
+        engine.Tick();
+    }
+    std::ifstream maps("/proc/self/maps");
+    const std::string mapped{std::istreambuf_iterator<char>(maps), {}};
+    EXPECT_EQ(mapped.find("MVerb"), std::string::npos);
+    EXPECT_EQ(mapped.find("libNetwork.so"), std::string::npos);
+    EXPECT_NE(std::find(infos.begin(), infos.end(), "Safe mode: plug-ins are not loaded (MVerb)."), infos.end());
+
+    CZVNPreferencesCfg written;
+    ASSERT_EQ(written.GetDictionary()->DeserializeFromFile(PreferenceFile()), 0);
+    EXPECT_FALSE(bool(written.GetASIOHostConfiguration()->GetRunning() == true));
+    const auto crosspoint = DefaultProgramEffect(written, 1);
+    ASSERT_TRUE(crosspoint);
+    EXPECT_TRUE(bool(crosspoint->GetLoaded() == true)) << "cross points are no plug-in libraries";
+}
+
+TEST_F(RunTool, NetworkServerTakesLoopbackClients)
+{
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        port = probe.serverPort();
+    }
+    CZVNPreferencesCfg stored;
+    stored.SetDefaults();
+    stored.GetNetworkConfiguration()->SetServerEnabled(true);
+    stored.GetNetworkConfiguration()->SetServerPort(port);
+    fs::create_directories(fs::path(PreferenceFile()).parent_path());
+    ASSERT_EQ(stored.GetDictionary()->SerializeToFile(PreferenceFile()), 0);
+
+    // A client connects while the engine runs and sends one framed message.
+    const std::string client =
+        "python3 -c \"import socket,struct,time\n"
+        "for _ in range(50):\n"
+        "    try:\n"
+        "        s=socket.create_connection(('127.0.0.1'," + std::to_string(port) + "))\n"
+        "        break\n"
+        "    except OSError: time.sleep(0.1)\n"
+        "t=b'<dict></dict>'; s.sendall(struct.pack('>II',len(t),0x4101)+t); time.sleep(0.3); s.close()\"";
+    const auto run = RunCommand("(" + Command("--seconds 3") + ") & " + client + "; wait");
+    EXPECT_NE(run.out.find("Client on IP: 127.0.0.1 connected to the server!"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Client on IP: 127.0.0.1 disconnected from the server!"), std::string::npos) << run.out;
 }

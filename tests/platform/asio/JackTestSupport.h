@@ -53,7 +53,9 @@ public:
     explicit PrivateJackServer(const std::string& tag)
         : tag_(tag)
     {
-        if (Name().empty())
+        // A server that already answers under the name is someone else's
+        // (one left running by a test that died): it is not ours to change.
+        if (Name().empty() || JackServerAnswers(Name()))
             return;
         pid_ = fork();
         if (pid_ == 0) {
@@ -71,7 +73,8 @@ public:
             _exit(127);
         }
         if (pid_ > 0)
-            running_ = WaitFor([this] { return JackServerAnswers(Name()); }, std::chrono::milliseconds(15000));
+            running_ = WaitFor([this] { return JackServerAnswers(Name()); }, std::chrono::milliseconds(15000))
+                       && waitpid(pid_, nullptr, WNOHANG) == 0;
     }
     ~PrivateJackServer() { Kill(); }
     PrivateJackServer(const PrivateJackServer&) = delete;
@@ -160,10 +163,15 @@ public:
      *  take a few cycles to reach the server's graph. */
     bool FireUntilHeard(float amplitude, uint32_t offset)
     {
-        for (int attempt = 0; attempt < 10; ++attempt) {
+        for (int attempt = 0; attempt < 6; ++attempt) {
             Fire(amplitude, offset);
-            if (WaitFor([this] { return Heard(); }, std::chrono::milliseconds(300)))
+            if (WaitFor([this] { return Heard(); }, std::chrono::milliseconds(1000)))
                 return true;
+            // Not heard in time: stop listening until a late impulse has
+            // surely passed, so that it is never taken for the next one.
+            armed_.store(false);
+            firedAt_.store(-1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
         }
         return false;
     }

@@ -1,15 +1,19 @@
-// run [--seconds N] [--safe-mode]: the engine as the application starts it,
-// without a window: preferences, engine modules, audio on the driver the
-// preferences name, MIDI, the default program. Prints the messages a window
-// would show and stops on SIGINT or SIGTERM (or after N seconds), writing
-// the preferences.
+// run [--seconds N] [--safe-mode] [--effect NAME]: the engine as the
+// application starts it, without a window: preferences, engine modules,
+// audio on the driver the preferences name, MIDI, the default program
+// hosting the application's effect ("EffectName" of its settings; --effect
+// stores another, as the application's own option does). Prints the
+// messages a window would show and stops on SIGINT or SIGTERM (or after N
+// seconds), writing the preferences.
 #include "CZVNHeadlessEngine.h"
+#include "CliCommandRegistry.h"
 #include "CZVNHostPreferences.h"
 #include "CZVNdeVarroHostApp.h"
 #include "ZVNEventVocabulary.h"
 #include "platform/ModulePath.h"
 
 #include <QCoreApplication>
+#include <QSettings>
 #include <QTimer>
 
 #include <csignal>
@@ -28,29 +32,36 @@ void RequestStop(int)
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: tonehost-cli run [--seconds N] [--safe-mode]\n");
+    std::fprintf(stderr, "usage: tonehost-cli run [--seconds N] [--safe-mode] [--effect NAME]\n");
     return 2;
 }
 
+// What a window would show, on the standard output (errors also reach the
+// standard error stream from the engine itself).
 void PrintMessage(const std::string& id, const std::string& text)
 {
-    if (id == zvnevent::kErrorMessage)
-        std::fprintf(stderr, "Error: %s\n", text.c_str());
-    else
-        std::fprintf(stdout, "%s: %s\n", id == zvnevent::kInfoMessage ? "Info" : "Action", text.c_str());
-    std::fflush(id == zvnevent::kErrorMessage ? stderr : stdout);
+    const char* kind = id == zvnevent::kErrorMessage ? "Error" : id == zvnevent::kInfoMessage ? "Info" : "Action";
+    std::fprintf(stdout, "%s: %s\n", kind, text.c_str());
+    std::fflush(stdout);
 }
 
 } // namespace
+
+int RunRunCommand(int argc, char** argv);
+static const CliCommandRegistry::Registrar registration{"run", "run the engine headless as the application does",
+                                                        &RunRunCommand};
 
 int RunRunCommand(int argc, char** argv)
 {
     double seconds = 0.0;
     bool safeMode = false;
+    std::string effect;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--safe-mode") {
             safeMode = true;
+        } else if (option == "--effect" && i + 1 < argc && argv[i + 1][0] != '\0') {
+            effect = argv[++i];
         } else if (option == "--seconds" && i + 1 < argc) {
             char* end = nullptr;
             seconds = std::strtod(argv[++i], &end);
@@ -66,8 +77,17 @@ int RunRunCommand(int argc, char** argv)
     static char* qtArgv[] = {qtName, nullptr};
     QCoreApplication application(qtArgc, qtArgv);
 
+    // The application's settings name the effect it hosts.
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Zelvorn"),
+                       QStringLiteral("tonehost"));
+    if (!effect.empty())
+        settings.setValue(QStringLiteral("EffectName"), QString::fromStdString(effect));
+    const QString stored = settings.value(QStringLiteral("EffectName")).toString();
+
     // The application's own path: its preferences and its network library.
     CZVNHeadlessEngine::Options options;
+    if (!stored.isEmpty())
+        options.effectName = stored.toStdString();
     options.applicationPath = (kg::platform::ModulePath().parent_path() / "tonehost").string();
     options.safeMode = safeMode;
     options.messages = &PrintMessage;

@@ -1,0 +1,295 @@
+#include "midi/MidiCalls.h"
+
+#include "midi/MidiAlsaBackend.h"
+#include "midi/MidiBackend.h"
+#include "midi/MidiJackBackend.h"
+#include "platform/Utf16Codec.h"
+
+#include <chrono>
+#include <mutex>
+#include <new>
+
+// An open input: the sink a backend delivers to. Its mutex is held while a
+// callback runs, so stopping waits for a running callback and then none runs.
+struct MidiInDevice final : MidiInputSink {
+    std::shared_ptr<MidiBackend> backend;
+    void* token = nullptr;
+    MidiInCallback callback = nullptr;
+    uintptr_t instance = 0;
+    bool status = false;
+
+    std::mutex deliveryMutex;
+    bool started = false;
+    std::chrono::steady_clock::time_point startTime;
+
+    void Call(uint32_t message, uintptr_t param1, uintptr_t param2)
+    {
+        if (callback)
+            callback(this, message, instance, param1, param2);
+    }
+
+    void OnShortMessage(uint32_t packed, bool more) override
+    {
+        std::lock_guard<std::mutex> lock(deliveryMutex);
+        if (!started)
+            return;
+        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - startTime);
+        Call(more && status ? MIM_MOREDATA : MIM_DATA, packed, uintptr_t(elapsed.count()));
+    }
+
+    void OnDeviceLost() override
+    {
+        std::lock_guard<std::mutex> lock(deliveryMutex);
+        Call(MIM_ERROR, 0, 0);
+    }
+};
+
+struct MidiOutDevice {
+    std::shared_ptr<MidiBackend> backend;
+    void* token = nullptr;
+};
+
+namespace {
+
+struct ListedDevice {
+    std::shared_ptr<MidiBackend> backend;
+    MidiBackend::Device device;
+};
+
+struct MidiSystem {
+    std::mutex mutex;
+    bool defaults = true;
+    std::vector<std::shared_ptr<MidiBackend>> backends;
+    std::vector<ListedDevice> inputs;
+    std::vector<ListedDevice> outputs;
+    bool inputsListed = false;
+    bool outputsListed = false;
+};
+
+MidiSystem& System()
+{
+    static MidiSystem system;
+    return system;
+}
+
+// Called with the system's mutex held.
+const std::vector<std::shared_ptr<MidiBackend>>& Backends(MidiSystem& system)
+{
+    if (system.defaults && system.backends.empty())
+        system.backends = {std::make_shared<MidiAlsaBackend>(), std::make_shared<MidiJackBackend>()};
+    return system.backends;
+}
+
+std::vector<ListedDevice> List(MidiSystem& system, bool inputs)
+{
+    std::vector<ListedDevice> list;
+    for (const auto& backend : Backends(system))
+        for (auto& device : inputs ? backend->ListInputs() : backend->ListOutputs())
+            list.push_back({backend, std::move(device)});
+    return list;
+}
+
+const ListedDevice* Find(MidiSystem& system, bool inputs, uintptr_t index)
+{
+    auto& listed = inputs ? system.inputsListed : system.outputsListed;
+    auto& list = inputs ? system.inputs : system.outputs;
+    if (!listed) {
+        list = List(system, inputs);
+        listed = true;
+    }
+    return index < list.size() ? &list[index] : nullptr;
+}
+
+void CopyName(const std::string& name, char16_t (&out)[kMidiProductNameLength])
+{
+    std::u16string wide;
+    if (!kg::platform::Utf8ToUtf16(name, wide))
+        wide.assign(1, u'?');
+    size_t length = std::min<size_t>(wide.size(), kMidiProductNameLength - 1);
+    // Never end on the first half of a surrogate pair.
+    if (length > 0 && length < wide.size() && wide[length - 1] >= 0xD800 && wide[length - 1] < 0xDC00)
+        --length;
+    for (size_t i = 0; i < kMidiProductNameLength; ++i)
+        out[i] = i < length ? wide[i] : u'\0';
+}
+
+} // namespace
+
+std::vector<std::shared_ptr<MidiBackend>> GetMidiBackends()
+{
+    auto& system = System();
+    std::lock_guard<std::mutex> lock(system.mutex);
+    return Backends(system);
+}
+
+void SetMidiBackends(std::vector<std::shared_ptr<MidiBackend>> backends)
+{
+    auto& system = System();
+    std::lock_guard<std::mutex> lock(system.mutex);
+    system.defaults = false;
+    system.backends = std::move(backends);
+    system.inputs.clear();
+    system.outputs.clear();
+    system.inputsListed = system.outputsListed = false;
+}
+
+void ResetMidiBackends()
+{
+    auto& system = System();
+    std::lock_guard<std::mutex> lock(system.mutex);
+    system.defaults = true;
+    system.backends.clear();
+    system.inputs.clear();
+    system.outputs.clear();
+    system.inputsListed = system.outputsListed = false;
+}
+
+uint32_t midiInGetNumDevs()
+{
+    auto& system = System();
+    std::lock_guard<std::mutex> lock(system.mutex);
+    system.inputs = List(system, true);
+    system.inputsListed = true;
+    return uint32_t(system.inputs.size());
+}
+
+MMRESULT midiInGetDevCapsW(uintptr_t device, MIDIINCAPSW* caps, uint32_t size)
+{
+    if (!caps || size != sizeof(MIDIINCAPSW))
+        return MMSYSERR_INVALPARAM;
+    auto& system = System();
+    std::lock_guard<std::mutex> lock(system.mutex);
+    const ListedDevice* listed = Find(system, true, device);
+    if (!listed)
+        return MMSYSERR_BADDEVICEID;
+    *caps = MIDIINCAPSW{};
+    CopyName(listed->device.name, caps->szPname);
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT midiInOpen(HMIDIIN* device, uint32_t index, uintptr_t callback, uintptr_t instance, uint32_t flags)
+{
+    if (!device)
+        return MMSYSERR_INVALPARAM;
+    *device = nullptr;
+    const uint32_t kind = flags & 0x70000;
+    if (kind != CALLBACK_NULL && kind != CALLBACK_FUNCTION)
+        return MMSYSERR_INVALFLAG;
+    auto& system = System();
+    std::unique_lock<std::mutex> lock(system.mutex);
+    const ListedDevice* listed = Find(system, true, index);
+    if (!listed)
+        return MMSYSERR_BADDEVICEID;
+    auto handle = std::unique_ptr<MidiInDevice>(new (std::nothrow) MidiInDevice);
+    if (!handle)
+        return MMSYSERR_ERROR;
+    handle->backend = listed->backend;
+    handle->callback = kind == CALLBACK_FUNCTION ? reinterpret_cast<MidiInCallback>(callback) : nullptr;
+    handle->instance = instance;
+    handle->status = (flags & MIDI_IO_STATUS) != 0;
+    const std::string id = listed->device.id;
+    lock.unlock();
+    if (const uint32_t result = handle->backend->OpenInput(id, handle.get(), handle->token); result != 0)
+        return result;
+    handle->Call(MIM_OPEN, 0, 0);
+    *device = handle.release();
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT midiInStart(HMIDIIN device)
+{
+    if (!device)
+        return MMSYSERR_INVALHANDLE;
+    std::lock_guard<std::mutex> lock(device->deliveryMutex);
+    if (!device->started) {
+        device->started = true;
+        device->startTime = std::chrono::steady_clock::now();
+    }
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT midiInStop(HMIDIIN device)
+{
+    if (!device)
+        return MMSYSERR_INVALHANDLE;
+    std::lock_guard<std::mutex> lock(device->deliveryMutex);
+    device->started = false;
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT midiInReset(HMIDIIN device)
+{
+    return midiInStop(device);
+}
+
+MMRESULT midiInClose(HMIDIIN device)
+{
+    if (!device)
+        return MMSYSERR_INVALHANDLE;
+    midiInStop(device);
+    device->backend->CloseInput(device->token);
+    device->Call(MIM_CLOSE, 0, 0);
+    delete device;
+    return MMSYSERR_NOERROR;
+}
+
+uint32_t midiOutGetNumDevs()
+{
+    auto& system = System();
+    std::lock_guard<std::mutex> lock(system.mutex);
+    system.outputs = List(system, false);
+    system.outputsListed = true;
+    return uint32_t(system.outputs.size());
+}
+
+MMRESULT midiOutGetDevCapsW(uintptr_t device, MIDIOUTCAPSW* caps, uint32_t size)
+{
+    if (!caps || size != sizeof(MIDIOUTCAPSW))
+        return MMSYSERR_INVALPARAM;
+    auto& system = System();
+    std::lock_guard<std::mutex> lock(system.mutex);
+    const ListedDevice* listed = Find(system, false, device);
+    if (!listed)
+        return MMSYSERR_BADDEVICEID;
+    *caps = MIDIOUTCAPSW{};
+    CopyName(listed->device.name, caps->szPname);
+    caps->wChannelMask = 0xFFFF;
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT midiOutOpen(HMIDIOUT* device, uint32_t index, uintptr_t, uintptr_t, uint32_t)
+{
+    if (!device)
+        return MMSYSERR_INVALPARAM;
+    *device = nullptr;
+    auto& system = System();
+    std::unique_lock<std::mutex> lock(system.mutex);
+    const ListedDevice* listed = Find(system, false, index);
+    if (!listed)
+        return MMSYSERR_BADDEVICEID;
+    auto handle = std::unique_ptr<MidiOutDevice>(new (std::nothrow) MidiOutDevice);
+    if (!handle)
+        return MMSYSERR_ERROR;
+    handle->backend = listed->backend;
+    const std::string id = listed->device.id;
+    lock.unlock();
+    if (const uint32_t result = handle->backend->OpenOutput(id, handle->token); result != 0)
+        return result;
+    *device = handle.release();
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT midiOutReset(HMIDIOUT device)
+{
+    return device ? MMSYSERR_NOERROR : MMSYSERR_INVALHANDLE;
+}
+
+MMRESULT midiOutClose(HMIDIOUT device)
+{
+    if (!device)
+        return MMSYSERR_INVALHANDLE;
+    device->backend->CloseOutput(device->token);
+    delete device;
+    return MMSYSERR_NOERROR;
+}
