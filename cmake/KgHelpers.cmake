@@ -7,10 +7,12 @@ function(kg_add_present_subdirectories)
   endforeach()
 endfunction()
 
-# kg_add_test(NAME name SOURCES ... [LIBS ...] [TIMEOUT seconds] [LABELS ...])
-# One GoogleTest executable; each TEST becomes a CTest case.
+# kg_add_test(NAME name SOURCES ... [LIBS ...] [TIMEOUT seconds] [LABELS ...]
+#             [RESOURCE_LOCK name])
+# One GoogleTest executable; each TEST becomes a CTest case. Cases that share a
+# RESOURCE_LOCK never run at the same time (the X display that xdotool drives).
 function(kg_add_test)
-  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;TIMEOUT;RESOURCE_LOCK" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
@@ -21,6 +23,9 @@ function(kg_add_test)
     ENVIRONMENT "KG_SOURCE_DIR=${PROJECT_SOURCE_DIR};KG_BINARY_DIR=${CMAKE_BINARY_DIR}")
   if(T_LABELS)
     list(APPEND props LABELS "${T_LABELS}")
+  endif()
+  if(T_RESOURCE_LOCK)
+    list(APPEND props RESOURCE_LOCK "${T_RESOURCE_LOCK}")
   endif()
   gtest_discover_tests(${T_NAME}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}

@@ -26,6 +26,7 @@ CZVNEffectModuleCfg& CZVNEffectModuleCfg::operator=(const CZVNEffectModuleCfg& o
     Bypass_ = other.Bypass_;
     FileName_ = other.FileName_;
     State_ = other.State_;
+    ControllerState_ = other.ControllerState_;
     Parameters_ = zvncfg::DeepCopy<CZVNAudioParameterCfg>(other.Parameters_);
     Processing_ = other.Processing_;
     Solo_ = other.Solo_;
@@ -49,6 +50,7 @@ void CZVNEffectModuleCfg::Clear()
     Bypass_ = boost::logic::indeterminate;
     FileName_.clear();
     State_.clear();
+    ControllerState_.clear();
     Parameters_.clear();
     Processing_ = boost::logic::indeterminate;
     Solo_ = boost::logic::indeterminate;
@@ -78,6 +80,7 @@ void CZVNEffectModuleCfg::DeclareAttributes()
     dictionary->Add("File Name", FileName_);
     dictionary->Add("Parameters", Parameters_, &CZVNAudioParameterCfg::Create);
     dictionary->Add("State", State_);
+    dictionary->Add("Controller State", ControllerState_);
     dictionary->Add("Processing", Processing_);
     dictionary->Add("Solo", Solo_);
     dictionary->Add("Window has toolbar", WindowHasToolbar_);

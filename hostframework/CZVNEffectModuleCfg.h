@@ -36,6 +36,8 @@ public:
     ZVN_CFG_SETTING(std::string, FileName, {})
     /** "State": the plug-in's saved state. */
     ZVN_CFG_SETTING(std::vector<char>, State, {})
+    /** A VST 3 plug-in's edit-controller state, when it keeps one apart from its component. */
+    ZVN_CFG_SETTING(std::vector<char>, ControllerState, {})
     /** "Parameters": CZVNAudioParameterCfg entries in parameter order. */
     ZVN_CFG_SETTING(ZVNObjectVector, Parameters, {})
     /** "Processing" */

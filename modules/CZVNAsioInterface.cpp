@@ -479,6 +479,9 @@ int32_t CZVNAsioInterface::ExitDriver()
 
 int32_t CZVNAsioInterface::StartDriver()
 {
+    // The offline processor runs the program meanwhile: one thread at a time.
+    if (offlineHold_)
+        return kNotReady;
     statusTimer_.stop();
     if (announced_ && asioConfiguration_ && asioConfiguration_->GetAudioProperties()
         && *announced_ != *asioConfiguration_->GetAudioProperties()) {
@@ -555,8 +558,16 @@ int32_t CZVNAsioInterface::ReinitDriver()
 int32_t CZVNAsioInterface::ChangeDriver(const std::string& name)
 {
     const int32_t result = InitDriver(Wide(name));
-    if (result != 0)
+    if (result != 0) {
         ReportOpenFailure(name);
+        // The preferences page shows the chosen driver; it goes back to the
+        // one it started from when told that this choice failed.
+        if (const auto controller = GetController())
+            controller->SendMessage(std::make_shared<CZVNEvent>(GetConnectionName(), GetId(), GetName(),
+                                                                zvnevent::kAudioInterfaceEvent,
+                                                                zvnevent::kDriverInitFail),
+                                    {zvnevent::kGuiConnection});
+    }
     return result;
 }
 
@@ -571,6 +582,31 @@ int32_t CZVNAsioInterface::PauseDriver()
         paused_ = false;
     }
     return 0;
+}
+
+int32_t CZVNAsioInterface::HoldForOffline()
+{
+    if (offlineHold_)
+        return 0;
+    const bool wasRunning = running_.load(std::memory_order_acquire);
+    if (wasRunning && StopDriver() != 0)
+        return kStopFailed;
+    restartAfterHold_ = wasRunning;
+    offlineHold_ = true;
+    return 0;
+}
+
+void CZVNAsioInterface::ReleaseOfflineHold()
+{
+    if (!offlineHold_)
+        return;
+    offlineHold_ = false;
+    if (asioConfiguration_ && asioConfiguration_->GetAudioProperties())
+        SendPropertiesChanged();
+    if (restartAfterHold_) {
+        restartAfterHold_ = false;
+        StartDriver();
+    }
 }
 
 int32_t CZVNAsioInterface::StoreAudioProperties(const std::shared_ptr<CZVNAudioPropertiesCfg>& properties)

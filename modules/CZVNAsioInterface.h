@@ -115,6 +115,16 @@ public:
     int32_t ReinitDriver();
     /** The "DriverPause" handler: stops a running driver, restarts a paused one. */
     int32_t PauseDriver();
+    /** [main thread] Holds the driver while the offline processor runs the
+     *  program on its own thread: stops a running driver (and remembers
+     *  it) and refuses every start until ReleaseOfflineHold; 0, or
+     *  kStopFailed when the driver would not stop (there is no hold then). */
+    int32_t HoldForOffline();
+    /** [main thread] Ends the hold: announces the driver's own audio
+     *  properties again, so the chains take back its rate, block size and
+     *  channels, and starts the driver again when the hold stopped it. */
+    void ReleaseOfflineHold();
+    bool IsHeldForOffline() const { return offlineHold_; }
     /** Keeps a copy of announced properties while the driver is stopped. */
     int32_t StoreAudioProperties(const std::shared_ptr<CZVNAudioPropertiesCfg>& properties);
     int32_t OpenDriverControlPanel();
@@ -202,6 +212,8 @@ private:
     std::atomic<bool> driverOpen_{false};
     std::atomic<bool> running_{false};
     bool paused_ = false;
+    bool offlineHold_ = false;
+    bool restartAfterHold_ = false;
     std::atomic<bool> blockSeen_{false};
     int32_t resyncCounter_ = 0;
     std::atomic<int32_t> pendingResyncs_{0};

@@ -7,6 +7,7 @@
 #include "CZVNMIDIInterface.h"
 #include "CZVNMIDIRoutes.h"
 #include "CZVNNetworkModule.h"
+#include "CZVNOfflineProcessor.h"
 #include "CZVNProgram.h"
 #include "CZVNSafeModeVSTHost.h"
 #include "CZVNTrackingTool.h"
@@ -84,6 +85,9 @@ ZVNEngineModuleFactory ZVNEngineModuleFactory::Default()
         if (!program)
             return nullptr;
         return std::make_shared<ProgramBlock>(std::move(program));
+    };
+    factory[ZVNEngineModule::OfflineProcessor] = [](const ZVNEngineModuleContext& c) {
+        return std::make_shared<CZVNOfflineProcessor>(c.controller, c.keyAddress);
     };
     factory[ZVNEngineModule::TrackingTool] = [](const ZVNEngineModuleContext& c) {
         return std::make_shared<CZVNTrackingTool>(c.controller, c.keyAddress);

@@ -18,7 +18,7 @@ add_library(kg_engine_root STATIC
   ${CMAKE_CURRENT_LIST_DIR}/ZVNKeepAside.cpp
 )
 target_include_directories(kg_engine_root PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(kg_engine_root PUBLIC kg_hostmessaging kg_network_abi kg_engine_vst2 kg_audio_module kg_midi_module kg_program
+target_link_libraries(kg_engine_root PUBLIC kg_hostmessaging kg_network_abi kg_engine_vst2 kg_audio_module kg_midi_module kg_program kg_offline
   Qt6::Core Qt6::Network ${CMAKE_DL_LIBS})
 # The programs load the network library from their own folder.
 add_dependencies(kg_engine_root kg_network_server)

@@ -175,6 +175,10 @@ int32_t CProcess::Idle()
             const int32_t nameId =
                 target->controlNameIds != nullptr && index > 0 && index < target->tableSize ? target->controlNameIds[index] : 0;
             target->DispatchControlToken(kCURV, kCAVL, nameId, value, false);
+        } else if (code == kSETV && type == kCAVL) {
+            // The host hands back a value the process asked it to set.
+            target->CommitControlValue(index, token->ReadS32(kPayloadOffset));
+            target->ShowControlValue(index, token->ReadS32(kPayloadOffset));
         } else if (code == kSETV && type == kCHIL) {
             target->HighlightControl(index, token->ReadU16(kHighlightOnOffset), token->ReadU16(kHighlightColourAOffset),
                                      token->ReadU16(kHighlightColourBOffset),

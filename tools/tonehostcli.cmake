@@ -13,4 +13,4 @@ add_executable(tonehost-cli
 )
 target_include_directories(tonehost-cli PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tonehostcli)
 pkg_check_modules(KG_TONEHOSTCLI_SNDFILE REQUIRED IMPORTED_TARGET sndfile)
-target_link_libraries(tonehost-cli PRIVATE kg_engine_vst2 kg_program PkgConfig::KG_TONEHOSTCLI_SNDFILE)
+target_link_libraries(tonehost-cli PRIVATE kg_engine_vst2 kg_engine_vst3 kg_program kg_offline PkgConfig::KG_TONEHOSTCLI_SNDFILE)

@@ -1,11 +1,16 @@
 #include "CZVNEffectGroup.h"
 
+#include "CZVNEffectView.h"
+#include "ViewRegistry.h"
+
 CZVNEffectGroup::CZVNEffectGroup() = default;
 CZVNEffectGroup::~CZVNEffectGroup() = default;
 
 int32_t CZVNEffectGroup::Initialize()
 {
-    return CEffectGroup::Initialize();
+    const int32_t result = CEffectGroup::Initialize();
+    ViewRegistry::RegisterViewCreator(CZVNEffectView::kTypeName, &CreateEffectView);
+    return result;
 }
 
 int32_t* CZVNEffectGroup::AcquireInstanceNumber(int32_t* number)

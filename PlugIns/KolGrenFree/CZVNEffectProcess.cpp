@@ -153,7 +153,7 @@ int32_t CZVNEffectProcess::Idle()
 int32_t CZVNEffectProcess::GetChunk(uint32_t id, SFicPlugInChunk* chunk)
 {
     if (customUI_)
-        customUI_->SetRefreshFlag(false);
+        customUI_->SuspendDisplay();
     return CEffectProcess::GetChunk(id, chunk);
 }
 

@@ -9,7 +9,11 @@
 #include "CZVNTubePowerAmps.h"
 #include "CabinetSimulator.h"
 #include "ControlValueMapping.h"
+#include "CNoResourceView.h"
+#include "CZVNEffectCustomUIInit.h"
+#include "CZVNEffectView.h"
 #include "IEffectCustomUI.h"
+#include "hostlibs/HostPort.h"
 #include "IRSets.h"
 #include "SystemUtil.h"
 #include "TubeStageLibrary.h"
@@ -102,7 +106,7 @@ CZVNEffectProcessSpecific::CZVNEffectProcessSpecific()
         DestroyAlgorithms();
     }
     if (!cabinetLoaded_ && GetCustomUI() != nullptr)
-        GetCustomUI()->ShowSpeakerFilesMissing();
+        GetCustomUI()->ReportSpeakerFilesMissing();
 }
 
 CZVNEffectProcessSpecific::~CZVNEffectProcessSpecific()
@@ -236,8 +240,8 @@ void CZVNEffectProcessSpecific::ApplyControlValue(int32_t index)
 int32_t CZVNEffectProcessSpecific::ShowControlValue(int32_t index, int32_t value)
 {
     if (IEffectCustomUI* ui = GetCustomUI()) {
-        ui->SetRefreshFlag(true);
-        ui->SetParameter(index, ControlValueToFloat(value));
+        ui->PassControlValue(index, value);
+        ui->ResumeDisplay();
     }
     return 0;
 }
@@ -247,6 +251,54 @@ int32_t CZVNEffectProcessSpecific::SetSampleRate(int32_t rate)
     const int32_t result = CProcess::SetSampleRate(rate);
     if (CZVNMesaBoogieDualRectFreeDSP* dsp = GetDSP())
         dsp->RequestSampleRate(static_cast<double>(rate));
+    return result;
+}
+
+IEffectCustomUI* CZVNEffectProcessSpecific::EnsureCustomUI()
+{
+    if (GetCustomUI() == nullptr)
+        SetCustomUI(new CZVNEffectCustomUIInit(this));
+    return GetCustomUI();
+}
+
+int32_t CZVNEffectProcessSpecific::GetViewSize(Rect* out)
+{
+    if (out == nullptr)
+        return 0;
+    int16_t left = 0, top = 0, right = 0, bottom = 0;
+    EnsureCustomUI()->GetEditorRect(&left, &top, &right, &bottom);
+    *out = Rect{top, left, bottom, right};
+    return 0;
+}
+
+CPlugInView* CZVNEffectProcessSpecific::CreatePlugInView()
+{
+    if (IsNoViewMode())
+        return nullptr;
+    try {
+        IEffectCustomUI* ui = EnsureCustomUI();
+        int16_t left = 0, top = 0, right = 0, bottom = 0;
+        ui->GetEditorRect(&left, &top, &right, &bottom);
+        auto root = std::make_unique<CNoResourceView>(right - left, bottom - top);
+        auto* effectView = dynamic_cast<CZVNEffectView*>(root->AddSubview("!NoUIView[('NoID')]"));
+        if (effectView == nullptr)
+            return nullptr;
+        effectView->SetCustomUI(ui);
+        return root.release();
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+int32_t CZVNEffectProcessSpecific::ConnectControlViews(OpaqueGrafPtr* port)
+{
+    const int32_t result = CZVNEffectProcess::ConnectControlViews(port);
+    if (IEffectCustomUI* ui = GetCustomUI()) {
+        if (port != nullptr)
+            ui->AttachWindow(digiext::GetPortWindow(port), digiext::GetPortOriginVertical(port));
+        else
+            ui->DetachWindow();
+    }
     return result;
 }
 
@@ -309,6 +361,15 @@ void CZVNEffectProcessSpecific::PostLearnedInputLevel(int32_t controlValue) noex
     pendingInputLevelSet_.store(true, std::memory_order_release);
 }
 
+bool CZVNEffectProcessSpecific::ReadPanelLevels(std::array<float, 4>& levels) const noexcept
+{
+    if (!panelLevelsValid_.load(std::memory_order_acquire))
+        return false;
+    for (size_t i = 0; i < 4; ++i)
+        levels[i] = panelLevels_[i].load(std::memory_order_relaxed);
+    return true;
+}
+
 void CZVNEffectProcessSpecific::PostLearnEnd() noexcept
 {
     pendingLearnEnd_.store(true, std::memory_order_release);
@@ -320,6 +381,10 @@ void CZVNEffectProcessSpecific::LearnInputLevel(float* in[2], float* out[2], int
     if (dsp == nullptr)
         return;
     dsp->Process(in, out, inMeters_, outMeters_, frames);
+    const float peaks[4] = {inMeters_[0], inMeters_[1], outMeters_[0], outMeters_[1]};
+    for (size_t i = 0; i < 4; ++i)
+        panelLevels_[i].store(peaks[i], std::memory_order_relaxed);
+    panelLevelsValid_.store(true, std::memory_order_release);
     const float p = dsp->GetLevelReport();
 
     if (!learn_.load(std::memory_order_acquire)) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "CZVNEffectProcess.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -58,6 +59,17 @@ public:
      *  library's and the custom UI's idle work. */
     int32_t Idle() override;
 
+    /** The editor's rectangle (the custom UI is made on first need). */
+    int32_t GetViewSize(Rect* out) override;
+    /** A `CNoResourceView` of the editor's size holding the "NoUIView"
+     *  subview, which draws through the custom UI; null when that fails. */
+    CPlugInView* CreatePlugInView() override;
+    /** Binding (a port) opens the editor in the port's window; unbinding
+     *  (null) closes it. */
+    int32_t ConnectControlViews(OpaqueGrafPtr* port) override;
+    /** The custom UI, made and handed to the process on first need. */
+    IEffectCustomUI* EnsureCustomUI();
+
     // CZVNPlugInInterface
     double GetParameter(int32_t index) override;
     void SetParameter(int32_t index, float value) override;
@@ -72,6 +84,10 @@ public:
     bool IsLearning() const noexcept { return learn_.load(std::memory_order_acquire); }
     /** Whether the speaker and microphone files are all there and loaded. */
     bool HasCabinetFiles() const noexcept { return cabinetLoaded_; }
+    /** [main thread] The peaks of the latest block for the editor's meters
+     *  (input left, input right, output left, output right); false before
+     *  the first block. */
+    bool ReadPanelLevels(std::array<float, 4>& levels) const noexcept;
     /** The last input and output meter pairs of the DSP. */
     const float* InputMeters() const noexcept { return inMeters_; }
     const float* OutputMeters() const noexcept { return outMeters_; }
@@ -118,4 +134,7 @@ private:
     std::atomic<int32_t> pendingInputLevel_{0};
     std::atomic<bool> pendingInputLevelSet_{false};
     std::atomic<bool> pendingLearnEnd_{false};
+    // The latest block's peaks, published for the editor's meters.
+    std::array<std::atomic<float>, 4> panelLevels_{};
+    std::atomic<bool> panelLevelsValid_{false};
 };

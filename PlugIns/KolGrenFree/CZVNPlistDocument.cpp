@@ -344,6 +344,32 @@ bool CZVNPlistDocument::RemoveEffectEntry(const CZVNDSPAlgInterface& algorithm)
     return Save();
 }
 
+bool CZVNPlistDocument::ReplaceEffectPresets(const CZVNDSPAlgInterface& algorithm)
+{
+    TiXmlElement* root = RootDict();
+    if (root == nullptr)
+        return false;
+    const std::string effectKey = MakeEffectKey(algorithm.GetTag());
+    TiXmlElement* key = nullptr;
+    TiXmlElement* dict = FindEffectDict(effectKey, &key);
+    if (dict != nullptr)
+        root->RemoveChild(dict);
+    if (key != nullptr)
+        root->RemoveChild(key);
+    const int32_t userCount = UserPresetCount(algorithm);
+    if (userCount > 0) {
+        AppendKey(*root, effectKey);
+        auto* effect = new TiXmlElement("dict");
+        AppendKey(*effect, kNumberOfPresetsKey);
+        AppendInteger(*effect, userCount);
+        root->LinkEndChild(effect);
+        for (const auto& [k, preset] : algorithm.GetPresets())
+            if (preset && !preset->IsBuiltIn())
+                WritePresetDict(*effect, *preset, false);
+    }
+    return Save();
+}
+
 bool CZVNPlistDocument::Save()
 {
     if (!document_ || path_.empty())

@@ -56,6 +56,13 @@ public:
      *  was not there or saving failed. */
     bool RemoveEffectEntry(const CZVNDSPAlgInterface& algorithm);
 
+    /** Rewrites the algorithm's bank from its list: the bank moves to the
+     *  end of the root dictionary holding every user preset in key order as
+     *  "Preset 001", "Preset 002", ...; no bank at all when no user preset
+     *  is left. One save. False when the document has no root dictionary
+     *  or saving failed. */
+    bool ReplaceEffectPresets(const CZVNDSPAlgInterface& algorithm);
+
     /** The file the document belongs to. */
     const std::string& GetPath() const noexcept { return path_; }
     /** Whether the document has a root dictionary to read and write. */

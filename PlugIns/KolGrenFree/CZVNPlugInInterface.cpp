@@ -2,6 +2,7 @@
 
 #include "CZVNDSPAlgInterface.h"
 #include "CZVNPlistDocument.h"
+#include "PresetEntry.h"
 #include "PresetFileLocation.h"
 #include "SystemUtil.h"
 
@@ -23,6 +24,29 @@ double CZVNPlugInInterface::GetParameter(int32_t)
 void CZVNPlugInInterface::SyncAllParameters() {}
 
 void CZVNPlugInInterface::SetParameter(int32_t, float) {}
+
+void CZVNPlugInInterface::SavePreset(CZVNDSPAlgInterface& algorithm, const std::string& name, bool overwrite)
+{
+    if (!document_)
+        return;
+    std::vector<float> values = CollectParameterValues(algorithm);
+    PresetEntry* entry = overwrite ? algorithm.FindPresetByName(name) : nullptr;
+    if (entry == nullptr)
+        entry = algorithm.AddPreset(std::make_unique<PresetEntry>(name, values, false));
+    else
+        entry->SetValues(std::move(values));
+    if (!document_->StorePreset(*entry, algorithm, overwrite))
+        ReportPresetFileFailure(document_->GetPath());
+}
+
+void CZVNPlugInInterface::DeletePreset(CZVNDSPAlgInterface& algorithm, const std::string& name)
+{
+    if (!document_)
+        return;
+    algorithm.RemovePresetByName(name);
+    if (!document_->ReplaceEffectPresets(algorithm))
+        ReportPresetFileFailure(document_->GetPath());
+}
 
 std::vector<float> CZVNPlugInInterface::CollectParameterValues(const CZVNDSPAlgInterface& algorithm)
 {

@@ -30,6 +30,16 @@ public:
     /** Sets control `index` to a normalised value; nothing here. */
     virtual void SetParameter(int32_t index, float value);
 
+    /** Stores the algorithm's current parameter values under `name`: a new
+     *  user preset, or (with `overwrite`) the values of the preset of that
+     *  name (added when absent); then writes it to the preset file at once.
+     *  A failed write is shown to the user. Nothing without a document. */
+    void SavePreset(CZVNDSPAlgInterface& algorithm, const std::string& name, bool overwrite);
+    /** Takes the preset `name` out of the list and rewrites the effect's
+     *  bank from the remaining user presets in one save (a failed write is
+     *  shown to the user). Nothing without a document. */
+    void DeletePreset(CZVNDSPAlgInterface& algorithm, const std::string& name);
+
     /** The preset document, or null when there is none. */
     CZVNPlistDocument* GetPresetDocument() const noexcept { return document_.get(); }
     /** What opening the preset file answered (-1 failed, 0 loaded, 1 created;

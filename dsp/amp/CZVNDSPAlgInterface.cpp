@@ -51,6 +51,7 @@ bool CZVNDSPAlgInterface::LoadPreset(const std::string& name)
             parameter->SetValue(std::clamp(static_cast<double>(values[i++]), lo, hi));
         }
         currentPreset_ = preset.get();
+        retiredCurrent_.reset();
         return true;
     }
     return false;
@@ -74,6 +75,38 @@ PresetEntry* CZVNDSPAlgInterface::AddPreset(int32_t key, std::unique_ptr<PresetE
     slot = std::move(preset);
     ResetCursors();
     return raw;
+}
+
+PresetEntry* CZVNDSPAlgInterface::FindPresetByName(const std::string& name) const noexcept
+{
+    for (const auto& [key, preset] : presets_)
+        if (preset->GetName() == name)
+            return preset.get();
+    return nullptr;
+}
+
+PresetEntry* CZVNDSPAlgInterface::AddPreset(std::unique_ptr<PresetEntry> preset)
+{
+    const int32_t key = presets_.empty() ? 0 : presets_.rbegin()->first + 1;
+    return AddPreset(key, std::move(preset));
+}
+
+void CZVNDSPAlgInterface::RemovePresetByName(const std::string& name)
+{
+    PresetMap renumbered;
+    int32_t key = 0;
+    bool removed = false;
+    for (auto& [oldKey, preset] : presets_) {
+        if (!removed && preset->GetName() == name) {
+            removed = true;
+            if (preset.get() == currentPreset_)
+                retiredCurrent_ = std::move(preset);
+            continue;
+        }
+        renumbered.emplace(key++, std::move(preset));
+    }
+    presets_ = std::move(renumbered);
+    ResetCursors();
 }
 
 void CZVNDSPAlgInterface::ResetCursors() noexcept

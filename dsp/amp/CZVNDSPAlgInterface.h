@@ -59,6 +59,17 @@ public:
     CZVNDSPParameter* AddParameter(int32_t id, std::unique_ptr<CZVNDSPParameter> parameter);
     /** [construction] Adds an owned preset under `key`, replacing any. */
     PresetEntry* AddPreset(int32_t key, std::unique_ptr<PresetEntry> preset);
+    /** [main thread] The first preset in key order named `name` (byte for
+     *  byte), or null. */
+    PresetEntry* FindPresetByName(const std::string& name) const noexcept;
+    /** [main thread] Adds an owned preset under the largest key + 1 (0 when
+     *  the list is empty). */
+    PresetEntry* AddPreset(std::unique_ptr<PresetEntry> preset);
+    /** [main thread] Takes the first preset named `name` out of the list and
+     *  numbers the rest 0, 1, 2, ... in their order. A removed preset that is
+     *  current stays valid as the current preset until another is loaded. */
+    void RemovePresetByName(const std::string& name);
+
     /** The parameters in ascending id order. */
     const ParameterMap& GetParameters() const noexcept { return parameters_; }
     /** The presets in ascending key order. */
@@ -134,4 +145,6 @@ private:
     ParameterMap::iterator parameterCursor_;
     PresetMap::iterator presetCursor_;
     const PresetEntry* currentPreset_ = nullptr;
+    // Presets taken out of the list while current: kept until replaced.
+    std::unique_ptr<PresetEntry> retiredCurrent_;
 };

@@ -4,7 +4,8 @@
 
 /** One preset of an algorithm: its name, one value per parameter in
  *  ascending parameter-id order, and whether it ships with the product.
- *  Owned by the algorithm's preset map; immutable after construction. */
+ *  Owned by the algorithm's preset map; only saving over a user preset
+ *  replaces its values. [main thread] */
 class PresetEntry {
 public:
     /** A preset named `name` holding `values` (real units, id order). */
@@ -14,6 +15,8 @@ public:
     const std::string& GetName() const noexcept { return name_; }
     /** The values in ascending parameter-id order. */
     const std::vector<float>& GetValues() const noexcept { return values_; }
+    /** Replaces the values (saving over the preset). */
+    void SetValues(std::vector<float> values) { values_ = std::move(values); }
     /** Whether the preset is one of the product's factory presets. */
     bool IsBuiltIn() const noexcept { return builtIn_; }
 

@@ -15,6 +15,7 @@
 #include "CZVNEvent.h"
 #include "CZVNHostController.h"
 #include "CZVNVST2PlugIn.h"
+#include "CZVNVST3PlugIn.h"
 #include "CZVNVSTHostCfg.h"
 #include "CZVNVSTModuleListItemCfg.h"
 #include "IZVNAudioPlugIn.h"
@@ -25,6 +26,7 @@
 #include "platform/ModulePath.h"
 #include "vst/Vst2Abi.h"
 #include "vst/VstLibrary.h"
+#include "vst/Vst3Module.h"
 
 namespace fs = std::filesystem;
 using ItemPtr = std::shared_ptr<CZVNVSTModuleListItemCfg>;
@@ -36,6 +38,8 @@ constexpr char kAsioHostConfiguration[] = "<dict><key>ASIO Host Configuration</k
 constexpr char kCurrentProgram[] = "<dict><key>Current Program</key></dict>";
 constexpr int32_t kCommandLoad = 256;
 constexpr char kScanHelperName[] = "tonehost-cli";
+/** Ends each list item that `scan-one` prints. */
+constexpr char kItemSeparator = '\x1e';
 
 /** The text after the last "." of the file name; empty when there is none. */
 std::string ExtensionOf(const std::string& path)
@@ -213,6 +217,10 @@ std::vector<std::string> CZVNVSTHost::DefaultPlugInFolders()
     }
     for (const char* folder : {"/usr/local/lib/vst", "/usr/local/lib/lxvst", "/usr/lib/vst", "/usr/lib/lxvst"})
         candidates.push_back(folder);
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
+        candidates.push_back(std::string(home) + "/.vst3");
+    for (const char* folder : {"/usr/local/lib/vst3", "/usr/lib/vst3"})
+        candidates.push_back(folder);
     std::vector<std::string> folders;
     for (std::string& candidate : candidates) {
         std::error_code ec;
@@ -319,22 +327,48 @@ int32_t CZVNVSTHost::ProbePlugIn(const std::string& path, ItemPtr item, ItemList
 {
     if (safeMode_)
         return 1;
-    if (probeInProcess_ || !IsVst2Path(path))
+    if (probeInProcess_ || !(IsVst2Path(path) || IsVst3Path(path)))
         return ProbePlugInHere(path, std::move(item), list);
     const ZVNChildProbeResult probe = ZVNProbeInChild(scanHelper_, path, scanTimeout_);
     switch (probe.status) {
     case ZVNChildProbeResult::Status::Listed: {
-        CZVNVSTModuleListItemCfg found;
-        if (found.GetDictionary()->DeserializeFromString(probe.itemText) != 0) {
+        // One item per listed class (a VST 3 module may hold several), each
+        // ended by the record separator; the first fills `item`, the others
+        // are copies of it.
+        std::vector<std::string> texts;
+        size_t start = 0;
+        while (start < probe.itemText.size()) {
+            const size_t end = std::min(probe.itemText.find(kItemSeparator, start), probe.itemText.size());
+            const std::string text = probe.itemText.substr(start, end - start);
+            if (text.find_first_not_of(" \t\r\n") != std::string::npos)
+                texts.push_back(text);
+            start = end + 1;
+        }
+        std::vector<ItemPtr> items;
+        for (const std::string& text : texts) {
+            CZVNVSTModuleListItemCfg found;
+            if (found.GetDictionary()->DeserializeFromString(text) != 0) {
+                ReportScanFailure(path, "the plug-in scanner answered something unreadable");
+                return 1;
+            }
+            ItemPtr entry = item;
+            if (!items.empty()) {
+                entry = std::make_shared<CZVNVSTModuleListItemCfg>();
+                *entry = *items.front();
+            }
+            entry->SetVendor(found.GetVendor());
+            entry->SetEffectName(found.GetEffectName());
+            entry->SetVSTVersion(found.GetVSTVersion());
+            entry->SetVendorVersion(found.GetVendorVersion());
+            entry->SetCategory(found.GetCategory());
+            items.push_back(entry);
+        }
+        if (items.empty()) {
             ReportScanFailure(path, "the plug-in scanner answered something unreadable");
             return 1;
         }
-        item->SetVendor(found.GetVendor());
-        item->SetEffectName(found.GetEffectName());
-        item->SetVSTVersion(found.GetVSTVersion());
-        item->SetVendorVersion(found.GetVendorVersion());
-        item->SetCategory(found.GetCategory());
-        list.push_back(std::move(item));
+        for (ItemPtr& entry : items)
+            list.push_back(std::move(entry));
         return 0;
     }
     case ZVNChildProbeResult::Status::NotListed:
@@ -358,7 +392,8 @@ int32_t CZVNVSTHost::ProbePlugInHere(const std::string& path, ItemPtr item, Item
     unit->ListModuleItems(std::move(item), list);
     unit->Terminate();
     if (list.size() == before) {
-        lastLoadError_ = "'" + path + "' answered no usable VST 2.4 effect";
+        lastLoadError_ = IsVst3Path(path) ? "'" + path + "' offers no class of category \"Audio Module Class\""
+                                          : "'" + path + "' answered no usable VST 2.4 effect";
         return 1;
     }
     return 0;
@@ -403,10 +438,17 @@ std::shared_ptr<IZVNAudioPlugIn> CZVNVSTHost::LoadVst2Module(const std::string& 
                                             GetController(), moduleName);
 }
 
-std::shared_ptr<IZVNAudioPlugIn> CZVNVSTHost::LoadVst3Module(const std::string& path, const std::string&)
+std::shared_ptr<IZVNAudioPlugIn> CZVNVSTHost::LoadVst3Module(const std::string& path, const std::string& moduleName)
 {
-    lastLoadError_ = "'" + path + "' is a VST 3 module; this build hosts VST 2 plug-ins only";
-    return {};
+    std::shared_ptr<kg::vst::Vst3Module> module;
+    try {
+        module = kg::vst::Vst3Module::Open(path);
+    } catch (const kg::vst::VstLibraryError& error) {
+        lastLoadError_ = error.what();
+        return {};
+    }
+    lastLoadError_.clear();
+    return std::make_shared<CZVNVST3PlugIn>(std::move(module), GetController(), moduleName);
 }
 
 std::shared_ptr<IZVNAudioPlugIn> CZVNVSTHost::LoadPlugIn(const std::string& path, const std::string& moduleName)

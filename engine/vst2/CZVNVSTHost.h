@@ -26,9 +26,11 @@ class ZVNHostAudioInfo;
  *  child process (`tonehost-cli scan-one`) with a time-out: a plug-in that
  *  crashes or hangs while it is scanned is reported and the rest are kept.
  *  VST 2 plug-ins are `NAME.so` files; a `.so` inside a `.vst3` bundle is
- *  never taken for one. Without configured folders the folders Linux hosts
- *  use are scanned ($VST_PATH, $LXVST_PATH, ~/.vst, ~/.lxvst,
- *  /usr/local/lib/vst, /usr/local/lib/lxvst, /usr/lib/vst, /usr/lib/lxvst).
+ *  never taken for one. VST 3 modules are `NAME.vst3` bundles (or files),
+ *  one list item per audio class. Without configured folders the folders
+ *  Linux hosts use are scanned ($VST_PATH, $LXVST_PATH, ~/.vst, ~/.lxvst,
+ *  /usr/local/lib/vst, /usr/local/lib/lxvst, /usr/lib/vst, /usr/lib/lxvst,
+ *  ~/.vst3, /usr/local/lib/vst3, /usr/lib/vst3).
  *
  *  Threads: [main thread] for everything (scans and loads block it). */
 class CZVNVSTHost : public CZVNModule, public IZVNPlugInHost {
@@ -74,7 +76,8 @@ public:
     /** Loads the library and finds "main", then "VSTPluginMain"; empty on
      *  failure (GetLastLoadError says why). The entry is not called. */
     std::shared_ptr<IZVNAudioPlugIn> LoadVst2Module(const std::string& path, const std::string& moduleName);
-    /** VST 3 modules are not loaded by this build: always empty. */
+    /** Loads a VST 3 module (a NAME.vst3 bundle or file), entering it once;
+     *  empty on failure (GetLastLoadError says why). No class is created. */
     std::shared_ptr<IZVNAudioPlugIn> LoadVst3Module(const std::string& path, const std::string& moduleName);
     std::shared_ptr<IZVNAudioPlugIn> LoadPlugIn(const std::string& path, const std::string& moduleName);
     /** The first listed plug-in offering `effectName`; posts "Cannot find

@@ -6,14 +6,14 @@
 /** How probing one plug-in file in a child process ended. */
 struct ZVNChildProbeResult {
     enum class Status {
-        Listed,     ///< the child listed the plug-in; `itemText` holds its list item
+        Listed,     ///< the child listed the plug-in; `itemText` holds its list items
         NotListed,  ///< the child ran and found no usable plug-in in the file
         Crashed,    ///< the child died (the plug-in crashed it)
         TimedOut,   ///< the child did not finish in time and was killed
         NotStarted, ///< the helper program could not be started
     };
     Status status = Status::NotStarted;
-    /** The list item as property-list text (Listed only). */
+    /** The list items as property-list texts, each ended by 0x1E (Listed only). */
     std::string itemText;
     /** What went wrong, for the user (empty when listed). */
     std::string detail;
@@ -22,7 +22,7 @@ struct ZVNChildProbeResult {
 /** Probes one plug-in file in a short-lived child process, so that a plug-in
  *  that crashes or hangs while it is opened cannot take the caller down: runs
  *  `helper scan-one <path>` (no shell; the path is one argument), reads the
- *  list item it prints on its standard output, and kills the child (and any
+ *  list items it prints on its standard output, and kills the child (and any
  *  process it started) when it runs longer than `timeout`. The child's
  *  standard error passes through.
  *

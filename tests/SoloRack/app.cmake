@@ -14,6 +14,7 @@ add_custom_command(TARGET tonehost-fake POST_BUILD
 add_dependencies(tonehost-fake kg_solorack_translations)
 
 kg_add_test(NAME solorack_tests
+  RESOURCE_LOCK x11display
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/AppTestSupport.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DefaultProgramTest.cpp

@@ -96,6 +96,28 @@ public:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
+    /** Waits at most `seconds` for the program to end by itself; answers
+     *  its exit status, or -2 after killing it when it did not end. */
+    int WaitWithin(double seconds)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (pid_ > 0) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                while (ReadSome(100)) {
+                }
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            if (std::chrono::steady_clock::now() >= until) {
+                Stop(SIGKILL);
+                return -2;
+            }
+            ReadSome(50);
+        }
+        return -1;
+    }
+
     const std::string& Output() const { return output_; }
 
 private:

@@ -181,7 +181,7 @@ TEST(ConfigDefaults, EveryClassDeclaresItsKeysInStoredOrder)
           "Channels Mute"}},
         {"chain content", Make<CZVNChainContentCfg>, {"Name", "Application Id", "Effect Module"}},
         {"effect module", Make<CZVNEffectModuleCfg>,
-         {"Name", "Editor Window Open", "Bypass", "File Name", "Parameters", "State", "Processing", "Solo",
+         {"Name", "Editor Window Open", "Bypass", "File Name", "Parameters", "State", "Controller State", "Processing", "Solo",
           "Window has toolbar", "Last Program No.", "Last Program Name", "Identifier", "Window Position X",
           "Window Position Y", "Window Position Width", "Window Position Height", "Loaded", "Side Chain IDs"}},
         {"parameter", Make<CZVNAudioParameterCfg>,

@@ -8,6 +8,7 @@
 #include "CZVNAudioBus.h"
 #include "CZVNAudioPropertiesCfg.h"
 #include "CZVNConfigMessage.h"
+#include "CZVNDataEvent.h"
 #include "IZVNAsioModuleSite.h"
 #include "IZVNAudioProgram.h"
 #include "CZVNChainContent.h"

@@ -71,6 +71,41 @@ TEST_F(AsioModuleTest, ADriverThatRejectsItsOwnRateRunsAt44100OrFails)
     EXPECT_EQ(gui->errors, (std::vector<std::string>{"Can't initialize the Stubborn driver!"}));
 }
 
+// The audio page of the preferences, as far as this module meets it.
+class AudioPageRecorder : public CZVNModule {
+public:
+    explicit AudioPageRecorder(std::shared_ptr<CZVNHostController> controller)
+        : CZVNModule(std::move(controller), kAsioKey)
+    {
+        AddEventName(zvnevent::kAudioInterfaceEvent);
+        RegisterWithController(zvnevent::kGuiConnection);
+    }
+    ~AudioPageRecorder() override { UnregisterFromController(); }
+    void OnDriverInitFail() override { ++failures; }
+    void Choose(const std::string& driver)
+    {
+        auto event = std::make_shared<CZVNDataEvent<std::string>>(zvnevent::kGuiConnection, GetId(), kAsioKey,
+                                                                  zvnevent::kAudioInterfaceEvent,
+                                                                  zvnevent::kDriverInit);
+        event->SetValue(driver);
+        GetController()->SendMessage(event);
+    }
+    int failures = 0;
+};
+
+TEST_F(AsioModuleTest, AChosenDriverThatFailsIsReportedToThePageThatChoseIt)
+{
+    Install({{u"Null", Options()}, {u"Broken", Options([](auto& o) { o.failInit = true; })}});
+    Make("Null");
+    AudioPageRecorder page(sides.Gui());
+    page.Choose("Broken");
+    EXPECT_EQ(page.failures, 1);
+    EXPECT_EQ(gui->errors, (std::vector<std::string>{"Can't initialize the Broken driver!"}));
+    page.Choose("Null");
+    EXPECT_EQ(page.failures, 1) << "a driver that opens is no failure";
+    EXPECT_TRUE(module->IsDriverOpen());
+}
+
 TEST_F(AsioModuleTest, StartUpFallsBackToTheFirstDriverThatOpens)
 {
     Install({{u"Broken", Options([](auto& o) { o.failInit = true; })}, {u"Null", Options()}});

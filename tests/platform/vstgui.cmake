@@ -1,6 +1,7 @@
 # The editor's drawing layer: controls driven offscreen, renders against
 # small golden PNGs, the host run loop and timers, and a real X11 window.
 kg_add_test(NAME vstgui_tests
+  RESOURCE_LOCK x11display
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/vstgui/ControlsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/vstgui/RenderTest.cpp

@@ -4,7 +4,7 @@
 
 #include "CZVNHostController.h"
 #include "CZVNEffectModuleCfg.h"
-#include "CZVNVST2PlugIn.h"
+#include "IZVNAudioPlugIn.h"
 #include "CZVNVSTHost.h"
 #include "CZVNVSTHostCfg.h"
 #include "CZVNVSTModuleListItemCfg.h"
@@ -32,7 +32,8 @@ void CliEngine::Scan(const std::vector<std::string>& folders)
 std::string CliEngine::ResolvePlugIn(const std::string& plugIn)
 {
     std::error_code ec;
-    if (std::filesystem::is_regular_file(plugIn, ec))
+    if (std::filesystem::is_regular_file(plugIn, ec) ||
+        (CZVNVSTHost::IsVst3Path(plugIn) && std::filesystem::is_directory(plugIn, ec)))
         return plugIn;
     if (plugIn.find('/') != std::string::npos)
         throw CliError("plug-in file '" + plugIn + "' does not exist");
@@ -46,17 +47,27 @@ std::string CliEngine::ResolvePlugIn(const std::string& plugIn)
     throw CliError("'" + plugIn + "' is neither a plug-in file nor the effect name of a scanned plug-in");
 }
 
-std::shared_ptr<CZVNVST2PlugIn> CliEngine::OpenPlugIn(const std::string& path,
-                                                      const std::shared_ptr<CZVNEffectModuleCfg>& configuration,
-                                                      const std::string& moduleName)
+std::shared_ptr<IZVNAudioPlugIn> CliEngine::OpenPlugIn(const std::string& path,
+                                                       const std::shared_ptr<CZVNEffectModuleCfg>& configuration,
+                                                       const std::string& moduleName)
 {
-    auto unit = std::dynamic_pointer_cast<CZVNVST2PlugIn>(host_->LoadPlugIn(path, moduleName));
+    // A VST 3 module opens one of its classes by name: the first it lists.
+    std::string className = moduleName;
+    if (CZVNVSTHost::IsVst3Path(path)) {
+        auto item = std::make_shared<CZVNVSTModuleListItemCfg>();
+        ZVNObjectVector listed;
+        if (host_->ProbePlugInHere(path, item, listed) != 0 || listed.empty())
+            throw CliError(host_->GetLastLoadError());
+        className = std::dynamic_pointer_cast<CZVNVSTModuleListItemCfg>(listed.front())->GetEffectName();
+    }
+    auto unit = host_->LoadPlugIn(path, moduleName);
     if (!unit)
         throw CliError(host_->GetLastLoadError());
     if (configuration)
-        unit->Configure(configuration);
-    if (static_cast<IZVNAudioPlugIn&>(*unit).Open(moduleName) != 0)
+        if (auto* module = dynamic_cast<CZVNModule*>(unit.get()))
+            module->Configure(configuration);
+    if (unit->Open(className) != 0)
         throw CliError("Can't initialize " + unit->GetEffectName() + " plug-In! ('" + path +
-                       "' answered no usable VST 2.4 effect)");
+                       "' answered no usable effect)");
     return unit;
 }

@@ -7,7 +7,7 @@
 
 class CZVNEffectModuleCfg;
 class CZVNHostController;
-class CZVNVST2PlugIn;
+class IZVNAudioPlugIn;
 class CZVNVSTHost;
 class CZVNVSTHostCfg;
 
@@ -25,10 +25,11 @@ public:
      *  effect name looked up in a scan of the default folders. Throws
      *  CliError when it is neither. */
     std::string ResolvePlugIn(const std::string& plugIn);
-    /** Loads, configures with `configuration` and opens the plug-in file as
-     *  a unit of the module name `moduleName`. Throws CliError naming what
-     *  failed. */
-    std::shared_ptr<CZVNVST2PlugIn> OpenPlugIn(const std::string& path,
+    /** Loads, configures with `configuration` and opens the plug-in file (a
+     *  VST 2 library or a VST 3 module, whose first audio class is opened)
+     *  as a unit of the module name `moduleName`. Throws CliError naming
+     *  what failed. */
+    std::shared_ptr<IZVNAudioPlugIn> OpenPlugIn(const std::string& path,
                                                const std::shared_ptr<CZVNEffectModuleCfg>& configuration,
                                                const std::string& moduleName);
 

@@ -1,11 +1,14 @@
 // info PLUGIN: what the plug-in says of itself: effect name, vendor,
-// versions, channels, parameters (name, value, text) and programs.
+// versions, channels, parameters (name, value, text) and programs. For a
+// VST 3 module: its first audio class, its buses, parameter ids and whether
+// the component is also its controller.
 #include <cstdio>
 #include <string>
 
 #include "CZVNAudioParameterCfg.h"
 #include "CZVNEffectModuleCfg.h"
 #include "CZVNVST2PlugIn.h"
+#include "CZVNVST3PlugIn.h"
 #include "CliCommandRegistry.h"
 #include "CliEngine.h"
 #include "vst/Vst2Abi.h"
@@ -22,6 +25,33 @@ std::string IdText(int32_t id)
     return text;
 }
 
+int PrintVst3Info(const std::string& path, CZVNVST3PlugIn& unit)
+{
+    const auto [inputBuses, outputBuses] = unit.GetBusCounts();
+    const auto [inputs, outputs] = unit.GetMainChannelCounts();
+    std::printf("File:           %s\n", path.c_str());
+    std::printf("Effect name:    %s\n", unit.GetEffectName().c_str());
+    std::printf("Vendor:         %s\n", unit.GetVendorName().c_str());
+    std::printf("Vendor version: %s\n", unit.GetVendorVersion().c_str());
+    std::printf("VST version:    %s\n", unit.GetVSTVersion().c_str());
+    std::printf("Category:       %s\n", unit.GetCategory().c_str());
+    std::printf("Controller:     %s\n", unit.IsSingleClass() ? "the component itself" : "separate class");
+    std::printf("Buses:          %d in, %d out\n", inputBuses, outputBuses);
+    std::printf("Channels:       %d in, %d out\n", inputs, outputs);
+    const int32_t parameters = unit.GetParameterCount();
+    std::printf("Parameters:     %d\n", parameters);
+    for (int32_t i = 0; i < parameters; ++i) {
+        double value = 0.0;
+        unit.GetParameter(i, value);
+        vst3::ParamID id = 0;
+        unit.ParameterIdAt(i, id);
+        std::printf("  %3d  id %-10u %-24s %.6f  %s\n", i, id, unit.GetParameterName(i).c_str(), value,
+                    unit.GetParameterDisplay(i).c_str());
+    }
+    std::printf("Program lists:  %d\n", unit.GetProgramCount());
+    return 0;
+}
+
 } // namespace
 
 int RunInfoCommand(int argc, char** argv)
@@ -33,7 +63,12 @@ int RunInfoCommand(int argc, char** argv)
     CliEngine engine;
     const std::string path = engine.ResolvePlugIn(argv[1]);
     auto configuration = std::make_shared<CZVNEffectModuleCfg>();
-    auto unit = engine.OpenPlugIn(path, configuration, "tonehost-cli info");
+    auto opened = engine.OpenPlugIn(path, configuration, "tonehost-cli info");
+    if (auto* vst3Unit = dynamic_cast<CZVNVST3PlugIn*>(opened.get()))
+        return PrintVst3Info(path, *vst3Unit);
+    auto* unit = dynamic_cast<CZVNVST2PlugIn*>(opened.get());
+    if (unit == nullptr)
+        throw CliError("'" + path + "' is not a plug-in this host knows");
     const vst2::AEffect* effect = unit->GetEffect();
 
     std::printf("File:           %s\n", path.c_str());

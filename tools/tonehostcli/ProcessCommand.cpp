@@ -1,5 +1,5 @@
 // process PLUGIN IN OUT [--param INDEX=VALUE]... [--state-in FILE]
-//         [--state-out FILE] [--block N]
+//         [--state-out FILE] [--block N] [--save-program FILE]
 // Runs a sound file block by block through the engine: a program whose input
 // chain holds the plug-in and a cross point into its output chain, as the
 // audio module runs it; writes the result with libsndfile in the input's
@@ -7,7 +7,9 @@
 // configuration ("State" chunk, parameter values, program) as a property
 // list: --state-in is restored when the plug-in opens, --state-out is
 // written after the last block. OUT is written beside itself and renamed
-// over it, so a failure leaves an existing OUT as it was.
+// over it, so a failure leaves an existing OUT as it was. --save-program
+// writes the program built around the plug-in as a program file (what
+// `render` takes).
 #include <sndfile.h>
 #include <unistd.h>
 
@@ -35,7 +37,7 @@
 #include "CZVNAudioPropertiesCfg.h"
 #include "CZVNDictionary.h"
 #include "CZVNEffectModuleCfg.h"
-#include "CZVNVST2PlugIn.h"
+#include "IZVNAudioPlugIn.h"
 #include "CZVNVSTHost.h"
 #include "CliCommandRegistry.h"
 #include "CliEngine.h"
@@ -53,13 +55,14 @@ struct Options {
     std::vector<std::pair<int32_t, double>> parameters;
     std::string stateIn;
     std::string stateOut;
+    std::string saveProgram;
     int32_t block = kDefaultBlock;
 };
 
 void Usage(std::FILE* to)
 {
     std::fprintf(to, "usage: tonehost-cli process PLUGIN IN OUT [--param INDEX=VALUE]... [--state-in FILE]\n"
-                     "                            [--state-out FILE] [--block N]\n"
+                     "                            [--state-out FILE] [--block N] [--save-program FILE]\n"
                      "  VALUE is the parameter's normalised value, 0 to 1; N is 1 to %d frames (default %d)\n",
                  kMaxBlock, kDefaultBlock);
 }
@@ -101,6 +104,8 @@ Options ParseOptions(int argc, char** argv)
             options.stateIn = valueOf(i, argument);
         } else if (argument == "--state-out") {
             options.stateOut = valueOf(i, argument);
+        } else if (argument == "--save-program") {
+            options.saveProgram = valueOf(i, argument);
         } else if (argument == "--block") {
             long block = 0;
             const std::string text = valueOf(i, argument);
@@ -243,7 +248,10 @@ int RunProcessCommand(int argc, char** argv)
     if (program->Configure(programConfiguration) != 0)
         throw CliError("cannot build the program around '" + item->GetEffectName() + "'");
     program->SetConfiguration(programConfiguration);
-    auto* unit = dynamic_cast<CZVNVST2PlugIn*>(engine.Broker()->FindModule(MakeChainContentEffectKeyAddress(0, 0)));
+    if (!options.saveProgram.empty() && programConfiguration->GetDictionary()->SerializeToFile(options.saveProgram) != 0)
+        throw CliError("cannot write the program file '" + options.saveProgram + "'");
+    IZVNModule* unitModule = engine.Broker()->FindModule(MakeChainContentEffectKeyAddress(0, 0));
+    auto* unit = dynamic_cast<IZVNAudioPlugIn*>(unitModule);
     if (unit == nullptr)
         throw CliError("Can't initialize " + item->GetEffectName() + " plug-In!");
     const int32_t parameterCount = unit->GetParameterCount();
@@ -323,7 +331,7 @@ int RunProcessCommand(int argc, char** argv)
     }
 
     if (!options.stateOut.empty()) {
-        const auto saved = unit->GetEffectConfiguration();
+        const auto saved = std::dynamic_pointer_cast<CZVNEffectModuleCfg>(unitModule->GetConfiguration());
         if (!saved || unit->SaveState() != 0 || saved->GetDictionary()->SerializeToFile(options.stateOut) != 0)
             throw CliError("cannot write the state file '" + options.stateOut + "'");
     }

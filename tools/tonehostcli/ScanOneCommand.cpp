@@ -1,5 +1,6 @@
 // scan-one PATH: lists one plug-in file inside this process and prints its
-// list item (a property-list dict) on the standard output. The scan runs it
+// list items (property-list dicts, one per effect or VST 3 audio class, each
+// ended by a record separator, 0x1E) on the standard output. The scan runs it
 // in a child process, so that a plug-in that crashes or hangs takes only
 // this process down. Exit codes: 0 listed, 2 no usable plug-in in the file.
 #include <unistd.h>
@@ -55,10 +56,14 @@ int RunScanOneCommand(int argc, char** argv)
         std::fprintf(stderr, "tonehost-cli: %s\n", engine.Host().GetLastLoadError().c_str());
         return kExitNotListed;
     }
-    std::string text;
-    if (list.front()->GetDictionary()->SerializeToString(text) != 0)
-        throw CliError("cannot write the list item");
-    if (!WriteAll(answer, text + "\n"))
+    std::string answerText;
+    for (const auto& entry : list) {
+        std::string text;
+        if (entry->GetDictionary()->SerializeToString(text) != 0)
+            throw CliError("cannot write the list item");
+        answerText += text + "\n\x1e\n";
+    }
+    if (!WriteAll(answer, answerText))
         throw CliError("cannot write the list item");
     close(answer);
     return 0;

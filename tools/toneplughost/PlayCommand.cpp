@@ -10,9 +10,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "EditorWindow.h"
 #include "EffectRender.h"
 #include "platform/FourCC.h"
 #include "HostCommandRegistry.h"
@@ -29,6 +31,7 @@ void Usage()
                  "                          [--connect] [--no-editor] [--state FILE] [--library PATH]\n"
                  "  --type     the real-time type: kgf1 (stereo, the default) or kgf2 (mono)\n"
                  "  --connect  connect to the first physical capture and playback ports\n"
+                 "  --no-editor  open no editor window (it opens when an X display is there; closing it stops)\n"
                  "  --state    restore the instance's settings from FILE when it exists, save them there on exit\n"
                  "  Stops on Ctrl+C (SIGINT) or SIGTERM.\n");
 }
@@ -74,6 +77,7 @@ int RunPlayCommand(int argc, char** argv)
     std::filesystem::path library = PlugInHost::DefaultLibraryPath();
     std::filesystem::path statePath;
     bool connect = false;
+    bool editor = true;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -88,7 +92,7 @@ int RunPlayCommand(int argc, char** argv)
         } else if (arg == "--connect") {
             connect = true;
         } else if (arg == "--no-editor") {
-            // The library has no editor window to open; nothing to skip.
+            editor = false;
         } else if (arg == "--set" && hasValue) {
             const std::string pair = argv[++i];
             const auto eq = pair.rfind('=');
@@ -145,11 +149,26 @@ int RunPlayCommand(int argc, char** argv)
         std::printf("playing %s%s%s on JACK as \"%s\" at %d Hz; Ctrl+C stops\n", settings.type.c_str(),
                     settings.preset.empty() ? "" : ", preset ", settings.preset.c_str(), player.ClientName().c_str(),
                     player.SampleRate());
+        // With a display the editor opens and the main thread pumps its run
+        // loop (window, idle timer, the instance's idle that takes learned
+        // values from the render thread); closing the window stops.
+        std::unique_ptr<toneplughost::EditorWindow> window;
+        if (editor && toneplughost::EditorWindow::DisplayAvailable()) {
+            window = std::make_unique<toneplughost::EditorWindow>(host, instance,
+                                                                  "kolGren Free (" + settings.type + ") - toneplug-host");
+            window->SetChangeReport([](int32_t index, const std::string& name, const std::string& text) {
+                std::printf("control %d (%s) = %s\n", index, name.c_str(), text.c_str());
+                std::fflush(stdout);
+            });
+            std::printf("the editor is open; closing it stops\n");
+        }
         std::fflush(stdout);
-        const timespec tick{0, 20'000'000};
+        const timespec tick{0, window ? 0 : 20'000'000};
         for (;;) {
             const int signal = sigtimedwait(&stopSignals, nullptr, &tick);
             if (signal == SIGINT || signal == SIGTERM)
+                break;
+            if (window && !window->Pump(20))
                 break;
             if (!player.Service()) {
                 std::fprintf(stderr, "toneplug-host: the JACK server went away: %s\n",

@@ -2,6 +2,7 @@
 // messaging server that records names, listeners and tokens, and the
 // connection calls (which always succeed).
 #include "HostState.h"
+#include "platform/FourCC.h"
 
 #include <cstring>
 
@@ -196,6 +197,29 @@ int16_t FicSDSDispatchToken(const FicSDSToken* token)
     auto& s = GetState();
     Lock lock(s.mutex);
     s.dispatched.push_back(*token);
+    // The host owns the control values: a request to set one ('SETV'
+    // 'CAVL') is handed to the control's owner, the object of the
+    // current-value listener of that name, which commits it at its next
+    // idle, as the host does after recording the change.
+    if (token->Code() == kg::FourCC("SETV") && token->Type() == kg::FourCC("CAVL")) {
+        std::map<FicObjectRef, std::map<std::string, intptr_t>> listeners;
+        for (const auto& call : s.listenerCalls)
+            listeners[call.listener][call.what] = call.value;
+        for (const auto& [listener, fields] : listeners) {
+            const auto name = fields.find("Name");
+            const auto type = fields.find("Type");
+            const auto task = fields.find("Task");
+            const auto taskValue = fields.find("TaskVal");
+            if (name == fields.end() || type == fields.end() || task == fields.end() || taskValue == fields.end())
+                continue;
+            if (name->second != token->Receiver() || type->second != intptr_t(kg::FourCC("CURV")))
+                continue;
+            auto* owner = reinterpret_cast<FicObjectRef>(task->second);
+            if (IsLive(s, owner) && IsLive(s, listener))
+                owner->inbox.emplace_back(*token, taskValue->second);
+            break;
+        }
+    }
     return 0;
 }
 

@@ -33,6 +33,8 @@ public:
     /** The address of an exported symbol; null when the library has none. */
     void* Symbol(const char* name) const noexcept;
 
+    /** The loader's handle (what a VST 3 module's ModuleEntry is given). */
+    void* NativeHandle() const noexcept { return handle_; }
     /** The path the library was opened from. */
     const std::filesystem::path& Path() const noexcept { return path_; }
     /** The file name without folder and extension ("MaBitcrush-vst"). */

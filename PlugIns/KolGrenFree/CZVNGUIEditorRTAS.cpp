@@ -1,0 +1,50 @@
+#include "CZVNGUIEditorRTAS.h"
+
+#include "CZVNEffectProcessSpecific.h"
+#include "CZVNMesaBoogieDualRectFreeDSP.h"
+
+CZVNGUIEditorRTAS::CZVNGUIEditorRTAS(CZVNEffectProcessSpecific* p)
+    : CZVNKolGrenFreeGUIEditor(p, p, p ? p->GetDSP() : nullptr), process(p)
+{
+    if (controlSet)
+        controlSet->SetIndicatorSource(this);
+}
+
+CZVNGUIEditorRTAS::~CZVNGUIEditorRTAS()
+{
+    if (controlSet)
+        controlSet->SetIndicatorSource(nullptr);
+}
+
+void CZVNGUIEditorRTAS::beginEdit(int32_t index)
+{
+    if (process && index < kFirstUntouchedIndex)
+        process->TouchControl(index);
+}
+
+void CZVNGUIEditorRTAS::endEdit(int32_t index)
+{
+    if (process && index < kFirstUntouchedIndex)
+        process->ReleaseControl(index);
+}
+
+PanelIndicators CZVNGUIEditorRTAS::ReadPanelIndicators()
+{
+    PanelIndicators now;
+    if (!process)
+        return now;
+    now.levelsValid = process->ReadPanelLevels(now.levels);
+    if (CZVNMesaBoogieDualRectFreeDSP* model = process->GetDSP()) {
+        now.learning = model->IsLearning();
+        now.learnSignal = model->GetClipIndicatorFlag() != 0;
+        now.learnLevel = model->GetClipIndicatorValue();
+        now.gateClosed = model->IsGateClosed();
+    }
+    return now;
+}
+
+void CZVNGUIEditorRTAS::ClearLearnSignal(float level)
+{
+    if (process && process->GetDSP())
+        process->GetDSP()->SetClipIndicator(0, level);
+}

@@ -1,0 +1,260 @@
+#include "CZVNOfflineProcessor.h"
+
+#include "CZVNASIOCfg.h"
+#include "CZVNAsioInterface.h"
+#include "CZVNAudioBus.h"
+#include "CZVNAudioPropertiesCfg.h"
+#include "CZVNAudioTrackCfg.h"
+#include "CZVNDataEvent.h"
+#include "CZVNHostController.h"
+#include "CZVNOfflineProcessorCfg.h"
+#include "CZVNProgram.h"
+#include "CZVNSndFileEngine.h"
+#include "ZVNEventVocabulary.h"
+#include "ZVNTextUtil.h"
+
+#include <QMetaObject>
+
+#include <cmath>
+#include <filesystem>
+
+namespace {
+
+constexpr int32_t kOfflineBlock = 8192;
+constexpr double kDefaultRate = 44100.0;
+constexpr int32_t kDefaultBufferSize = 512;
+constexpr const char* kAsioName = "<dict><key>ASIO Host Configuration</key></dict>";
+
+enum Record : int32_t { kProcessing = 0, kTrackFrames = 1, kCurrentFrame = 2, kFileDone = 3, kError = 4 };
+
+} // namespace
+
+CZVNOfflineProcessor::CZVNOfflineProcessor(std::shared_ptr<CZVNHostController> controller, std::string name)
+    : QObject(nullptr), CZVNModule(std::move(controller), std::move(name))
+{
+    AddEventName(zvnevent::kGeneralEvent);
+    AddEventName(zvnevent::kOfflineProcessorEventType);
+    RegisterWithController(zvnevent::kEngineConnection);
+}
+
+CZVNOfflineProcessor::~CZVNOfflineProcessor()
+{
+    StopExport();
+    UnregisterFromController();
+}
+
+int32_t CZVNOfflineProcessor::Configure(std::shared_ptr<IZVNConfiguration> configuration)
+{
+    const int32_t result = CZVNModule::Configure(configuration);
+    configuration_ = std::dynamic_pointer_cast<CZVNOfflineProcessorCfg>(configuration);
+    const double rate = configuration_ && std::isfinite(configuration_->GetSampleRate())
+                            ? configuration_->GetSampleRate()
+                            : kDefaultRate;
+    inputBus_ = std::make_unique<CZVNAudioBus<float>>(0, rate);
+    outputBus_ = std::make_unique<CZVNAudioBus<float>>(1, rate);
+    program_ = nullptr;
+    if (auto controller = GetController())
+        program_ = dynamic_cast<CZVNProgram*>(controller->FindModule(kZVNCurrentProgramName));
+    return result;
+}
+
+void CZVNOfflineProcessor::SetConfiguration(std::shared_ptr<IZVNConfiguration> configuration)
+{
+    CZVNModule::SetConfiguration(configuration);
+    configuration_ = std::dynamic_pointer_cast<CZVNOfflineProcessorCfg>(configuration);
+    if (!configuration_)
+        return;
+    if (!std::isfinite(configuration_->GetSampleRate()))
+        configuration_->SetSampleRate(kDefaultRate);
+    if (configuration_->GetBufferSize() == kZVNUnsetLong)
+        configuration_->SetBufferSize(kDefaultBufferSize);
+    if (configuration_->GetSourceFilePath().empty())
+        return;
+    // A running worker keeps the file it reads; the new one serves the next run.
+    auto track = std::make_shared<CZVNAudioTrackCfg>();
+    track->SetDefaults();
+    soundFile_ = std::make_shared<CZVNSndFileEngine>(track, configuration_->GetSampleRate(),
+                                                     int64_t(configuration_->GetBufferSize()));
+    track->SetPath(configuration_->GetSourceFilePath());
+}
+
+int32_t CZVNOfflineProcessor::SetParameter(const std::string& connectionName, int32_t index, double value)
+{
+    (void)connectionName;
+    if (index != kProcessing)
+        return 0;
+    if (value == 0.0)
+        StopExport();
+    else
+        StartExport();
+    return 0;
+}
+
+void CZVNOfflineProcessor::OnDriverPropsChanged(const std::shared_ptr<CZVNAudioPropertiesCfg>& properties)
+{
+    if (!properties || !configuration_)
+        return;
+    configuration_->SetSampleRate(properties->GetSampleRate());
+    configuration_->SetBufferSize(properties->GetBufferSize());
+    SetConfiguration(GetConfiguration());
+}
+
+int32_t CZVNOfflineProcessor::StartExport()
+{
+    if (running_.load(std::memory_order_acquire))
+        return 1;
+    // A run that has ended but whose end the event loop has not handled yet.
+    FinishRun();
+    lastError_.clear();
+    auto controller = GetController();
+    if (controller && configuration_) {
+        if (auto asio = std::dynamic_pointer_cast<CZVNASIOCfg>(controller->GetConfiguration(kAsioName))) {
+            if (const auto& properties = asio->GetAudioProperties())
+                configuration_->SetSampleRate(properties->GetSampleRate());
+            configuration_->SetBufferSize(kOfflineBlock);
+            SetConfiguration(GetConfiguration());
+        }
+    }
+    if (!soundFile_ || !configuration_) {
+        lastError_ = "no source file is set";
+        return 1;
+    }
+    if (soundFile_->Open(IZVNAudioFile::kRead, 0, false) != 0) {
+        lastError_ = soundFile_->GetLastError();
+        return 1;
+    }
+    HoldDriver(true);
+    if (!driverHeld_ && controller && dynamic_cast<CZVNAsioInterface*>(controller->FindModule(kAsioName))) {
+        lastError_ = "the audio driver would not stop";
+        return 1;
+    }
+
+    auto properties = std::make_shared<CZVNAudioPropertiesCfg>();
+    properties->SetDefaults();
+    properties->SetSampleRate(configuration_->GetSampleRate());
+    properties->SetBufferSize(configuration_->GetBufferSize());
+    const int32_t channels = soundFile_->GetTrack()->GetChannels();
+    for (int32_t i = 0; i < channels; ++i) {
+        properties->GetInputChannels()[i] = "Audio File Channel " + std::to_string(i);
+        properties->GetOutputChannels()[i] = "Offline Processor Channel " + std::to_string(i);
+    }
+    if (controller) {
+        auto event = std::make_shared<CZVNDataEvent<std::shared_ptr<CZVNAudioPropertiesCfg>>>(
+            zvnevent::kEngineConnection, GetId(), zvnevent::kBroadcast, zvnevent::kAudioInterfaceEvent,
+            zvnevent::kDriverPropsChanged);
+        event->SetValue(properties);
+        controller->SendMessage(event);
+    }
+    running_.store(true, std::memory_order_release);
+    worker_ = std::thread(&CZVNOfflineProcessor::ExportThreadProc, this, soundFile_, program_,
+                          configuration_->GetBufferSize());
+    return 0;
+}
+
+void CZVNOfflineProcessor::StopExport()
+{
+    if (worker_.joinable()) {
+        stop_.store(true, std::memory_order_release);
+        worker_.join();
+        stop_.store(false, std::memory_order_release);
+    }
+    FinishRun();
+}
+
+void CZVNOfflineProcessor::FinishRun()
+{
+    if (running_.load(std::memory_order_acquire))
+        return;
+    if (worker_.joinable())
+        worker_.join();
+    if (driverHeld_)
+        HoldDriver(false);
+}
+
+void CZVNOfflineProcessor::HoldDriver(bool hold)
+{
+    auto controller = GetController();
+    auto* audio = controller ? dynamic_cast<CZVNAsioInterface*>(controller->FindModule(kAsioName)) : nullptr;
+    if (hold) {
+        driverHeld_ = audio && audio->HoldForOffline() == 0;
+    } else {
+        driverHeld_ = false;
+        if (audio)
+            audio->ReleaseOfflineHold();
+    }
+}
+
+std::string CZVNOfflineProcessor::VolumeOf(const std::string& path)
+{
+    const std::string head = ExtractPathHead(path);
+    // "D:\take.wav" names its drive first; a Linux path names the root
+    // first, and a volume is reached through a folder that goes away with
+    // it (an unplugged stick, an unmounted share): the file's folder.
+    if (head.empty() && !path.empty() && path[0] == '/')
+        return ExtractFolder(path);
+    return head;
+}
+
+void CZVNOfflineProcessor::ExportThreadProc(std::shared_ptr<CZVNSndFileEngine> file, CZVNProgram* program,
+                                            int32_t capacity)
+{
+    const auto finish = [this] {
+        running_.store(false, std::memory_order_release);
+        QMetaObject::invokeMethod(this, [this] { FinishRun(); }, Qt::QueuedConnection);
+    };
+    if (!file) {
+        finish();
+        return;
+    }
+    auto track = file->GetTrack();
+    if (file->Open(IZVNAudioFile::kRead, 0, false) != 0) {
+        PostParameter(kTrackFrames, 0.0);
+        PostErrorToGui(tr("Export Error: Cannot open file ").toStdString() + track->GetPath());
+        finish();
+        return;
+    }
+    file->Reset();
+    PostParameter(kTrackFrames, double(file->GetBlockCount()));
+    const int32_t channels = track->GetChannels();
+    bool built = true;
+    try {
+        inputBus_->Resize(channels, capacity, 0);
+        outputBus_->Resize(channels, capacity, 0);
+    } catch (const std::bad_alloc&) {
+        built = false;
+    }
+    int32_t result = built ? 0 : 1;
+    int64_t block = 0;
+    bool stopped = false;
+    while (built) {
+        if (stop_.load(std::memory_order_acquire)) {
+            stopped = true;
+            break;
+        }
+        result = file->Read(*inputBus_);
+        if (!program) {
+            if (result != 0)
+                break;
+            continue;
+        }
+        if (result != 0)
+            break;
+        program->Process(*inputBus_, *outputBus_);
+        outputBus_->SetFrameCount(inputBus_->GetFramesInUse());
+        if (sink_)
+            sink_(*outputBus_);
+        PostParameter(kCurrentFrame, double(block));
+        ++block;
+    }
+    if (!stopped) {
+        if (result == IZVNAudioFile::kEndOfFile) {
+            PostParameter(kFileDone, 1.0);
+        } else {
+            std::error_code error;
+            const std::string volume = VolumeOf(track->GetPath());
+            PostParameter(kError, !volume.empty() && std::filesystem::is_directory(volume, error) ? 1.0 : 2.0);
+        }
+    }
+    PostParameter(kProcessing, 0.0);
+    finish();
+}

@@ -1,0 +1,108 @@
+#pragma once
+#include "CZVNAudioFile.h"
+
+#include <sndfile.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+/** A sound file on libsndfile. Reading converts the file's sample rate to the
+ *  engine's with one polyphase rate converter per channel and hands out
+ *  blocks of the engine's block size; writing interleaves a bus into the
+ *  file. Opening refuses files this engine cannot read sensibly (no frames,
+ *  more frames than a track can count, a rate outside 1 kHz to 768 kHz, a
+ *  rate ratio whose converter would need a huge filter) with a reason in
+ *  GetLastError.
+ *
+ *  Threads: one thread at a time. Open, SetSampleRate and SetBlockSize
+ *  allocate; Read and Write allocate nothing but do file I/O, so they belong
+ *  on a worker thread, never on the audio driver's. */
+class CZVNSndFileEngine : public CZVNAudioFile {
+public:
+    /** Format codes of the files written by default: WAV, 24-bit PCM. */
+    static constexpr int32_t kDefaultFormat = 0x10003;
+    /** Sample rates a file or the engine may have, in Hz. */
+    static constexpr int32_t kMinimumRate = 1000;
+    static constexpr int32_t kMaximumRate = 768000;
+    /** Largest up or down factor of a rate conversion (its filter has five
+     *  taps per up step). */
+    static constexpr int32_t kMaximumRatioTerm = 4096;
+
+    /** A row of the format tables: libsndfile's code, name and extension. */
+    struct FormatEntry {
+        int32_t code;
+        const char* name;
+        const char* extension;
+    };
+    /** The major formats (25 rows) and the subtypes (21 rows) by name. */
+    static const std::vector<FormatEntry>& MajorFormats();
+    static const std::vector<FormatEntry>& SubtypeFormats();
+    /** The format code of "Format" and "SubFormat" as a file is written with:
+     *  the major code replaces `format` when the name is found, the subtype
+     *  code is or-ed in when its name is found. */
+    static int32_t FormatCode(const std::string& format, const std::string& subFormat, int32_t format0 = kDefaultFormat);
+    /** Bit depth of a subtype code (16 for codes without a fixed depth). */
+    static int32_t BitDepthOf(int32_t subtype);
+    /** The up and down factors converting `fileRate` to `engineRate`; false
+     *  (with a reason) when either rate is out of range or the ratio needs
+     *  a converter larger than kMaximumRatioTerm. */
+    static bool ConversionFactors(int64_t fileRate, double engineRate, int32_t& up, int32_t& down, std::string& why);
+
+    /** With a track, SF_INFO is preloaded with its "Channels", "Sample Rate"
+     *  and kDefaultFormat. */
+    CZVNSndFileEngine(std::shared_ptr<CZVNAudioTrackCfg> track, double sampleRate, int64_t blockSize);
+    ~CZVNSndFileEngine() override;
+
+    int32_t Open(int32_t mode, int32_t second, bool informationOnly) override;
+    int32_t Close() override;
+    int32_t Reset() override;
+    int32_t Delete() override;
+    int32_t Read(CZVNAudioBus<float>& bus) override;
+    int32_t Write(CZVNAudioBus<float>& bus) override;
+    int32_t Refresh() override;
+    int32_t SetSampleRate(double rate) override;
+    int32_t SetBlockSize(int64_t frames) override;
+    int64_t SeekToTime(float seconds) override;
+    int32_t SeekToEnd() override;
+    int32_t SeekToStart() override;
+    double GetRemainingTime() override;
+    double GetPositionTime() override;
+
+    /** Why the last Open, SetSampleRate or SetBlockSize failed. */
+    const std::string& GetLastError() const { return lastError_; }
+    /** The number of blocks a read from the start delivers (the last one may
+     *  be short); 0 when not open for reading. */
+    int64_t GetBlockCount() const;
+    /** The up and down factors of the rate conversion (1 and 1 without). */
+    int32_t GetUpFactor() const { return up_; }
+    int32_t GetDownFactor() const { return down_; }
+    const SF_INFO& GetInfo() const { return info_; }
+
+private:
+    int32_t BuildBuffers();
+    void CloseHandle();
+    /** The most input frames that produce no more than `outputs` outputs
+     *  from the converters' current phase. */
+    int64_t InputFramesFor(int64_t outputs) const;
+
+    std::vector<float> interleaved_;
+    std::vector<std::vector<float>> inputs_;
+    /** Converted frames not handed out yet (at most a few per channel), and
+     *  room for one conversion's output. */
+    std::vector<std::vector<float>> converted_;
+    int64_t carried_ = 0;
+    SF_INFO info_{};
+    SNDFILE* file_ = nullptr;
+    int64_t position_ = 0;
+    int64_t remaining_ = 0;
+    int64_t inputNeeded_ = 0;
+    int64_t inputBlockFrames_ = 0;
+    bool end_ = false;
+    int32_t up_ = 1;
+    int32_t down_ = 1;
+    /** The converters' phase (all channels share it). */
+    int64_t phase_ = 0;
+    std::string lastError_;
+};

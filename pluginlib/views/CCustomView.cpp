@@ -1,0 +1,5 @@
+#include "CCustomView.h"
+
+CCustomView::CCustomView(uint32_t id) : CPlugInView(id) {}
+
+CCustomView::~CCustomView() = default;

@@ -1,0 +1,553 @@
+// The amp panel's editor in process, on an offscreen frame: the display
+// texts, the touch and release around a user's edit, the preset menus with
+// Save As, overwrite and delete against the preset file, a preset chosen in
+// the menu changing the sound, and the window path's edge cases.
+#include "CZVNEffectCustomUI.h"
+#include "CZVNEffectProcessRTAS.h"
+#include "CZVNKolGrenFreeCommonGUI.h"
+#include "CZVNKolGrenFreeGUIEditor.h"
+#include "CZVNMesaBoogieDualRectFreeDSP.h"
+#include "CZVNPlistDocument.h"
+#include "CZVNPresetSaveContainer.h"
+#include "hostlibs/HostPort.h"
+#include "CDAEError.h"
+#include "ControlValueMapping.h"
+#include "PresetEntry.h"
+#include "PresetMenuManager.h"
+#include "vstgui/CFrame.h"
+#include "vstgui/COptionMenu.h"
+#include "vstgui/CTextEdit.h"
+
+#include "TempDir.h"
+
+#include <platform/MessageSink.h>
+#include <platform/UrlOpener.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Last: Xlib defines macros (None, Bool) that other headers use as names.
+#include <X11/Xlib.h>
+
+namespace {
+
+using Panel = CZVNKolGrenFreeCommonGUI;
+
+class IsolatedHome {
+public:
+    IsolatedHome()
+        : home_("HOME", dir_.path().string()), config_("XDG_CONFIG_HOME", (dir_.path() / "config").string()),
+          configDirs_("XDG_CONFIG_DIRS", (dir_.path() / "etc").string())
+    {
+    }
+
+private:
+    kgtest::TempDir dir_;
+    kgtest::ScopedEnv home_;
+    kgtest::ScopedEnv config_;
+    kgtest::ScopedEnv configDirs_;
+};
+
+/** Answers message boxes from a script (Yes when the script is empty). */
+class ScriptedSink : public kg::platform::MessageSink {
+public:
+    kg::platform::MessageAnswer Show(void*, const std::string&, const std::string& text, kg::platform::MessageIcon,
+                                     kg::platform::MessageButtons) override
+    {
+        texts.push_back(text);
+        if (answers.empty())
+            return kg::platform::MessageAnswer::Yes;
+        const auto a = answers.front();
+        answers.erase(answers.begin());
+        return a;
+    }
+    std::vector<kg::platform::MessageAnswer> answers;
+    std::vector<std::string> texts;
+};
+
+/** A real-time process that records what the host would see of edits. */
+class RecordingRTAS : public CZVNEffectProcessRTAS {
+public:
+    RecordingRTAS()
+    {
+        inputCount = 2;
+        outputCount = 2;
+        CreateControls();
+    }
+    int32_t TouchControl(int32_t index) override
+    {
+        events.push_back("touch " + std::to_string(index));
+        return CZVNEffectProcessRTAS::TouchControl(index);
+    }
+    int32_t ReleaseControl(int32_t index) override
+    {
+        events.push_back("release " + std::to_string(index));
+        return CZVNEffectProcessRTAS::ReleaseControl(index);
+    }
+    int32_t SetControlValue(int32_t index, int32_t value) override
+    {
+        if (index >= 5)
+            events.push_back("value " + std::to_string(index));
+        return CZVNEffectProcessRTAS::SetControlValue(index, value);
+    }
+    std::vector<std::string> events;
+};
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class EditorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        kg::platform::SetMessageSink(&sink);
+        ui = dynamic_cast<CZVNEffectCustomUI*>(process.EnsureCustomUI());
+        ASSERT_NE(ui, nullptr);
+        editor = ui->GetEditor();
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(editor->open(nullptr));
+        frame = editor->getFrame();
+        set = editor->GetControlSet();
+        menus = &set->GetPresetMenuManager();
+    }
+    void TearDown() override { kg::platform::SetMessageSink(nullptr); }
+
+    CControl* Control(int32_t tag) { return set->FindControl(tag); }
+    COptionMenu* Menu(int32_t tag) { return dynamic_cast<COptionMenu*>(Control(tag)); }
+    CTextEdit* Field() { return dynamic_cast<CTextEdit*>(Control(Panel::kNameFieldTag)); }
+    CZVNMesaBoogieDualRectFreeDSP& Dsp() { return *process.GetDSP(); }
+    void Click(int32_t x, int32_t y)
+    {
+        frame->mouseDown(CPoint(x, y), kLButton);
+        frame->mouseUp(CPoint(x, y), kLButton);
+    }
+    /** Chooses an entry of the action menu as the user does. */
+    void Action(int32_t entry)
+    {
+        COptionMenu* action = Menu(Panel::kActionMenuTag);
+        action->setCurrent(entry);
+        editor->valueChanged(action);
+    }
+    void SaveAs(const std::string& name)
+    {
+        Action(PresetMenuManager::kSaveAsEntry);
+        Field()->setText(name);
+        Press(Panel::kSaveCommitTag);
+    }
+    void Press(int32_t tag)
+    {
+        for (int32_t i = 0; i < set->GetSaveContainer()->getNbViews(); ++i) {
+            auto* button = dynamic_cast<CControl*>(set->GetSaveContainer()->getView(i));
+            if (button && button->getTag() == tag) {
+                button->setValue(1.0f);
+                editor->valueChanged(button);
+                button->setValue(0.0f);
+            }
+        }
+    }
+    std::vector<std::string> MenuTitles(COptionMenu* menu)
+    {
+        std::vector<std::string> titles;
+        for (int32_t i = 0; i < menu->getNbEntries(); ++i)
+            titles.push_back(menu->getEntry(i)->getTitle());
+        return titles;
+    }
+
+    IsolatedHome home;
+    ScriptedSink sink;
+    RecordingRTAS process;
+    CZVNEffectCustomUI* ui = nullptr;
+    CZVNKolGrenFreeGUIEditor* editor = nullptr;
+    CFrame* frame = nullptr;
+    Panel* set = nullptr;
+    PresetMenuManager* menus = nullptr;
+};
+
+TEST_F(EditorTest, DisplayTexts)
+{
+    EXPECT_EQ(editor->GetLine1(), "Welcome to Zelvorn ");
+    EXPECT_EQ(editor->GetLine2(), "kolGren Free");
+    struct Case {
+        int32_t index;
+        double plain; // the DSP parameter's value (NaN: keep)
+        float shown;  // the value handed to setParameter
+        const char* line1;
+        const char* line2;
+    };
+    const double keep = std::nan("");
+    const Case cases[] = {
+        {12, 50.0, 0.5f, "Left Speaker Pan", "Center"},
+        {12, 52.0, 0.52f, "Left Speaker Pan", "Right 52 %"},
+        {20, 30.0, 0.3f, "Right Speaker Pan", "Left 70 %"},
+        {18, keep, 1.0f, "Right Distance", "1.00 m (39.37 \")"},
+        {10, keep, 0.5f, "Left Distance", "0.16 m (6.30 \")"},
+        {10, keep, 0.0f, "Left Distance", "0.00 m (0.00 \")"},
+    };
+    for (const Case& c : cases) {
+        if (!std::isnan(c.plain))
+            Dsp().FindParameter(c.index)->SetValue(c.plain);
+        editor->setParameter(c.index, c.shown);
+        EXPECT_EQ(editor->GetLine1(), c.line1) << c.index;
+        EXPECT_EQ(editor->GetLine2(), c.line2) << c.index;
+    }
+    // The host's controls: bypass, input mode and quality show the DSP's
+    // state and set their lamps.
+    const std::pair<float, const char*> toggles[] = {{1.0f, "Effect Off"}, {0.0f, "Effect On"}};
+    for (auto [v, text] : toggles) {
+        process.SetControlValue(1, FloatToControlValue(v));
+        editor->setParameter(1, v);
+        EXPECT_EQ(editor->GetLine1(), text);
+        EXPECT_EQ(editor->GetLine2(), "");
+    }
+    EXPECT_FLOAT_EQ(Control(Panel::kBypassLampTag)->getValue(), 0.0f);
+    const std::pair<float, const char*> inputs[] = {{0.0f, "Left Input"}, {0.4f, "Dual Input"}, {0.8f, "Right Input"}};
+    for (auto [v, text] : inputs) {
+        process.SetControlValue(2, FloatToControlValue(v));
+        editor->setParameter(2, v);
+        EXPECT_EQ(editor->GetLine1(), text);
+    }
+    const std::pair<float, const char*> qualities[] = {
+        {0.0f, "Normal Quality"}, {0.4f, "High Quality"}, {0.8f, "Very High Quality"}};
+    for (auto [v, text] : qualities) {
+        process.SetControlValue(3, FloatToControlValue(v));
+        editor->setParameter(3, v);
+        EXPECT_EQ(editor->GetLine1(), text);
+    }
+    EXPECT_FLOAT_EQ(Control(Panel::kQualityLampTag)->getValue(), 0.75f);
+    // A display suspended (before a settings chunk) moves controls only.
+    editor->SetDisplayEnabled(false);
+    editor->setParameter(29, 0.25f);
+    EXPECT_EQ(editor->GetLine1(), "Very High Quality");
+    EXPECT_FLOAT_EQ(Control(29)->getValue(), 0.25f);
+}
+
+TEST_F(EditorTest, InputButtonCyclesDualRightLeft)
+{
+    process.SetControlValue(2, FloatToControlValue(0.0f));
+    const char* expected[] = {"Dual Input", "Right Input", "Left Input"};
+    for (const char* text : expected) {
+        Click(86, 264); // the Input button
+        EXPECT_EQ(editor->GetLine1(), text);
+    }
+    // A release alone (value 0) of Bypass changes nothing.
+    CControl* bypass = Control(1);
+    bypass->setValue(0.0f);
+    editor->valueChanged(bypass);
+    EXPECT_FALSE(Dsp().IsBypassed());
+}
+
+TEST_F(EditorTest, KnobDragIsOneTouchValuesReleaseAndIndex34IsNeverTouched)
+{
+    process.events.clear();
+    const double before = Dsp().FindParameter(29)->GetNormalized();
+    frame->mouseDown(CPoint(366, 205), kLButton); // the Gain knob, control 29
+    frame->mouseMoved(CPoint(366, 190), kLButton);
+    frame->mouseMoved(CPoint(366, 170), kLButton);
+    frame->mouseUp(CPoint(366, 170), kLButton);
+    ASSERT_GE(process.events.size(), 3u);
+    EXPECT_EQ(process.events.front(), "touch 29");
+    EXPECT_EQ(process.events.back(), "release 29");
+    for (size_t i = 1; i + 1 < process.events.size(); ++i)
+        EXPECT_EQ(process.events[i], "value 29");
+    EXPECT_GT(Dsp().FindParameter(29)->GetNormalized(), before);
+
+    process.events.clear();
+    Click(878, 215); // the model button, control 34
+    ASSERT_FALSE(process.events.empty());
+    for (const std::string& e : process.events)
+        EXPECT_EQ(e, "value 34");
+}
+
+TEST_F(EditorTest, SaveAsWithScriptedAnswersWritesThePresetFile)
+{
+    const std::string path = process.GetPresetDocument()->GetPath();
+    Dsp().FindParameter(29)->SetNormalized(0.8);
+    SaveAs("My Tone");
+    EXPECT_FALSE(menus->IsInNameEntry());
+    EXPECT_NE(ReadFile(path).find("<string>My Tone</string>"), std::string::npos);
+    EXPECT_EQ(MenuTitles(Menu(Panel::kPresetMenuTag)).back(), "My Tone");
+    EXPECT_EQ(Dsp().GetCurrentPreset()->GetName(), "My Tone");
+    EXPECT_EQ(menus->GetUserCount(), 1);
+
+    // The name of a factory preset is refused; entry stays open.
+    SaveAs("Clean");
+    EXPECT_TRUE(menus->IsInNameEntry());
+    ASSERT_FALSE(sink.texts.empty());
+    EXPECT_EQ(sink.texts.back(), "Built-in preset cannot be overwritten");
+    Press(Panel::kSaveCancelTag);
+    EXPECT_FALSE(menus->IsInNameEntry());
+
+    // An existing user preset: No keeps the file, Yes overwrites in place.
+    Dsp().FindParameter(29)->SetNormalized(0.2);
+    const std::string before = ReadFile(path);
+    sink.answers = {kg::platform::MessageAnswer::No};
+    SaveAs("My Tone");
+    EXPECT_EQ(sink.texts.back(), "Preset already exists. Do you want to overwrite it?");
+    EXPECT_TRUE(menus->IsInNameEntry());
+    EXPECT_EQ(ReadFile(path), before);
+    sink.answers = {kg::platform::MessageAnswer::Yes};
+    Press(Panel::kSaveCommitTag);
+    EXPECT_FALSE(menus->IsInNameEntry());
+    EXPECT_NE(ReadFile(path), before);
+    EXPECT_EQ(menus->GetUserCount(), 1);
+}
+
+TEST_F(EditorTest, NameEntryLocksTheOtherControlsAndCloseEndsIt)
+{
+    Action(PresetMenuManager::kSaveAsEntry);
+    EXPECT_TRUE(menus->IsInNameEntry());
+    EXPECT_EQ(Field()->getText(), "Type new preset name here");
+    EXPECT_FALSE(Control(29)->getMouseEnabled());
+    EXPECT_TRUE(frame->isChild(set->GetSaveContainer()));
+    editor->close();
+    EXPECT_FALSE(menus->IsInNameEntry());
+    EXPECT_TRUE(Control(29)->getMouseEnabled());
+}
+
+TEST_F(EditorTest, DeletingTheCurrentPresetKeepsItCurrentAndRewritesTheBankOnce)
+{
+    const std::string path = process.GetPresetDocument()->GetPath();
+    SaveAs("First");
+    SaveAs("Second");
+    ASSERT_EQ(menus->GetUserCount(), 2);
+    COptionMenu* deletes = set->GetDeleteMenu();
+    ASSERT_EQ(MenuTitles(deletes), (std::vector<std::string>{"First", "Second"}));
+    // Both menus of tag 49 stay alive: the action menu is the registered one.
+    EXPECT_EQ(Control(Panel::kActionMenuTag), Menu(Panel::kActionMenuTag));
+    EXPECT_NE(Menu(Panel::kActionMenuTag), deletes);
+
+    // "Second" is current; delete it through the submenu of the action menu.
+    Menu(Panel::kActionMenuTag)->choose(deletes, 1);
+    editor->valueChanged(Menu(Panel::kActionMenuTag));
+    ASSERT_NE(Dsp().GetCurrentPreset(), nullptr);
+    EXPECT_EQ(Dsp().GetCurrentPreset()->GetName(), "Second");
+    EXPECT_EQ(Dsp().FindPresetByName("Second"), nullptr);
+    std::string file = ReadFile(path);
+    EXPECT_EQ(file.find("Second"), std::string::npos);
+    EXPECT_NE(file.find("<key>Preset 001</key>"), std::string::npos);
+    EXPECT_EQ(file.find("<key>Preset 002</key>"), std::string::npos);
+    // "Save" stores the deleted current preset anew under its name.
+    Action(PresetMenuManager::kSaveEntry);
+    EXPECT_NE(ReadFile(path).find("Second"), std::string::npos);
+
+    // No user preset left: the effect's bank goes away altogether.
+    for (const char* name : {"First", "Second"}) {
+        const auto titles = MenuTitles(deletes);
+        const auto at = std::find(titles.begin(), titles.end(), name) - titles.begin();
+        Menu(Panel::kActionMenuTag)->choose(deletes, static_cast<int32_t>(at));
+        editor->valueChanged(Menu(Panel::kActionMenuTag));
+    }
+    file = ReadFile(path);
+    EXPECT_EQ(file.find("Effect "), std::string::npos);
+    EXPECT_FALSE(Menu(Panel::kActionMenuTag)->getEntry(PresetMenuManager::kDeleteEntry)->isEnabled());
+}
+
+TEST_F(EditorTest, PresetChosenInTheMenuChangesTheSound)
+{
+    auto render = [&] {
+        std::vector<float> l(4096), r(4096), ol(4096), orr(4096);
+        for (size_t i = 0; i < l.size(); ++i)
+            l[i] = r[i] = 0.3f * static_cast<float>(std::sin(2 * M_PI * 110.0 * static_cast<double>(i) / 44100.0));
+        float* in[2] = {l.data(), r.data()};
+        float* out[2] = {ol.data(), orr.data()};
+        double energy = 0.0;
+        for (int block = 0; block < 8; ++block) {
+            process.RenderRTAS(in, out, 4096);
+            if (block >= 4)
+                for (float v : ol)
+                    energy += double(v) * double(v);
+        }
+        return energy;
+    };
+    COptionMenu* presets = Menu(Panel::kPresetMenuTag);
+    ASSERT_EQ(presets->getEntry(0)->getTitle(), "Clean");
+    presets->setCurrent(0);
+    editor->valueChanged(presets);
+    const double clean = render();
+    const auto titles = MenuTitles(presets);
+    const auto lead = std::find(titles.begin(), titles.end(), "Red Lead");
+    ASSERT_NE(lead, titles.end());
+    presets->setCurrent(static_cast<int32_t>(lead - titles.begin()));
+    editor->valueChanged(presets);
+    EXPECT_EQ(Dsp().GetCurrentPreset()->GetName(), "Red Lead");
+    EXPECT_EQ(Menu(Panel::kActionMenuTag)->getEntry(0)->getTitle(), "Red Lead");
+    const double redLead = render();
+    EXPECT_GT(std::abs(10.0 * std::log10(redLead / clean)), 1.0) << clean << " " << redLead;
+    // The host's controls followed the preset.
+    int32_t value = 0;
+    process.GetControlValue(29, &value);
+    EXPECT_NEAR(ControlValueToFloat(value), Dsp().FindParameter(29)->GetNormalized(), 1e-6);
+}
+
+TEST_F(EditorTest, MicrophoneMoveKeepsOtherPendingChanges)
+{
+    editor->SetPendingChange(29, 0.3f, true);
+    editor->SetPendingChange(30, 0.6f, true);
+    CControl* mic = Control(Panel::kLeftPositionTag);
+    editor->valueChanged(mic);
+    EXPECT_EQ(editor->GetPendingCount(), 2u);
+    EXPECT_EQ(editor->GetLine1(), "Left Mic Position");
+    editor->idle();
+    EXPECT_EQ(editor->GetPendingCount(), 0u);
+    EXPECT_FLOAT_EQ(Control(30)->getValue(), 0.6f);
+}
+
+class RecordingOpener : public kg::platform::UrlOpener {
+public:
+    bool Open(const std::string& target) override
+    {
+        opened.push_back(target);
+        return true;
+    }
+    std::vector<std::string> opened;
+};
+
+TEST_F(EditorTest, MainMenuOpensWebPagesAndTheAboutScreen)
+{
+    RecordingOpener opener;
+    kg::platform::SetUrlOpener(&opener);
+    COptionMenu* menu = Menu(Panel::kMainMenuTag);
+    ASSERT_EQ(MenuTitles(menu), (std::vector<std::string>{"Help", "-", "Buy Online", "Check For Updates",
+                                                          "Zelvorn Web Site", "-", "About Plug-In"}));
+    for (int32_t entry : {2, 3, 4}) {
+        menu->setCurrent(entry);
+        editor->valueChanged(menu);
+        EXPECT_EQ(menu->getCurrent(), 0);
+    }
+    kg::platform::SetUrlOpener(nullptr);
+    const std::string site = CZVNKolGrenFreeGUIEditor::kWebSite;
+    EXPECT_EQ(opener.opened, (std::vector<std::string>{site + "buy.php?app=kolGren-1F-110-PC",
+                                                       site + "update.php?app=kolGren-1F-110-PC", site}));
+
+    menu->setCurrent(6);
+    editor->valueChanged(menu);
+    CView* about = frame->getModalView();
+    ASSERT_NE(about, nullptr);
+    EXPECT_TRUE(about->isTypeOf("CAboutView"));
+    Click(300, 300); // a click anywhere closes it
+    EXPECT_EQ(frame->getModalView(), nullptr);
+    editor->idle();
+    editor->close();
+}
+
+TEST(EditorConstruction, DoesNotApplyThePresetOverTheRestoredSound)
+{
+    IsolatedHome home;
+    RecordingRTAS process;
+    process.SetControlValue(29, FloatToControlValue(0.9f));
+    Rect size{};
+    process.GetViewSize(&size); // makes the custom UI and its editor
+    EXPECT_EQ(size.right - size.left, 960);
+    EXPECT_EQ(size.bottom - size.top, 625);
+    EXPECT_NEAR(process.GetDSP()->FindParameter(29)->GetNormalized(), 0.9, 1e-6);
+}
+
+TEST(CustomUIWindow, CentresAndHandlesMissingWindowsSafely)
+{
+    EXPECT_EQ(CZVNEffectCustomUI::CentredX(1000, 960, 0), 20);
+    EXPECT_EQ(CZVNEffectCustomUI::CentredX(960, 960, 7), 7);
+    EXPECT_EQ(CZVNEffectCustomUI::CentredX(959, 960, 0), 0);
+
+    CZVNEffectCustomUI bare(nullptr); // no editor
+    int16_t l = 1, t = 1, r = 1, b = 1;
+    bare.GetEditorRect(&l, &t, &r, &b);
+    EXPECT_EQ(l + t + r + b, 0);
+    EXPECT_FALSE(bare.AttachWindow(0, 0));
+    EXPECT_FALSE(bare.DetachWindow());
+    EXPECT_FALSE(bare.DetachWindow());
+}
+
+TEST(CustomUIWindow, AttachesCentredInARealWindowAndFailsCleanlyOnABadOne)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        GTEST_SKIP() << "no X display; the window test needs one (run under xvfb-run)";
+    IsolatedHome home;
+    RecordingRTAS process;
+    auto* ui = dynamic_cast<CZVNEffectCustomUI*>(process.EnsureCustomUI());
+    const Window parent =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1000, 700, 0, 0, 0);
+    XMapWindow(display, parent);
+    XSync(display, False);
+    ASSERT_TRUE(ui->AttachWindow(parent, 0));
+    EXPECT_EQ(ui->GetChildX(), 20);
+    EXPECT_TRUE(ui->GetEditor()->IsOpen());
+    XWindowAttributes a{};
+    XGetWindowAttributes(display, ui->GetChildWindow(), &a);
+    EXPECT_EQ(a.x, 20);
+    EXPECT_EQ(a.width, 960);
+    EXPECT_TRUE(ui->DetachWindow());
+    EXPECT_FALSE(ui->GetEditor()->IsOpen());
+    EXPECT_FALSE(ui->DetachWindow());
+
+    // A window id that does not exist: the library error, nothing opened.
+    try {
+        ui->AttachWindow(parent + 0x7fff, 0);
+        ADD_FAILURE() << "no error";
+    } catch (const CDAEError& e) {
+        EXPECT_EQ(e.ErrorCode(), CZVNEffectCustomUI::kWindowError);
+    }
+    EXPECT_EQ(ui->GetParentWindow(), 0u);
+    EXPECT_FALSE(ui->GetEditor()->IsOpen());
+    XDestroyWindow(display, parent);
+    XCloseDisplay(display);
+}
+
+} // namespace
+
+namespace {
+
+// The render thread learns and publishes levels while the user-interface
+// thread runs the editor's idle (meters, lamps) and the process's idle,
+// which hands learned values to the editor. Run under ThreadSanitizer.
+TEST(EditorConcurrency, RenderThreadLearnsWhileTheEditorIdles)
+{
+    IsolatedHome home;
+    RecordingRTAS process;
+    auto* ui = dynamic_cast<CZVNEffectCustomUI*>(process.EnsureCustomUI());
+    CZVNKolGrenFreeGUIEditor* editor = ui->GetEditor();
+    ASSERT_TRUE(editor->open(nullptr));
+    process.SetControlValue(4, FloatToControlValue(1.0f)); // Learn on
+    std::atomic<bool> stop{false};
+    std::atomic<int> blocks{0};
+    std::thread render([&] {
+        std::vector<float> l(256), r(256), ol(256), orr(256);
+        for (size_t i = 0; i < l.size(); ++i)
+            l[i] = r[i] = 0.9f * static_cast<float>(std::sin(0.05 * static_cast<double>(i)));
+        float* in[2] = {l.data(), r.data()};
+        float* out[2] = {ol.data(), orr.data()};
+        while (!stop.load()) {
+            process.RenderRTAS(in, out, 256);
+            blocks.fetch_add(1);
+        }
+    });
+    for (int i = 0; i < 200 || blocks.load() < 20; ++i) {
+        process.Idle();
+        editor->idle();
+        editor->setParameter(29, 0.5f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (i > 5000)
+            break;
+    }
+    stop.store(true);
+    render.join();
+    EXPECT_GT(blocks.load(), 0);
+    // The meters show what the render thread published.
+    EXPECT_GT(editor->GetControlSet()->FindControl(62)->getValue(), 0.0f);
+    editor->close();
+}
+
+} // namespace

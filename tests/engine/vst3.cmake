@@ -1,0 +1,15 @@
+# VST 3 hosting: the host-side objects, the wrapper against our DPF-built
+# bundles and failing modules, values handed between threads, the editor
+# under X11.
+kg_add_test(NAME vst3_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/vst3/Vst3HostObjectsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/vst3/Vst3PlugInTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/vst3/Vst3ConcurrencyTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/vst3/Vst3CliTest.cpp
+  LIBS kg_engine_vst2 kg_engine_vst3 X11 ${CMAKE_DL_LIBS})
+target_include_directories(vst3_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/common ${PROJECT_SOURCE_DIR}/tests/hostframework
+                                              ${CMAKE_CURRENT_LIST_DIR}/vst2)
+target_compile_definitions(vst3_tests PRIVATE KG_VST3_FIXTURES="${CMAKE_BINARY_DIR}/tests/vst3"
+                                              KG_TONEHOST_CLI="$<TARGET_FILE:tonehost-cli>")
+add_dependencies(vst3_tests kg_vst3_fixtures tonehost-cli)

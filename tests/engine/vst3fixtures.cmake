@@ -1,0 +1,47 @@
+# VST 3 plug-ins of our own for the hosting tests, built as bundles into
+# <build>/tests/vst3: the DPF test gain as a single-class plug-in
+# (KGTestGain.vst3) and with a separate controller and a cairo editor
+# (KGTestGainSplit.vst3), plus small modules written on our interface header
+# (ModuleEntry failing, no audio class).
+set(DPF_ROOT_DIR /usr/share/dpf)
+set(KG_VST3_FIXTURE_DIR ${CMAKE_BINARY_DIR}/tests/vst3)
+set(KG_VST3_FIXTURE_SRC ${PROJECT_SOURCE_DIR}/tests/fixtures/vst3)
+if(NOT COMMAND dpf_add_plugin)
+  include(${DPF_ROOT_DIR}/cmake/DPF-plugin.cmake)
+endif()
+
+function(kg_vst3_bundle target name)
+  set_target_properties(${target} PROPERTIES
+    LIBRARY_OUTPUT_DIRECTORY ${KG_VST3_FIXTURE_DIR}/${name}.vst3/Contents/x86_64-linux
+    OUTPUT_NAME ${name}
+    PREFIX "")
+endfunction()
+
+dpf_add_plugin(kg_vst3_testgain
+  TARGETS vst3
+  FILES_DSP ${PROJECT_SOURCE_DIR}/tests/fixtures/vst2/gain/TestGainPlugin.cpp)
+target_include_directories(kg_vst3_testgain PUBLIC ${KG_VST3_FIXTURE_SRC}/single)
+target_compile_options(kg_vst3_testgain PUBLIC -w)
+kg_vst3_bundle(kg_vst3_testgain-vst3 KGTestGain)
+
+dpf_add_plugin(kg_vst3_testgainsplit
+  TARGETS vst3
+  UI_TYPE cairo
+  FILES_DSP ${PROJECT_SOURCE_DIR}/tests/fixtures/vst2/gain/TestGainPlugin.cpp
+  FILES_UI ${KG_VST3_FIXTURE_SRC}/split/TestGainUI.cpp)
+target_include_directories(kg_vst3_testgainsplit PUBLIC ${KG_VST3_FIXTURE_SRC}/split)
+target_compile_options(kg_vst3_testgainsplit PUBLIC -w)
+kg_vst3_bundle(kg_vst3_testgainsplit-vst3 KGTestGainSplit)
+
+add_custom_target(kg_vst3_fixtures)
+add_dependencies(kg_vst3_fixtures kg_vst3_testgain-vst3 kg_vst3_testgainsplit-vst3)
+
+foreach(kind ENTRY_FAILS NO_AUDIO_CLASS)
+  string(TOLOWER ${kind} lower)
+  add_library(kg_vst3_raw_${lower} MODULE ${KG_VST3_FIXTURE_SRC}/RawFixture.cpp)
+  target_compile_definitions(kg_vst3_raw_${lower} PRIVATE KG_FIXTURE_${kind})
+  target_include_directories(kg_vst3_raw_${lower} PRIVATE ${PROJECT_SOURCE_DIR}/platform/vst/include)
+  set_target_properties(kg_vst3_raw_${lower} PROPERTIES CXX_VISIBILITY_PRESET hidden)
+  kg_vst3_bundle(kg_vst3_raw_${lower} KGRaw_${lower})
+  add_dependencies(kg_vst3_fixtures kg_vst3_raw_${lower})
+endforeach()

@@ -1,0 +1,135 @@
+// tonehost-cli render as a user runs it: a program file hosting one of
+// Debian's VST 2 plug-ins renders a sound file offline exactly as `process`
+// runs the same plug-in, and bad programs and files give clear errors.
+#include "RunCommand.h"
+#include "SoundFileHelpers.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kCli = KG_TONEHOST_CLI;
+const std::string kDebianFolder = "/usr/lib/vst";
+const std::string kEq = kDebianFolder + "/3BandEQ-vst.so";
+
+std::string Quote(const std::string& text)
+{
+    return "'" + text + "'";
+}
+
+std::vector<float> ReadAll(const std::string& path, SF_INFO& info)
+{
+    info = SF_INFO{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (file == nullptr)
+        return {};
+    std::vector<float> samples(size_t(info.frames) * size_t(info.channels));
+    sf_readf_float(file, samples.data(), info.frames);
+    sf_close(file);
+    return samples;
+}
+
+class RenderCommand : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!fs::exists(kEq))
+            GTEST_SKIP() << "Debian's dpf-plugins-vst is not installed (" << kEq << ")";
+        input = dir.folder() + "in.wav";
+        kgtest::WriteTone(input, 20000, 48000, 2, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+        program = dir.folder() + "eq.plist";
+        const auto made = kgtest::RunCommand(kCli + " process " + Quote(kEq) + " " + Quote(input) + " " +
+                                             Quote(dir.folder() + "processed.wav") + " --block 8192 --save-program " +
+                                             Quote(program));
+        ASSERT_EQ(made.status, 0) << made.out;
+    }
+    kgtest::CommandRun Render(const std::string& programPath, const std::string& in, const std::string& out,
+                              const std::string& extra = " --plugin-folder " + kDebianFolder)
+    {
+        return kgtest::RunCommand(kCli + " render " + Quote(programPath) + " " + Quote(in) + " " + Quote(out) + extra);
+    }
+
+    kgtest::TempDir dir;
+    std::string input;
+    std::string program;
+};
+
+} // namespace
+
+TEST_F(RenderCommand, RendersAsProcessDoesWithProgress)
+{
+    const std::string out = dir.folder() + "rendered.wav";
+    const auto run = Render(program, input, out);
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("rendering in.wav: 100%"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("rendering in.wav: 101%"), std::string::npos) << run.out;
+
+    SF_INFO processedInfo, renderedInfo;
+    const auto processed = ReadAll(dir.folder() + "processed.wav", processedInfo);
+    const auto rendered = ReadAll(out, renderedInfo);
+    EXPECT_EQ(renderedInfo.format, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    EXPECT_EQ(renderedInfo.samplerate, 48000);
+    ASSERT_EQ(renderedInfo.frames, 20000);
+    ASSERT_EQ(rendered.size(), processed.size());
+    double peak = 0.0, difference = 0.0;
+    for (size_t i = 0; i < rendered.size(); ++i) {
+        peak = std::max(peak, double(std::fabs(rendered[i])));
+        difference = std::max(difference, double(std::fabs(rendered[i] - processed[i])));
+    }
+    EXPECT_GT(peak, 0.1) << "the plug-in passed the tone";
+    EXPECT_LT(difference, 1e-6);
+
+    // At another engine rate the file is converted on reading.
+    const auto converted = Render(program, input, out, " --rate 44100 --plugin-folder " + kDebianFolder);
+    ASSERT_EQ(converted.status, 0) << converted.out;
+    const auto resampled = ReadAll(out, renderedInfo);
+    EXPECT_EQ(renderedInfo.samplerate, 44100);
+    EXPECT_FALSE(resampled.empty());
+    EXPECT_NEAR(double(renderedInfo.frames), 20000.0 * 44100.0 / 48000.0, 3.0);
+}
+
+TEST_F(RenderCommand, BadProgramsAndFilesGiveClearErrorsAndNoOutput)
+{
+    const std::string empty = dir.folder() + "empty.wav";
+    kgtest::WriteWavHeader(empty, 48000, 2, 0, 0);
+    const std::string fast = dir.folder() + "fast.wav";
+    kgtest::WriteWavHeader(fast, 10000000, 1, 400, 400);
+    std::stringstream text;
+    text << std::ifstream(program).rdbuf();
+    std::string foreign = text.str();
+    const size_t name = foreign.find("<string>3 Band EQ</string>");
+    ASSERT_NE(name, std::string::npos) << foreign;
+    foreign.replace(name, 26, "<string>No Such Effect</string>");
+    const std::string unknown = dir.Write("unknown.plist", foreign).string();
+    const std::string notProgram = dir.Write("other.plist", "<plist><dict><key>A</key><integer>1</integer></dict></plist>").string();
+
+    struct Case {
+        std::string program;
+        std::string in;
+        std::string error;
+    };
+    const std::string out = dir.folder() + "out.wav";
+    for (const Case& c : {Case{dir.folder() + "missing.plist", input, "does not exist"},
+                          Case{notProgram, input, "holds no program"},
+                          Case{input, input, "cannot read program file"},
+                          Case{program, empty, "no audio frames"},
+                          Case{program, fast, "10000000 Hz"},
+                          Case{program, dir.folder() + "none.wav", "cannot open"},
+                          Case{unknown, input, "Can't initialize No Such Effect plug-In!"}}) {
+        const auto run = Render(c.program, c.in, out);
+        EXPECT_EQ(run.status, 1) << c.error;
+        EXPECT_NE(run.out.find(c.error), std::string::npos) << run.out;
+        EXPECT_FALSE(fs::exists(out)) << c.error;
+    }
+}

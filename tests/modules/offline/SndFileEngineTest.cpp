@@ -1,0 +1,228 @@
+// The sound-file engine: blocks at the file's rate and converted, the format
+// tables, writing, and files that lie or cannot be read sensibly.
+#include "CZVNAudioBus.h"
+#include "CZVNAudioTrackCfg.h"
+#include "CZVNSndFileEngine.h"
+#include "SoundFileHelpers.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::shared_ptr<CZVNAudioTrackCfg> Track(const std::string& path)
+{
+    auto track = std::make_shared<CZVNAudioTrackCfg>();
+    track->SetDefaults();
+    track->SetPath(path);
+    return track;
+}
+
+struct Reader {
+    Reader(const std::string& path, double rate, int64_t block) : engine(Track(path), rate, block) {}
+    CZVNSndFileEngine engine;
+    CZVNAudioBus<float> bus{0, 0.0};
+};
+
+} // namespace
+
+TEST(SndFileEngine, ReadsA20000FrameFileIn8192FrameBlocksThenEndOfFile)
+{
+    kgtest::TempDir dir;
+    const std::string path = dir.folder() + "tone.wav";
+    kgtest::WriteTone(path, 20000, 48000);
+    Reader r(path, 48000.0, 8192);
+    ASSERT_EQ(r.engine.Open(IZVNAudioFile::kRead, 0, false), 0) << r.engine.GetLastError();
+    EXPECT_EQ(r.engine.GetTrack()->GetSamples(), 20000);
+    EXPECT_EQ(r.engine.GetTrack()->GetFormat(), "WAV (Microsoft)");
+    EXPECT_EQ(r.engine.GetTrack()->GetSubFormat(), "Signed 16 bit PCM");
+    EXPECT_EQ(r.engine.GetTrack()->GetBitDepth(), 16);
+    EXPECT_EQ(r.engine.GetTrack()->GetName(), "tone");
+    EXPECT_EQ(r.engine.GetBlockCount(), 3);
+    r.bus.Resize(2, 8192, 0);
+    std::vector<int32_t> blocks;
+    while (r.engine.Read(r.bus) == 0) {
+        blocks.push_back(r.bus.GetFramesInUse());
+        if (r.bus.GetFramesInUse() < 8192)
+            for (int c = 0; c < 2; ++c)
+                EXPECT_EQ(r.bus.GetBuffer(uint32_t(c))->GetSamples()[8191], 0.0f) << "the rest is zeroed";
+    }
+    EXPECT_EQ(blocks, (std::vector<int32_t>{8192, 8192, 3616}));
+    EXPECT_EQ(r.engine.Read(r.bus), IZVNAudioFile::kEndOfFile);
+    EXPECT_DOUBLE_EQ(r.engine.GetRemainingTime(), 0.0);
+
+    // Reset starts again from the first sample.
+    r.engine.Reset();
+    ASSERT_EQ(r.engine.Read(r.bus), 0);
+    EXPECT_EQ(r.bus.GetBuffer(0)->GetSamples()[0], 0.0f);
+    EXPECT_NEAR(r.bus.GetBuffer(0)->GetSamples()[10], 0.5 * std::sin(2.0 * M_PI * 220.0 * 10 / 48000.0), 1e-4);
+}
+
+TEST(SndFileEngine, ConvertsRatesInFullBlocksWithTheToneKept)
+{
+    struct Case {
+        int fileRate;
+        double engineRate;
+        int32_t up;
+        int32_t down;
+    };
+    for (const Case& c : {Case{48000, 44100.0, 147, 160}, Case{44100, 48000.0, 160, 147}}) {
+        SCOPED_TRACE(c.fileRate);
+        kgtest::TempDir dir;
+        const std::string path = dir.folder() + "tone.wav";
+        kgtest::WriteTone(path, c.fileRate, c.fileRate, 1);
+        Reader r(path, c.engineRate, 8192);
+        ASSERT_EQ(r.engine.Open(IZVNAudioFile::kRead, 0, false), 0) << r.engine.GetLastError();
+        EXPECT_EQ(r.engine.GetUpFactor(), c.up);
+        EXPECT_EQ(r.engine.GetDownFactor(), c.down);
+        r.bus.Resize(1, 8192, 0);
+        std::vector<float> all;
+        std::vector<int32_t> blocks;
+        while (r.engine.Read(r.bus) == 0) {
+            blocks.push_back(r.bus.GetFramesInUse());
+            const float* s = r.bus.GetBuffer(0)->GetSamples();
+            all.insert(all.end(), s, s + r.bus.GetFramesInUse());
+        }
+        ASSERT_FALSE(blocks.empty());
+        EXPECT_EQ(int64_t(blocks.size()), r.engine.GetBlockCount());
+        for (size_t i = 0; i + 1 < blocks.size(); ++i)
+            EXPECT_EQ(blocks[i], 8192) << "block " << i;
+        EXPECT_NEAR(double(all.size()), c.engineRate, 3.0);
+        EXPECT_EQ(r.engine.Read(r.bus), IZVNAudioFile::kEndOfFile);
+        // One second of 220 Hz at half scale stays a 220 Hz tone at half scale.
+        const size_t from = size_t(c.engineRate / 10), to = size_t(c.engineRate * 0.9);
+        double peak = 0.0;
+        double crossings = 0.0;
+        for (size_t i = from; i < to; ++i) {
+            peak = std::max(peak, double(std::fabs(all[i])));
+            crossings += (all[i - 1] < 0.0f) != (all[i] < 0.0f);
+        }
+        EXPECT_NEAR(peak, 0.5, 0.01);
+        EXPECT_NEAR(crossings / 2.0 / (double(to - from) / c.engineRate), 220.0, 1.0);
+    }
+}
+
+TEST(SndFileEngine, FormatTablesNameLibsndfilesCodes)
+{
+    EXPECT_EQ(CZVNSndFileEngine::MajorFormats().size(), 25u);
+    EXPECT_EQ(CZVNSndFileEngine::SubtypeFormats().size(), 21u);
+    struct Case {
+        const char* format;
+        const char* subFormat;
+        int32_t code;
+    };
+    for (const Case& c : {Case{"WAV (Microsoft)", "Signed 16 bit PCM", 0x10002},
+                          Case{"AIFF (Apple/SGI)", "Signed 24 bit PCM", 0x20003},
+                          Case{"FLAC (FLAC Lossless Audio Codec)", "Signed 16 bit PCM", 0x170002},
+                          Case{"WAV (Microsoft)", "32 bit float", 0x10006},
+                          Case{"Nothing", "Nothing", 0x10003},
+                          Case{"Nothing", "U-Law", 0x10013}})
+        EXPECT_EQ(CZVNSndFileEngine::FormatCode(c.format, c.subFormat), c.code) << c.format << " / " << c.subFormat;
+    for (const auto& [subtype, depth] : std::vector<std::pair<int32_t, int32_t>>{
+             {1, 8}, {2, 16}, {3, 24}, {6, 32}, {7, 64}, {0x10, 16}, {0x40, 12}, {0x50, 8}, {0x60, 16}})
+        EXPECT_EQ(CZVNSndFileEngine::BitDepthOf(subtype), depth) << subtype;
+}
+
+TEST(SndFileEngine, WritesTheNamedFormatAndReadsItBack)
+{
+    kgtest::TempDir dir;
+    const std::string path = dir.folder() + "out.wav";
+    auto track = Track(path);
+    track->SetChannels(2);
+    track->SetSampleRate(44100);
+    track->SetFormat("WAV (Microsoft)");
+    track->SetSubFormat("U-Law");
+    track->SetSamples(0);
+    track->SetDuration(0.0);
+    {
+        CZVNSndFileEngine writer(track, 44100.0, 512);
+        ASSERT_EQ(writer.Open(IZVNAudioFile::kWrite, 0, false), 0) << writer.GetLastError();
+        EXPECT_EQ(writer.GetInfo().format, 0x10010);
+        CZVNAudioBus<float> bus(1, 44100.0);
+        bus.Resize(2, 512, 300);
+        bus.GetBuffer(1)->GetSamples()[0] = 0.5f;
+        ASSERT_EQ(writer.Write(bus), 0);
+        EXPECT_EQ(track->GetSamples(), 300);
+        CZVNAudioBus<float> reading(0, 44100.0);
+        reading.Resize(2, 512, 0);
+        EXPECT_EQ(writer.Read(reading), 1) << "a file open for writing is not read";
+        writer.Close();
+    }
+    Reader r(path, 44100.0, 512);
+    ASSERT_EQ(r.engine.Open(IZVNAudioFile::kRead, 0, true), 0);
+    EXPECT_EQ(r.engine.GetTrack()->GetSamples(), 300);
+    EXPECT_EQ(r.engine.GetTrack()->GetSubFormat(), "U-Law");
+    EXPECT_EQ(r.engine.GetTrack()->GetBitDepth(), 16);
+    EXPECT_EQ(r.engine.GetTrack()->GetChannelsVolume().size(), 2u);
+}
+
+TEST(SndFileEngine, RefusesFilesAndRatesItCannotReadSensibly)
+{
+    kgtest::TempDir dir;
+    struct Case {
+        const char* name;
+        uint32_t rate;
+        uint16_t channels;
+        uint32_t claimed;
+        uint32_t present;
+        const char* reason;
+    };
+    for (const Case& c : {Case{"empty.wav", 48000, 2, 0, 0, "no audio frames"},
+                          Case{"onehertz.wav", 1, 1, 400, 400, "1 Hz"},
+                          Case{"tenmegahertz.wav", 10000000, 1, 400, 400, "10000000 Hz"},
+                          Case{"oddrate.wav", 44101, 1, 400, 400, "taps"}}) {
+        const std::string path = dir.folder() + c.name;
+        kgtest::WriteWavHeader(path, c.rate, c.channels, c.claimed, c.present);
+        Reader r(path, 48000.0, 8192);
+        EXPECT_EQ(r.engine.Open(IZVNAudioFile::kRead, 0, false), 1) << c.name;
+        EXPECT_NE(r.engine.GetLastError().find(c.reason), std::string::npos) << c.name << ": " << r.engine.GetLastError();
+    }
+    // A header that claims far more than the file holds: the short read ends
+    // the file with result 8, nothing delivered.
+    const std::string liar = dir.folder() + "liar.wav";
+    kgtest::WriteWavHeader(liar, 48000, 2, 0x7FFFFFF0u, 40000);
+    Reader r(liar, 48000.0, 8192);
+    if (r.engine.Open(IZVNAudioFile::kRead, 0, false) == 0) {
+        r.bus.Resize(2, 8192, 0);
+        int32_t result = 0;
+        for (int i = 0; i < 10 && result == 0; ++i)
+            result = r.engine.Read(r.bus);
+        EXPECT_TRUE(result == IZVNAudioFile::kReadFailed || result == IZVNAudioFile::kEndOfFile) << result;
+    } else {
+        EXPECT_FALSE(r.engine.GetLastError().empty());
+    }
+    // A rate of 0, or a ratio that needs a huge filter, is refused before anything is built.
+    int32_t up = 0, down = 0;
+    std::string why;
+    EXPECT_FALSE(CZVNSndFileEngine::ConversionFactors(44101, 48000.0, up, down, why));
+    EXPECT_FALSE(CZVNSndFileEngine::ConversionFactors(48000, 0.0, up, down, why));
+    EXPECT_TRUE(CZVNSndFileEngine::ConversionFactors(96000, 44100.0, up, down, why));
+    EXPECT_EQ(up, 147);
+    EXPECT_EQ(down, 320);
+    const std::string good = dir.folder() + "good.wav";
+    kgtest::WriteTone(good, 1000, 48000);
+    Reader g(good, 48000.0, 8192);
+    ASSERT_EQ(g.engine.Open(IZVNAudioFile::kRead, 0, false), 0);
+    EXPECT_EQ(g.engine.SetSampleRate(0.0), 1);
+    EXPECT_EQ(g.engine.GetSampleRate(), 48000.0) << "a refused rate changes nothing";
+    EXPECT_EQ(g.engine.SetSampleRate(44100.0), 0);
+}
+
+TEST(SndFileEngine, RenameKeepsTheFolderAndExtension)
+{
+    kgtest::TempDir dir;
+    const std::string path = dir.folder() + "take.wav";
+    kgtest::WriteTone(path, 100, 48000);
+    CZVNSndFileEngine file(Track(path), 48000.0, 512);
+    ASSERT_EQ(file.Rename("second"), 0);
+    EXPECT_EQ(file.GetTrack()->GetPath(), dir.folder() + "second.wav");
+    EXPECT_TRUE(std::filesystem::exists(dir.folder() + "second.wav"));
+    EXPECT_EQ(file.Delete(), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.folder() + "second.wav"));
+    EXPECT_EQ(file.Delete(), 1);
+}

@@ -1,0 +1,323 @@
+// render PROGRAM.plist IN OUT [--rate HZ] [--plugin-folder DIR]...
+// Runs a sound file through a program file offline, as the application's
+// offline processor does: the program's plug-ins are loaded through the
+// plug-in host (found by a scan of the default plug-in folders, or of the
+// folders given), the processor reads IN in 8192-frame blocks at the engine's
+// rate (IN's own rate, or HZ: IN is then converted on reading), runs the
+// program on each block and reports its progress; the tool also writes the
+// program's output to OUT as a 32-bit float WAV file through the sound-file
+// engine. OUT is written beside itself and renamed over it, so a failure
+// leaves an existing OUT as it was.
+#include <QCoreApplication>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "CZVNASIOCfg.h"
+#include "CZVNAudioBus.h"
+#include "CZVNAudioPropertiesCfg.h"
+#include "CZVNAudioTrackCfg.h"
+#include "CZVNChainContentCfg.h"
+#include "CZVNChainContentsCfg.h"
+#include "CZVNDictionary.h"
+#include "CZVNEffectModuleCfg.h"
+#include "CZVNHostController.h"
+#include "CZVNOfflineProcessor.h"
+#include "CZVNOfflineProcessorCfg.h"
+#include "CZVNProgram.h"
+#include "CZVNProgramCfg.h"
+#include "CZVNRenderEpoch.h"
+#include "CZVNSndFileEngine.h"
+#include "CZVNVSTHost.h"
+#include "CliCommandRegistry.h"
+#include "CliEngine.h"
+#include "ZVNEventVocabulary.h"
+#include "ZVNKeyAddress.h"
+
+namespace {
+
+constexpr const char* kOfflineName = "<dict><key>Offline Processor</key></dict>";
+constexpr int32_t kOfflineBlock = 8192;
+
+struct Options {
+    std::string program;
+    std::string input;
+    std::string output;
+    double rate = 0.0;
+    std::vector<std::string> folders;
+};
+
+void Usage(std::FILE* to)
+{
+    std::fprintf(to, "usage: tonehost-cli render PROGRAM.plist IN OUT [--rate HZ] [--plugin-folder DIR]...\n"
+                     "  HZ is the engine's rate (default: IN's own rate); DIR replaces the default plug-in folders\n");
+}
+
+Options ParseOptions(int argc, char** argv)
+{
+    Options options;
+    std::vector<std::string> positional;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        const auto value = [&]() {
+            if (i + 1 >= argc)
+                throw CliError(argument + " needs a value");
+            return std::string(argv[++i]);
+        };
+        if (argument == "--rate") {
+            const std::string text = value();
+            char* end = nullptr;
+            const double rate = std::strtod(text.c_str(), &end);
+            if (text.empty() || *end != '\0' || !std::isfinite(rate) || rate < CZVNSndFileEngine::kMinimumRate ||
+                rate > CZVNSndFileEngine::kMaximumRate || rate != std::floor(rate))
+                throw CliError("--rate takes a whole number of Hz from " +
+                               std::to_string(CZVNSndFileEngine::kMinimumRate) + " to " +
+                               std::to_string(CZVNSndFileEngine::kMaximumRate) + ", not '" + text + "'");
+            options.rate = rate;
+        } else if (argument == "--plugin-folder") {
+            options.folders.push_back(value());
+        } else if (argument.size() > 1 && argument[0] == '-') {
+            throw CliError("unknown option '" + argument + "'");
+        } else {
+            positional.push_back(argument);
+        }
+    }
+    if (positional.size() != 3) {
+        Usage(stderr);
+        throw CliError("render needs PROGRAM.plist, IN and OUT");
+    }
+    options.program = positional[0];
+    options.input = positional[1];
+    options.output = positional[2];
+    return options;
+}
+
+/** Stands in for the audio module: the chains and the offline processor read
+ *  the driver's properties from its configuration. */
+class CliDriverStandIn : public CZVNModule {
+public:
+    CliDriverStandIn(std::shared_ptr<CZVNHostController> controller, const CZVNAudioPropertiesCfg& properties)
+        : CZVNModule(std::move(controller), "<dict><key>ASIO Host Configuration</key></dict>")
+    {
+        auto asio = std::make_shared<CZVNASIOCfg>();
+        asio->SetAudioProperties(std::make_shared<CZVNAudioPropertiesCfg>(properties));
+        CZVNModule::SetConfiguration(asio);
+        RegisterWithController(zvnevent::kEngineConnection);
+    }
+    ~CliDriverStandIn() override { UnregisterFromController(); }
+};
+
+/** What a window's offline page would show: the processor's records, as
+ *  progress on the standard error stream. [main thread] */
+class ProgressListener : public CZVNModule {
+public:
+    ProgressListener(std::shared_ptr<CZVNHostController> controller, std::string file)
+        : CZVNModule(std::move(controller), kOfflineName), file_(std::move(file))
+    {
+        RegisterWithController(zvnevent::kGuiConnection);
+    }
+    ~ProgressListener() override { UnregisterFromController(); }
+
+    int32_t SetParameter(const std::string&, int32_t index, double value) override
+    {
+        switch (index) {
+        case 0:
+            ended = value == 0.0;
+            break;
+        case 1:
+            blocks_ = value;
+            break;
+        case 2:
+            if (blocks_ > 0.0) {
+                const int percent = int((value + 1.0) * 100.0 / blocks_);
+                if (percent != lastPercent_)
+                    std::fprintf(stderr, "\rrendering %s: %3d%%", file_.c_str(), percent);
+                lastPercent_ = percent;
+            }
+            break;
+        case 3:
+            done = value == 1.0;
+            break;
+        case 4:
+            error = value;
+            break;
+        default:
+            break;
+        }
+        return 0;
+    }
+
+    bool ended = false;
+    bool done = false;
+    double error = 0.0;
+
+private:
+    std::string file_;
+    double blocks_ = 0.0;
+    int lastPercent_ = -1;
+};
+
+std::shared_ptr<CZVNProgramCfg> ReadProgram(const std::string& path)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        throw CliError("program file '" + path + "' does not exist");
+    auto program = std::make_shared<CZVNProgramCfg>();
+    program->SetChainConfigs(nullptr);
+    program->SetChainContents(nullptr);
+    if (program->GetDictionary()->DeserializeFromFile(path) != 0)
+        throw CliError("cannot read program file '" + path + "': " + program->GetDictionary()->GetLastError());
+    if (!program->GetChainConfigs() || !program->GetChainContents())
+        throw CliError("'" + path + "' holds no program (no \"Chain Configs\" or \"Chain Contents\")");
+    return program;
+}
+
+} // namespace
+
+int RunRenderCommand(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
+            Usage(stdout);
+            return 0;
+        }
+    }
+    const Options options = ParseOptions(argc, argv);
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const auto programConfiguration = ReadProgram(options.program);
+
+    // What IN holds decides the engine's geometry.
+    if (fs::is_directory(options.input, ec))
+        throw CliError("'" + options.input + "' is a folder, not a sound file");
+    const std::string input = fs::absolute(options.input).string();
+    auto inTrack = std::make_shared<CZVNAudioTrackCfg>();
+    inTrack->SetDefaults();
+    inTrack->SetPath(input);
+    CZVNSndFileEngine probe(inTrack, options.rate > 0.0 ? options.rate : 48000.0, kOfflineBlock);
+    if (probe.Open(IZVNAudioFile::kRead, 0, true) != 0)
+        throw CliError(probe.GetLastError());
+    const int32_t channels = inTrack->GetChannels();
+    const double rate = options.rate > 0.0 ? options.rate : double(inTrack->GetSampleRate());
+
+    const fs::path target = fs::absolute(options.output);
+    if (fs::is_directory(target, ec))
+        throw CliError("'" + options.output + "' is a folder, not a sound file");
+    const fs::path temporary =
+        target.parent_path() / ("." + target.filename().string() + ".tonehost-" + std::to_string(getpid()));
+
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    QCoreApplication application(qtArgc, qtArgv);
+    CliEngine engine;
+    engine.Scan(options.folders);
+
+    CZVNAudioPropertiesCfg properties;
+    properties.SetSampleRate(rate);
+    properties.SetBufferSize(kOfflineBlock);
+    properties.SetInputLatency(0);
+    properties.SetOutputLatency(0);
+    for (int32_t c = 0; c < channels; ++c) {
+        properties.GetInputChannels()[c] = "In " + std::to_string(c + 1);
+        properties.GetOutputChannels()[c] = "Out " + std::to_string(c + 1);
+    }
+    engine.Host().SetAudioProperties(properties);
+    CliDriverStandIn driver(engine.Broker(), properties);
+
+    auto program = std::make_shared<CZVNProgram>(engine.Broker());
+    if (program->Configure(programConfiguration) != 0)
+        throw CliError("cannot build the program of '" + options.program + "'");
+    program->SetConfiguration(programConfiguration);
+    for (const auto& [contentId, contentObject] : programConfiguration->GetChainContents()->GetChainContent()) {
+        auto content = std::dynamic_pointer_cast<CZVNChainContentCfg>(contentObject);
+        if (!content)
+            continue;
+        for (const auto& [effectId, effectObject] : content->GetEffectModules()) {
+            auto effect = std::dynamic_pointer_cast<CZVNEffectModuleCfg>(effectObject);
+            if (effect && !engine.Broker()->FindModule(MakeChainContentEffectKeyAddress(contentId, effectId)))
+                throw CliError("Can't initialize " + effect->GetName() + " plug-In! (no scanned plug-in offers it)");
+        }
+    }
+
+    // The output file: 32-bit float WAV at the engine's rate.
+    auto outTrack = std::make_shared<CZVNAudioTrackCfg>();
+    outTrack->SetDefaults();
+    outTrack->SetPath(temporary.string());
+    outTrack->SetChannels(channels);
+    outTrack->SetSampleRate(int32_t(rate));
+    outTrack->SetFormat("WAV (Microsoft)");
+    outTrack->SetSubFormat("32 bit float");
+    outTrack->SetSamples(0);
+    outTrack->SetDuration(0.0);
+    CZVNSndFileEngine out(outTrack, rate, kOfflineBlock);
+    if (out.Open(IZVNAudioFile::kWrite, 0, false) != 0)
+        throw CliError("cannot write sound file '" + options.output + "': " + out.GetLastError());
+    std::atomic<bool> writeFailed{false};
+    std::atomic<int64_t> written{0};
+
+    auto offlineConfiguration = std::make_shared<CZVNOfflineProcessorCfg>();
+    offlineConfiguration->SetSourceFilePath(input);
+    offlineConfiguration->SetSampleRate(rate);
+    offlineConfiguration->SetBufferSize(kOfflineBlock);
+    CZVNOfflineProcessor processor(engine.Broker(), kOfflineName);
+    ProgressListener progress(engine.Broker(), fs::path(input).filename().string());
+    processor.Configure(offlineConfiguration);
+    processor.SetConfiguration(offlineConfiguration);
+    processor.SetBlockSink([&](const CZVNAudioBus<float>& bus) {
+        auto& block = const_cast<CZVNAudioBus<float>&>(bus);
+        if (out.Write(block) != 0)
+            writeFailed.store(true, std::memory_order_relaxed);
+        written.fetch_add(bus.GetFramesInUse(), std::memory_order_relaxed);
+    });
+
+    const auto cleanUp = [&] {
+        out.Close();
+        fs::remove(temporary, ec);
+    };
+    if (processor.StartExport() != 0) {
+        cleanUp();
+        throw CliError("cannot render '" + options.input + "': " + processor.GetLastError());
+    }
+    while (processor.IsRunning() || !progress.ended) {
+        QCoreApplication::processEvents();
+        engine.Broker()->ProcessQueues();
+        if (!processor.IsRunning() && !progress.ended) {
+            // The worker has ended: its last records are in the queues now.
+            engine.Broker()->ProcessQueues();
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    processor.StopExport();
+    std::fprintf(stderr, "\n");
+    out.Close();
+    if (writeFailed.load() || !progress.done) {
+        const std::string why = writeFailed.load()       ? "cannot write sound file '" + options.output + "'"
+                                : progress.error == 2.0 ? "the folder of '" + options.input + "' is gone"
+                                                         : "reading '" + options.input + "' failed";
+        fs::remove(temporary, ec);
+        throw CliError(why);
+    }
+    fs::rename(temporary, target, ec);
+    if (ec) {
+        fs::remove(temporary, ec);
+        throw CliError("cannot write sound file '" + options.output + "'");
+    }
+    std::fprintf(stderr, "%lld frames of %d channel(s) at %g Hz through '%s' into %s\n",
+                 (long long)written.load(), channels, rate, options.program.c_str(), options.output.c_str());
+    program.reset();
+    CZVNRenderEpoch::Instance().Collect();
+    return 0;
+}
+
+static const CliCommandRegistry::Registrar kRender{"render", "run a sound file through a program file offline",
+                                                   &RunRenderCommand};

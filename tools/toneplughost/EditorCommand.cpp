@@ -1,0 +1,97 @@
+// toneplug-host editor [--type kgf1|kgf2|kgf3] [--preset NAME] [--snapshot FILE.png] [--library PATH]
+// Opens an instance and shows its editor in a window of toneplug-host until
+// the window is closed (control changes print as the host sees them), or
+// writes one picture of it to a PNG file and exits.
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "EditorWindow.h"
+#include "EffectRender.h"
+#include "HostCommandRegistry.h"
+#include "PlugInHost.h"
+#include "PlugInHostError.h"
+
+namespace {
+
+void Usage()
+{
+    std::fprintf(stderr,
+                 "usage: toneplug-host editor [--type kgf1|kgf2|kgf3] [--preset NAME] [--snapshot FILE.png]\n"
+                 "                            [--library PATH]\n"
+                 "  --snapshot  write a picture of the editor to FILE.png and exit\n"
+                 "  Without --snapshot the window stays until it is closed (or Ctrl+C).\n");
+}
+
+volatile std::sig_atomic_t stopRequested = 0;
+void OnStopSignal(int)
+{
+    stopRequested = 1;
+}
+
+int RunEditorCommand(int argc, char** argv)
+{
+    toneplughost::EffectRenderSettings settings;
+    settings.type = "kgf1";
+    std::filesystem::path library = PlugInHost::DefaultLibraryPath();
+    std::filesystem::path snapshot;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--type" && hasValue) {
+            settings.type = argv[++i];
+        } else if (arg == "--preset" && hasValue) {
+            settings.preset = argv[++i];
+        } else if (arg == "--snapshot" && hasValue) {
+            snapshot = argv[++i];
+        } else if (arg == "--library" && hasValue) {
+            library = argv[++i];
+        } else {
+            std::fprintf(stderr, "toneplug-host: editor: unknown argument \"%s\"\n", arg.c_str());
+            Usage();
+            return 2;
+        }
+    }
+    if (!toneplughost::EditorWindow::DisplayAvailable())
+        throw PlugInHostError("the editor needs an X display (set DISPLAY, or run under xvfb-run)");
+
+    PlugInHost host;
+    host.Open(library);
+    const PlugInInstance instance = toneplughost::OpenEffectInstance(host, settings, 48000);
+    struct Closer {
+        PlugInHost& host;
+        PlugInInstance instance;
+        ~Closer() { host.DestroyInstance(instance); }
+    } closer{host, instance};
+
+    int status = 0;
+    {
+        toneplughost::EditorWindow window(host, instance, "kolGren Free (" + settings.type + ") - toneplug-host");
+        if (!snapshot.empty()) {
+            window.PumpFor(300);
+            window.Snapshot(snapshot);
+            std::printf("wrote the editor (%d x %d) to %s\n", window.Width(), window.Height(),
+                        snapshot.string().c_str());
+        } else {
+            window.SetChangeReport([](int32_t index, const std::string& name, const std::string& text) {
+                std::printf("control %d (%s) = %s\n", index, name.c_str(), text.c_str());
+                std::fflush(stdout);
+            });
+            std::signal(SIGINT, &OnStopSignal);
+            std::signal(SIGTERM, &OnStopSignal);
+            std::printf("showing the editor of %s in window %lu; close the window to end\n", settings.type.c_str(),
+                        window.WindowId());
+            std::fflush(stdout);
+            while (!stopRequested && window.Pump(20)) {
+            }
+        }
+    }
+    return status;
+}
+
+const HostCommandRegistry::Registrar kEditor{
+    "editor", "show an instance's editor: editor [--type kgf1|kgf2|kgf3] [--preset NAME] [--snapshot FILE.png]",
+    &RunEditorCommand};
+
+} // namespace
