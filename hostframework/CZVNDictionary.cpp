@@ -245,6 +245,11 @@ int32_t CZVNDictionary::DeserializeFromString(const std::string& text)
     }
 }
 
+void CZVNDictionary::ReportError(const std::string& text)
+{
+    Report(text);
+}
+
 void CZVNDictionary::SetErrorReporter(ErrorReporter reporter)
 {
     std::lock_guard<std::mutex> lock(ReporterMutex());

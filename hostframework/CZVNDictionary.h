@@ -92,6 +92,9 @@ public:
     /** Installs the process-wide error reporter; an empty one restores the
      *  default (the standard error stream, no line end). [main thread] */
     static void SetErrorReporter(ErrorReporter reporter);
+    /** Hands a text to the process-wide error reporter. Any thread (the
+     *  reporter is called under a lock). */
+    static void ReportError(const std::string& text);
 
 private:
     int32_t Fail(const std::string& report, const std::string& reason);

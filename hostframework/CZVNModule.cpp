@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <iostream>
 
 namespace {
 
@@ -320,7 +319,7 @@ void CZVNModule::SendConfigMessage(const std::string& address, int32_t command,
 void CZVNModule::PostErrorToGui(const std::string& text, const std::string& eventId)
 {
     if (eventId == zvnevent::kErrorMessage)
-        std::cerr << text << std::endl;
+        CZVNDictionary::ReportError(text + "\n");
     if (!controller_)
         return;
     auto event = std::make_shared<CZVNDataEvent<std::string>>(connectionName_, id_, zvnevent::kRootAddress,

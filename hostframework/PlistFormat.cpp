@@ -1,6 +1,7 @@
 #include "PlistFormat.h"
 
 #include "CZVNPlistError.h"
+#include "platform/XmlNesting.h"
 
 #include <boost/lexical_cast.hpp>
 #include <tinyxml.h>
@@ -176,46 +177,8 @@ std::vector<char> DecodeBase64(const std::string& text)
 
 void CheckNesting(const std::string& text, int limit)
 {
-    const size_t n = text.size();
-    size_t i = 0;
-    int depth = 0;
-    auto skipPast = [&](const char* end, size_t length) {
-        const size_t at = text.find(end, i);
-        i = at == std::string::npos ? n : at + length;
-    };
-    while ((i = text.find('<', i)) != std::string::npos) {
-        if (text.compare(i, 4, "<!--") == 0) {
-            i += 4;
-            skipPast("-->", 3);
-        } else if (text.compare(i, 9, "<![CDATA[") == 0) {
-            i += 9;
-            skipPast("]]>", 3);
-        } else if (text.compare(i, 2, "<?") == 0 || text.compare(i, 2, "<!") == 0) {
-            i += 2;
-            skipPast(">", 1);
-        } else if (text.compare(i, 2, "</") == 0) {
-            if (depth > 0)
-                --depth;
-            i += 2;
-            skipPast(">", 1);
-        } else {
-            // A start tag ends at the first ">" outside a quoted attribute value.
-            char quote = 0;
-            for (++i; i < n && (quote || text[i] != '>'); ++i) {
-                if (quote) {
-                    if (text[i] == quote)
-                        quote = 0;
-                } else if (text[i] == '"' || text[i] == '\'') {
-                    quote = text[i];
-                }
-            }
-            if (i >= n)
-                return;
-            if (text[i - 1] != '/' && ++depth > limit)
-                throw CZVNPlistError("elements nested more than " + std::to_string(limit) + " levels deep");
-            ++i;
-        }
-    }
+    if (!kg::platform::XmlNestsWithin(text, limit))
+        throw CZVNPlistError("elements nested more than " + std::to_string(limit) + " levels deep");
 }
 
 const TiXmlElement* NextElement(const TiXmlElement& element)

@@ -35,6 +35,12 @@ constexpr size_t kManufacturerOffset = 16;
 constexpr size_t kProtocolOffset = 20;
 constexpr size_t kSizeOffset = 36;
 constexpr size_t kPayloadOffset = 38;
+// A highlight token ('SETV', 'CHIL'): the on/off word first, then the
+// colour's second part, its value and, last, its first part.
+constexpr size_t kHighlightOnOffset = kPayloadOffset;
+constexpr size_t kHighlightColourBOffset = kPayloadOffset + 2;
+constexpr size_t kHighlightColourValueOffset = kPayloadOffset + 4;
+constexpr size_t kHighlightColourAOffset = kPayloadOffset + 16;
 
 void CToPascalInPlace(char* text)
 {
@@ -174,8 +180,9 @@ int32_t CProcess::Idle()
             target->CommitControlValue(index, token->ReadS32(kPayloadOffset));
             target->ShowControlValue(index, token->ReadS32(kPayloadOffset));
         } else if (code == kSETV && type == kCHIL) {
-            target->HighlightControl(index, token->ReadU16(38), token->ReadU16(54), token->ReadU16(40),
-                                     token->ReadS32(42));
+            target->HighlightControl(index, token->ReadU16(kHighlightOnOffset), token->ReadU16(kHighlightColourAOffset),
+                                     token->ReadU16(kHighlightColourBOffset),
+                                     token->ReadS32(kHighlightColourValueOffset));
         } else {
             HandleSDSToken(token);
         }
@@ -357,9 +364,11 @@ int32_t CProcess::TextToControlValue(int32_t index, int32_t* value, const char* 
 {
     if (!controls.IsValidIndex(index))
         return 0;
+    // A text the control cannot read leaves the value and answers why.
     try {
         *value = controls.Get(index).TextToControlValue(text);
     } catch (...) {
+        return CurrentExceptionCode();
     }
     return 0;
 }
@@ -864,12 +873,12 @@ CPlugInView* CProcess::FindControlView(int32_t index)
     return view->FindViewByID(controls.Get(index).ControlID());
 }
 
-int32_t CProcess::HighlightControl(int32_t index, int32_t flag, int32_t a, int32_t b, int32_t c)
+int32_t CProcess::HighlightControl(int32_t index, int32_t on, int32_t colourA, int32_t colourB, int32_t colourValue)
 {
     if (auto* controlView = dynamic_cast<CControlView*>(FindControlView(index))) {
-        controlView->SetHighlight(static_cast<uint8_t>(flag));
-        int32_t out = c;
-        controlView->SetHighlightColour(static_cast<int16_t>(a), static_cast<int16_t>(b), &out);
+        controlView->SetHighlight(static_cast<uint8_t>(on));
+        int32_t out = colourValue;
+        controlView->SetHighlightColour(static_cast<int16_t>(colourA), static_cast<int16_t>(colourB), &out);
     }
     return 0;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 #include "ControlList.h"
@@ -71,6 +72,9 @@ public:
     virtual int32_t GetBypassControlIndex(int32_t* out);
     virtual int32_t IsControlAutomatable(int32_t index, int16_t* out);
     virtual int32_t GetControlStepCount(int32_t index, int32_t* out);
+    /** The control value a text names; a text the control cannot read
+     *  leaves `value` as it was and answers the error code (-7401 for an
+     *  unreadable number or unit). */
     virtual int32_t TextToControlValue(int32_t index, int32_t* value, const char* text);
     virtual int32_t IsKeyAllowedInText(int32_t index, int32_t key, uint8_t* out);
     /** Slot 42: the value's text as a Pascal string. */
@@ -142,7 +146,7 @@ public:
     virtual int32_t FreeInstanceName();
     virtual int32_t FreeControlNames();
     virtual int32_t DeleteSDSListeners();
-    virtual int32_t HighlightControl(int32_t index, int32_t flag, int32_t a, int32_t b, int32_t c);
+    virtual int32_t HighlightControl(int32_t index, int32_t on, int32_t colourA, int32_t colourB, int32_t colourValue);
     virtual int32_t ShowControlValue(int32_t index, int32_t value);
     virtual int32_t CommitControlValue(int32_t index, int32_t value);
     /** Slot 111: the product drives its algorithm from the stored value. */
@@ -204,9 +208,11 @@ public:
     int32_t GetSampleRate() const { return int32_t(sampleRate); }
     uint16_t GetInputCount() const { return inputCount; }
     uint16_t GetOutputCount() const { return outputCount; }
-    /** Whether a render ran since the last meter refresh. Any thread. */
-    uint8_t GetRenderedFlag() const { return rendered; }
-    void SetRenderedFlag(uint8_t value) { rendered = value; }
+    /** Whether a render ran since the last meter refresh. Any thread: the
+     *  render callback sets it [audio thread], the meter refresh reads and
+     *  clears it [main thread]. */
+    uint8_t GetRenderedFlag() const { return rendered.load(std::memory_order_acquire); }
+    void SetRenderedFlag(uint8_t value) { rendered.store(value, std::memory_order_release); }
     uint8_t GetClipLatch() const { return clipLatch; }
     /** Whether the group's messaging object exists. */
     static bool IsSDSActive();
@@ -233,7 +239,7 @@ protected:
     uint8_t clipLatch = 0;
     uint32_t timeCode1 = 5;
     uint32_t timeCode2 = 0;
-    uint8_t rendered = 1;
+    std::atomic<uint8_t> rendered{1};
     int32_t instanceNameId = 0;
     int32_t rootNameId = 0;
     int32_t* controlNameIds = nullptr;

@@ -459,577 +459,585 @@ int32_t CProcessGroup::Op141(int32_t first, int32_t second)
     return Broadcast(processTypes, [first, second](CProcessType* t) { return t->SetTypeKind(first, second); });
 }
 
-int32_t CProcessGroup::Draw(uint32_t a1, int32_t a2, Rect* a3)
+int32_t CProcessGroup::Draw(uint32_t typeId, int32_t instance, Rect* rect)
 {
-    return FindProcessType(a1)->Draw(a2, a3);
+    return FindProcessType(typeId)->Draw(instance, rect);
 }
 
-int32_t CProcessGroup::MouseDown(uint32_t a1, int32_t a2, EventRecord* a3)
+int32_t CProcessGroup::MouseDown(uint32_t typeId, int32_t instance, EventRecord* event)
 {
-    return FindProcessType(a1)->MouseDown(a2, a3);
+    return FindProcessType(typeId)->MouseDown(instance, event);
 }
 
-int32_t CProcessGroup::KeyDown(uint32_t a1, int32_t a2, EventRecord* a3, uint8_t* a4)
+int32_t CProcessGroup::KeyDown(uint32_t typeId, int32_t instance, EventRecord* event, uint8_t* handled)
 {
-    return FindProcessType(a1)->KeyDown(a2, a3, a4);
+    return FindProcessType(typeId)->KeyDown(instance, event, handled);
 }
 
-int32_t CProcessGroup::DoIdle(uint32_t a1, int32_t a2, EventRecord* a3)
+int32_t CProcessGroup::DoIdle(uint32_t typeId, int32_t instance, EventRecord* event)
 {
-    return FindProcessType(a1)->DoIdle(a2, a3);
+    return FindProcessType(typeId)->DoIdle(instance, event);
 }
 
-int32_t CProcessGroup::Op12(uint32_t a1, int32_t* a2)
+int32_t CProcessGroup::Op12(uint32_t typeId, int32_t* out)
 {
-    return FindProcessType(a1)->Op13(a2);
+    return FindProcessType(typeId)->Op13(out);
 }
 
-int32_t CProcessGroup::ActivateView(uint32_t a1, int32_t a2)
+int32_t CProcessGroup::ActivateView(uint32_t typeId, int32_t instance)
 {
-    return FindProcessType(a1)->ActivateView(a2);
+    return FindProcessType(typeId)->ActivateView(instance);
 }
 
-int32_t CProcessGroup::DeactivateView(uint32_t a1, int32_t a2)
+int32_t CProcessGroup::DeactivateView(uint32_t typeId, int32_t instance)
 {
-    return FindProcessType(a1)->DeactivateView(a2);
+    return FindProcessType(typeId)->DeactivateView(instance);
 }
 
-int32_t CProcessGroup::GetInputChannelCount(uint32_t a1, int32_t a2, int16_t* a3)
+int32_t CProcessGroup::GetInputChannelCount(uint32_t typeId, int32_t instance, int16_t* out)
 {
-    return FindProcessType(a1)->GetInputChannels(a2, a3);
+    return FindProcessType(typeId)->GetInputChannels(instance, out);
 }
 
-int32_t CProcessGroup::GetStemFormats(uint32_t a1, int32_t a2, SFicPlugInStemFormats* a3)
+int32_t CProcessGroup::GetStemFormats(uint32_t typeId, int32_t instance, SFicPlugInStemFormats* formats)
 {
-    return FindProcessType(a1)->GetDefaultTriple(a2, a3);
+    return FindProcessType(typeId)->GetDefaultTriple(instance, formats);
 }
 
-int32_t CProcessGroup::Op24(uint32_t a1, int32_t a2, EventRecord* a3)
+int32_t CProcessGroup::Op24(uint32_t typeId, int32_t instance, EventRecord* event)
 {
-    return FindProcessType(a1)->Op8(a2, a3);
+    return FindProcessType(typeId)->Op8(instance, event);
 }
 
-int32_t CProcessGroup::GetOutputChannelCount(uint32_t a1, int32_t a2, int16_t* a3)
+int32_t CProcessGroup::GetOutputChannelCount(uint32_t typeId, int32_t instance, int16_t* out)
 {
-    return FindProcessType(a1)->GetOutputChannels(a2, a3);
+    return FindProcessType(typeId)->GetOutputChannels(instance, out);
 }
 
-int32_t CProcessGroup::Op30(uint32_t a1, int32_t a2)
+int32_t CProcessGroup::Op30(uint32_t typeId, int32_t instance)
 {
-    return FindProcessType(a1)->Slot148(a2);
+    return FindProcessType(typeId)->Slot148(instance);
 }
 
-int32_t CProcessGroup::SetNumInputs(uint32_t a1, int32_t a2, int16_t a3)
+int32_t CProcessGroup::SetNumInputs(uint32_t typeId, int32_t instance, int16_t n)
 {
-    return FindProcessType(a1)->SetNumInputs(a2, a3);
+    return FindProcessType(typeId)->SetNumInputs(instance, n);
 }
 
-int32_t CProcessGroup::SetNumOutputs(uint32_t a1, int32_t a2, int16_t a3)
+int32_t CProcessGroup::SetNumOutputs(uint32_t typeId, int32_t instance, int16_t n)
 {
-    return FindProcessType(a1)->SetNumOutputs(a2, a3);
+    return FindProcessType(typeId)->SetNumOutputs(instance, n);
 }
 
-int32_t CProcessGroup::Op35(uint32_t a1, int16_t* a2)
+int32_t CProcessGroup::Op35(uint32_t typeId, int16_t* out)
 {
-    return FindProcessType(a1)->Op32(a2);
+    return FindProcessType(typeId)->Op32(out);
 }
 
-int32_t CProcessGroup::IsInputConnected(uint32_t a1, int32_t a2, int32_t a3, uint8_t* a4)
+int32_t CProcessGroup::IsInputConnected(uint32_t typeId, int32_t instance, int32_t index, uint8_t* out)
 {
-    return FindProcessType(a1)->IsInputConnected(a2, a3, a4);
+    return FindProcessType(typeId)->IsInputConnected(instance, index, out);
 }
 
-int32_t CProcessGroup::IsOutputFree(uint32_t a1, int32_t a2, int32_t a3, uint8_t* a4)
+int32_t CProcessGroup::IsOutputFree(uint32_t typeId, int32_t instance, int32_t index, uint8_t* out)
 {
-    return FindProcessType(a1)->IsOutputFree(a2, a3, a4);
+    return FindProcessType(typeId)->IsOutputFree(instance, index, out);
 }
 
-int32_t CProcessGroup::IsOutputConnected(uint32_t a1, int32_t a2, int32_t a3, uint8_t* a4)
+int32_t CProcessGroup::IsOutputConnected(uint32_t typeId, int32_t instance, int32_t index, uint8_t* out)
 {
-    return FindProcessType(a1)->IsOutputConnected(a2, a3, a4);
+    return FindProcessType(typeId)->IsOutputConnected(instance, index, out);
 }
 
-int32_t CProcessGroup::ConnectInput(uint32_t a1, int32_t a2, int32_t a3, intptr_t a4)
+int32_t CProcessGroup::ConnectInput(uint32_t typeId, int32_t instance, int32_t index, intptr_t connection)
 {
-    return FindProcessType(a1)->ConnectInput(a2, a3, a4);
+    return FindProcessType(typeId)->ConnectInput(instance, index, connection);
 }
 
-int32_t CProcessGroup::ConnectOutput(uint32_t a1, int32_t a2, int32_t a3, intptr_t a4)
+int32_t CProcessGroup::ConnectOutput(uint32_t typeId, int32_t instance, int32_t index, intptr_t connection)
 {
-    return FindProcessType(a1)->ConnectOutput(a2, a3, a4);
+    return FindProcessType(typeId)->ConnectOutput(instance, index, connection);
 }
 
-int32_t CProcessGroup::DisconnectInput(uint32_t a1, int32_t a2, int32_t a3)
+int32_t CProcessGroup::DisconnectInput(uint32_t typeId, int32_t instance, int32_t index)
 {
-    return FindProcessType(a1)->DisconnectInput(a2, a3);
+    return FindProcessType(typeId)->DisconnectInput(instance, index);
 }
 
-int32_t CProcessGroup::DisconnectOutput(uint32_t a1, int32_t a2, int32_t a3)
+int32_t CProcessGroup::DisconnectOutput(uint32_t typeId, int32_t instance, int32_t index)
 {
-    return FindProcessType(a1)->DisconnectOutput(a2, a3);
+    return FindProcessType(typeId)->DisconnectOutput(instance, index);
 }
 
-int32_t CProcessGroup::GetNumControls(uint32_t a1, int32_t a2, int16_t* a3)
+int32_t CProcessGroup::GetNumControls(uint32_t typeId, int32_t instance, int16_t* count)
 {
-    return FindProcessType(a1)->GetNumControls(a2, a3);
+    return FindProcessType(typeId)->GetNumControls(instance, count);
 }
 
-int32_t CProcessGroup::GetBypassControlIndex(uint32_t a1, int32_t a2, int32_t* a3)
+int32_t CProcessGroup::GetBypassControlIndex(uint32_t typeId, int32_t instance, int32_t* out)
 {
-    return FindProcessType(a1)->GetBypassControlIndex(a2, a3);
+    return FindProcessType(typeId)->GetBypassControlIndex(instance, out);
 }
 
-int32_t CProcessGroup::IsControlAutomatable(uint32_t a1, int32_t a2, int32_t a3, int16_t* a4)
+int32_t CProcessGroup::IsControlAutomatable(uint32_t typeId, int32_t instance, int32_t index, int16_t* out)
 {
-    return FindProcessType(a1)->IsControlAutomatable(a2, a3, a4);
+    return FindProcessType(typeId)->IsControlAutomatable(instance, index, out);
 }
 
-int32_t CProcessGroup::GetControlStepCount(uint32_t a1, int32_t a2, int32_t a3, int32_t* a4)
+int32_t CProcessGroup::GetControlStepCount(uint32_t typeId, int32_t instance, int32_t index, int32_t* out)
 {
-    return FindProcessType(a1)->GetControlStepCount(a2, a3, a4);
+    return FindProcessType(typeId)->GetControlStepCount(instance, index, out);
 }
 
-int32_t CProcessGroup::GetControlName(uint32_t a1, int32_t a2, int32_t a3, char* a4)
+int32_t CProcessGroup::GetControlName(uint32_t typeId, int32_t instance, int32_t index, char* name)
 {
-    return FindProcessType(a1)->GetControlName(a2, a3, a4);
+    return FindProcessType(typeId)->GetControlName(instance, index, name);
 }
 
-int32_t CProcessGroup::GetControlNameWithLimit(int32_t a1, int32_t a2, int32_t a3, char* a4, int32_t a5, uint32_t a6, int16_t* a7)
+int32_t CProcessGroup::GetControlNameWithLimit(int32_t typeId, int32_t instance, int32_t index, char* name,
+                                               int32_t maxLength, uint32_t type, int16_t* out)
 {
-    return FindProcessType(a1)->GetControlNameWithLimit(a2, a3, a4, a5, a6, a7);
+    return FindProcessType(typeId)->GetControlNameWithLimit(instance, index, name, maxLength, type, out);
 }
 
-int32_t CProcessGroup::GetControlValue(uint32_t a1, int32_t a2, int32_t a3, int32_t* a4)
+int32_t CProcessGroup::GetControlValue(uint32_t typeId, int32_t instance, int32_t index, int32_t* value)
 {
-    return FindProcessType(a1)->GetControlValue(a2, a3, a4);
+    return FindProcessType(typeId)->GetControlValue(instance, index, value);
 }
 
-int32_t CProcessGroup::SetControlValue(uint32_t a1, int32_t a2, int32_t a3, int32_t a4)
+int32_t CProcessGroup::SetControlValue(uint32_t typeId, int32_t instance, int32_t index, int32_t value)
 {
-    return FindProcessType(a1)->SetControlValue(a2, a3, a4);
+    return FindProcessType(typeId)->SetControlValue(instance, index, value);
 }
 
-int32_t CProcessGroup::Op64(uint32_t a1, int32_t a2, int32_t a3, SFicAutoTimeRampData* a4)
+int32_t CProcessGroup::Op64(uint32_t typeId, int32_t instance, int32_t value, SFicAutoTimeRampData* ramp)
 {
-    return FindProcessType(a1)->Slot52(a2, a3, a4);
+    return FindProcessType(typeId)->Slot52(instance, value, ramp);
 }
 
-intptr_t CProcessGroup::Op65(uint32_t a1, int32_t a2, int32_t a3)
+intptr_t CProcessGroup::Op65(uint32_t typeId, int32_t instance, int32_t value)
 {
-    return FindProcessType(a1)->Slot53(a2, a3);
+    return FindProcessType(typeId)->Slot53(instance, value);
 }
 
-intptr_t CProcessGroup::Op66(uint32_t a1, int32_t a2, int32_t a3)
+intptr_t CProcessGroup::Op66(uint32_t typeId, int32_t instance, int32_t value)
 {
-    return FindProcessType(a1)->Slot54(a2, a3);
+    return FindProcessType(typeId)->Slot54(instance, value);
 }
 
-int32_t CProcessGroup::GetPageCount(uint32_t a1, int32_t a2, uint32_t a3, int16_t a4)
+int32_t CProcessGroup::GetPageCount(uint32_t typeId, int32_t instance, uint32_t tableType, int16_t controlsPerPage)
 {
-    return FindProcessType(a1)->GetPageCount(a2, a3, a4);
+    return FindProcessType(typeId)->GetPageCount(instance, tableType, controlsPerPage);
 }
 
-int32_t CProcessGroup::GetPageTableEntry(int32_t a1, int32_t a2, uint32_t a3, int16_t a4, int16_t a5, int16_t a6)
+int32_t CProcessGroup::GetPageTableEntry(int32_t typeId, int32_t instance, uint32_t tableType, int16_t controlsPerPage,
+                                         int16_t page, int16_t position)
 {
-    return FindProcessType(a1)->GetPageTableEntry(a2, a3, a4, a5, a6);
+    return FindProcessType(typeId)->GetPageTableEntry(instance, tableType, controlsPerPage, page, position);
 }
 
-int32_t CProcessGroup::HasPageLayout(uint32_t a1, int32_t a2, uint32_t a3, int16_t a4)
+int32_t CProcessGroup::HasPageLayout(uint32_t typeId, int32_t instance, uint32_t tableType, int16_t controlsPerPage)
 {
-    return FindProcessType(a1)->HasPageLayout(a2, a3, a4);
+    return FindProcessType(typeId)->HasPageLayout(instance, tableType, controlsPerPage);
 }
 
-int32_t CProcessGroup::Op70(uint32_t a1, int32_t a2, char* a3, int32_t* a4)
+int32_t CProcessGroup::Op70(uint32_t typeId, int32_t instance, char* text, int32_t* out)
 {
-    return FindProcessType(a1)->Op56(a2, a3, a4);
+    return FindProcessType(typeId)->Op56(instance, text, out);
 }
 
-int32_t CProcessGroup::Op71(uint32_t a1, int32_t a2, int32_t* a3)
+int32_t CProcessGroup::Op71(uint32_t typeId, int32_t instance, int32_t* out)
 {
-    return FindProcessType(a1)->Op57(a2, a3);
+    return FindProcessType(typeId)->Op57(instance, out);
 }
 
-int32_t CProcessGroup::SetBypass(uint32_t a1, int32_t a2, int32_t a3, uint8_t a4)
+int32_t CProcessGroup::SetBypass(uint32_t typeId, int32_t instance, int32_t value, uint8_t value2)
 {
-    return FindProcessType(a1)->SetBypass(a2, a3, a4);
+    return FindProcessType(typeId)->SetBypass(instance, value, value2);
 }
 
-int32_t CProcessGroup::IsBypassed(uint32_t a1, int32_t a2, int32_t a3, uint8_t* a4)
+int32_t CProcessGroup::IsBypassed(uint32_t typeId, int32_t instance, int32_t value, uint8_t* out)
 {
-    return FindProcessType(a1)->IsBypassed(a2, a3, a4);
+    return FindProcessType(typeId)->IsBypassed(instance, value, out);
 }
 
-int32_t CProcessGroup::Op75(uint32_t a1, int32_t a2, int32_t a3, uint8_t a4)
+int32_t CProcessGroup::Op75(uint32_t typeId, int32_t instance, int32_t value, uint8_t value2)
 {
-    return FindProcessType(a1)->Slot59(a2, a3, a4);
+    return FindProcessType(typeId)->Slot59(instance, value, value2);
 }
 
-int32_t CProcessGroup::Op76(uint32_t a1, int32_t a2, int32_t a3, uint8_t* a4)
+int32_t CProcessGroup::Op76(uint32_t typeId, int32_t instance, int32_t value, uint8_t* out)
 {
-    return FindProcessType(a1)->Slot60(a2, a3, a4);
+    return FindProcessType(typeId)->Slot60(instance, value, out);
 }
 
-int32_t CProcessGroup::Op77(uint32_t a1, int32_t a2, uint32_t a3, uint32_t a4, int32_t* a5)
+int32_t CProcessGroup::Op77(uint32_t typeId, int32_t instance, uint32_t value, uint32_t value2, int32_t* out)
 {
-    return FindProcessType(a1)->Op63(a2, a3, a4, a5);
+    return FindProcessType(typeId)->Op63(instance, value, value2, out);
 }
 
-int32_t CProcessGroup::Op78(uint32_t a1, int32_t a2, uint32_t* a3)
+int32_t CProcessGroup::Op78(uint32_t typeId, int32_t instance, uint32_t* out)
 {
-    return FindProcessType(a1)->GetGestalt21(a2, a3);
+    return FindProcessType(typeId)->GetGestalt21(instance, out);
 }
 
-int32_t CProcessGroup::QueryTypeFeature(uint32_t a1, int32_t a2, uint32_t a3, uint32_t* a4)
+int32_t CProcessGroup::QueryTypeFeature(uint32_t typeId, int32_t instance, uint32_t mask, uint32_t* out)
 {
-    return FindProcessType(a1)->QueryTypeFeature(a2, a3, a4);
+    return FindProcessType(typeId)->QueryTypeFeature(instance, mask, out);
 }
 
-int32_t CProcessGroup::GetNumMeters(uint32_t a1, int32_t a2, int32_t* a3)
+int32_t CProcessGroup::GetNumMeters(uint32_t typeId, int32_t instance, int32_t* out)
 {
-    return FindProcessType(a1)->GetNumMeters(a2, a3);
+    return FindProcessType(typeId)->GetNumMeters(instance, out);
 }
 
-int32_t CProcessGroup::GetMeterValue(uint32_t a1, int32_t a2, int32_t a3, int32_t* a4)
+int32_t CProcessGroup::GetMeterValue(uint32_t typeId, int32_t instance, int32_t index, int32_t* out)
 {
-    return FindProcessType(a1)->GetMeterValue(a2, a3, a4);
+    return FindProcessType(typeId)->GetMeterValue(instance, index, out);
 }
 
-int32_t CProcessGroup::Op82(uint32_t a1, int32_t a2, int32_t a3, char* a4)
+int32_t CProcessGroup::Op82(uint32_t typeId, int32_t instance, int32_t value, char* out)
 {
-    return FindProcessType(a1)->Slot64(a2, a3, a4);
+    return FindProcessType(typeId)->Slot64(instance, value, out);
 }
 
-int32_t CProcessGroup::GetMeterOrientation(uint32_t a1, int32_t a2, int32_t a3, int32_t* a4)
+int32_t CProcessGroup::GetMeterOrientation(uint32_t typeId, int32_t instance, int32_t index, int32_t* out)
 {
-    return FindProcessType(a1)->GetMeterOrientation(a2, a3, a4);
+    return FindProcessType(typeId)->GetMeterOrientation(instance, index, out);
 }
 
-int32_t CProcessGroup::GetNumMetersOfType(uint32_t a1, int32_t a2, int32_t a3, int32_t* a4)
+int32_t CProcessGroup::GetNumMetersOfType(uint32_t typeId, int32_t instance, int32_t type, int32_t* out)
 {
-    return FindProcessType(a1)->GetNumMetersOfType(a2, a3, a4);
+    return FindProcessType(typeId)->GetNumMetersOfType(instance, type, out);
 }
 
-int32_t CProcessGroup::GetMeterIndexOfType(uint32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t* a5)
+int32_t CProcessGroup::GetMeterIndexOfType(uint32_t typeId, int32_t instance, int32_t type, int32_t n, int32_t* out)
 {
-    return FindProcessType(a1)->GetMeterIndexOfType(a2, a3, a4, a5);
+    return FindProcessType(typeId)->GetMeterIndexOfType(instance, type, n, out);
 }
 
-int32_t CProcessGroup::GetClip(uint32_t a1, int32_t a2, uint8_t* a3)
+int32_t CProcessGroup::GetClip(uint32_t typeId, int32_t instance, uint8_t* out)
 {
-    return FindProcessType(a1)->GetClip(a2, a3);
+    return FindProcessType(typeId)->GetClip(instance, out);
 }
 
-int32_t CProcessGroup::ClearClips(uint32_t a1, int32_t a2)
+int32_t CProcessGroup::ClearClips(uint32_t typeId, int32_t instance)
 {
-    return FindProcessType(a1)->ClearClips(a2);
+    return FindProcessType(typeId)->ClearClips(instance);
 }
 
-int32_t CProcessGroup::Op88(uint32_t a1, int32_t a2, int32_t a3, int32_t a4, uint8_t a5)
+int32_t CProcessGroup::Op88(uint32_t typeId, int32_t instance, int32_t value, int32_t value2, uint8_t value3)
 {
-    return FindProcessType(a1)->Slot71(a2, a3, a4, a5);
+    return FindProcessType(typeId)->Slot71(instance, value, value2, value3);
 }
 
-int32_t CProcessGroup::Op89(uint32_t a1, int32_t a2, uint8_t* a3)
+int32_t CProcessGroup::Op89(uint32_t typeId, int32_t instance, uint8_t* out)
 {
-    return FindProcessType(a1)->Slot72(a2, a3);
+    return FindProcessType(typeId)->Slot72(instance, out);
 }
 
-int32_t CProcessGroup::Op90(uint32_t a1, int32_t a2, int32_t a3, void* a4, uint8_t* a5)
+int32_t CProcessGroup::Op90(uint32_t typeId, int32_t instance, int32_t value, void* data, uint8_t* out)
 {
-    return FindProcessType(a1)->Slot73(a2, a3, a4, a5);
+    return FindProcessType(typeId)->Slot73(instance, value, data, out);
 }
 
-int32_t CProcessGroup::Op91(uint32_t a1, int32_t a2)
+int32_t CProcessGroup::Op91(uint32_t typeId, int32_t instance)
 {
-    return FindProcessType(a1)->Slot74(a2);
+    return FindProcessType(typeId)->Slot74(instance);
 }
 
-int32_t CProcessGroup::Op92(uint32_t a1, int32_t a2, int32_t a3, int32_t a4)
+int32_t CProcessGroup::Op92(uint32_t typeId, int32_t instance, int32_t value, int32_t value2)
 {
-    return FindProcessType(a1)->Slot75(a2, a3, a4);
+    return FindProcessType(typeId)->Slot75(instance, value, value2);
 }
 
-int32_t CProcessGroup::GetNumChunks(uint32_t a1, int32_t a2, int32_t* a3)
+int32_t CProcessGroup::GetNumChunks(uint32_t typeId, int32_t instance, int32_t* out)
 {
-    return FindProcessType(a1)->GetNumChunks(a2, a3);
+    return FindProcessType(typeId)->GetNumChunks(instance, out);
 }
 
-int32_t CProcessGroup::GetChunkID(uint32_t a1, int32_t a2, int32_t a3, uint32_t* a4)
+int32_t CProcessGroup::GetChunkID(uint32_t typeId, int32_t instance, int32_t index, uint32_t* id)
 {
-    return FindProcessType(a1)->GetChunkID(a2, a3, a4);
+    return FindProcessType(typeId)->GetChunkID(instance, index, id);
 }
 
-int32_t CProcessGroup::GetChunkName(uint32_t a1, int32_t a2, uint32_t a3, uint8_t* a4)
+int32_t CProcessGroup::GetChunkName(uint32_t typeId, int32_t instance, uint32_t id, uint8_t* name)
 {
-    return FindProcessType(a1)->GetChunkName(a2, a3, a4);
+    return FindProcessType(typeId)->GetChunkName(instance, id, name);
 }
 
-int32_t CProcessGroup::GetChunkSize(uint32_t a1, int32_t a2, uint32_t a3, int32_t* a4)
+int32_t CProcessGroup::GetChunkSize(uint32_t typeId, int32_t instance, uint32_t id, int32_t* size)
 {
-    return FindProcessType(a1)->GetChunkSize(a2, a3, a4);
+    return FindProcessType(typeId)->GetChunkSize(instance, id, size);
 }
 
-int32_t CProcessGroup::GetChunk(uint32_t a1, int32_t a2, uint32_t a3, SFicPlugInChunk* a4)
+int32_t CProcessGroup::GetChunk(uint32_t typeId, int32_t instance, uint32_t id, SFicPlugInChunk* chunk)
 {
-    return FindProcessType(a1)->GetChunk(a2, a3, a4);
+    return FindProcessType(typeId)->GetChunk(instance, id, chunk);
 }
 
-int32_t CProcessGroup::SetChunk(uint32_t a1, int32_t a2, uint32_t a3, SFicPlugInChunk* a4)
+int32_t CProcessGroup::SetChunk(uint32_t typeId, int32_t instance, uint32_t id, SFicPlugInChunk* chunk)
 {
-    return FindProcessType(a1)->SetChunk(a2, a3, a4);
+    return FindProcessType(typeId)->SetChunk(instance, id, chunk);
 }
 
-int32_t CProcessGroup::CompareChunk(uint32_t a1, int32_t a2, SFicPlugInChunk* a3, uint8_t* a4)
+int32_t CProcessGroup::CompareChunk(uint32_t typeId, int32_t instance, SFicPlugInChunk* chunk, uint8_t* equal)
 {
-    return FindProcessType(a1)->CompareChunk(a2, a3, a4);
+    return FindProcessType(typeId)->CompareChunk(instance, chunk, equal);
 }
 
-int32_t CProcessGroup::Op100(uint32_t a1, int32_t a2, char* a3)
+int32_t CProcessGroup::Op100(uint32_t typeId, int32_t instance, char* text)
 {
-    return FindProcessType(a1)->Slot84(a2, a3);
+    return FindProcessType(typeId)->Slot84(instance, text);
 }
 
-int32_t CProcessGroup::Op101(uint32_t a1, int32_t a2, void* a3)
+int32_t CProcessGroup::Op101(uint32_t typeId, int32_t instance, void* data)
 {
-    return FindProcessType(a1)->Slot85(a2, a3);
+    return FindProcessType(typeId)->Slot85(instance, data);
 }
 
-int32_t CProcessGroup::GetChangeCount(uint32_t a1, int32_t a2, int32_t* a3)
+int32_t CProcessGroup::GetChangeCount(uint32_t typeId, int32_t instance, int32_t* out)
 {
-    return FindProcessType(a1)->GetChangeCount(a2, a3);
+    return FindProcessType(typeId)->GetChangeCount(instance, out);
 }
 
-int32_t CProcessGroup::Op106(uint32_t a1, int32_t a2, int32_t a3, uint8_t a4)
+int32_t CProcessGroup::Op106(uint32_t typeId, int32_t instance, int32_t value, uint8_t value2)
 {
-    return FindProcessType(a1)->Slot87(a2, a3, a4);
+    return FindProcessType(typeId)->Slot87(instance, value, value2);
 }
 
-int32_t CProcessGroup::GetShortValue(uint32_t a1, int32_t a2, int16_t* a3)
+int32_t CProcessGroup::GetShortValue(uint32_t typeId, int32_t instance, int16_t* out)
 {
-    return FindProcessType(a1)->GetShortValue(a2, a3);
+    return FindProcessType(typeId)->GetShortValue(instance, out);
 }
 
-int32_t CProcessGroup::GetShortValueAsLong(uint32_t a1, int32_t a2, int32_t* a3)
+int32_t CProcessGroup::GetShortValueAsLong(uint32_t typeId, int32_t instance, int32_t* out)
 {
-    return FindProcessType(a1)->GetShortValueAsLong(a2, a3);
+    return FindProcessType(typeId)->GetShortValueAsLong(instance, out);
 }
 
-int32_t CProcessGroup::Op114(uint32_t a1, int32_t* a2)
+int32_t CProcessGroup::Op114(uint32_t typeId, int32_t* out)
 {
-    return FindProcessType(a1)->GetTypeWord(a2);
+    return FindProcessType(typeId)->GetTypeWord(out);
 }
 
-int32_t CProcessGroup::GetDefaultStreamFormat(uint32_t a1, int32_t a2, int16_t a3, int16_t a4, char* a5)
+int32_t CProcessGroup::GetDefaultStreamFormat(uint32_t typeId, int32_t instance, int16_t value, int16_t value2,
+                                              char* format)
 {
-    return FindProcessType(a1)->GetDefaultStreamFormat(a2, a3, a4, a5);
+    return FindProcessType(typeId)->GetDefaultStreamFormat(instance, value, value2, format);
 }
 
-int32_t CProcessGroup::CheckStreamFormat(uint32_t a1, int32_t a2, int16_t a3, int16_t a4, char* a5)
+int32_t CProcessGroup::CheckStreamFormat(uint32_t typeId, int32_t instance, int16_t value, int16_t value2, char* format)
 {
-    return FindProcessType(a1)->CheckStreamFormat(a2, a3, a4, a5);
+    return FindProcessType(typeId)->CheckStreamFormat(instance, value, value2, format);
 }
 
-int32_t CProcessGroup::Op119(int32_t a1, int32_t a2, int16_t a3, int16_t a4, int16_t a5, int16_t* a6)
+int32_t CProcessGroup::Op119(int32_t typeId, int32_t instance, int16_t value, int16_t value2, int16_t value3,
+                             int16_t* out)
 {
-    return FindProcessType(a1)->Slot95(a2, a3, a4, a5, a6);
+    return FindProcessType(typeId)->Slot95(instance, value, value2, value3, out);
 }
 
-int32_t CProcessGroup::Op120(int32_t a1, int32_t a2, int16_t a3, int16_t a4, int16_t a5, int16_t a6, char* a7)
+int32_t CProcessGroup::Op120(int32_t typeId, int32_t instance, int16_t value, int16_t value2, int16_t value3,
+                             int16_t value4, char* text)
 {
-    return FindProcessType(a1)->Slot96(a2, a3, a4, a5, a6, a7);
+    return FindProcessType(typeId)->Slot96(instance, value, value2, value3, value4, text);
 }
 
-int32_t CProcessGroup::CopyOfflineConnectionWords(uint32_t a1, int32_t a2)
+int32_t CProcessGroup::CopyOfflineConnectionWords(uint32_t typeId, int32_t instance)
 {
-    return FindProcessType(a1)->CopyOfflineConnectionWords(a2);
+    return FindProcessType(typeId)->CopyOfflineConnectionWords(instance);
 }
 
-int32_t CProcessGroup::Op122(uint32_t a1, int32_t a2, int32_t a3, int32_t a4)
+int32_t CProcessGroup::Op122(uint32_t typeId, int32_t instance, int32_t value, int32_t value2)
 {
-    return FindProcessType(a1)->Slot98(a2, a3, a4);
+    return FindProcessType(typeId)->Slot98(instance, value, value2);
 }
 
-int32_t CProcessGroup::Op123(uint32_t a1, int32_t a2, int16_t a3, int32_t a4, int32_t* a5)
+int32_t CProcessGroup::Op123(uint32_t typeId, int32_t instance, int16_t value, int32_t value2, int32_t* out)
 {
-    return FindProcessType(a1)->Slot99(a2, a3, a4, a5);
+    return FindProcessType(typeId)->Slot99(instance, value, value2, out);
 }
 
-int32_t CProcessGroup::AddOfflineFrameCount(uint32_t a1, int32_t a2, int32_t* a3)
+int32_t CProcessGroup::AddOfflineFrameCount(uint32_t typeId, int32_t instance, int32_t* frames)
 {
-    return FindProcessType(a1)->AddOfflineFrameCount(a2, a3);
+    return FindProcessType(typeId)->AddOfflineFrameCount(instance, frames);
 }
 
-int32_t CProcessGroup::RenderBlock(uint32_t a1, int32_t a2, int32_t* a3)
+int32_t CProcessGroup::RenderBlock(uint32_t typeId, int32_t instance, int32_t* frames)
 {
-    return FindProcessType(a1)->RenderBlock(a2, a3);
+    return FindProcessType(typeId)->RenderBlock(instance, frames);
 }
 
-int32_t CProcessGroup::AddToControlValue(uint32_t a1, int32_t a2, int32_t a3, int32_t a4)
+int32_t CProcessGroup::AddToControlValue(uint32_t typeId, int32_t instance, int32_t index, int32_t delta)
 {
-    return FindProcessType(a1)->AddToControlValue(a2, a3, a4);
+    return FindProcessType(typeId)->AddToControlValue(instance, index, delta);
 }
 
-int32_t CProcessGroup::Op127(uint32_t a1, int32_t a2, int32_t a3, int32_t* a4)
+int32_t CProcessGroup::Op127(uint32_t typeId, int32_t instance, int32_t index, int32_t* out)
 {
-    return FindProcessType(a1)->Slot113(a2, a3, a4);
+    return FindProcessType(typeId)->Slot113(instance, index, out);
 }
 
-int32_t CProcessGroup::GetInstanceNameID(uint32_t a1, int32_t a2, void** a3)
+int32_t CProcessGroup::GetInstanceNameID(uint32_t typeId, int32_t instance, void** out)
 {
-    return FindProcessType(a1)->GetInstanceNameID(a2, a3);
+    return FindProcessType(typeId)->GetInstanceNameID(instance, out);
 }
 
-int32_t CProcessGroup::GetControlNameID(uint32_t a1, int32_t a2, int32_t a3, void** a4)
+int32_t CProcessGroup::GetControlNameID(uint32_t typeId, int32_t instance, int32_t index, void** out)
 {
-    return FindProcessType(a1)->GetControlNameID(a2, a3, a4);
+    return FindProcessType(typeId)->GetControlNameID(instance, index, out);
 }
 
-int32_t CProcessGroup::IsControlContinuous(uint32_t a1, int32_t a2, int32_t a3, int32_t* a4)
+int32_t CProcessGroup::IsControlContinuous(uint32_t typeId, int32_t instance, int32_t index, int32_t* out)
 {
-    return FindProcessType(a1)->IsControlContinuous(a2, a3, a4);
+    return FindProcessType(typeId)->IsControlContinuous(instance, index, out);
 }
 
-int32_t CProcessGroup::Op131(uint32_t a1, int32_t a2, int32_t a3, int32_t* a4)
+int32_t CProcessGroup::Op131(uint32_t typeId, int32_t instance, int32_t index, int32_t* out)
 {
-    return FindProcessType(a1)->Slot115(a2, a3, a4);
+    return FindProcessType(typeId)->Slot115(instance, index, out);
 }
 
-int32_t CProcessGroup::GetControlValueTextC(int32_t a1, int32_t a2, int32_t a3, int32_t a4, char* a5, int32_t a6)
+int32_t CProcessGroup::GetControlValueTextC(int32_t typeId, int32_t instance, int32_t index, int32_t value, char* text,
+                                            int32_t maxLength)
 {
-    return FindProcessType(a1)->GetControlValueTextC(a2, a3, a4, a5, a6);
+    return FindProcessType(typeId)->GetControlValueTextC(instance, index, value, text, maxLength);
 }
 
-int32_t CProcessGroup::GetControlHighlight(uint32_t a1, int32_t a2, int32_t a3, int16_t* a4, int16_t* a5)
+int32_t CProcessGroup::GetControlHighlight(uint32_t typeId, int32_t instance, int32_t index, int16_t* on,
+                                           int16_t* colour)
 {
-    return FindProcessType(a1)->GetControlHighlight(a2, a3, a4, a5);
+    return FindProcessType(typeId)->GetControlHighlight(instance, index, on, colour);
 }
 
-int32_t CProcessGroup::SetControlHighlight(uint32_t a1, int32_t a2, int32_t a3, int16_t a4, int16_t a5)
+int32_t CProcessGroup::SetControlHighlight(uint32_t typeId, int32_t instance, int32_t index, int16_t on, int16_t colour)
 {
-    return FindProcessType(a1)->SetControlHighlight(a2, a3, a4, a5);
+    return FindProcessType(typeId)->SetControlHighlight(instance, index, on, colour);
 }
 
-int32_t CProcessGroup::CommitControlValue(uint32_t a1, int32_t a2, int32_t a3, int32_t a4)
+int32_t CProcessGroup::CommitControlValue(uint32_t typeId, int32_t instance, int32_t index, int32_t value)
 {
-    return FindProcessType(a1)->CommitControlValue(a2, a3, a4);
+    return FindProcessType(typeId)->CommitControlValue(instance, index, value);
 }
 
-int32_t CProcessGroup::AddToControlValueDirect(uint32_t a1, int32_t a2, int32_t a3, int32_t a4)
+int32_t CProcessGroup::AddToControlValueDirect(uint32_t typeId, int32_t instance, int32_t index, int32_t delta)
 {
-    return FindProcessType(a1)->AddToControlValueDirect(a2, a3, a4);
+    return FindProcessType(typeId)->AddToControlValueDirect(instance, index, delta);
 }
 
-int32_t CProcessGroup::GetViewProperty(uint32_t a1, int32_t a2, Point a3, int32_t* a4)
+int32_t CProcessGroup::GetViewProperty(uint32_t typeId, int32_t instance, Point key, int32_t* out)
 {
-    return FindProcessType(a1)->GetViewProperty(a2, a3, a4);
+    return FindProcessType(typeId)->GetViewProperty(instance, key, out);
 }
 
-int32_t CProcessGroup::GetControlDefaultValue(uint32_t a1, int32_t a2, int32_t a3, int32_t* a4)
+int32_t CProcessGroup::GetControlDefaultValue(uint32_t typeId, int32_t instance, int32_t index, int32_t* value)
 {
-    return FindProcessType(a1)->GetControlDefaultValue(a2, a3, a4);
+    return FindProcessType(typeId)->GetControlDefaultValue(instance, index, value);
 }
 
-int32_t CProcessGroup::Op139(uint32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t* a6)
+int32_t CProcessGroup::Op139(uint32_t typeId, int32_t instance, int32_t value, int32_t value2, int32_t value3,
+                             int32_t* out)
 {
-    return FindProcessType(a1)->Slot51(a2, a3, a4, a5, a6);
+    return FindProcessType(typeId)->Slot51(instance, value, value2, value3, out);
 }
 
-int32_t CProcessGroup::Op140(uint32_t a1, int32_t a2, int32_t a3, int32_t a4, int16_t* a5)
+int32_t CProcessGroup::Op140(uint32_t typeId, int32_t instance, int32_t value, int32_t value2, int16_t* out)
 {
-    return FindProcessType(a1)->Op119(a2, a3, a4, a5);
+    return FindProcessType(typeId)->Op119(instance, value, value2, out);
 }
 
-int32_t CProcessGroup::Op144(uint32_t a1, int32_t a2, int32_t a3)
+int32_t CProcessGroup::Op144(uint32_t typeId, int32_t instance, int32_t value)
 {
-    return FindProcessType(a1)->Slot128(a2, a3);
+    return FindProcessType(typeId)->Slot128(instance, value);
 }
 
-int32_t CProcessGroup::SetHostRecord(uint32_t a1, int32_t a2, SFicPlugInSpec* a3)
+int32_t CProcessGroup::SetHostRecord(uint32_t typeId, int32_t instance, SFicPlugInSpec* in)
 {
-    return FindProcessType(a1)->SetHostRecord(a2, a3);
+    return FindProcessType(typeId)->SetHostRecord(instance, in);
 }
 
-int32_t CProcessGroup::GetHostRecord(uint32_t a1, int32_t a2, SFicPlugInSpec* a3)
+int32_t CProcessGroup::GetHostRecord(uint32_t typeId, int32_t instance, SFicPlugInSpec* out)
 {
-    return FindProcessType(a1)->GetHostRecord(a2, a3);
+    return FindProcessType(typeId)->GetHostRecord(instance, out);
 }
 
-int32_t CProcessGroup::Op152(uint32_t a1, int32_t a2, SFicPlugInSpec* a3, int32_t a4, int32_t* a5)
+int32_t CProcessGroup::Op152(uint32_t typeId, int32_t instance, SFicPlugInSpec* out, int32_t value, int32_t* out2)
 {
-    return FindProcessType(a1)->Slot132(a2, a3, a4, a5);
+    return FindProcessType(typeId)->Slot132(instance, out, value, out2);
 }
 
-int32_t CProcessGroup::Op153(uint32_t a1, int32_t a2, SFicPlugInSpec* a3, int32_t a4, int32_t* a5)
+int32_t CProcessGroup::Op153(uint32_t typeId, int32_t instance, SFicPlugInSpec* out, int32_t value, int32_t* out2)
 {
-    return FindProcessType(a1)->Slot133(a2, a3, a4, a5);
+    return FindProcessType(typeId)->Slot133(instance, out, value, out2);
 }
 
-int32_t CProcessGroup::Op154(uint32_t a1, int32_t a2, int32_t a3, uint8_t a4)
+int32_t CProcessGroup::Op154(uint32_t typeId, int32_t instance, int32_t value, uint8_t value2)
 {
-    return FindProcessType(a1)->Slot134(a2, a3, a4);
+    return FindProcessType(typeId)->Slot134(instance, value, value2);
 }
 
-int32_t CProcessGroup::Op155(uint32_t a1, int32_t a2, int32_t a3, int32_t a4)
+int32_t CProcessGroup::Op155(uint32_t typeId, int32_t instance, int32_t value, int32_t value2)
 {
-    return FindProcessType(a1)->Slot138(a2, a3, a4);
+    return FindProcessType(typeId)->Slot138(instance, value, value2);
 }
 
-int32_t CProcessGroup::Op156(uint32_t a1, int32_t a2, int32_t a3, int32_t* a4)
+int32_t CProcessGroup::Op156(uint32_t typeId, int32_t instance, int32_t value, int32_t* out)
 {
-    return FindProcessType(a1)->Slot139(a2, a3, a4);
+    return FindProcessType(typeId)->Slot139(instance, value, out);
 }
 
-int32_t CProcessGroup::Op157(uint32_t a1, int32_t a2, int32_t* a3)
+int32_t CProcessGroup::Op157(uint32_t typeId, int32_t instance, int32_t* out)
 {
-    return FindProcessType(a1)->Slot140(a2, a3);
+    return FindProcessType(typeId)->Slot140(instance, out);
 }
 
-int32_t CProcessGroup::Op158(uint32_t a1, int32_t a2, int32_t a3, int32_t a4)
+int32_t CProcessGroup::Op158(uint32_t typeId, int32_t instance, int32_t value, int32_t value2)
 {
-    return FindProcessType(a1)->Slot141(a2, a3, a4);
+    return FindProcessType(typeId)->Slot141(instance, value, value2);
 }
 
-int32_t CProcessGroup::Op159(uint32_t a1, int32_t a2, int32_t a3, int32_t* a4)
+int32_t CProcessGroup::Op159(uint32_t typeId, int32_t instance, int32_t value, int32_t* out)
 {
-    return FindProcessType(a1)->Slot142(a2, a3, a4);
+    return FindProcessType(typeId)->Slot142(instance, value, out);
 }
 
-int32_t CProcessGroup::Op160(uint32_t a1, int32_t a2, int32_t a3, uint8_t a4)
+int32_t CProcessGroup::Op160(uint32_t typeId, int32_t instance, int32_t value, uint8_t value2)
 {
-    return FindProcessType(a1)->Slot143(a2, a3, a4);
+    return FindProcessType(typeId)->Slot143(instance, value, value2);
 }
 
-int32_t CProcessGroup::GetAOSInfoCount(uint32_t a1, int32_t a2, int32_t* a3)
+int32_t CProcessGroup::GetAOSInfoCount(uint32_t typeId, int32_t instance, int32_t* out)
 {
-    return FindProcessType(a1)->GetAOSInfoCount(a2, a3);
+    return FindProcessType(typeId)->GetAOSInfoCount(instance, out);
 }
 
-int32_t CProcessGroup::GetAOSInfo(uint32_t a1, int32_t a2, int32_t a3, SFicPlugInStemInfo* a4)
+int32_t CProcessGroup::GetAOSInfo(uint32_t typeId, int32_t instance, int32_t index, SFicPlugInStemInfo* out)
 {
-    return FindProcessType(a1)->GetAOSInfo(a2, a3, a4);
+    return FindProcessType(typeId)->GetAOSInfo(instance, index, out);
 }
 
-int32_t CProcessGroup::Op163(uint32_t a1, int32_t a2, void* a3)
+int32_t CProcessGroup::Op163(uint32_t typeId, int32_t instance, void* data)
 {
-    return FindProcessType(a1)->Slot144(a2, a3);
+    return FindProcessType(typeId)->Slot144(instance, data);
 }
 
-int32_t CProcessGroup::Op164(uint32_t a1, int32_t a2, SFileList* a3, SFileList* a4)
+int32_t CProcessGroup::Op164(uint32_t typeId, int32_t instance, SFileList* out, SFileList* out2)
 {
-    return FindProcessType(a1)->Slot145(a2, a3, a4);
+    return FindProcessType(typeId)->Slot145(instance, out, out2);
 }
 
-int32_t CProcessGroup::Op165(uint32_t a1, int32_t a2, SFileList* a3, SFileList* a4, uint8_t a5)
+int32_t CProcessGroup::Op165(uint32_t typeId, int32_t instance, SFileList* out, SFileList* out2, uint8_t value)
 {
-    return FindProcessType(a1)->Slot146(a2, a3, a4, a5);
+    return FindProcessType(typeId)->Slot146(instance, out, out2, value);
 }
 
-int32_t CProcessGroup::Op166(uint32_t a1, int32_t a2)
+int32_t CProcessGroup::Op166(uint32_t typeId, int32_t instance)
 {
-    return FindProcessType(a1)->Slot147(a2);
+    return FindProcessType(typeId)->Slot147(instance);
 }
 
-int32_t CProcessGroup::GetAggregateUnknown(uint32_t a1, int32_t a2, IACFUnknown** a3)
+int32_t CProcessGroup::GetAggregateUnknown(uint32_t typeId, int32_t instance, IACFUnknown** out)
 {
-    return FindProcessType(a1)->GetAggregateUnknown(a2, a3);
+    return FindProcessType(typeId)->GetAggregateUnknown(instance, out);
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "HostSelector.h"
 #include "HostServices.h"
 #include "ObjectTracker.h"
 #include "hostlibs/HostRunLoop.h"
@@ -75,7 +76,7 @@ int32_t CProcessGroupInterface::Initialize()
 
 int32_t CProcessGroupInterface::IsValidSelector(int16_t a1)
 {
-    return ((a1 >= 0 && a1 <= 173) || (a1 >= -6 && a1 <= -1)) ? 1 : 0;
+    return ((a1 >= 0 && a1 <= static_cast<int16_t>(kHighestSelector)) || (a1 >= -6 && a1 <= -1)) ? 1 : 0;
 }
 
 

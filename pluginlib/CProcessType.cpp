@@ -39,6 +39,29 @@ bool EqualPascal(const uint8_t* a, const uint8_t* b)
     return a[0] == b[0] && std::memcmp(a + 1, b + 1, a[0]) == 0;
 }
 
+/** Runs a process operation on the process of an instance and answers its
+ *  answer, or `Missing` when the type has no such instance. Every
+ *  per-instance operation of a type is one of these. */
+template <auto Operation, auto Missing, typename... Args>
+auto ForwardToProcess(CProcess* process, Args... args)
+{
+    using Answer = decltype((process->*Operation)(args...));
+    if (process == nullptr)
+        return static_cast<Answer>(Missing);
+    return (process->*Operation)(args...);
+}
+
+/** The same for an operation whose answer the type does not pass on: 0 once
+ *  it ran. */
+template <auto Operation, typename... Args>
+int32_t RunOnProcess(CProcess* process, Args... args)
+{
+    if (process == nullptr)
+        return CProcessType::kNoProcess;
+    (process->*Operation)(args...);
+    return 0;
+}
+
 } // namespace
 
 CProcessType::CProcessType()
@@ -379,864 +402,547 @@ int16_t CProcessType::GetTypeOutputChannels()
     return count;
 }
 
-int32_t CProcessType::Draw(int32_t a1, Rect* a2)
+int32_t CProcessType::Draw(int32_t instance, Rect* rect)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->Draw(a2);
+    return ForwardToProcess<&CProcess::Draw, kNoProcess>(FindProcess(instance), rect);
 }
 
-int32_t CProcessType::MouseDown(int32_t a1, EventRecord* a2)
+int32_t CProcessType::MouseDown(int32_t instance, EventRecord* event)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->MouseDown(a2);
+    return ForwardToProcess<&CProcess::MouseDown, kNoProcess>(FindProcess(instance), event);
 }
 
-int32_t CProcessType::KeyDown(int32_t a1, EventRecord* a2, uint8_t* a3)
+int32_t CProcessType::KeyDown(int32_t instance, EventRecord* event, uint8_t* handled)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->KeyDown(a2, a3);
+    return ForwardToProcess<&CProcess::KeyDown, kNoProcess>(FindProcess(instance), event, handled);
 }
 
-int32_t CProcessType::DoIdle(int32_t a1, EventRecord* a2)
+int32_t CProcessType::DoIdle(int32_t instance, EventRecord* event)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    process->DoIdle(a2);
-    return 0;
+    return RunOnProcess<&CProcess::DoIdle>(FindProcess(instance), event);
 }
 
-int32_t CProcessType::ActivateView(int32_t a1)
+int32_t CProcessType::ActivateView(int32_t instance)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->ActivateView();
+    return ForwardToProcess<&CProcess::ActivateView, kNoProcess>(FindProcess(instance));
 }
 
-int32_t CProcessType::DeactivateView(int32_t a1)
+int32_t CProcessType::DeactivateView(int32_t instance)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->DeactivateView();
+    return ForwardToProcess<&CProcess::DeactivateView, kNoProcess>(FindProcess(instance));
 }
 
-int32_t CProcessType::SetBypass(int32_t a1, int32_t a2, uint8_t a3)
+int32_t CProcessType::SetBypass(int32_t instance, int32_t value, uint8_t value2)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->SetBypass(a2, a3);
+    return ForwardToProcess<&CProcess::SetBypass, kNoProcess>(FindProcess(instance), value, value2);
 }
 
-int32_t CProcessType::Slot148(int32_t a1)
+int32_t CProcessType::Slot148(int32_t instance)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->Slot148();
+    return ForwardToProcess<&CProcess::Slot148, kNoProcess>(FindProcess(instance));
 }
 
-int32_t CProcessType::SetNumInputs(int32_t a1, int16_t a2)
+int32_t CProcessType::SetNumInputs(int32_t instance, int16_t n)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->SetNumInputs(a2);
+    return ForwardToProcess<&CProcess::SetNumInputs, kNoProcess>(FindProcess(instance), n);
 }
 
-int32_t CProcessType::SetNumOutputs(int32_t a1, int16_t a2)
+int32_t CProcessType::SetNumOutputs(int32_t instance, int16_t n)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->SetNumOutputs(a2);
+    return ForwardToProcess<&CProcess::SetNumOutputs, kNoProcess>(FindProcess(instance), n);
 }
 
-int32_t CProcessType::IsInputConnected(int32_t a1, int32_t a2, uint8_t* a3)
+int32_t CProcessType::IsInputConnected(int32_t instance, int32_t index, uint8_t* out)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->IsInputConnected(a2, a3);
+    return ForwardToProcess<&CProcess::IsInputConnected, kNoProcess>(FindProcess(instance), index, out);
 }
 
-int32_t CProcessType::IsOutputFree(int32_t a1, int32_t a2, uint8_t* a3)
+int32_t CProcessType::IsOutputFree(int32_t instance, int32_t index, uint8_t* out)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->IsOutputFree(a2, a3);
+    return ForwardToProcess<&CProcess::IsOutputFree, kNoProcess>(FindProcess(instance), index, out);
 }
 
-int32_t CProcessType::IsOutputConnected(int32_t a1, int32_t a2, uint8_t* a3)
+int32_t CProcessType::IsOutputConnected(int32_t instance, int32_t index, uint8_t* out)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->IsOutputConnected(a2, a3);
+    return ForwardToProcess<&CProcess::IsOutputConnected, kNoProcess>(FindProcess(instance), index, out);
 }
 
-int32_t CProcessType::ConnectInput(int32_t a1, int32_t a2, intptr_t a3)
+int32_t CProcessType::ConnectInput(int32_t instance, int32_t index, intptr_t connection)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->ConnectInput(a2, a3);
+    return ForwardToProcess<&CProcess::ConnectInput, kNoProcess>(FindProcess(instance), index, connection);
 }
 
-int32_t CProcessType::ConnectOutput(int32_t a1, int32_t a2, intptr_t a3)
+int32_t CProcessType::ConnectOutput(int32_t instance, int32_t index, intptr_t connection)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->ConnectOutput(a2, a3);
+    return ForwardToProcess<&CProcess::ConnectOutput, kNoProcess>(FindProcess(instance), index, connection);
 }
 
-int32_t CProcessType::DisconnectInput(int32_t a1, int32_t a2)
+int32_t CProcessType::DisconnectInput(int32_t instance, int32_t index)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->DisconnectInput(a2);
+    return ForwardToProcess<&CProcess::DisconnectInput, kNoProcess>(FindProcess(instance), index);
 }
 
-int32_t CProcessType::DisconnectOutput(int32_t a1, int32_t a2)
+int32_t CProcessType::DisconnectOutput(int32_t instance, int32_t index)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->DisconnectOutput(a2);
+    return ForwardToProcess<&CProcess::DisconnectOutput, kNoProcess>(FindProcess(instance), index);
 }
 
-int32_t CProcessType::GetNumControls(int32_t a1, int16_t* a2)
+int32_t CProcessType::GetNumControls(int32_t instance, int16_t* count)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->GetNumControls(a2);
+    return ForwardToProcess<&CProcess::GetNumControls, kNoProcess>(FindProcess(instance), count);
 }
 
-int32_t CProcessType::GetBypassControlIndex(int32_t a1, int32_t* a2)
+int32_t CProcessType::GetBypassControlIndex(int32_t instance, int32_t* out)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->GetBypassControlIndex(a2);
+    return ForwardToProcess<&CProcess::GetBypassControlIndex, kNoProcess>(FindProcess(instance), out);
 }
 
-int32_t CProcessType::IsControlAutomatable(int32_t a1, int32_t a2, int16_t* a3)
+int32_t CProcessType::IsControlAutomatable(int32_t instance, int32_t index, int16_t* out)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->IsControlAutomatable(a2, a3);
+    return ForwardToProcess<&CProcess::IsControlAutomatable, kNoProcess>(FindProcess(instance), index, out);
 }
 
-int32_t CProcessType::GetControlStepCount(int32_t a1, int32_t a2, int32_t* a3)
+int32_t CProcessType::GetControlStepCount(int32_t instance, int32_t index, int32_t* out)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->GetControlStepCount(a2, a3);
+    return ForwardToProcess<&CProcess::GetControlStepCount, kNoProcess>(FindProcess(instance), index, out);
 }
 
-int32_t CProcessType::GetControlName(int32_t a1, int32_t a2, char* a3)
+int32_t CProcessType::GetControlName(int32_t instance, int32_t index, char* name)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->GetControlName(a2, a3);
+    return ForwardToProcess<&CProcess::GetControlName, kNoProcess>(FindProcess(instance), index, name);
 }
 
-int32_t CProcessType::GetControlNameWithLimit(int32_t a1, int32_t a2, char* a3, int32_t a4, uint32_t a5, int16_t* a6)
+int32_t CProcessType::GetControlNameWithLimit(int32_t instance, int32_t index, char* name, int32_t maxLength,
+                                              uint32_t type, int16_t* out)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->GetControlNameWithLimit(a2, a3, a4, a5, a6);
+    return ForwardToProcess<&CProcess::GetControlNameWithLimit, kNoProcess>(FindProcess(instance), index, name,
+                                                                            maxLength, type, out);
 }
 
-int32_t CProcessType::GetControlValue(int32_t a1, int32_t a2, int32_t* a3)
+int32_t CProcessType::GetControlValue(int32_t instance, int32_t index, int32_t* value)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->GetControlValue(a2, a3);
+    return ForwardToProcess<&CProcess::GetControlValue, kNoProcess>(FindProcess(instance), index, value);
 }
 
-int32_t CProcessType::SetControlValue(int32_t a1, int32_t a2, int32_t a3)
+int32_t CProcessType::SetControlValue(int32_t instance, int32_t index, int32_t value)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->SetControlValue(a2, a3);
+    return ForwardToProcess<&CProcess::SetControlValue, kNoProcess>(FindProcess(instance), index, value);
 }
 
-int32_t CProcessType::Slot52(int32_t a1, int32_t a2, SFicAutoTimeRampData* a3)
+int32_t CProcessType::Slot52(int32_t instance, int32_t value, SFicAutoTimeRampData* ramp)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->Slot52(a2, a3);
+    return ForwardToProcess<&CProcess::Slot52, kNoProcess>(FindProcess(instance), value, ramp);
 }
 
-intptr_t CProcessType::Slot53(int32_t a1, int32_t a2)
+intptr_t CProcessType::Slot53(int32_t instance, int32_t value)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return 0;
-    return process->Slot53(a2);
+    return ForwardToProcess<&CProcess::Slot53, 0>(FindProcess(instance), value);
 }
 
-intptr_t CProcessType::Slot54(int32_t a1, int32_t a2)
+intptr_t CProcessType::Slot54(int32_t instance, int32_t value)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return 0;
-    return process->Slot54(a2);
+    return ForwardToProcess<&CProcess::Slot54, 0>(FindProcess(instance), value);
 }
 
-int32_t CProcessType::GetPageCount(int32_t a1, uint32_t a2, int16_t a3)
+int32_t CProcessType::GetPageCount(int32_t instance, uint32_t tableType, int16_t controlsPerPage)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return 0;
-    return process->GetPageCount(a2, a3);
+    return ForwardToProcess<&CProcess::GetPageCount, 0>(FindProcess(instance), tableType, controlsPerPage);
 }
 
-int32_t CProcessType::GetPageTableEntry(int32_t a1, uint32_t a2, int16_t a3, int16_t a4, int16_t a5)
+int32_t CProcessType::GetPageTableEntry(int32_t instance, uint32_t tableType, int16_t controlsPerPage, int16_t page,
+                                        int16_t position)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return 0;
-    return process->GetPageTableEntry(a2, a3, a4, a5);
+    return ForwardToProcess<&CProcess::GetPageTableEntry, 0>(FindProcess(instance), tableType, controlsPerPage, page,
+                                                             position);
 }
 
-int32_t CProcessType::HasPageLayout(int32_t a1, uint32_t a2, int16_t a3)
+int32_t CProcessType::HasPageLayout(int32_t instance, uint32_t tableType, int16_t controlsPerPage)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return 0;
-    return process->HasPageLayout(a2, a3);
+    return ForwardToProcess<&CProcess::HasPageLayout, 0>(FindProcess(instance), tableType, controlsPerPage);
 }
 
-int32_t CProcessType::IsBypassed(int32_t a1, int32_t a2, uint8_t* a3)
+int32_t CProcessType::IsBypassed(int32_t instance, int32_t value, uint8_t* out)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->IsBypassed(a2, a3);
+    return ForwardToProcess<&CProcess::IsBypassed, kNoProcess>(FindProcess(instance), value, out);
 }
 
-int32_t CProcessType::Slot59(int32_t a1, int32_t a2, uint8_t a3)
+int32_t CProcessType::Slot59(int32_t instance, int32_t value, uint8_t value2)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->Slot59(a2, a3);
+    return ForwardToProcess<&CProcess::Slot59, kNoProcess>(FindProcess(instance), value, value2);
 }
 
-int32_t CProcessType::Slot60(int32_t a1, int32_t a2, uint8_t* a3)
+int32_t CProcessType::Slot60(int32_t instance, int32_t value, uint8_t* out)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->Slot60(a2, a3);
+    return ForwardToProcess<&CProcess::Slot60, kNoProcess>(FindProcess(instance), value, out);
 }
 
-int32_t CProcessType::QueryTypeFeature(int32_t a1, uint32_t a2, uint32_t* a3)
+int32_t CProcessType::QueryTypeFeature(int32_t instance, uint32_t mask, uint32_t* out)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->QueryTypeFeature(a2, a3);
+    return ForwardToProcess<&CProcess::QueryTypeFeature, kNoProcess>(FindProcess(instance), mask, out);
 }
 
-int32_t CProcessType::GetNumMeters(int32_t a1, int32_t* a2)
+int32_t CProcessType::GetNumMeters(int32_t instance, int32_t* out)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->GetNumMeters(a2);
+    return ForwardToProcess<&CProcess::GetNumMeters, kNoProcess>(FindProcess(instance), out);
 }
 
-int32_t CProcessType::GetMeterValue(int32_t a1, int32_t a2, int32_t* a3)
+int32_t CProcessType::GetMeterValue(int32_t instance, int32_t index, int32_t* out)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->GetMeterValue(a2, a3);
+    return ForwardToProcess<&CProcess::GetMeterValue, kNoProcess>(FindProcess(instance), index, out);
 }
 
-int32_t CProcessType::Slot64(int32_t a1, int32_t a2, char* a3)
+int32_t CProcessType::Slot64(int32_t instance, int32_t value, char* out)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->Slot64(a2, a3);
+    return ForwardToProcess<&CProcess::Slot64, kNoProcess>(FindProcess(instance), value, out);
 }
 
-int32_t CProcessType::GetMeterOrientation(int32_t a1, int32_t a2, int32_t* a3)
+int32_t CProcessType::GetMeterOrientation(int32_t instance, int32_t index, int32_t* out)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->GetMeterOrientation(a2, a3);
+    return ForwardToProcess<&CProcess::GetMeterOrientation, kNoProcess>(FindProcess(instance), index, out);
 }
 
-int32_t CProcessType::GetNumMetersOfType(int32_t a1, int32_t a2, int32_t* a3)
+int32_t CProcessType::GetNumMetersOfType(int32_t instance, int32_t type, int32_t* out)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->GetNumMetersOfType(a2, a3);
+    return ForwardToProcess<&CProcess::GetNumMetersOfType, kNoProcess>(FindProcess(instance), type, out);
 }
 
-int32_t CProcessType::GetMeterIndexOfType(int32_t a1, int32_t a2, int32_t a3, int32_t* a4)
+int32_t CProcessType::GetMeterIndexOfType(int32_t instance, int32_t type, int32_t n, int32_t* out)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->GetMeterIndexOfType(a2, a3, a4);
+    return ForwardToProcess<&CProcess::GetMeterIndexOfType, kNoProcess>(FindProcess(instance), type, n, out);
 }
 
-int32_t CProcessType::GetClip(int32_t a1, uint8_t* a2)
+int32_t CProcessType::GetClip(int32_t instance, uint8_t* out)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->GetClip(a2);
+    return ForwardToProcess<&CProcess::GetClip, kNoProcess>(FindProcess(instance), out);
 }
 
-int32_t CProcessType::ClearClips(int32_t a1)
+int32_t CProcessType::ClearClips(int32_t instance)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->ClearClips();
+    return ForwardToProcess<&CProcess::ClearClips, kNoProcess>(FindProcess(instance));
 }
 
-int32_t CProcessType::Slot71(int32_t a1, int32_t a2, int32_t a3, uint8_t a4)
+int32_t CProcessType::Slot71(int32_t instance, int32_t value, int32_t value2, uint8_t value3)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->Slot71(a2, a3, a4);
+    return ForwardToProcess<&CProcess::Slot71, kNoProcess>(FindProcess(instance), value, value2, value3);
 }
 
-int32_t CProcessType::Slot72(int32_t a1, uint8_t* a2)
+int32_t CProcessType::Slot72(int32_t instance, uint8_t* out)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->Slot72(a2);
+    return ForwardToProcess<&CProcess::Slot72, kNoProcess>(FindProcess(instance), out);
 }
 
-int32_t CProcessType::Slot73(int32_t a1, int32_t a2, void* a3, uint8_t* a4)
+int32_t CProcessType::Slot73(int32_t instance, int32_t value, void* data, uint8_t* out)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->Slot73(a2, a3, a4);
+    return ForwardToProcess<&CProcess::Slot73, kNoProcess>(FindProcess(instance), value, data, out);
 }
 
-int32_t CProcessType::Slot74(int32_t a1)
+int32_t CProcessType::Slot74(int32_t instance)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->Slot74();
+    return ForwardToProcess<&CProcess::Slot74, kNoProcess>(FindProcess(instance));
 }
 
-int32_t CProcessType::Slot75(int32_t a1, int32_t a2, int32_t a3)
+int32_t CProcessType::Slot75(int32_t instance, int32_t value, int32_t value2)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->Slot75(a2, a3);
+    return ForwardToProcess<&CProcess::Slot75, kNoProcess>(FindProcess(instance), value, value2);
 }
 
-int32_t CProcessType::GetNumChunks(int32_t a1, int32_t* a2)
+int32_t CProcessType::GetNumChunks(int32_t instance, int32_t* out)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->GetNumChunks(a2);
+    return ForwardToProcess<&CProcess::GetNumChunks, kNoProcess>(FindProcess(instance), out);
 }
 
-int32_t CProcessType::GetChunkID(int32_t a1, int32_t a2, uint32_t* a3)
+int32_t CProcessType::GetChunkID(int32_t instance, int32_t index, uint32_t* id)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->GetChunkID(a2, a3);
+    return ForwardToProcess<&CProcess::GetChunkID, kNoProcess>(FindProcess(instance), index, id);
 }
 
-int32_t CProcessType::GetChunkName(int32_t a1, uint32_t a2, uint8_t* a3)
+int32_t CProcessType::GetChunkName(int32_t instance, uint32_t id, uint8_t* name)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->GetChunkName(a2, a3);
+    return ForwardToProcess<&CProcess::GetChunkName, kNoProcess>(FindProcess(instance), id, name);
 }
 
-int32_t CProcessType::GetChunkSize(int32_t a1, uint32_t a2, int32_t* a3)
+int32_t CProcessType::GetChunkSize(int32_t instance, uint32_t id, int32_t* size)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->GetChunkSize(a2, a3);
+    return ForwardToProcess<&CProcess::GetChunkSize, kNoProcess>(FindProcess(instance), id, size);
 }
 
-int32_t CProcessType::GetChunk(int32_t a1, uint32_t a2, SFicPlugInChunk* a3)
+int32_t CProcessType::GetChunk(int32_t instance, uint32_t id, SFicPlugInChunk* chunk)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->GetChunk(a2, a3);
+    return ForwardToProcess<&CProcess::GetChunk, kNoProcess>(FindProcess(instance), id, chunk);
 }
 
-int32_t CProcessType::SetChunk(int32_t a1, uint32_t a2, SFicPlugInChunk* a3)
+int32_t CProcessType::SetChunk(int32_t instance, uint32_t id, SFicPlugInChunk* chunk)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->SetChunk(a2, a3);
+    return ForwardToProcess<&CProcess::SetChunk, kNoProcess>(FindProcess(instance), id, chunk);
 }
 
-int32_t CProcessType::CompareChunk(int32_t a1, SFicPlugInChunk* a2, uint8_t* a3)
+int32_t CProcessType::CompareChunk(int32_t instance, SFicPlugInChunk* chunk, uint8_t* equal)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->CompareChunk(a2, a3);
+    return ForwardToProcess<&CProcess::CompareChunk, kNoProcess>(FindProcess(instance), chunk, equal);
 }
 
-int32_t CProcessType::Slot84(int32_t a1, char* a2)
+int32_t CProcessType::Slot84(int32_t instance, char* text)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->Slot84(a2);
+    return ForwardToProcess<&CProcess::Slot84, kNoProcess>(FindProcess(instance), text);
 }
 
-int32_t CProcessType::Slot85(int32_t a1, void* a2)
+int32_t CProcessType::Slot85(int32_t instance, void* data)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->Slot85(a2);
+    return ForwardToProcess<&CProcess::Slot85, kNoProcess>(FindProcess(instance), data);
 }
 
-int32_t CProcessType::GetChangeCount(int32_t a1, int32_t* a2)
+int32_t CProcessType::GetChangeCount(int32_t instance, int32_t* out)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->GetChangeCount(a2);
+    return ForwardToProcess<&CProcess::GetChangeCount, kNoProcess>(FindProcess(instance), out);
 }
 
-int32_t CProcessType::Slot87(int32_t a1, int32_t a2, uint8_t a3)
+int32_t CProcessType::Slot87(int32_t instance, int32_t value, uint8_t value2)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->Slot87(a2, a3);
+    return ForwardToProcess<&CProcess::Slot87, kNoProcess>(FindProcess(instance), value, value2);
 }
 
-int32_t CProcessType::GetShortValue(int32_t a1, int16_t* a2)
+int32_t CProcessType::GetShortValue(int32_t instance, int16_t* out)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->GetShortValue(a2);
+    return ForwardToProcess<&CProcess::GetShortValue, kNoProcess>(FindProcess(instance), out);
 }
 
-int32_t CProcessType::GetShortValueAsLong(int32_t a1, int32_t* a2)
+int32_t CProcessType::GetShortValueAsLong(int32_t instance, int32_t* out)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->GetShortValueAsLong(a2);
+    return ForwardToProcess<&CProcess::GetShortValueAsLong, kNoProcess>(FindProcess(instance), out);
 }
 
-int32_t CProcessType::GetDefaultStreamFormat(int32_t a1, int16_t a2, int16_t a3, char* a4)
+int32_t CProcessType::GetDefaultStreamFormat(int32_t instance, int16_t value, int16_t value2, char* format)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->GetDefaultStreamFormat(a2, a3, a4);
+    return ForwardToProcess<&CProcess::GetDefaultStreamFormat, kNoProcess>(FindProcess(instance), value, value2,
+                                                                           format);
 }
 
-int32_t CProcessType::CheckStreamFormat(int32_t a1, int16_t a2, int16_t a3, char* a4)
+int32_t CProcessType::CheckStreamFormat(int32_t instance, int16_t value, int16_t value2, char* format)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->CheckStreamFormat(a2, a3, a4);
+    return ForwardToProcess<&CProcess::CheckStreamFormat, kNoProcess>(FindProcess(instance), value, value2, format);
 }
 
-int32_t CProcessType::Slot95(int32_t a1, int16_t a2, int16_t a3, int16_t a4, int16_t* a5)
+int32_t CProcessType::Slot95(int32_t instance, int16_t value, int16_t value2, int16_t value3, int16_t* out)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->Slot95(a2, a3, a4, a5);
+    return ForwardToProcess<&CProcess::Slot95, kNoProcess>(FindProcess(instance), value, value2, value3, out);
 }
 
-int32_t CProcessType::Slot96(int32_t a1, int16_t a2, int16_t a3, int16_t a4, int16_t a5, char* a6)
+int32_t CProcessType::Slot96(int32_t instance, int16_t value, int16_t value2, int16_t value3, int16_t value4,
+                             char* text)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->Slot96(a2, a3, a4, a5, a6);
+    return ForwardToProcess<&CProcess::Slot96, kNoProcess>(FindProcess(instance), value, value2, value3, value4, text);
 }
 
-int32_t CProcessType::CopyOfflineConnectionWords(int32_t a1)
+int32_t CProcessType::CopyOfflineConnectionWords(int32_t instance)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->CopyOfflineConnectionWords();
+    return ForwardToProcess<&CProcess::CopyOfflineConnectionWords, kNoProcess>(FindProcess(instance));
 }
 
-int32_t CProcessType::Slot98(int32_t a1, int32_t a2, int32_t a3)
+int32_t CProcessType::Slot98(int32_t instance, int32_t value, int32_t value2)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->Slot98(a2, a3);
+    return ForwardToProcess<&CProcess::Slot98, kNoProcess>(FindProcess(instance), value, value2);
 }
 
-int32_t CProcessType::Slot99(int32_t a1, int16_t a2, int32_t a3, int32_t* a4)
+int32_t CProcessType::Slot99(int32_t instance, int16_t value, int32_t value2, int32_t* out)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->Slot99(a2, a3, a4);
+    return ForwardToProcess<&CProcess::Slot99, kNoProcess>(FindProcess(instance), value, value2, out);
 }
 
-int32_t CProcessType::AddOfflineFrameCount(int32_t a1, int32_t* a2)
+int32_t CProcessType::AddOfflineFrameCount(int32_t instance, int32_t* frames)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->AddOfflineFrameCount(a2);
+    return ForwardToProcess<&CProcess::AddOfflineFrameCount, kNoProcess>(FindProcess(instance), frames);
 }
 
-int32_t CProcessType::RenderBlock(int32_t a1, int32_t* a2)
+int32_t CProcessType::RenderBlock(int32_t instance, int32_t* frames)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->RenderBlock(a2);
+    return ForwardToProcess<&CProcess::RenderBlock, kNoProcess>(FindProcess(instance), frames);
 }
 
-int32_t CProcessType::AddToControlValue(int32_t a1, int32_t a2, int32_t a3)
+int32_t CProcessType::AddToControlValue(int32_t instance, int32_t index, int32_t delta)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->AddToControlValue(a2, a3);
+    return ForwardToProcess<&CProcess::AddToControlValue, kNoProcess>(FindProcess(instance), index, delta);
 }
 
-int32_t CProcessType::Slot113(int32_t a1, int32_t a2, int32_t* a3)
+int32_t CProcessType::Slot113(int32_t instance, int32_t index, int32_t* out)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->Slot113(a2, a3);
+    return ForwardToProcess<&CProcess::Slot113, kNoProcess>(FindProcess(instance), index, out);
 }
 
-int32_t CProcessType::GetInstanceNameID(int32_t a1, void** a2)
+int32_t CProcessType::GetInstanceNameID(int32_t instance, void** out)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->GetInstanceNameID(a2);
+    return ForwardToProcess<&CProcess::GetInstanceNameID, kNoProcess>(FindProcess(instance), out);
 }
 
-int32_t CProcessType::GetControlNameID(int32_t a1, int32_t a2, void** a3)
+int32_t CProcessType::GetControlNameID(int32_t instance, int32_t index, void** out)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->GetControlNameID(a2, a3);
+    return ForwardToProcess<&CProcess::GetControlNameID, kNoProcess>(FindProcess(instance), index, out);
 }
 
-int32_t CProcessType::IsControlContinuous(int32_t a1, int32_t a2, int32_t* a3)
+int32_t CProcessType::IsControlContinuous(int32_t instance, int32_t index, int32_t* out)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->IsControlContinuous(a2, a3);
+    return ForwardToProcess<&CProcess::IsControlContinuous, kNoProcess>(FindProcess(instance), index, out);
 }
 
-int32_t CProcessType::Slot115(int32_t a1, int32_t a2, int32_t* a3)
+int32_t CProcessType::Slot115(int32_t instance, int32_t index, int32_t* out)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->Slot115(a2, a3);
+    return ForwardToProcess<&CProcess::Slot115, kNoProcess>(FindProcess(instance), index, out);
 }
 
-int32_t CProcessType::GetControlValueTextC(int32_t a1, int32_t a2, int32_t a3, char* a4, int32_t a5)
+int32_t CProcessType::GetControlValueTextC(int32_t instance, int32_t index, int32_t value, char* text,
+                                           int32_t maxLength)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->GetControlValueTextC(a2, a3, a4, a5);
+    return ForwardToProcess<&CProcess::GetControlValueTextC, kNoProcess>(FindProcess(instance), index, value, text,
+                                                                         maxLength);
 }
 
-int32_t CProcessType::GetControlHighlight(int32_t a1, int32_t a2, int16_t* a3, int16_t* a4)
+int32_t CProcessType::GetControlHighlight(int32_t instance, int32_t index, int16_t* on, int16_t* colour)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->GetControlHighlight(a2, a3, a4);
+    return ForwardToProcess<&CProcess::GetControlHighlight, kNoProcess>(FindProcess(instance), index, on, colour);
 }
 
-int32_t CProcessType::SetControlHighlight(int32_t a1, int32_t a2, int16_t a3, int16_t a4)
+int32_t CProcessType::SetControlHighlight(int32_t instance, int32_t index, int16_t on, int16_t colour)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->SetControlHighlight(a2, a3, a4);
+    return ForwardToProcess<&CProcess::SetControlHighlight, kNoProcess>(FindProcess(instance), index, on, colour);
 }
 
-int32_t CProcessType::CommitControlValue(int32_t a1, int32_t a2, int32_t a3)
+int32_t CProcessType::CommitControlValue(int32_t instance, int32_t index, int32_t value)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->CommitControlValue(a2, a3);
+    return ForwardToProcess<&CProcess::CommitControlValue, kNoProcess>(FindProcess(instance), index, value);
 }
 
-int32_t CProcessType::AddToControlValueDirect(int32_t a1, int32_t a2, int32_t a3)
+int32_t CProcessType::AddToControlValueDirect(int32_t instance, int32_t index, int32_t delta)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->AddToControlValueDirect(a2, a3);
+    return ForwardToProcess<&CProcess::AddToControlValueDirect, kNoProcess>(FindProcess(instance), index, delta);
 }
 
-int32_t CProcessType::GetViewProperty(int32_t a1, Point a2, int32_t* a3)
+int32_t CProcessType::GetViewProperty(int32_t instance, Point key, int32_t* out)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->GetViewProperty(a2, a3);
+    return ForwardToProcess<&CProcess::GetViewProperty, kNoProcess>(FindProcess(instance), key, out);
 }
 
-int32_t CProcessType::GetControlDefaultValue(int32_t a1, int32_t a2, int32_t* a3)
+int32_t CProcessType::GetControlDefaultValue(int32_t instance, int32_t index, int32_t* value)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->GetControlDefaultValue(a2, a3);
+    return ForwardToProcess<&CProcess::GetControlDefaultValue, kNoProcess>(FindProcess(instance), index, value);
 }
 
-int32_t CProcessType::Slot51(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t* a5)
+int32_t CProcessType::Slot51(int32_t instance, int32_t value, int32_t value2, int32_t value3, int32_t* out)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->Slot51(a2, a3, a4, a5);
+    return ForwardToProcess<&CProcess::Slot51, kNoProcess>(FindProcess(instance), value, value2, value3, out);
 }
 
-int32_t CProcessType::Slot128(int32_t a1, int32_t a2)
+int32_t CProcessType::Slot128(int32_t instance, int32_t value)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->Slot128(a2);
+    return ForwardToProcess<&CProcess::Slot128, kNoProcess>(FindProcess(instance), value);
 }
 
-int32_t CProcessType::GetHostRecord(int32_t a1, SFicPlugInSpec* a2)
+int32_t CProcessType::GetHostRecord(int32_t instance, SFicPlugInSpec* out)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->GetHostRecord(a2);
+    return ForwardToProcess<&CProcess::GetHostRecord, kNoProcess>(FindProcess(instance), out);
 }
 
-int32_t CProcessType::SetHostRecord(int32_t a1, SFicPlugInSpec* a2)
+int32_t CProcessType::SetHostRecord(int32_t instance, SFicPlugInSpec* in)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->SetHostRecord(a2);
+    return ForwardToProcess<&CProcess::SetHostRecord, kNoProcess>(FindProcess(instance), in);
 }
 
-int32_t CProcessType::Slot132(int32_t a1, SFicPlugInSpec* a2, int32_t a3, int32_t* a4)
+int32_t CProcessType::Slot132(int32_t instance, SFicPlugInSpec* out, int32_t value, int32_t* out2)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->Slot132(a2, a3, a4);
+    return ForwardToProcess<&CProcess::Slot132, kNoProcess>(FindProcess(instance), out, value, out2);
 }
 
-int32_t CProcessType::Slot133(int32_t a1, SFicPlugInSpec* a2, int32_t a3, int32_t* a4)
+int32_t CProcessType::Slot133(int32_t instance, SFicPlugInSpec* out, int32_t value, int32_t* out2)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->Slot133(a2, a3, a4);
+    return ForwardToProcess<&CProcess::Slot133, kNoProcess>(FindProcess(instance), out, value, out2);
 }
 
-int32_t CProcessType::Slot134(int32_t a1, int32_t a2, uint8_t a3)
+int32_t CProcessType::Slot134(int32_t instance, int32_t value, uint8_t value2)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->Slot134(a2, a3);
+    return ForwardToProcess<&CProcess::Slot134, kNoProcess>(FindProcess(instance), value, value2);
 }
 
-int32_t CProcessType::Slot138(int32_t a1, int32_t a2, int32_t a3)
+int32_t CProcessType::Slot138(int32_t instance, int32_t value, int32_t value2)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->Slot138(a2, a3);
+    return ForwardToProcess<&CProcess::Slot138, kNoProcess>(FindProcess(instance), value, value2);
 }
 
-int32_t CProcessType::Slot139(int32_t a1, int32_t a2, int32_t* a3)
+int32_t CProcessType::Slot139(int32_t instance, int32_t value, int32_t* out)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->Slot139(a2, a3);
+    return ForwardToProcess<&CProcess::Slot139, kNoProcess>(FindProcess(instance), value, out);
 }
 
-int32_t CProcessType::Slot140(int32_t a1, int32_t* a2)
+int32_t CProcessType::Slot140(int32_t instance, int32_t* out)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->Slot140(a2);
+    return ForwardToProcess<&CProcess::Slot140, kNoProcess>(FindProcess(instance), out);
 }
 
-int32_t CProcessType::Slot141(int32_t a1, int32_t a2, int32_t a3)
+int32_t CProcessType::Slot141(int32_t instance, int32_t value, int32_t value2)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->Slot141(a2, a3);
+    return ForwardToProcess<&CProcess::Slot141, kNoProcess>(FindProcess(instance), value, value2);
 }
 
-int32_t CProcessType::Slot142(int32_t a1, int32_t a2, int32_t* a3)
+int32_t CProcessType::Slot142(int32_t instance, int32_t value, int32_t* out)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->Slot142(a2, a3);
+    return ForwardToProcess<&CProcess::Slot142, kNoProcess>(FindProcess(instance), value, out);
 }
 
-int32_t CProcessType::Slot143(int32_t a1, int32_t a2, uint8_t a3)
+int32_t CProcessType::Slot143(int32_t instance, int32_t value, uint8_t value2)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->Slot143(a2, a3);
+    return ForwardToProcess<&CProcess::Slot143, kNoProcess>(FindProcess(instance), value, value2);
 }
 
-int32_t CProcessType::GetAOSInfoCount(int32_t a1, int32_t* a2)
+int32_t CProcessType::GetAOSInfoCount(int32_t instance, int32_t* out)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->GetAOSInfoCount(a2);
+    return ForwardToProcess<&CProcess::GetAOSInfoCount, kNoProcess>(FindProcess(instance), out);
 }
 
-int32_t CProcessType::GetAOSInfo(int32_t a1, int32_t a2, SFicPlugInStemInfo* a3)
+int32_t CProcessType::GetAOSInfo(int32_t instance, int32_t index, SFicPlugInStemInfo* out)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->GetAOSInfo(a2, a3);
+    return ForwardToProcess<&CProcess::GetAOSInfo, kNoProcess>(FindProcess(instance), index, out);
 }
 
-int32_t CProcessType::Slot144(int32_t a1, void* a2)
+int32_t CProcessType::Slot144(int32_t instance, void* data)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->Slot144(a2);
+    return ForwardToProcess<&CProcess::Slot144, kNoProcess>(FindProcess(instance), data);
 }
 
-int32_t CProcessType::Slot145(int32_t a1, SFileList* a2, SFileList* a3)
+int32_t CProcessType::Slot145(int32_t instance, SFileList* out, SFileList* out2)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->Slot145(a2, a3);
+    return ForwardToProcess<&CProcess::Slot145, kNoProcess>(FindProcess(instance), out, out2);
 }
 
-int32_t CProcessType::Slot146(int32_t a1, SFileList* a2, SFileList* a3, uint8_t a4)
+int32_t CProcessType::Slot146(int32_t instance, SFileList* out, SFileList* out2, uint8_t value)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->Slot146(a2, a3, a4);
+    return ForwardToProcess<&CProcess::Slot146, kNoProcess>(FindProcess(instance), out, out2, value);
 }
 
-int32_t CProcessType::Slot147(int32_t a1)
+int32_t CProcessType::Slot147(int32_t instance)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->Slot147();
+    return ForwardToProcess<&CProcess::Slot147, kNoProcess>(FindProcess(instance));
 }
 
-int32_t CProcessType::GetAggregateUnknown(int32_t a1, IACFUnknown** a2)
+int32_t CProcessType::GetAggregateUnknown(int32_t instance, IACFUnknown** out)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->GetAggregateUnknown(a2);
+    return ForwardToProcess<&CProcess::GetAggregateUnknown, kNoProcess>(FindProcess(instance), out);
 }
 
-int32_t CProcessType::GetViewSize(int32_t a1, Rect* a2)
+int32_t CProcessType::GetViewSize(int32_t instance, Rect* out)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    process->GetViewSize(a2);
-    return 0;
+    return RunOnProcess<&CProcess::GetViewSize>(FindProcess(instance), out);
 }
 
-int32_t CProcessType::ConnectControlViews(int32_t a1, OpaqueGrafPtr* a2)
+int32_t CProcessType::ConnectControlViews(int32_t instance, OpaqueGrafPtr* port)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    process->ConnectControlViews(a2);
-    return 0;
+    return RunOnProcess<&CProcess::ConnectControlViews>(FindProcess(instance), port);
 }
 
-int32_t CProcessType::SetViewPosition(int32_t a1, Point a2)
+int32_t CProcessType::SetViewPosition(int32_t instance, Point position)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    process->SetViewPosition(a2);
-    return 0;
+    return RunOnProcess<&CProcess::SetViewPosition>(FindProcess(instance), position);
 }
 
-int32_t CProcessType::GetControlNameByID(int32_t a1, int32_t a2, uint8_t* a3)
+int32_t CProcessType::GetControlNameByID(int32_t instance, int32_t id, uint8_t* name)
 {
-    CProcess* process = FindProcess(a1);
-    if (process == nullptr)
-        return kNoProcess;
-    return process->GetControlNameByID(a2, a3);
+    return ForwardToProcess<&CProcess::GetControlNameByID, kNoProcess>(FindProcess(instance), id, name);
 }
 
 int32_t CProcessType::GetValueC(int32_t instance, int32_t* out)

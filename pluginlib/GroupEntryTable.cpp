@@ -44,7 +44,7 @@ struct Routine<Member, Guard, Mode> {
     static HostRoutine Address() { return reinterpret_cast<HostRoutine>(&Call); }
 };
 
-/** Selector 14: stores the host callback procedure. */
+/** Stores the host callback procedure. */
 int32_t SetHostCallbackRoutine(HostCallbackProc proc)
 {
     CProcessGroupInterface* group = GetEffectGroup();
@@ -55,7 +55,7 @@ int32_t SetHostCallbackRoutine(HostCallbackProc proc)
     return 0;
 }
 
-/** Selector 38: keeps the host's context pointer in the group. */
+/** Keeps the host's context pointer in the group. */
 int32_t StoreHostContextRoutine(void* context)
 {
     CProcessGroupInterface* group = GetEffectGroup();
@@ -71,8 +71,8 @@ int32_t StoreHostContextRoutine(void* context)
     return InvokeGroupFunc(call, false, true);
 }
 
-/** Selectors 73 and 74 answer a pointer-sized value produced by the group
- *  (0 when the call fails). */
+/** Answers a pointer-sized value produced by the group (0 when the call
+ *  fails). */
 template <intptr_t (CProcessGroupInterface::*Member)(uint32_t, int32_t, int32_t)>
 intptr_t ValueRoutine(uint32_t typeId, int32_t instance, int32_t value)
 {
@@ -99,8 +99,8 @@ intptr_t ValueRoutine(uint32_t typeId, int32_t instance, int32_t value)
     return InvokeGroupFunc(call, false, true) == 0 ? produced : 0;
 }
 
-/** Selector 59: the group operation takes the host's first argument third. */
-int32_t ReorderedRoutine59(int32_t first, uint32_t second, int32_t third, int32_t fourth, int16_t* fifth)
+/** The group operation takes the host's first argument third. */
+int32_t ReorderedRoutine(int32_t first, uint32_t second, int32_t third, int32_t fourth, int16_t* fifth)
 {
     CProcessGroupInterface* group = GetEffectGroup();
     if (group == nullptr)
@@ -115,8 +115,8 @@ int32_t Answer0With2(intptr_t, intptr_t) { return 0; }
 int32_t Answer0With3(intptr_t, intptr_t, intptr_t) { return 0; }
 int32_t Answer0With4(intptr_t, intptr_t, intptr_t, intptr_t) { return 0; }
 
-/** Selector 98: clears the byte its fourth argument points to. */
-int32_t ClearByteRoutine98(intptr_t, intptr_t, intptr_t, uint8_t* flag, intptr_t)
+/** Clears the byte its fourth argument points to. */
+int32_t ClearFlagRoutine(intptr_t, intptr_t, intptr_t, uint8_t* flag, intptr_t)
 {
     *flag = 0;
     return 0;
@@ -128,169 +128,187 @@ HostRoutine AsRoutine(F* f)
     return reinterpret_cast<HostRoutine>(f);
 }
 
-std::array<HostRoutine, kHighestSelector + 1> BuildTable()
+/** The routines by selector. */
+struct RoutineTable {
+    std::array<HostRoutine, kHighestSelector + 1> routines{};
+    HostRoutine& operator[](HostSelector selector) { return routines[SelectorNumber(selector)]; }
+};
+
+RoutineTable BuildTable()
 {
-    std::array<HostRoutine, kHighestSelector + 1> table{};
-    table[0] = Routine<&CProcessGroupInterface::Draw, false, Notify::From99>::Address();
-    table[1] = Routine<&CProcessGroupInterface::MouseDown, true, Notify::Always>::Address();
-    table[2] = Routine<&CProcessGroupInterface::KeyDown, true, Notify::Always>::Address();
-    table[3] = Routine<&CProcessGroupInterface::DoIdle, true, Notify::Always>::Address();
-    table[4] = Routine<&CProcessGroupInterface::Op8, true, Notify::Always>::Address();
-    table[5] = Routine<&CProcessGroupInterface::GetTypeName, true, Notify::Always>::Address();
-    table[6] = Routine<&CProcessGroupInterface::GetPlugInIds, true, Notify::Always>::Address();
-    table[7] = Routine<&CProcessGroupInterface::SetSampleRate, true, Notify::Always>::Address();
-    table[8] = Routine<&CProcessGroupInterface::ActivateView, true, Notify::Always>::Address();
-    table[9] = Routine<&CProcessGroupInterface::DeactivateView, true, Notify::Always>::Address();
-    table[10] = Routine<&CProcessGroupInterface::GetInputChannelCount, true, Notify::Always>::Address();
-    table[12] = Routine<&CProcessGroupInterface::Op11, true, Notify::Always>::Address();
-    table[15] = Routine<&CProcessGroupInterface::Op24, true, Notify::Always>::Address();
-    table[16] = Routine<&CProcessGroupInterface::Op25, true, Notify::Always>::Address();
-    table[17] = Routine<&CProcessGroupInterface::GetOutputChannelCount, true, Notify::Always>::Address();
-    table[18] = Routine<&CProcessGroupInterface::Op27, true, Notify::Always>::Address();
-    table[19] = Routine<&CProcessGroupInterface::OpenProcess, true, Notify::Always>::Address();
-    table[20] = Routine<&CProcessGroupInterface::CloseProcess, true, Notify::Always>::Address();
-    table[22] = Routine<&CProcessGroupInterface::GetProcessTypeCount, true, Notify::Always>::Address();
-    table[23] = Routine<&CProcessGroupInterface::SetNumInputs, true, Notify::Always>::Address();
-    table[24] = Routine<&CProcessGroupInterface::SetNumOutputs, true, Notify::Always>::Address();
-    table[25] = Routine<&CProcessGroupInterface::Op12, true, Notify::Always>::Address();
-    table[27] = Routine<&CProcessGroupInterface::IsInputConnected, true, Notify::Always>::Address();
-    table[28] = Routine<&CProcessGroupInterface::IsOutputFree, true, Notify::Always>::Address();
-    table[29] = Routine<&CProcessGroupInterface::IsOutputConnected, true, Notify::Always>::Address();
-    table[30] = Routine<&CProcessGroupInterface::ConnectInput, true, Notify::Always>::Address();
-    table[31] = Routine<&CProcessGroupInterface::ConnectOutput, true, Notify::Always>::Address();
-    table[32] = Routine<&CProcessGroupInterface::DisconnectInput, true, Notify::Always>::Address();
-    table[33] = Routine<&CProcessGroupInterface::DisconnectOutput, true, Notify::Always>::Address();
-    table[35] = Routine<&CProcessGroupInterface::Op46, false, Notify::Always>::Address();
-    table[36] = Routine<&CProcessGroupInterface::Op48, false, Notify::Always>::Address();
-    table[37] = Routine<&CProcessGroupInterface::Op49, false, Notify::Always>::Address();
-    table[39] = Routine<&CProcessGroupInterface::SetBypass, true, Notify::Always>::Address();
-    table[40] = Routine<&CProcessGroupInterface::GetNumControls, false, Notify::Always>::Address();
-    table[41] = Routine<&CProcessGroupInterface::IsControlAutomatable, false, Notify::Always>::Address();
-    table[42] = Routine<&CProcessGroupInterface::GetControlStepCount, false, Notify::Always>::Address();
-    table[44] = Routine<&CProcessGroupInterface::GetControlName, false, Notify::Always>::Address();
-    table[45] = Routine<&CProcessGroupInterface::GetControlValue, false, Notify::Always>::Address();
-    table[46] = Routine<&CProcessGroupInterface::SetControlValue, false, Notify::Always>::Address();
-    table[47] = Routine<&CProcessGroupInterface::Op9, true, Notify::From99>::Address();
-    table[48] = Routine<&CProcessGroupInterface::Op10, true, Notify::Always>::Address();
-    table[49] = Routine<&CProcessGroupInterface::Op64, true, Notify::Always>::Address();
-    table[50] = Routine<&CProcessGroupInterface::Op75, true, Notify::Always>::Address();
-    table[51] = Routine<&CProcessGroupInterface::IsBypassed, true, Notify::Always>::Address();
-    table[52] = Routine<&CProcessGroupInterface::Op76, true, Notify::Always>::Address();
-    table[53] = Routine<&CProcessGroupInterface::GetNumMeters, false, Notify::Always>::Address();
-    table[54] = Routine<&CProcessGroupInterface::GetMeterValue, false, Notify::Always>::Address();
-    table[55] = Routine<&CProcessGroupInterface::Op82, false, Notify::Always>::Address();
-    table[62] = Routine<&CProcessGroupInterface::GetNumChunks, false, Notify::Always>::Address();
-    table[63] = Routine<&CProcessGroupInterface::GetChunkID, false, Notify::Always>::Address();
-    table[64] = Routine<&CProcessGroupInterface::GetChunkName, false, Notify::Always>::Address();
-    table[65] = Routine<&CProcessGroupInterface::GetChunkSize, false, Notify::Always>::Address();
-    table[66] = Routine<&CProcessGroupInterface::GetChunk, false, Notify::Always>::Address();
-    table[67] = Routine<&CProcessGroupInterface::SetChunk, false, Notify::Always>::Address();
-    table[68] = Routine<&CProcessGroupInterface::CheckStemFormat, false, Notify::Always>::Address();
-    table[69] = Routine<&CProcessGroupInterface::Op105, true, Notify::Always>::Address();
-    table[70] = Routine<&CProcessGroupInterface::Op107, true, Notify::Always>::Address();
-    table[71] = Routine<&CProcessGroupInterface::Op106, false, Notify::Always>::Address();
-    table[72] = Routine<&CProcessGroupInterface::Op108, true, Notify::Always>::Address();
-    table[75] = Routine<&CProcessGroupInterface::Op72, false, Notify::From100>::Address();
-    table[79] = Routine<&CProcessGroupInterface::Op35, true, Notify::Always>::Address();
-    table[80] = Routine<&CProcessGroupInterface::GetShortValue, true, Notify::Always>::Address();
-    table[81] = Routine<&CProcessGroupInterface::AddToControlValue, true, Notify::Always>::Address();
-    table[82] = Routine<&CProcessGroupInterface::Op127, true, Notify::Always>::Address();
-    table[85] = Routine<&CProcessGroupInterface::GetInstanceNameID, true, Notify::Always>::Address();
-    table[86] = Routine<&CProcessGroupInterface::GetControlNameID, true, Notify::Always>::Address();
-    table[87] = Routine<&CProcessGroupInterface::GetViewProperty, true, Notify::Always>::Address();
-    table[88] = Routine<&CProcessGroupInterface::IsControlContinuous, true, Notify::Always>::Address();
-    table[89] = Routine<&CProcessGroupInterface::Op131, true, Notify::Always>::Address();
-    table[90] = Routine<&CProcessGroupInterface::GetControlValueTextC, true, Notify::Always>::Address();
-    table[91] = Routine<&CProcessGroupInterface::EnableProcessTypes, false, Notify::Always>::Address();
-    table[92] = Routine<&CProcessGroupInterface::Op114, false, Notify::Always>::Address();
-    table[93] = Routine<&CProcessGroupInterface::Gestalt, false, Notify::Always>::Address();
-    table[94] = Routine<&CProcessGroupInterface::GetDefaultStreamFormat, false, Notify::Always>::Address();
-    table[95] = Routine<&CProcessGroupInterface::CheckStreamFormat, false, Notify::Always>::Address();
-    table[96] = Routine<&CProcessGroupInterface::Op119, false, Notify::Always>::Address();
-    table[97] = Routine<&CProcessGroupInterface::Op120, false, Notify::Always>::Address();
-    table[99] = Routine<&CProcessGroupInterface::CommitControlValue, true, Notify::Always>::Address();
-    table[100] = Routine<&CProcessGroupInterface::AddToControlValueDirect, true, Notify::Always>::Address();
-    table[101] = Routine<&CProcessGroupInterface::CopyOfflineConnectionWords, false, Notify::Always>::Address();
-    table[102] = Routine<&CProcessGroupInterface::Op122, false, Notify::Always>::Address();
-    table[103] = Routine<&CProcessGroupInterface::Op123, false, Notify::Always>::Address();
-    table[104] = Routine<&CProcessGroupInterface::AddOfflineFrameCount, false, Notify::Always>::Address();
-    table[105] = Routine<&CProcessGroupInterface::RenderBlock, false, Notify::From100>::Address();
-    table[108] = Routine<&CProcessGroupInterface::Op116, false, Notify::Always>::Address();
-    table[109] = Routine<&CProcessGroupInterface::GetControlDefaultValue, true, Notify::Always>::Address();
-    table[110] = Routine<&CProcessGroupInterface::GetChangeCount, true, Notify::Always>::Address();
-    table[111] = Routine<&CProcessGroupInterface::SetTimeCodeInfo, true, Notify::Always>::Address();
-    table[120] = Routine<&CProcessGroupInterface::GetPageCount, false, Notify::Always>::Address();
-    table[121] = Routine<&CProcessGroupInterface::GetPageTableEntry, false, Notify::Always>::Address();
-    table[122] = Routine<&CProcessGroupInterface::Op141, true, Notify::Always>::Address();
-    table[123] = Routine<&CProcessGroupInterface::Op142, true, Notify::Always>::Address();
-    table[124] = Routine<&CProcessGroupInterface::Op143, true, Notify::Always>::Address();
-    table[125] = Routine<&CProcessGroupInterface::Op16, true, Notify::Always>::Address();
-    table[126] = Routine<&CProcessGroupInterface::GetControlHighlight, true, Notify::Always>::Address();
-    table[127] = Routine<&CProcessGroupInterface::SetControlHighlight, true, Notify::Always>::Address();
-    table[128] = Routine<&CProcessGroupInterface::CompareChunk, false, Notify::Always>::Address();
-    table[129] = Routine<&CProcessGroupInterface::HasPageLayout, false, Notify::Always>::Address();
-    table[130] = Routine<&CProcessGroupInterface::Op144, true, Notify::Always>::Address();
-    table[131] = Routine<&CProcessGroupInterface::GetControlNameWithLimit, false, Notify::Always>::Address();
-    table[132] = Routine<&CProcessGroupInterface::GetBypassControlIndex, false, Notify::Always>::Address();
-    table[133] = Routine<&CProcessGroupInterface::Op77, true, Notify::Always>::Address();
-    table[134] = Routine<&CProcessGroupInterface::Op78, true, Notify::Always>::Address();
-    table[135] = Routine<&CProcessGroupInterface::QueryTypeFeature, true, Notify::Always>::Address();
-    table[136] = Routine<&CProcessGroupInterface::Op47, false, Notify::Always>::Address();
-    table[137] = Routine<&CProcessGroupInterface::GetStemFormats, true, Notify::Always>::Address();
-    table[138] = Routine<&CProcessGroupInterface::FindMatchingEffectType, false, Notify::Always>::Address();
-    table[139] = Routine<&CProcessGroupInterface::SetHostRecord, true, Notify::Always>::Address();
-    table[140] = Routine<&CProcessGroupInterface::GetHostRecord, true, Notify::Always>::Address();
-    table[141] = Routine<&CProcessGroupInterface::Op152, true, Notify::Always>::Address();
-    table[142] = Routine<&CProcessGroupInterface::Op153, true, Notify::Always>::Address();
-    table[143] = Routine<&CProcessGroupInterface::Op154, true, Notify::Always>::Address();
-    table[144] = Routine<&CProcessGroupInterface::Op30, true, Notify::From100>::Address();
-    table[145] = Routine<&CProcessGroupInterface::GetShortValueAsLong, true, Notify::Always>::Address();
-    table[146] = Routine<&CProcessGroupInterface::GetMeterOrientation, true, Notify::Always>::Address();
-    table[147] = Routine<&CProcessGroupInterface::GetNumMetersOfType, true, Notify::Always>::Address();
-    table[148] = Routine<&CProcessGroupInterface::GetMeterIndexOfType, true, Notify::Always>::Address();
-    table[149] = Routine<&CProcessGroupInterface::GetClip, true, Notify::Always>::Address();
-    table[150] = Routine<&CProcessGroupInterface::ClearClips, true, Notify::Always>::Address();
-    table[151] = Routine<&CProcessGroupInterface::Op155, true, Notify::Always>::Address();
-    table[152] = Routine<&CProcessGroupInterface::Op156, true, Notify::Always>::Address();
-    table[153] = Routine<&CProcessGroupInterface::Op157, true, Notify::Always>::Address();
-    table[154] = Routine<&CProcessGroupInterface::Op158, true, Notify::Always>::Address();
-    table[155] = Routine<&CProcessGroupInterface::Op159, true, Notify::Always>::Address();
-    table[156] = Routine<&CProcessGroupInterface::Op139, true, Notify::Always>::Address();
-    table[157] = Routine<&CProcessGroupInterface::Op160, true, Notify::Always>::Address();
-    table[158] = Routine<&CProcessGroupInterface::GetAOSInfoCount, true, Notify::Always>::Address();
-    table[159] = Routine<&CProcessGroupInterface::GetAOSInfo, true, Notify::Always>::Address();
-    table[160] = Routine<&CProcessGroupInterface::Op88, true, Notify::Always>::Address();
-    table[161] = Routine<&CProcessGroupInterface::Op89, true, Notify::Always>::Address();
-    table[162] = Routine<&CProcessGroupInterface::Op90, true, Notify::Always>::Address();
-    table[163] = Routine<&CProcessGroupInterface::Op91, true, Notify::Always>::Address();
-    table[164] = Routine<&CProcessGroupInterface::Op92, true, Notify::Always>::Address();
-    table[165] = Routine<&CProcessGroupInterface::Op100, true, Notify::Always>::Address();
-    table[166] = Routine<&CProcessGroupInterface::Op70, true, Notify::Always>::Address();
-    table[167] = Routine<&CProcessGroupInterface::Op71, true, Notify::Always>::Address();
-    table[168] = Routine<&CProcessGroupInterface::Op163, true, Notify::Always>::Address();
-    table[169] = Routine<&CProcessGroupInterface::Op164, true, Notify::Always>::Address();
-    table[170] = Routine<&CProcessGroupInterface::Op165, true, Notify::Always>::Address();
-    table[171] = Routine<&CProcessGroupInterface::Op101, true, Notify::Always>::Address();
-    table[172] = Routine<&CProcessGroupInterface::GetAggregateUnknown, true, Notify::Always>::Address();
-    table[173] = Routine<&CProcessGroupInterface::Op166, true, Notify::Always>::Address();
-    table[14] = AsRoutine(&SetHostCallbackRoutine);
-    table[38] = AsRoutine(&StoreHostContextRoutine);
-    table[59] = AsRoutine(&ReorderedRoutine59);
-    table[73] = AsRoutine(&ValueRoutine<&CProcessGroupInterface::Op65>);
-    table[74] = AsRoutine(&ValueRoutine<&CProcessGroupInterface::Op66>);
-    for (uint32_t s : {56u, 57u, 58u, 77u, 83u})
+    using Group = CProcessGroupInterface;
+    RoutineTable table;
+    table[HostSelector::Draw] = Routine<&Group::Draw, false, Notify::From99>::Address();
+    table[HostSelector::MouseDown] = Routine<&Group::MouseDown, true, Notify::Always>::Address();
+    table[HostSelector::KeyDown] = Routine<&Group::KeyDown, true, Notify::Always>::Address();
+    table[HostSelector::DoIdle] = Routine<&Group::DoIdle, true, Notify::Always>::Address();
+    table[HostSelector::Op8] = Routine<&Group::Op8, true, Notify::Always>::Address();
+    table[HostSelector::GetTypeName] = Routine<&Group::GetTypeName, true, Notify::Always>::Address();
+    table[HostSelector::GetPlugInIds] = Routine<&Group::GetPlugInIds, true, Notify::Always>::Address();
+    table[HostSelector::SetSampleRate] = Routine<&Group::SetSampleRate, true, Notify::Always>::Address();
+    table[HostSelector::ActivateView] = Routine<&Group::ActivateView, true, Notify::Always>::Address();
+    table[HostSelector::DeactivateView] = Routine<&Group::DeactivateView, true, Notify::Always>::Address();
+    table[HostSelector::GetInputChannelCount] = Routine<&Group::GetInputChannelCount, true, Notify::Always>::Address();
+    table[HostSelector::Op11] = Routine<&Group::Op11, true, Notify::Always>::Address();
+    table[HostSelector::Op24] = Routine<&Group::Op24, true, Notify::Always>::Address();
+    table[HostSelector::Op25] = Routine<&Group::Op25, true, Notify::Always>::Address();
+    table[HostSelector::GetOutputChannelCount] =
+        Routine<&Group::GetOutputChannelCount, true, Notify::Always>::Address();
+    table[HostSelector::Op27] = Routine<&Group::Op27, true, Notify::Always>::Address();
+    table[HostSelector::OpenProcess] = Routine<&Group::OpenProcess, true, Notify::Always>::Address();
+    table[HostSelector::CloseProcess] = Routine<&Group::CloseProcess, true, Notify::Always>::Address();
+    table[HostSelector::GetProcessTypeCount] = Routine<&Group::GetProcessTypeCount, true, Notify::Always>::Address();
+    table[HostSelector::SetNumInputs] = Routine<&Group::SetNumInputs, true, Notify::Always>::Address();
+    table[HostSelector::SetNumOutputs] = Routine<&Group::SetNumOutputs, true, Notify::Always>::Address();
+    table[HostSelector::Op12] = Routine<&Group::Op12, true, Notify::Always>::Address();
+    table[HostSelector::IsInputConnected] = Routine<&Group::IsInputConnected, true, Notify::Always>::Address();
+    table[HostSelector::IsOutputFree] = Routine<&Group::IsOutputFree, true, Notify::Always>::Address();
+    table[HostSelector::IsOutputConnected] = Routine<&Group::IsOutputConnected, true, Notify::Always>::Address();
+    table[HostSelector::ConnectInput] = Routine<&Group::ConnectInput, true, Notify::Always>::Address();
+    table[HostSelector::ConnectOutput] = Routine<&Group::ConnectOutput, true, Notify::Always>::Address();
+    table[HostSelector::DisconnectInput] = Routine<&Group::DisconnectInput, true, Notify::Always>::Address();
+    table[HostSelector::DisconnectOutput] = Routine<&Group::DisconnectOutput, true, Notify::Always>::Address();
+    table[HostSelector::Op46] = Routine<&Group::Op46, false, Notify::Always>::Address();
+    table[HostSelector::Op48] = Routine<&Group::Op48, false, Notify::Always>::Address();
+    table[HostSelector::Op49] = Routine<&Group::Op49, false, Notify::Always>::Address();
+    table[HostSelector::SetBypass] = Routine<&Group::SetBypass, true, Notify::Always>::Address();
+    table[HostSelector::GetNumControls] = Routine<&Group::GetNumControls, false, Notify::Always>::Address();
+    table[HostSelector::IsControlAutomatable] = Routine<&Group::IsControlAutomatable, false, Notify::Always>::Address();
+    table[HostSelector::GetControlStepCount] = Routine<&Group::GetControlStepCount, false, Notify::Always>::Address();
+    table[HostSelector::GetControlName] = Routine<&Group::GetControlName, false, Notify::Always>::Address();
+    table[HostSelector::GetControlValue] = Routine<&Group::GetControlValue, false, Notify::Always>::Address();
+    table[HostSelector::SetControlValue] = Routine<&Group::SetControlValue, false, Notify::Always>::Address();
+    table[HostSelector::Op9] = Routine<&Group::Op9, true, Notify::From99>::Address();
+    table[HostSelector::Op10] = Routine<&Group::Op10, true, Notify::Always>::Address();
+    table[HostSelector::Op64] = Routine<&Group::Op64, true, Notify::Always>::Address();
+    table[HostSelector::Op75] = Routine<&Group::Op75, true, Notify::Always>::Address();
+    table[HostSelector::IsBypassed] = Routine<&Group::IsBypassed, true, Notify::Always>::Address();
+    table[HostSelector::Op76] = Routine<&Group::Op76, true, Notify::Always>::Address();
+    table[HostSelector::GetNumMeters] = Routine<&Group::GetNumMeters, false, Notify::Always>::Address();
+    table[HostSelector::GetMeterValue] = Routine<&Group::GetMeterValue, false, Notify::Always>::Address();
+    table[HostSelector::Op82] = Routine<&Group::Op82, false, Notify::Always>::Address();
+    table[HostSelector::GetNumChunks] = Routine<&Group::GetNumChunks, false, Notify::Always>::Address();
+    table[HostSelector::GetChunkID] = Routine<&Group::GetChunkID, false, Notify::Always>::Address();
+    table[HostSelector::GetChunkName] = Routine<&Group::GetChunkName, false, Notify::Always>::Address();
+    table[HostSelector::GetChunkSize] = Routine<&Group::GetChunkSize, false, Notify::Always>::Address();
+    table[HostSelector::GetChunk] = Routine<&Group::GetChunk, false, Notify::Always>::Address();
+    table[HostSelector::SetChunk] = Routine<&Group::SetChunk, false, Notify::Always>::Address();
+    table[HostSelector::CheckStemFormat] = Routine<&Group::CheckStemFormat, false, Notify::Always>::Address();
+    table[HostSelector::Op105] = Routine<&Group::Op105, true, Notify::Always>::Address();
+    table[HostSelector::Op107] = Routine<&Group::Op107, true, Notify::Always>::Address();
+    table[HostSelector::Op106] = Routine<&Group::Op106, false, Notify::Always>::Address();
+    table[HostSelector::Op108] = Routine<&Group::Op108, true, Notify::Always>::Address();
+    table[HostSelector::Op72] = Routine<&Group::Op72, false, Notify::From100>::Address();
+    table[HostSelector::Op35] = Routine<&Group::Op35, true, Notify::Always>::Address();
+    table[HostSelector::GetShortValue] = Routine<&Group::GetShortValue, true, Notify::Always>::Address();
+    table[HostSelector::AddToControlValue] = Routine<&Group::AddToControlValue, true, Notify::Always>::Address();
+    table[HostSelector::Op127] = Routine<&Group::Op127, true, Notify::Always>::Address();
+    table[HostSelector::GetInstanceNameID] = Routine<&Group::GetInstanceNameID, true, Notify::Always>::Address();
+    table[HostSelector::GetControlNameID] = Routine<&Group::GetControlNameID, true, Notify::Always>::Address();
+    table[HostSelector::GetViewProperty] = Routine<&Group::GetViewProperty, true, Notify::Always>::Address();
+    table[HostSelector::IsControlContinuous] = Routine<&Group::IsControlContinuous, true, Notify::Always>::Address();
+    table[HostSelector::Op131] = Routine<&Group::Op131, true, Notify::Always>::Address();
+    table[HostSelector::GetControlValueTextC] = Routine<&Group::GetControlValueTextC, true, Notify::Always>::Address();
+    table[HostSelector::EnableProcessTypes] = Routine<&Group::EnableProcessTypes, false, Notify::Always>::Address();
+    table[HostSelector::Op114] = Routine<&Group::Op114, false, Notify::Always>::Address();
+    table[HostSelector::Gestalt] = Routine<&Group::Gestalt, false, Notify::Always>::Address();
+    table[HostSelector::GetDefaultStreamFormat] =
+        Routine<&Group::GetDefaultStreamFormat, false, Notify::Always>::Address();
+    table[HostSelector::CheckStreamFormat] = Routine<&Group::CheckStreamFormat, false, Notify::Always>::Address();
+    table[HostSelector::Op119] = Routine<&Group::Op119, false, Notify::Always>::Address();
+    table[HostSelector::Op120] = Routine<&Group::Op120, false, Notify::Always>::Address();
+    table[HostSelector::CommitControlValue] = Routine<&Group::CommitControlValue, true, Notify::Always>::Address();
+    table[HostSelector::AddToControlValueDirect] =
+        Routine<&Group::AddToControlValueDirect, true, Notify::Always>::Address();
+    table[HostSelector::CopyOfflineConnectionWords] =
+        Routine<&Group::CopyOfflineConnectionWords, false, Notify::Always>::Address();
+    table[HostSelector::Op122] = Routine<&Group::Op122, false, Notify::Always>::Address();
+    table[HostSelector::Op123] = Routine<&Group::Op123, false, Notify::Always>::Address();
+    table[HostSelector::AddOfflineFrameCount] = Routine<&Group::AddOfflineFrameCount, false, Notify::Always>::Address();
+    table[HostSelector::RenderBlock] = Routine<&Group::RenderBlock, false, Notify::From100>::Address();
+    table[HostSelector::Op116] = Routine<&Group::Op116, false, Notify::Always>::Address();
+    table[HostSelector::GetControlDefaultValue] =
+        Routine<&Group::GetControlDefaultValue, true, Notify::Always>::Address();
+    table[HostSelector::GetChangeCount] = Routine<&Group::GetChangeCount, true, Notify::Always>::Address();
+    table[HostSelector::SetTimeCodeInfo] = Routine<&Group::SetTimeCodeInfo, true, Notify::Always>::Address();
+    table[HostSelector::GetPageCount] = Routine<&Group::GetPageCount, false, Notify::Always>::Address();
+    table[HostSelector::GetPageTableEntry] = Routine<&Group::GetPageTableEntry, false, Notify::Always>::Address();
+    table[HostSelector::Op141] = Routine<&Group::Op141, true, Notify::Always>::Address();
+    table[HostSelector::Op142] = Routine<&Group::Op142, true, Notify::Always>::Address();
+    table[HostSelector::Op143] = Routine<&Group::Op143, true, Notify::Always>::Address();
+    table[HostSelector::Op16] = Routine<&Group::Op16, true, Notify::Always>::Address();
+    table[HostSelector::GetControlHighlight] = Routine<&Group::GetControlHighlight, true, Notify::Always>::Address();
+    table[HostSelector::SetControlHighlight] = Routine<&Group::SetControlHighlight, true, Notify::Always>::Address();
+    table[HostSelector::CompareChunk] = Routine<&Group::CompareChunk, false, Notify::Always>::Address();
+    table[HostSelector::HasPageLayout] = Routine<&Group::HasPageLayout, false, Notify::Always>::Address();
+    table[HostSelector::Op144] = Routine<&Group::Op144, true, Notify::Always>::Address();
+    table[HostSelector::GetControlNameWithLimit] =
+        Routine<&Group::GetControlNameWithLimit, false, Notify::Always>::Address();
+    table[HostSelector::GetBypassControlIndex] =
+        Routine<&Group::GetBypassControlIndex, false, Notify::Always>::Address();
+    table[HostSelector::Op77] = Routine<&Group::Op77, true, Notify::Always>::Address();
+    table[HostSelector::Op78] = Routine<&Group::Op78, true, Notify::Always>::Address();
+    table[HostSelector::QueryTypeFeature] = Routine<&Group::QueryTypeFeature, true, Notify::Always>::Address();
+    table[HostSelector::Op47] = Routine<&Group::Op47, false, Notify::Always>::Address();
+    table[HostSelector::GetStemFormats] = Routine<&Group::GetStemFormats, true, Notify::Always>::Address();
+    table[HostSelector::FindMatchingEffectType] =
+        Routine<&Group::FindMatchingEffectType, false, Notify::Always>::Address();
+    table[HostSelector::SetHostRecord] = Routine<&Group::SetHostRecord, true, Notify::Always>::Address();
+    table[HostSelector::GetHostRecord] = Routine<&Group::GetHostRecord, true, Notify::Always>::Address();
+    table[HostSelector::Op152] = Routine<&Group::Op152, true, Notify::Always>::Address();
+    table[HostSelector::Op153] = Routine<&Group::Op153, true, Notify::Always>::Address();
+    table[HostSelector::Op154] = Routine<&Group::Op154, true, Notify::Always>::Address();
+    table[HostSelector::Op30] = Routine<&Group::Op30, true, Notify::From100>::Address();
+    table[HostSelector::GetShortValueAsLong] = Routine<&Group::GetShortValueAsLong, true, Notify::Always>::Address();
+    table[HostSelector::GetMeterOrientation] = Routine<&Group::GetMeterOrientation, true, Notify::Always>::Address();
+    table[HostSelector::GetNumMetersOfType] = Routine<&Group::GetNumMetersOfType, true, Notify::Always>::Address();
+    table[HostSelector::GetMeterIndexOfType] = Routine<&Group::GetMeterIndexOfType, true, Notify::Always>::Address();
+    table[HostSelector::GetClip] = Routine<&Group::GetClip, true, Notify::Always>::Address();
+    table[HostSelector::ClearClips] = Routine<&Group::ClearClips, true, Notify::Always>::Address();
+    table[HostSelector::Op155] = Routine<&Group::Op155, true, Notify::Always>::Address();
+    table[HostSelector::Op156] = Routine<&Group::Op156, true, Notify::Always>::Address();
+    table[HostSelector::Op157] = Routine<&Group::Op157, true, Notify::Always>::Address();
+    table[HostSelector::Op158] = Routine<&Group::Op158, true, Notify::Always>::Address();
+    table[HostSelector::Op159] = Routine<&Group::Op159, true, Notify::Always>::Address();
+    table[HostSelector::Op139] = Routine<&Group::Op139, true, Notify::Always>::Address();
+    table[HostSelector::Op160] = Routine<&Group::Op160, true, Notify::Always>::Address();
+    table[HostSelector::GetAOSInfoCount] = Routine<&Group::GetAOSInfoCount, true, Notify::Always>::Address();
+    table[HostSelector::GetAOSInfo] = Routine<&Group::GetAOSInfo, true, Notify::Always>::Address();
+    table[HostSelector::Op88] = Routine<&Group::Op88, true, Notify::Always>::Address();
+    table[HostSelector::Op89] = Routine<&Group::Op89, true, Notify::Always>::Address();
+    table[HostSelector::Op90] = Routine<&Group::Op90, true, Notify::Always>::Address();
+    table[HostSelector::Op91] = Routine<&Group::Op91, true, Notify::Always>::Address();
+    table[HostSelector::Op92] = Routine<&Group::Op92, true, Notify::Always>::Address();
+    table[HostSelector::Op100] = Routine<&Group::Op100, true, Notify::Always>::Address();
+    table[HostSelector::Op70] = Routine<&Group::Op70, true, Notify::Always>::Address();
+    table[HostSelector::Op71] = Routine<&Group::Op71, true, Notify::Always>::Address();
+    table[HostSelector::Op163] = Routine<&Group::Op163, true, Notify::Always>::Address();
+    table[HostSelector::Op164] = Routine<&Group::Op164, true, Notify::Always>::Address();
+    table[HostSelector::Op165] = Routine<&Group::Op165, true, Notify::Always>::Address();
+    table[HostSelector::Op101] = Routine<&Group::Op101, true, Notify::Always>::Address();
+    table[HostSelector::GetAggregateUnknown] = Routine<&Group::GetAggregateUnknown, true, Notify::Always>::Address();
+    table[HostSelector::Op166] = Routine<&Group::Op166, true, Notify::Always>::Address();
+    table[HostSelector::SetHostCallback] = AsRoutine(&SetHostCallbackRoutine);
+    table[HostSelector::StoreHostContext] = AsRoutine(&StoreHostContextRoutine);
+    table[HostSelector::Op140] = AsRoutine(&ReorderedRoutine);
+    table[HostSelector::Op65] = AsRoutine(&ValueRoutine<&Group::Op65>);
+    table[HostSelector::Op66] = AsRoutine(&ValueRoutine<&Group::Op66>);
+    for (HostSelector s : {HostSelector::Reserved56, HostSelector::Reserved57, HostSelector::Reserved58,
+                           HostSelector::Reserved77, HostSelector::Reserved83})
         table[s] = AsRoutine(&Answer0With1);
-    for (uint32_t s : {76u, 78u, 84u})
+    for (HostSelector s : {HostSelector::Reserved76, HostSelector::Reserved78, HostSelector::Reserved84})
         table[s] = AsRoutine(&Answer0With2);
-    for (uint32_t s : {112u, 115u, 118u, 119u})
+    for (HostSelector s :
+         {HostSelector::Reserved112, HostSelector::Reserved115, HostSelector::Reserved118, HostSelector::Reserved119})
         table[s] = AsRoutine(&Answer0With3);
-    for (uint32_t s : {43u, 113u, 114u, 116u, 117u})
+    for (HostSelector s : {HostSelector::Reserved43, HostSelector::Reserved113, HostSelector::Reserved114,
+                           HostSelector::Reserved116, HostSelector::Reserved117})
         table[s] = AsRoutine(&Answer0With4);
-    table[98] = AsRoutine(&ClearByteRoutine98);
+    table[HostSelector::ClearFlag] = AsRoutine(&ClearFlagRoutine);
     return table;
 }
 
-const std::array<HostRoutine, kHighestSelector + 1> kTable = BuildTable();
+const std::array<HostRoutine, kHighestSelector + 1> kTable = BuildTable().routines;
 
 } // namespace
 

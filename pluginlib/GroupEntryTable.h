@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "CProcessGroupInterface.h"
+#include "HostSelector.h"
 #include "LibraryErrors.h"
 
 /** Base of the function objects that carry one host call to the effect group;
@@ -47,6 +48,3 @@ using HostRoutine = void (*)();
 
 /** The routine of a selector (null for a selector without one). */
 HostRoutine LookupHostRoutine(uint32_t selector);
-
-/** Highest selector the table knows. */
-constexpr uint32_t kHighestSelector = 173;

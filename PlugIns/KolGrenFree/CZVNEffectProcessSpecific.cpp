@@ -95,6 +95,7 @@ CZVNEffectProcessSpecific::CZVNEffectProcessSpecific()
         powerAmp_ = std::make_unique<CZVNTubePowerAmps>(*shared.library, datFolder_);
         auto model = std::make_unique<CZVNMesaBoogieDualRectFreeDSP>(44100.0, 512, cabinet_.get(), reverb_.get(),
                                                                      powerAmp_.get(), *shared.library);
+        model->PrepareBlockLength(CZVNKolGrenFreeParentDSP::kLongestHostBlock);
         SetModel(std::move(model));
         if (CZVNPlistDocument* document = GetPresetDocument())
             document->LoadPresets(*GetDSP());

@@ -3,6 +3,7 @@
 #include "CZVNDSPAlgInterface.h"
 #include "FileUtil.h"
 #include "PresetEntry.h"
+#include "platform/XmlNesting.h"
 
 #include <tinyxml.h>
 
@@ -30,43 +31,6 @@ constexpr int kMaxNesting = 256;
 
 /** Whether the elements of `text` nest at most `limit` deep; comments,
  *  declarations, CDATA and quoted attribute values are skipped. */
-bool NestsWithin(const std::string& text, int limit)
-{
-    const size_t n = text.size();
-    size_t i = 0;
-    int depth = 0;
-    auto skipPast = [&](const char* end) {
-        const size_t at = text.find(end, i);
-        i = at == std::string::npos ? n : at + std::strlen(end);
-    };
-    while ((i = text.find('<', i)) != std::string::npos) {
-        if (text.compare(i, 4, "<!--") == 0) {
-            skipPast("-->");
-        } else if (text.compare(i, 9, "<![CDATA[") == 0) {
-            skipPast("]]>");
-        } else if (text.compare(i, 2, "<?") == 0 || text.compare(i, 2, "<!") == 0) {
-            skipPast(">");
-        } else if (text.compare(i, 2, "</") == 0) {
-            depth = std::max(depth - 1, 0);
-            skipPast(">");
-        } else {
-            char quote = 0;
-            for (++i; i < n && (quote != 0 || text[i] != '>'); ++i) {
-                if (quote != 0 && text[i] == quote)
-                    quote = 0;
-                else if (quote == 0 && (text[i] == '"' || text[i] == '\''))
-                    quote = text[i];
-            }
-            if (i >= n)
-                return true;
-            if (text[i - 1] != '/' && ++depth > limit)
-                return false;
-            ++i;
-        }
-    }
-    return true;
-}
-
 /** Reads the whole of an open file from its start. */
 std::string ReadWhole(std::FILE* file)
 {
@@ -204,7 +168,8 @@ int32_t CZVNPlistDocument::OpenOrCreate(const std::string& path)
     document_ = std::make_unique<TiXmlDocument>(path.c_str());
 
     if (std::FILE* file = OpenFileUtf8(path, "rb")) {
-        bool loaded = NestsWithin(ReadWhole(file), kMaxNesting) && document_->LoadFile(file, TIXML_DEFAULT_ENCODING);
+        bool loaded = kg::platform::XmlNestsWithin(ReadWhole(file), kMaxNesting) &&
+                      document_->LoadFile(file, TIXML_DEFAULT_ENCODING);
         std::fclose(file);
         if (loaded && document_->RootElement() != nullptr)
             loaded = PairsKeysWithValues(*document_->RootElement());

@@ -105,6 +105,7 @@ AmpRig::AmpRig(const Folders& folders)
     powerAmp_ = std::make_unique<CZVNTubePowerAmps>(*shared_->library, folders.dat);
     model_ = std::make_unique<CZVNMesaBoogieDualRectFreeDSP>(44100.0, 512, cabinet_.get(), reverb_.get(),
                                                              powerAmp_.get(), *shared_->library);
+    model_->PrepareBlockLength(CZVNKolGrenFreeParentDSP::kLongestHostBlock);
     model_->RaiseApplyResetPending();
 }
 

@@ -119,6 +119,12 @@ CZVNKolGrenFreeParentDSP::CZVNKolGrenFreeParentDSP(double sampleRate, uint32_t b
     BuildParameters();
     gate_ = std::make_unique<CZVNNNoiseGateDSP>(sampleRate, blockLength);
     toneStack_ = std::make_unique<kg::ToneStack>();
+    PrepareBlockLength(static_cast<int32_t>(blockLength));
+}
+
+void CZVNKolGrenFreeParentDSP::PrepareBlockLength(int32_t frames)
+{
+    EnsureWorkCapacity(kMaxOversampling * std::max(frames, 1));
 }
 
 CZVNKolGrenFreeParentDSP::~CZVNKolGrenFreeParentDSP() = default;
@@ -366,6 +372,27 @@ void CZVNKolGrenFreeParentDSP::ProcessBypassed(float* in[2], float* out[2], floa
     }
 }
 
+void CZVNKolGrenFreeParentDSP::ProcessInSlices(float* in[2], float* out[2], float* inMeter, float* outMeter,
+                                               int32_t frames) noexcept
+{
+    const int32_t slice = GetPreparedBlockLength();
+    float peakIn[2] = {0.0f, 0.0f};
+    float peakOut[2] = {0.0f, 0.0f};
+    for (int32_t done = 0; done < frames; done += slice) {
+        float* sliceIn[2] = {in[0] + done, in[1] + done};
+        float* sliceOut[2] = {out[0] + done, out[1] + done};
+        Process(sliceIn, sliceOut, inMeter, outMeter, std::min(slice, frames - done));
+        for (int c = 0; c < 2; ++c) {
+            peakIn[c] = std::max(peakIn[c], inMeter[c]);
+            peakOut[c] = std::max(peakOut[c], outMeter[c]);
+        }
+    }
+    for (int c = 0; c < 2; ++c) {
+        inMeter[c] = peakIn[c];
+        outMeter[c] = peakOut[c];
+    }
+}
+
 void CZVNKolGrenFreeParentDSP::Process(float* in[2], float* out[2], float* inMeter, float* outMeter,
                                        int32_t frames) noexcept
 {
@@ -375,6 +402,10 @@ void CZVNKolGrenFreeParentDSP::Process(float* in[2], float* out[2], float* inMet
         return;
     if (IsBypassed()) {
         ProcessBypassed(in, out, inMeter, outMeter, frames);
+        return;
+    }
+    if (frames > GetPreparedBlockLength()) {
+        ProcessInSlices(in, out, inMeter, outMeter, frames);
         return;
     }
 
@@ -392,8 +423,6 @@ void CZVNKolGrenFreeParentDSP::Process(float* in[2], float* out[2], float* inMet
     wasProcessing_ = true;
 
     const int32_t factor = currentFactor_;
-    // Room for the highest quality, so that only a longer block grows them.
-    EnsureWorkCapacity(4 * frames);
     float* a = bufA_.get();
     float* b = bufB_.get();
     double* c = bufC_.get();

@@ -43,9 +43,16 @@ public:
     /** Names of the five factory presets, preset keys 0 to 4. */
     static const std::array<const char*, 5> kFactoryPresetNames;
 
+    /** Highest oversampling factor; the work buffers hold this many samples
+     *  per frame of the longest block prepared. */
+    static constexpr int32_t kMaxOversampling = 4;
+    /** The longest block the plug-in's hosts and the render tool send; they
+     *  prepare for it so that a block of any length they use renders whole. */
+    static constexpr int32_t kLongestHostBlock = 8192;
+
     /** [main thread] Keeps the collaborators, loads the reverb impulse for
      *  `sampleRate`, builds the presets, the parameters 5 to 23 and the
-     *  noise gate. */
+     *  noise gate, and prepares for blocks of up to `blockLength` frames. */
     CZVNKolGrenFreeParentDSP(double sampleRate, uint32_t blockLength, CabinetSimulator* speaker,
                              BlockConvolver* reverb, CZVNTubePowerAmps* powerAmp);
     ~CZVNKolGrenFreeParentDSP() override;
@@ -54,13 +61,22 @@ public:
      *  no number becomes 0, one beyond +-kInputLimit is held there, and the
      *  +-1e-14 offsets are added, so that no filter or stage state takes in
      *  what another plug-in upstream may send. Meters are two-float peak
-     *  records that are zeroed and filled. */
+     *  records that are zeroed and filled. Allocates nothing: a block longer
+     *  than the longest prepared (`PrepareBlockLength`) is rendered as
+     *  consecutive blocks of the prepared length, each applying pending
+     *  parameters at its start, and the meters hold the peak over them. */
     void Process(float* in[2], float* out[2], float* inMeter, float* outMeter,
                  int32_t frames) noexcept override;
     /** [audio thread] Reads every parameter again; with `reset` also the
      *  sample rate, the oversampling factor and every rate-dependent state.
      *  Always returns 0. */
     int32_t ApplyParameters(bool reset) override;
+    /** [main thread, not while a block renders] Sizes the work buffers for
+     *  blocks of up to `frames` frames at the highest oversampling; never
+     *  shrinks them. */
+    void PrepareBlockLength(int32_t frames);
+    /** The longest block rendered in one piece. Any thread. */
+    int32_t GetPreparedBlockLength() const noexcept { return workCapacity_ / kMaxOversampling; }
 
     /** [audio thread] The amplifier core over `n` up-sampled samples; here it
      *  does nothing. */
@@ -141,6 +157,7 @@ private:
     void EnsureWorkCapacity(int32_t needed);
     void ProcessBypassed(float* in[2], float* out[2], float* inMeter, float* outMeter,
                          int32_t frames) noexcept;
+    void ProcessInSlices(float* in[2], float* out[2], float* inMeter, float* outMeter, int32_t frames) noexcept;
     void BuildPresets();
     void BuildParameters();
 

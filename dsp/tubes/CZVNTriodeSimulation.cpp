@@ -20,7 +20,10 @@ namespace {
 constexpr double kLawStep = 1e-7;      // one-sided difference of the tube laws
 constexpr double kConverged = 1e-10;   // Newton stops early once every step is this small
 constexpr int32_t kMaxTableCount = 1 << 16;
-constexpr double kMaxStep = 20.0;      // longest Newton step of the node solvers, volts
+constexpr double kMaxStep = 20.0;
+// Header slots read before the tables are placed (the grid steps).
+constexpr int32_t kStateGridStepSlot = 22;
+constexpr int32_t kState2GridStepSlot = 23; // longest Newton step of the node solvers, volts
 
 struct FileCloser {
     void operator()(std::FILE* f) const noexcept { std::fclose(f); }
@@ -435,7 +438,8 @@ void CZVNTriodeSimulation::FindOperatingPoint()
     // what the stage ran before (a reloaded stage matches a built one): the
     // second plate near the supply, an output behind a coupling capacitor
     // near ground.
-    const int32_t circuit = (mode_ >= 4 && mode_ <= 7) ? 2 : 0;
+    const int32_t circuit =
+        (mode_ >= triodemode::kCathodePair && mode_ <= triodemode::kBypassedCathodePairTable) ? 2 : 0;
     auxNodeVoltage_ = circuit == 2 ? parameters_[6] : 0.0;
     const double y0 = SolveReference(circuit, -0.0001);
     const double y1 = SolveReference(circuit, 0.0);
@@ -513,21 +517,21 @@ void CZVNTriodeSimulation::SetParameters(const double* values, int32_t count, bo
     }
     commitState_ = false;
 
-    const bool pairOperatingPoint = mode_ >= 4 && mode_ <= 7;
+    const bool pairOperatingPoint = mode_ >= triodemode::kCathodePair && mode_ <= triodemode::kBypassedCathodePairTable;
     if (pairOperatingPoint)
         UseConductances();
     else
         UseResistances();
     FindOperatingPoint();
-    if (mode_ >= 8 && mode_ <= 13)
+    if (mode_ >= triodemode::kCoupledToNextStage && mode_ <= triodemode::kPlateFilterCoupledToNextStageTable)
         BuildInputTable();
-    if (mode_ == 0 || mode_ == 1)
+    if (mode_ == triodemode::kCommonCathode || mode_ == triodemode::kCommonCathodeTable)
         UseResistances();
     else
         UseConductances();
-    if (mode_ == 3)
+    if (mode_ == triodemode::kBypassedCathodeTable)
         outputOffset_ = 0.0;
-    if (rebuild && (mode_ % 2) == 1 && mode_ >= 1 && mode_ <= 17) {
+    if (rebuild && triodemode::IsTableMode(mode_)) {
         building_ = true;
         BuildTables();
         building_ = false;
@@ -562,39 +566,40 @@ void CZVNTriodeSimulation::BuildTables()
     // cathode voltage, coupling capacitor charged to the plate voltage).
     const double restCathode = capVoltage1_, restPlate = plateVoltage_;
     switch (mode_) {
-    case 1:
+    case triodemode::kCommonCathodeTable:
         BuildSingleCurve(0);
         break;
-    case 5:
+    case triodemode::kCathodePairTable:
         BuildSingleCurve(2);
         break;
-    case 3:
+    case triodemode::kBypassedCathodeTable:
         BuildBlendCurves(1);
         break;
-    case 7:
+    case triodemode::kBypassedCathodePairTable:
         BuildBlendCurves(3);
         break;
-    case 9:
+    case triodemode::kCoupledToNextStageTable:
         BuildStateGrid(4, 10.0);
         break;
-    case 17:
+    case triodemode::kCoupledToLoadTable:
         BuildStateGrid(8, 100.0);
         break;
-    case 11:
+    case triodemode::kBypassedCoupledToNextStageTable:
         BuildTwoStateGrid(5, 1.0);
         break;
-    case 15:
+    case triodemode::kBypassedCoupledToLoadTable:
         BuildTwoStateGrid(7, 5.0);
         break;
-    case 13:
+    case triodemode::kPlateFilterCoupledToNextStageTable:
         BuildBilinearGrid();
         break;
     default:
         break;
     }
-    if (mode_ == 3 || mode_ == 7 || mode_ == 11 || mode_ == 15) {
+    if (mode_ == triodemode::kBypassedCathodeTable || mode_ == triodemode::kBypassedCathodePairTable ||
+        mode_ == triodemode::kBypassedCoupledToNextStageTable || mode_ == triodemode::kBypassedCoupledToLoadTable) {
         capVoltage1_ = restCathode;
-        if (mode_ == 11 || mode_ == 15)
+        if (mode_ == triodemode::kBypassedCoupledToNextStageTable || mode_ == triodemode::kBypassedCoupledToLoadTable)
             capVoltage2_ = restPlate;
     }
 }
@@ -908,8 +913,8 @@ CZVNTriodeSimulation::SampleRunner CZVNTriodeSimulation::BeginSamples() noexcept
     // forms without a per-sample twin stay unsupported.
     r.kind_ = Kind::kUnsupported;
     switch (mode_) {
-    case 1:
-    case 5:
+    case triodemode::kCommonCathodeTable:
+    case triodemode::kCathodePairTable:
         if (outputTableCount_ < 1 || !outputTables_[0]->HasCoefficients()) {
             r.kind_ = Kind::kFilterOnly;
         } else {
@@ -917,7 +922,7 @@ CZVNTriodeSimulation::SampleRunner CZVNTriodeSimulation::BeginSamples() noexcept
             r.kind_ = Kind::kSingleCurve;
         }
         break;
-    case 3: {
+    case triodemode::kBypassedCathodeTable: {
         if (outputTableCount_ < 2 || currentTableCount_ < 2) {
             r.kind_ = Kind::kFilterOnly;
             break;
@@ -934,8 +939,8 @@ CZVNTriodeSimulation::SampleRunner CZVNTriodeSimulation::BeginSamples() noexcept
         }
         break;
     }
-    case 9:
-    case 17:
+    case triodemode::kCoupledToNextStageTable:
+    case triodemode::kCoupledToLoadTable:
         if (curveTableCount_ < 2) {
             r.kind_ = Kind::kFilterOnly;
         } else if (SplineTable::ShareOneGrid(curveTables_, curveTableCount_)) {
@@ -945,13 +950,13 @@ CZVNTriodeSimulation::SampleRunner CZVNTriodeSimulation::BeginSamples() noexcept
             r.origin_ = stateGridOrigin_;
             r.step_ = stateGridStep_;
             r.unitStep_ = stateGridStep_ == 1.0;
-            r.curveLoad_ = mode_ == 9;
+            r.curveLoad_ = mode_ == triodemode::kCoupledToNextStageTable;
             r.loadCurve_ = inputTable_;
             r.kind_ = Kind::kStateGrid;
         }
         break;
-    case 11:
-    case 15: {
+    case triodemode::kBypassedCoupledToNextStageTable:
+    case triodemode::kBypassedCoupledToLoadTable: {
         const int32_t g = curveGroupOffset_;
         if (g < 2 || curveTableCount_ < 2 * g || currentTableCount_ < 2 * g) {
             r.kind_ = Kind::kFilterOnly;
@@ -962,9 +967,9 @@ CZVNTriodeSimulation::SampleRunner CZVNTriodeSimulation::BeginSamples() noexcept
             r.currents_ = currentTables_;
             r.count_ = g;
             r.origin_ = state2GridOrigin_;
-            r.step_ = mode_ == 11 ? 1.0 : state2GridStep_;
+            r.step_ = mode_ == triodemode::kBypassedCoupledToNextStageTable ? 1.0 : state2GridStep_;
             r.unitStep_ = r.step_ == 1.0;
-            r.curveLoad_ = mode_ == 11;
+            r.curveLoad_ = mode_ == triodemode::kBypassedCoupledToNextStageTable;
             r.loadCurve_ = inputTable_;
             r.kind_ = Kind::kTwoStateGrid;
         }
@@ -989,24 +994,24 @@ void CZVNTriodeSimulation::SampleRunner::End() noexcept
 void CZVNTriodeSimulation::RenderTables(const double* in, double* out, int32_t n) noexcept
 {
     switch (mode_) {
-    case 1:
-    case 5:
+    case triodemode::kCommonCathodeTable:
+    case triodemode::kCathodePairTable:
         if (outputTableCount_ >= 1)
             outputTables_[0]->EvaluateBlock(in, out, n);
         break;
-    case 3:
-    case 7:
+    case triodemode::kBypassedCathodeTable:
+    case triodemode::kBypassedCathodePairTable:
         RenderBlend(in, out, n);
         break;
-    case 9:
-    case 17:
+    case triodemode::kCoupledToNextStageTable:
+    case triodemode::kCoupledToLoadTable:
         RenderStateGrid(in, out, n);
         break;
-    case 11:
-    case 15:
+    case triodemode::kBypassedCoupledToNextStageTable:
+    case triodemode::kBypassedCoupledToLoadTable:
         RenderTwoStateGrid(in, out, n);
         break;
-    case 13:
+    case triodemode::kPlateFilterCoupledToNextStageTable:
         RenderBilinearGrid(in, out, n);
         break;
     default:
@@ -1016,11 +1021,12 @@ void CZVNTriodeSimulation::RenderTables(const double* in, double* out, int32_t n
 
 void CZVNTriodeSimulation::RenderBlend(const double* in, double* out, int32_t n) noexcept
 {
-    if (outputTableCount_ < 2 || currentTableCount_ < 2 || (mode_ == 7 && curveTableCount_ < 1))
+    if (outputTableCount_ < 2 || currentTableCount_ < 2 ||
+        (mode_ == triodemode::kBypassedCathodePairTable && curveTableCount_ < 1))
         return;
     const SplineTable &o0 = *outputTables_[0], &o1 = *outputTables_[1];
     const SplineTable &i0 = *currentTables_[0], &i1 = *currentTables_[1];
-    const SplineTable* state = mode_ == 7 ? curveTables_[0] : nullptr;
+    const SplineTable* state = mode_ == triodemode::kBypassedCathodePairTable ? curveTables_[0] : nullptr;
     const double d = stateShift_, offset = removeOffset_ * restOutput_;
     const double c1 = c1fs_, scale = stateScale_;
     double cap = capVoltage1_;
@@ -1068,7 +1074,7 @@ void CZVNTriodeSimulation::RenderStateGrid(const double* in, double* out, int32_
         const SplineTable& grid = *curves[0];
         const SplineTable* loadCurve = inputTable_;
         Specialise(step == 1.0, [&](auto unitStep) {
-            Specialise(mode_ == 9, [&](auto curveLoad) {
+            Specialise(mode_ == triodemode::kCoupledToNextStageTable, [&](auto curveLoad) {
                 for (int32_t i = 0; i < n; ++i) {
                     int32_t k;
                     double f;
@@ -1091,7 +1097,7 @@ void CZVNTriodeSimulation::RenderStateGrid(const double* in, double* out, int32_
         const double x = in[i];
         const double y = (1.0 - f) * curves[k]->Evaluate(x) + f * curves[k + 1]->Evaluate(x);
         out[i] = y;
-        cap += (mode_ == 9 ? inputTable_->Evaluate(y) : load * y) / c1;
+        cap += (mode_ == triodemode::kCoupledToNextStageTable ? inputTable_->Evaluate(y) : load * y) / c1;
     }
     capVoltage1_ = cap;
 }
@@ -1102,7 +1108,7 @@ void CZVNTriodeSimulation::RenderTwoStateGrid(const double* in, double* out, int
     if (g < 2 || curveTableCount_ < 2 * g || currentTableCount_ < 2 * g)
         return;
     const double c1 = c1fs_, c2 = c2fs_, load = components_[5], d = stateShift_;
-    const double step2 = mode_ == 11 ? 1.0 : state2GridStep_;
+    const double step2 = mode_ == triodemode::kBypassedCoupledToNextStageTable ? 1.0 : state2GridStep_;
     const double origin2 = state2GridOrigin_, scale = stateScale_;
     const SplineTable* const* curves = curveTables_;
     const SplineTable* const* currents = currentTables_;
@@ -1114,7 +1120,7 @@ void CZVNTriodeSimulation::RenderTwoStateGrid(const double* in, double* out, int
         const SplineTable& grid = *curves[0];
         const SplineTable* loadCurve = inputTable_;
         Specialise(step2 == 1.0, [&](auto unitStep) {
-            Specialise(mode_ == 11, [&](auto curveLoad) {
+            Specialise(mode_ == triodemode::kBypassedCoupledToNextStageTable, [&](auto curveLoad) {
                 for (int32_t i = 0; i < n; ++i) {
                     int32_t k;
                     double f;
@@ -1157,7 +1163,7 @@ void CZVNTriodeSimulation::RenderTwoStateGrid(const double* in, double* out, int
         const double current = blend(currents);
         out[i] = y;
         cap1 -= current / c1;
-        cap2 += (mode_ == 11 ? inputTable_->Evaluate(y) : load * y) / c2;
+        cap2 += (mode_ == triodemode::kBypassedCoupledToNextStageTable ? inputTable_->Evaluate(y) : load * y) / c2;
     }
     capVoltage1_ = cap1;
     capVoltage2_ = cap2;
@@ -1245,38 +1251,12 @@ bool CZVNTriodeSimulation::SaveData(const std::string& path)
     std::FILE* raw = OpenFileUtf8(target, "wb");
     if (raw == nullptr)
         return false;
-    double header[kHeaderDoubles] = {double(gridTableCount_),
-                                     double(currentTableCount_),
-                                     double(outputTableCount_),
-                                     double(curveTableCount_),
-                                     double(curveGroupSize_),
-                                     double(curveGroupOffset_),
-                                     stateScale_,
-                                     stateShift_,
-                                     0.0,
-                                     capVoltage1_,
-                                     capVoltage2_,
-                                     gridVoltage_,
-                                     cathodeVoltage_,
-                                     plateVoltage_,
-                                     gridCathodeVoltage_,
-                                     plateCathodeVoltage_,
-                                     auxNodeVoltage_,
-                                     removeOffset_,
-                                     restCathodeVoltage_,
-                                     restOutput_,
-                                     state2GridOrigin_,
-                                     stateGridOrigin_,
-                                     stateGridStep_,
-                                     state2GridStep_,
-                                     smallSignalGain_,
-                                     restCathodeVoltage2_,
-                                     outputOffset_,
-                                     transconductance_,
-                                     plateConductance_,
-                                     capacitanceGridCathode_,
-                                     capacitanceGridPlate_,
-                                     capacitancePlateCathode_};
+    double header[kHeaderDoubles] = {double(gridTableCount_),  double(currentTableCount_), double(outputTableCount_),
+                                     double(curveTableCount_), double(curveGroupSize_),    double(curveGroupOffset_)};
+    const std::array<double*, kHeaderDoubles> slots = HeaderValueSlots();
+    for (int32_t i = 0; i < kHeaderDoubles; ++i)
+        if (slots[i] != nullptr)
+            header[i] = *slots[i];
     bool ok = WriteDoubles(header, kHeaderDoubles, raw) &&
               WriteSplineTables(gridTables_, gridTableCount_, raw) &&
               WriteSplineTables(currentTables_, currentTableCount_, raw) &&
@@ -1293,25 +1273,61 @@ bool CZVNTriodeSimulation::SaveData(const std::string& path)
     return true;
 }
 
+std::array<double*, CZVNTriodeSimulation::kHeaderDoubles> CZVNTriodeSimulation::HeaderValueSlots() noexcept
+{
+    return {nullptr,
+            nullptr,
+            nullptr,
+            nullptr,
+            nullptr,
+            nullptr,
+            &stateScale_,
+            &stateShift_,
+            nullptr,
+            &capVoltage1_,
+            &capVoltage2_,
+            &gridVoltage_,
+            &cathodeVoltage_,
+            &plateVoltage_,
+            &gridCathodeVoltage_,
+            &plateCathodeVoltage_,
+            &auxNodeVoltage_,
+            &removeOffset_,
+            &restCathodeVoltage_,
+            &restOutput_,
+            &state2GridOrigin_,
+            &stateGridOrigin_,
+            &stateGridStep_,
+            &state2GridStep_,
+            &smallSignalGain_,
+            &restCathodeVoltage2_,
+            &outputOffset_,
+            &transconductance_,
+            &plateConductance_,
+            &capacitanceGridCathode_,
+            &capacitanceGridPlate_,
+            &capacitancePlateCathode_};
+}
+
 bool CZVNTriodeSimulation::TablesFitMode() const noexcept
 {
     auto positive = [](double v) { return std::isfinite(v) && v > 0.0; };
     switch (mode_) {
-    case 1:
-    case 5:
+    case triodemode::kCommonCathodeTable:
+    case triodemode::kCathodePairTable:
         return outputTableCount_ >= 1;
-    case 3:
+    case triodemode::kBypassedCathodeTable:
         return outputTableCount_ >= 2 && currentTableCount_ >= 2;
-    case 7:
+    case triodemode::kBypassedCathodePairTable:
         return outputTableCount_ >= 2 && currentTableCount_ >= 2 && curveTableCount_ >= 1;
-    case 9:
-    case 17:
+    case triodemode::kCoupledToNextStageTable:
+    case triodemode::kCoupledToLoadTable:
         return curveTableCount_ >= 2 && positive(stateGridStep_);
-    case 11:
-    case 15:
+    case triodemode::kBypassedCoupledToNextStageTable:
+    case triodemode::kBypassedCoupledToLoadTable:
         return curveGroupOffset_ >= 2 && curveTableCount_ >= 2 * curveGroupOffset_ &&
                currentTableCount_ >= 2 * curveGroupOffset_ && positive(state2GridStep_);
-    case 13:
+    case triodemode::kPlateFilterCoupledToNextStageTable:
         return curveGroupSize_ >= 2 && curveTableCount_ >= 2 * curveGroupSize_ &&
                gridTableCount_ >= curveTableCount_ && outputTableCount_ >= curveTableCount_ &&
                positive(stateGridStep_) && positive(state2GridStep_);
@@ -1358,8 +1374,8 @@ bool CZVNTriodeSimulation::LoadData(const std::string& path)
     curveTableCount_ = counts[3];
     curveGroupSize_ = counts[4];
     curveGroupOffset_ = counts[5];
-    stateGridStep_ = h[22];
-    state2GridStep_ = h[23];
+    stateGridStep_ = h[kStateGridStepSlot];
+    state2GridStep_ = h[kState2GridStepSlot];
     // Every curve of a stage is built over a span of voltages around its rest
     // point, so abscissa 0 lies inside each table; a table placed elsewhere
     // was not written by a stage. The last record ends the file.
@@ -1389,31 +1405,10 @@ bool CZVNTriodeSimulation::LoadData(const std::string& path)
     curveTableCount_ = counts[3];
     curveGroupSize_ = counts[4];
     curveGroupOffset_ = counts[5];
-    stateScale_ = h[6];
-    stateShift_ = h[7];
-    capVoltage1_ = h[9];
-    capVoltage2_ = h[10];
-    gridVoltage_ = h[11];
-    cathodeVoltage_ = h[12];
-    plateVoltage_ = h[13];
-    gridCathodeVoltage_ = h[14];
-    plateCathodeVoltage_ = h[15];
-    auxNodeVoltage_ = h[16];
-    removeOffset_ = h[17];
-    restCathodeVoltage_ = h[18];
-    restOutput_ = h[19];
-    state2GridOrigin_ = h[20];
-    stateGridOrigin_ = h[21];
-    stateGridStep_ = h[22];
-    state2GridStep_ = h[23];
-    smallSignalGain_ = h[24];
-    restCathodeVoltage2_ = h[25];
-    outputOffset_ = h[26];
-    transconductance_ = h[27];
-    plateConductance_ = h[28];
-    capacitanceGridCathode_ = h[29];
-    capacitanceGridPlate_ = h[30];
-    capacitancePlateCathode_ = h[31];
+    const std::array<double*, kHeaderDoubles> slots = HeaderValueSlots();
+    for (int32_t i = 0; i < kHeaderDoubles; ++i)
+        if (slots[i] != nullptr)
+            *slots[i] = h[i];
     tablesReady_ = true;
     tablesSaved_ = source == dataFilePath_;
     return true;

@@ -9,6 +9,43 @@
 
 class DatFileEntry;
 
+/** The triode stage's modes. Circuit c solved per sample is mode 2c, the
+ *  same circuit from swept spline curves is mode 2c + 1 (a "Table" mode). */
+namespace triodemode {
+/// circuit 0: no capacitor
+inline constexpr int32_t kCommonCathode = 0;
+inline constexpr int32_t kCommonCathodeTable = 1;
+/// circuit 1: cathode resistor bypassed by a capacitor
+inline constexpr int32_t kBypassedCathode = 2;
+inline constexpr int32_t kBypassedCathodeTable = 3;
+/// circuit 2: cathode-coupled pair
+inline constexpr int32_t kCathodePair = 4;
+inline constexpr int32_t kCathodePairTable = 5;
+/// circuit 3: cathode-coupled pair with a bypassed cathode
+inline constexpr int32_t kBypassedCathodePair = 6;
+inline constexpr int32_t kBypassedCathodePairTable = 7;
+/// circuit 4: coupling capacitor into the following stage
+inline constexpr int32_t kCoupledToNextStage = 8;
+inline constexpr int32_t kCoupledToNextStageTable = 9;
+/// circuit 5: the same with a bypassed cathode
+inline constexpr int32_t kBypassedCoupledToNextStage = 10;
+inline constexpr int32_t kBypassedCoupledToNextStageTable = 11;
+/// circuit 6: the same with a capacitor across the plate resistor
+inline constexpr int32_t kPlateFilterCoupledToNextStage = 12;
+inline constexpr int32_t kPlateFilterCoupledToNextStageTable = 13;
+/// circuit 7: bypassed cathode, coupling capacitor into a resistive load
+inline constexpr int32_t kBypassedCoupledToLoad = 14;
+inline constexpr int32_t kBypassedCoupledToLoadTable = 15;
+/// circuit 8: coupling capacitor into a resistive load
+inline constexpr int32_t kCoupledToLoad = 16;
+inline constexpr int32_t kCoupledToLoadTable = 17;
+/** Whether a mode renders from tables (an odd mode of 1 to 17). */
+constexpr bool IsTableMode(int32_t mode) noexcept
+{
+    return mode % 2 == 1 && mode >= kCommonCathodeTable && mode <= kCoupledToLoadTable;
+}
+} // namespace triodemode
+
 /** One preamplifier triode stage with its resistors and capacitors,
  *  rendered sample by sample on blocks of doubles.
  *
@@ -265,6 +302,11 @@ private:
     void DesignInputFilter();
     void DeleteAllTables() noexcept;
     bool TablesFitMode() const noexcept;
+    /** The data file's header layout, one entry per header double: the
+     *  member a slot holds, or null for the six table counts (slots 0 to 5,
+     *  written from the counts) and the unused slot 8. Saving and loading
+     *  both go through it. */
+    std::array<double*, kHeaderDoubles> HeaderValueSlots() noexcept;
     double VmaxOfCathode(double floor) const noexcept;
     void UpdateRateTerms() noexcept;
 

@@ -262,11 +262,17 @@ TEST(Module, ErrorsReachTheGuiFromEitherSide)
     RecordingModule engineModule(sides.Engine(), "Audio", zvnevent::kEngineConnection);
     RecordingModule guiModule(sides.Gui(), "Page", zvnevent::kGuiConnection);
 
+    // Errors also go to the process's error reporter, never straight to a stream.
+    std::string err;
+    CZVNDictionary::SetErrorReporter([&](const std::string& text) { err += text; });
     ::testing::internal::CaptureStderr();
     engineModule.PostErrorToGui("ASIO Error 3: no driver");
     guiModule.PostErrorToGui("Cannot load plug-In: x.so", "ErrorMEssage");
     guiModule.PostErrorToGui("Safe mode activated!", "InfoMessage");
-    const std::string err = ::testing::internal::GetCapturedStderr();
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    CZVNDictionary::SetErrorReporter(nullptr);
+    EXPECT_EQ(printed, "");
+    EXPECT_EQ(err, "ASIO Error 3: no driver\nCannot load plug-In: x.so\n");
 
     EXPECT_EQ((std::vector<std::string>{"ASIO Error 3: no driver", "Cannot load plug-In: x.so"}), mainWindow.errors);
     EXPECT_EQ((std::vector<std::string>{"Safe mode activated!"}), mainWindow.infos);

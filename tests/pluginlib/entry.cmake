@@ -5,3 +5,9 @@ kg_add_test(NAME pluginlib_entry_tests
   SOURCES EntryAndGroupTest.cpp
   LIBS kg_pluginlib)
 target_include_directories(pluginlib_entry_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
+
+# A process on its own: the rendered flag shared with the render callback
+# (run under ThreadSanitizer too) and the answers of its text entry.
+kg_add_test(NAME pluginlib_process_tests
+  SOURCES ProcessFlagsTest.cpp
+  LIBS kg_pluginlib)

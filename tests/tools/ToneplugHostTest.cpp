@@ -114,6 +114,18 @@ TEST(ToneplugHostClass, MissingOrForeignLibraryThrowsAndStaysClosed)
     EXPECT_NO_THROW(host.Open(KG_TEST_EFFECT_PATH));
 }
 
+TEST(ToneplugHostClass, LibraryWithoutInstanceRoutinesClosesCleanly)
+{
+    // Closing looks the instance close routine up; a library without one
+    // must still close (the lookup never throws out of Close).
+    PlugInHost host;
+    ASSERT_NO_THROW(host.Open(KG_MINIMAL_LIBRARY_PATH));
+    EXPECT_THROW(host.CreateInstance(kRT), PlugInHostError);
+    host.Close();
+    EXPECT_FALSE(host.IsOpen());
+    ASSERT_NO_THROW(host.Open(KG_MINIMAL_LIBRARY_PATH));
+}
+
 TEST_F(ToneplugHost, RealTimeInstanceRendersThroughThePublishedRoutine)
 {
     const PlugInInstance rt = host.CreateInstance(kRT);

@@ -15,10 +15,10 @@ namespace toneplughost {
 
 namespace {
 // Selectors of the instance's window routines.
-constexpr uint32_t kDrawSelector = 0;
-constexpr uint32_t kIdleSelector = 3;
-constexpr uint32_t kViewSizeSelector = 4;
-constexpr uint32_t kConnectViewsSelector = 47;
+constexpr HostSelector kDrawSelector = HostSelector::Draw;
+constexpr HostSelector kIdleSelector = HostSelector::DoIdle;
+constexpr HostSelector kViewSizeSelector = HostSelector::Op8;
+constexpr HostSelector kConnectViewsSelector = HostSelector::Op9;
 constexpr uint32_t kIdlePeriodMs = 50;
 
 uint64_t NowMs()

@@ -221,11 +221,11 @@ void PlugInHost::Open(const std::filesystem::path& library)
     getRoutine = get;
     closeLibrary = close;
     try {
-        // Selector 14 takes the host callback; through it the library asks
-        // for the object tracker that its adaptors publish to.
-        Routine<int32_t (*)(HostCallbackProc)>(14)(&HostCallback);
+        // The library asks for the object tracker that its adaptors publish
+        // to through the host callback.
+        Routine<int32_t (*)(HostCallbackProc)>(HostSelector::SetHostCallback)(&HostCallback);
         int16_t types = 0;
-        Check(Routine<int32_t (*)(int16_t*)>(22)(&types), "counting the effect types");
+        Check(Routine<int32_t (*)(int16_t*)>(HostSelector::GetProcessTypeCount)(&types), "counting the effect types");
     } catch (const PlugInHostError& error) {
         Close();
         throw PlugInHostError("plug-in library '" + library.string() + "' is not usable: " + error.what(),
@@ -237,9 +237,9 @@ void PlugInHost::Close() noexcept
 {
     if (handle == nullptr)
         return;
-    auto close = getRoutine != nullptr ? RawRoutine(20) : nullptr;
-    for (const auto& [key, state] : instances)
-        if (close != nullptr)
+    // A library without a close routine still gets its library close.
+    if (RawFn close = FindRoutine(HostSelector::CloseProcess))
+        for (const auto& [key, state] : instances)
             reinterpret_cast<int32_t (*)(uint32_t, int32_t)>(close)(key.first, key.second);
     instances.clear();
     closeLibrary();
@@ -249,26 +249,34 @@ void PlugInHost::Close() noexcept
     closeLibrary = nullptr;
 }
 
-PlugInHost::RawFn PlugInHost::RawRoutine(uint32_t selector) const
+PlugInHost::RawFn PlugInHost::RawRoutine(HostSelector selector) const
 {
     if (handle == nullptr)
         throw PlugInHostError("no plug-in library is open");
     RawFn routine = nullptr;
-    const int32_t result = getRoutine(selector, &routine);
+    const int32_t result = getRoutine(SelectorNumber(selector), &routine);
     if (result != 0 || routine == nullptr)
-        throw PlugInHostError("the plug-in library has no routine for selector " + std::to_string(selector) + ": " +
-                                  ResultText(result),
+        throw PlugInHostError("the plug-in library has no routine for selector " +
+                                  std::to_string(SelectorNumber(selector)) + ": " + ResultText(result),
                               result);
     return routine;
+}
+
+PlugInHost::RawFn PlugInHost::FindRoutine(HostSelector selector) const noexcept
+{
+    if (handle == nullptr || getRoutine == nullptr)
+        return nullptr;
+    RawFn routine = nullptr;
+    return getRoutine(SelectorNumber(selector), &routine) == 0 ? routine : nullptr;
 }
 
 std::vector<PlugInTypeInfo> PlugInHost::ListTypes()
 {
     int16_t count = 0;
-    Check(Routine<int32_t (*)(int16_t*)>(22)(&count), "counting the effect types");
+    Check(Routine<int32_t (*)(int16_t*)>(HostSelector::GetProcessTypeCount)(&count), "counting the effect types");
     std::vector<PlugInTypeInfo> types;
-    auto ids = Routine<int32_t (*)(int32_t, uint32_t*, uint32_t*, uint32_t*)>(6);
-    auto name = Routine<int32_t (*)(uint32_t, int32_t, char*)>(5);
+    auto ids = Routine<int32_t (*)(int32_t, uint32_t*, uint32_t*, uint32_t*)>(HostSelector::GetPlugInIds);
+    auto name = Routine<int32_t (*)(uint32_t, int32_t, char*)>(HostSelector::GetTypeName);
     for (int32_t number = 1; number <= count; ++number) {
         PlugInTypeInfo info;
         Check(ids(number, &info.manufacturerId, &info.secondCode, &info.typeId),
@@ -284,8 +292,8 @@ std::vector<PlugInTypeInfo> PlugInHost::ListTypes()
 std::vector<PlugInControlInfo> PlugInHost::ListControls(const PlugInInstance& instance)
 {
     const int32_t count = ControlCount(instance);
-    auto nameOf = Routine<int32_t (*)(uint32_t, int32_t, int32_t, char*)>(44);
-    auto defaultOf = Routine<int32_t (*)(uint32_t, int32_t, int32_t, int32_t*)>(109);
+    auto nameOf = Routine<int32_t (*)(uint32_t, int32_t, int32_t, char*)>(HostSelector::GetControlName);
+    auto defaultOf = Routine<int32_t (*)(uint32_t, int32_t, int32_t, int32_t*)>(HostSelector::GetControlDefaultValue);
     std::vector<PlugInControlInfo> controls;
     for (int32_t index = 1; index <= count; ++index) {
         PlugInControlInfo info;
@@ -348,7 +356,8 @@ std::vector<PlugInControlInfo> PlugInHost::ListControls(const PlugInInstance& in
 
 void PlugInHost::SetSampleRate(int32_t rate)
 {
-    Check(Routine<int32_t (*)(int32_t)>(7)(rate), "setting the sample rate to " + std::to_string(rate));
+    Check(Routine<int32_t (*)(int32_t)>(HostSelector::SetSampleRate)(rate),
+          "setting the sample rate to " + std::to_string(rate));
 }
 
 PlugInInstance PlugInHost::CreateInstance(uint32_t typeId)
@@ -356,7 +365,7 @@ PlugInInstance PlugInHost::CreateInstance(uint32_t typeId)
     HostTracker& tracker = Tracker();
     tracker.Arm();
     PlugInInstance instance{typeId, 0};
-    Check(Routine<int32_t (*)(uint32_t, int32_t*)>(19)(typeId, &instance.index),
+    Check(Routine<int32_t (*)(uint32_t, int32_t*)>(HostSelector::OpenProcess)(typeId, &instance.index),
           "opening an instance of effect type '" + FourCCText(typeId) + "'");
     InstanceState state;
     const auto [routine, customData] = tracker.NewWorker(&state.adaptor);
@@ -371,7 +380,7 @@ void PlugInHost::DestroyInstance(const PlugInInstance& instance)
 {
     State(instance);
     instances.erase({instance.typeId, instance.index});
-    Check(Routine<int32_t (*)(uint32_t, int32_t)>(20)(instance.typeId, instance.index),
+    Check(Routine<int32_t (*)(uint32_t, int32_t)>(HostSelector::CloseProcess)(instance.typeId, instance.index),
           "closing instance " + std::to_string(instance.index) + " of '" + FourCCText(instance.typeId) + "'");
 }
 
@@ -400,7 +409,8 @@ int32_t PlugInHost::InputCount(const PlugInInstance& instance)
     if (state.realTime)
         return ReadRenderCustomData(state.customData).mainInputs;
     int16_t count = 0;
-    Check(Routine<int32_t (*)(uint32_t, int32_t, int16_t*)>(10)(instance.typeId, instance.index, &count),
+    Check(Routine<int32_t (*)(uint32_t, int32_t, int16_t*)>(HostSelector::GetInputChannelCount)(instance.typeId,
+                                                                                                instance.index, &count),
           "reading the input channel count");
     return count;
 }
@@ -411,7 +421,8 @@ int32_t PlugInHost::OutputCount(const PlugInInstance& instance)
     if (state.realTime)
         return ReadRenderCustomData(state.customData).outputs;
     int16_t count = 0;
-    Check(Routine<int32_t (*)(uint32_t, int32_t, int16_t*)>(17)(instance.typeId, instance.index, &count),
+    Check(Routine<int32_t (*)(uint32_t, int32_t, int16_t*)>(HostSelector::GetOutputChannelCount)(
+              instance.typeId, instance.index, &count),
           "reading the output channel count");
     return count;
 }
@@ -419,7 +430,8 @@ int32_t PlugInHost::OutputCount(const PlugInInstance& instance)
 int32_t PlugInHost::ControlCount(const PlugInInstance& instance)
 {
     int16_t count = 0;
-    Check(Routine<int32_t (*)(uint32_t, int32_t, int16_t*)>(40)(instance.typeId, instance.index, &count),
+    Check(Routine<int32_t (*)(uint32_t, int32_t, int16_t*)>(HostSelector::GetNumControls)(instance.typeId,
+                                                                                          instance.index, &count),
           "counting the controls");
     return count;
 }
@@ -428,7 +440,8 @@ void PlugInHost::SetControl(const PlugInInstance& instance, int32_t index, int32
 {
     if (index < 1 || index > ControlCount(instance))
         throw PlugInHostError("no control " + std::to_string(index) + " in '" + FourCCText(instance.typeId) + "'");
-    Check(Routine<int32_t (*)(uint32_t, int32_t, int32_t, int32_t)>(99)(instance.typeId, instance.index, index, value),
+    Check(Routine<int32_t (*)(uint32_t, int32_t, int32_t, int32_t)>(HostSelector::CommitControlValue)(
+              instance.typeId, instance.index, index, value),
           "setting control " + std::to_string(index));
 }
 
@@ -437,7 +450,8 @@ int32_t PlugInHost::GetControl(const PlugInInstance& instance, int32_t index)
     if (index < 1 || index > ControlCount(instance))
         throw PlugInHostError("no control " + std::to_string(index) + " in '" + FourCCText(instance.typeId) + "'");
     int32_t value = 0;
-    Check(Routine<int32_t (*)(uint32_t, int32_t, int32_t, int32_t*)>(45)(instance.typeId, instance.index, index, &value),
+    Check(Routine<int32_t (*)(uint32_t, int32_t, int32_t, int32_t*)>(HostSelector::GetControlValue)(
+              instance.typeId, instance.index, index, &value),
           "reading control " + std::to_string(index));
     return value;
 }
@@ -446,8 +460,9 @@ std::string PlugInHost::ControlValueText(const PlugInInstance& instance, int32_t
 {
     char text[260] = {};
     // This routine takes the type id as a signed word.
-    const int32_t result = Routine<int32_t (*)(int32_t, int32_t, int32_t, int32_t, char*, int32_t)>(90)(
-        static_cast<int32_t>(instance.typeId), instance.index, index, value, text, 255);
+    const int32_t result =
+        Routine<int32_t (*)(int32_t, int32_t, int32_t, int32_t, char*, int32_t)>(HostSelector::GetControlValueTextC)(
+            static_cast<int32_t>(instance.typeId), instance.index, index, value, text, 255);
     if (result != 0)
         return std::string();
     text[sizeof text - 1] = 0;
@@ -540,11 +555,11 @@ int32_t PlugInHost::RenderOffline(const PlugInInstance& instance, std::span<cons
     const int32_t outputCount = int32_t(outputs.size());
     std::vector<std::array<intptr_t, kConnWords>> inRecords{size_t(inputCount)};
     std::vector<std::array<intptr_t, kConnWords>> outRecords{size_t(outputCount)};
-    auto connectIn = Routine<int32_t (*)(uint32_t, int32_t, int32_t, intptr_t)>(30);
-    auto connectOut = Routine<int32_t (*)(uint32_t, int32_t, int32_t, intptr_t)>(31);
-    auto disconnectIn = Routine<int32_t (*)(uint32_t, int32_t, int32_t)>(32);
-    auto disconnectOut = Routine<int32_t (*)(uint32_t, int32_t, int32_t)>(33);
-    auto render = Routine<int32_t (*)(uint32_t, int32_t, int32_t*)>(105);
+    auto connectIn = Routine<int32_t (*)(uint32_t, int32_t, int32_t, intptr_t)>(HostSelector::ConnectInput);
+    auto connectOut = Routine<int32_t (*)(uint32_t, int32_t, int32_t, intptr_t)>(HostSelector::ConnectOutput);
+    auto disconnectIn = Routine<int32_t (*)(uint32_t, int32_t, int32_t)>(HostSelector::DisconnectInput);
+    auto disconnectOut = Routine<int32_t (*)(uint32_t, int32_t, int32_t)>(HostSelector::DisconnectOutput);
+    auto render = Routine<int32_t (*)(uint32_t, int32_t, int32_t*)>(HostSelector::RenderBlock);
     const uint32_t type = instance.typeId;
     const int32_t index = instance.index;
     int32_t connectedIn = 0;
@@ -590,7 +605,8 @@ int32_t PlugInHost::RenderOffline(const PlugInInstance& instance, std::span<cons
 std::vector<uint8_t> PlugInHost::SaveChunk(const PlugInInstance& instance, uint32_t chunkId)
 {
     int32_t size = 0;
-    Check(Routine<int32_t (*)(uint32_t, int32_t, uint32_t, int32_t*)>(65)(instance.typeId, instance.index, chunkId, &size),
+    Check(Routine<int32_t (*)(uint32_t, int32_t, uint32_t, int32_t*)>(HostSelector::GetChunkSize)(
+              instance.typeId, instance.index, chunkId, &size),
           "sizing the chunk '" + FourCCText(chunkId) + "'");
     if (size < int32_t(SFicPlugInChunk::kHeaderSize) || size > (64 << 20))
         throw PlugInHostError("the chunk '" + FourCCText(chunkId) + "' has an impossible size " + std::to_string(size));
@@ -599,8 +615,8 @@ std::vector<uint8_t> PlugInHost::SaveChunk(const PlugInInstance& instance, uint3
     auto* chunk = reinterpret_cast<SFicPlugInChunk*>(bytes.data());
     chunk->size = size;
     chunk->chunkID = chunkId;
-    Check(Routine<int32_t (*)(uint32_t, int32_t, uint32_t, SFicPlugInChunk*)>(66)(instance.typeId, instance.index,
-                                                                                  chunkId, chunk),
+    Check(Routine<int32_t (*)(uint32_t, int32_t, uint32_t, SFicPlugInChunk*)>(HostSelector::GetChunk)(
+              instance.typeId, instance.index, chunkId, chunk),
           "saving the chunk '" + FourCCText(chunkId) + "'");
     if (chunk->size != size)
         throw PlugInHostError("the chunk '" + FourCCText(chunkId) + "' changed its size while it was saved");
@@ -616,7 +632,7 @@ void PlugInHost::RestoreChunk(const PlugInInstance& instance, const std::vector<
     if (header->size < int32_t(SFicPlugInChunk::kHeaderSize) || size_t(header->size) > copy.size())
         throw PlugInHostError("the chunk's size word " + std::to_string(header->size) + " does not match its " +
                               std::to_string(chunk.size()) + " bytes");
-    Check(Routine<int32_t (*)(uint32_t, int32_t, uint32_t, SFicPlugInChunk*)>(67)(instance.typeId, instance.index,
-                                                                                  header->chunkID, header),
+    Check(Routine<int32_t (*)(uint32_t, int32_t, uint32_t, SFicPlugInChunk*)>(HostSelector::SetChunk)(
+              instance.typeId, instance.index, header->chunkID, header),
           "restoring the chunk '" + FourCCText(header->chunkID) + "'");
 }

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "HostSelector.h"
 #include "PlugInHostError.h"
 #include "hostlibs/HostRunLoop.h"
 
@@ -134,7 +135,7 @@ public:
     /** The routine of a selector as the given function type, for calls that
      *  this class does not wrap. Throws when the library has none. */
     template <class F>
-    F Routine(uint32_t selector) const
+    F Routine(HostSelector selector) const
     {
         return reinterpret_cast<F>(RawRoutine(selector));
     }
@@ -149,7 +150,9 @@ public:
 
 private:
     using RawFn = void (*)();
-    RawFn RawRoutine(uint32_t selector) const;
+    RawFn RawRoutine(HostSelector selector) const;
+    /** The routine of a selector, or null when the library has none. */
+    RawFn FindRoutine(HostSelector selector) const noexcept;
 
     struct InstanceState {
         bool realTime = false;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -90,10 +91,9 @@ TEST(AmpAllocation, PreparedBlockPathAllocatesNothing)
         ASSERT_TRUE(rig.LoadPreset(c.preset));
         rig.SetQuality(c.quality);
         rig.SetSampleRate(c.rate);
-        // Preparation: the reset, the cabinet's first loads and the work
-        // buffers' growth happen in the first blocks.
-        // (It allocates, which also shows that the guard counts.)
-        EXPECT_GT(AllocationsWhileProcessing(rig, 8, c.frames, c.rate), 0);
+        // Preparation: the reset and the cabinet's first loads happen in the
+        // first blocks (the work buffers were sized when the rig was made).
+        AllocationsWhileProcessing(rig, 8, c.frames, c.rate);
         EXPECT_EQ(AllocationsWhileProcessing(rig, 40, c.frames, c.rate), 0);
         // Parameter changes that do not move the microphones allocate nothing.
         rig.SetParameter(29, 60.0);   // Gain
@@ -117,6 +117,41 @@ TEST(AmpAllocation, QualityChangesAllocateNothing)
         ASSERT_TRUE(rig.SetQuality(quality));
         EXPECT_EQ(AllocationsWhileProcessing(rig, 8, 256, 48000.0), 0) << "quality " << quality;
     }
+}
+
+// A block longer than the longest prepared is rendered as consecutive
+// blocks of the prepared length: nothing grows on the render thread, and the
+// result is what a host sending the prepared length would get.
+TEST(AmpAllocation, BlockLongerThanPreparedRendersInSlicesWithoutAllocating)
+{
+    constexpr double kRate = 48000.0;
+    AmpRig whole(kgtest::BuildTreeFolders());
+    AmpRig sliced(kgtest::BuildTreeFolders());
+    const int32_t prepared = whole.Model().GetPreparedBlockLength();
+    ASSERT_EQ(prepared, CZVNKolGrenFreeParentDSP::kLongestHostBlock);
+    const int32_t frames = 2 * prepared + 333;
+    for (AmpRig* rig : {&whole, &sliced}) {
+        ASSERT_TRUE(rig->LoadPreset("Red Lead"));
+        rig->SetQuality(4);
+        rig->SetSampleRate(kRate);
+        AllocationsWhileProcessing(*rig, 8, 256, kRate);
+    }
+    const std::vector<float> tone = kgtest::PluckedTone(kRate, double(frames) / kRate + 0.01);
+    auto render = [&](AmpRig& rig, int32_t block) {
+        std::vector<float> a(tone.begin(), tone.begin() + frames), b = a, outL(frames), outR(frames);
+        for (int32_t done = 0; done < frames; done += block) {
+            const int32_t now = std::min(block, frames - done);
+            float* in[2] = {a.data() + done, b.data() + done};
+            float* out[2] = {outL.data() + done, outR.data() + done};
+            rig.Process(in, out, now);
+        }
+        return outL;
+    };
+    const std::vector<float> wholeOut = render(whole, frames);
+    const std::vector<float> slicedOut = render(sliced, prepared);
+    EXPECT_EQ(wholeOut, slicedOut);
+    EXPECT_GT(*std::max_element(wholeOut.begin(), wholeOut.end()), 0.0f);
+    EXPECT_EQ(AllocationsWhileProcessing(whole, 2, frames, kRate), 0);
 }
 
 } // namespace
