@@ -61,9 +61,20 @@ TEST_F(EditorCommand, ClicksOnInputCycleItAndClosingTheWindowEndsTheCommand)
     const std::string id = std::to_string(std::stoul(out.substr(at + 10)));
     // The Input button, three presses: Dual (0.4), Right (0.8), Left (0).
     const char* expected[] = {"control 2 (Input) = 0.4", "control 2 (Input) = 0.8", "control 2 (Input) = 0.0"};
+    // A click that reaches the window before it takes input changes nothing
+    // and prints nothing; it is made again then (a press that did count
+    // prints its line, so no press is ever counted twice).
+    kgtest::RunCommand("xdotool windowmap --sync " + id);
     for (const char* line : expected) {
-        kgtest::RunCommand("xdotool mousemove --window " + id + " 86 264 click 1");
-        EXPECT_TRUE(editor.WaitForOutput(line, 10)) << editor.Output();
+        bool seen = false;
+        for (int attempt = 0; attempt < 3 && !seen; ++attempt) {
+            const size_t before = editor.Output().size();
+            kgtest::RunCommand("xdotool mousemove --window " + id + " 86 264 click 1");
+            seen = editor.WaitForOutput(line, 5);
+            if (!seen && editor.Output().size() != before)
+                break; // something else was printed: the press counted, wrongly
+        }
+        EXPECT_TRUE(seen) << editor.Output();
     }
     kgtest::RunCommand("xdotool windowclose " + id);
     EXPECT_EQ(editor.WaitWithin(20), 0) << editor.Output();
