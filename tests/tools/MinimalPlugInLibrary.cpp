@@ -3,13 +3,15 @@
 // routines, in particular no routine that closes an instance.
 #include <cstdint>
 
+#include "HostRecords.h"
 #include "HostSelector.h"
 
 namespace {
 
 using Routine = void (*)();
 
-int32_t SetHostCallback(void*)
+// Declared with the type the host calls it through.
+int32_t SetHostCallback(HostCallbackProc)
 {
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "HostRecords.h"
 #include "PlugInHostError.h"
 #include "hostlibs/HostPort.h"
 
@@ -133,7 +134,9 @@ bool EditorWindow::Pump(int maxWaitMs)
     const uint64_t now = NowMs();
     if (now - lastIdleMs >= kIdlePeriodMs) {
         lastIdleMs = now;
-        host.Routine<int32_t (*)(uint32_t, int32_t, void*)>(kIdleSelector)(instance.typeId, instance.index, nullptr);
+        // Called through the routine's own type (the event record is absent).
+        host.Routine<int32_t (*)(uint32_t, int32_t, EventRecord*)>(kIdleSelector)(instance.typeId, instance.index,
+                                                                                  nullptr);
         WatchControls();
     }
     return !closed;

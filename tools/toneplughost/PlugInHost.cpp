@@ -25,6 +25,21 @@ namespace {
 
 constexpr int32_t kInterfaceVersion = 73;
 constexpr int32_t kFixedBlock = 32;
+
+// Under AddressSanitizer a library stays mapped after it is closed, so what
+// its dependencies keep until the process ends is reported (and suppressed)
+// by name instead of as an unknown module.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kKeepLoadedForLeakReports = RTLD_NODELETE;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr int kKeepLoadedForLeakReports = RTLD_NODELETE;
+#else
+constexpr int kKeepLoadedForLeakReports = 0;
+#endif
+#else
+constexpr int kKeepLoadedForLeakReports = 0;
+#endif
 constexpr int32_t kOfflineBlock = 8192;
 
 /** The host's object tracker: keeps the kind of every registered object,
@@ -187,7 +202,7 @@ void PlugInHost::Open(const std::filesystem::path& library)
     // An unqualified name would be searched on the library path; a file
     // name is meant as a file.
     const std::filesystem::path file = library.has_parent_path() ? library : std::filesystem::path(".") / library;
-    void* opened = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* opened = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL | kKeepLoadedForLeakReports);
     if (opened == nullptr)
         throw PlugInHostError("cannot load plug-in library '" + library.string() + "': " + DlError());
     auto lookup = [&](const char* name) {

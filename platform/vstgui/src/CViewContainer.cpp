@@ -181,10 +181,12 @@ bool CViewContainer::removed(CView* parent)
 {
     for (CView* v : children)
         v->removed(this);
-    // Children keep pointing at this container.
+    const bool result = CView::removed(parent);
+    // Children keep pointing at this container, which now has no frame: a
+    // container kept after its frame is gone never reaches that frame.
     for (CView* v : children)
         v->attached(this);
-    return CView::removed(parent);
+    return result;
 }
 
 bool CViewContainer::isDirty() const
