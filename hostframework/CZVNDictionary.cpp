@@ -2,6 +2,7 @@
 
 #include "CZVNPlistError.h"
 #include "PlistFormat.h"
+#include "platform/Utf16Codec.h"
 
 #include <tinyxml.h>
 
@@ -194,6 +195,19 @@ int32_t CZVNDictionary::SerializeToFile(const std::string& path)
     }
 }
 
+namespace {
+
+/** Property lists are UTF-8 text; bytes that are not would be read as
+ *  something else and written back changed, so such a text is refused. */
+void CheckUtf8(const std::string& text)
+{
+    std::u16string ignored;
+    if (!kg::platform::Utf8ToUtf16(text, ignored))
+        throw CZVNPlistError("the text is not valid UTF-8");
+}
+
+} // namespace
+
 int32_t CZVNDictionary::DeserializeFromFile(const std::string& path)
 {
     try {
@@ -209,6 +223,7 @@ int32_t CZVNDictionary::DeserializeFromFile(const std::string& path)
         if (std::ferror(file.get()))
             throw CZVNPlistError("the file cannot be read");
         zvnplist::CheckNesting(text);
+        CheckUtf8(text);
         std::rewind(file.get());
         TiXmlDocument doc;
         if (!doc.LoadFile(file.get(), TIXML_ENCODING_UTF8))
@@ -231,6 +246,7 @@ int32_t CZVNDictionary::DeserializeFromString(const std::string& text)
     try {
         KeepWhiteSpace();
         zvnplist::CheckNesting(text);
+        CheckUtf8(text);
         TiXmlDocument doc;
         doc.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
         if (doc.Error())

@@ -242,6 +242,8 @@ TEST(Dictionary, FailedReadsLeaveTheObjectUnchanged)
         {"not xml", "Long = 5"},
         {"empty", ""},
         {"not a dict", "<plist><dict><key>Long</key><integer>5</integer></dict></plist>"},
+        // Not UTF-8: read as other characters, it would be written back changed.
+        {"not utf-8", "<dict><key>Long</key><integer>5</integer><key>Text</key><string>a\xff\xfe b</string></dict>"},
     };
     for (const auto& c : cases) {
         AllKinds a;
