@@ -10,6 +10,7 @@
 #include "CZVNQtApplicationSoloRack.h"
 #include "CZVNSoloRackMainWnd.h"
 #include "CZVNdeVarroHostApp.h"
+#include "PooledJackName.h"
 #include "TempDir.h"
 #include "ZVNSoloRackDialogFactories.h"
 
@@ -35,7 +36,7 @@ namespace {
 bool JackServerRuns()
 {
     jack_status_t status{};
-    jack_client_t* client = jack_client_open("solorack-probe", JackNoStartServer, &status);
+    jack_client_t* client = jack_client_open(kgtest::UniqueJackClientName("solorack-probe").c_str(), JackNoStartServer, &status);
     if (!client)
         return false;
     jack_client_close(client);

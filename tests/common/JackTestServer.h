@@ -71,11 +71,12 @@ public:
     /** The server's name: JACK_DEFAULT_SERVER for a child process. */
     const std::string& Name() const { return name_.Name(); }
 
-    /** Opens a client on this server (null when it does not answer). */
+    /** Opens a client on this server (null when it does not answer), its
+     *  name made unique for the process. */
     jack_client_t* Open(const char* clientName) const
     {
         jack_status_t status{};
-        return jack_client_open(clientName, jack_options_t(JackNoStartServer | JackServerName), &status,
+        return jack_client_open(UniqueJackClientName(clientName).c_str(), jack_options_t(JackNoStartServer | JackServerName), &status,
                                 name_.Name().c_str());
     }
 

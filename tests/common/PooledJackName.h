@@ -17,6 +17,16 @@
 
 namespace kgtest {
 
+/** `base` made unique on this machine for the test's process. JACK names a
+ *  client's notification socket after the client alone, not its server: two
+ *  clients of one name on two servers at once take each other's socket, and
+ *  one of them fails to open. The server renames duplicates on its own graph
+ *  only, so every client a test opens carries the process id. */
+inline std::string UniqueJackClientName(const std::string& base)
+{
+    return base + "-" + std::to_string(getpid());
+}
+
 /** A name of the pool, held until the object goes. */
 class PooledJackName {
 public:
@@ -52,7 +62,7 @@ public:
     const std::string& Name() const { return name_; }
 
 private:
-    static constexpr int kPoolSize = 3;
+    static constexpr int kPoolSize = 5;
     int lock_ = -1;
     std::string name_;
 };

@@ -15,6 +15,7 @@ protected:
         SetInstalledAsioDrivers({{u"JACK", [server] {
                                       AsioJackDriverOptions options;
                                       options.serverName = server;
+                                      options.clientName = UniqueJackClientName("tonehost");
                                       return std::make_unique<AsioJackDriver>(options);
                                   }}});
     }
@@ -28,12 +29,15 @@ protected:
 };
 
 // A test client plays an impulse into the running module and listens to
-// its output: the program's gain, one period late.
+// its output: the program's gain, one period late. On a server of the test's
+// own: clients that other tests start and end on the shared server can leave
+// it dropping cycles for seconds.
 TEST_F(AsioModuleJackTest, AnImpulseCrossesTheProgramWithItsGainOnePeriodLate)
 {
-    if (!JackServerAnswers())
-        GTEST_SKIP() << "no JACK server is running (scripts/with-services starts one)";
-    InstallJack();
+    PrivateJackServer server("module-impulse");
+    if (!server.Running())
+        GTEST_SKIP() << "jackd could not start a private server";
+    InstallJack(server.Name());
     Make("JACK");
     ASSERT_TRUE(module->IsDriverOpen());
     const auto unit = MakeProgram(0.5);
@@ -42,7 +46,7 @@ TEST_F(AsioModuleJackTest, AnImpulseCrossesTheProgramWithItsGainOnePeriodLate)
     EXPECT_EQ(Properties()->GetInputChannels(), (ZVNTextMap{{0, "in_1"}, {1, "in_2"}}));
     const int32_t period = Properties()->GetBufferSize();
     ASSERT_EQ(module->StartDriver(), 0);
-    ImpulseProbe probe;
+    ImpulseProbe probe(server.Name());
     ASSERT_TRUE(probe.Ok());
     Wire(probe, Jack()->ClientName());
     ASSERT_TRUE(PumpUntil([&] { return unit->Blocks() > 4; }, milliseconds(3000)));

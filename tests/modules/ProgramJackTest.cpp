@@ -41,10 +41,14 @@ class ProgramOnJack : public kgtest::ProgramFixture {};
 
 TEST_F(ProgramOnJack, AnImpulseCrossesTheGraphAtAQuarterOfItsHeight)
 {
-    if (!kgtest::JackServerAnswers())
-        GTEST_SKIP() << "no JACK server is running (scripts/with-services starts one)";
+    // A server of the test's own: clients that other tests start and end on
+    // the shared server can leave it dropping cycles for seconds.
+    kgtest::PrivateJackServer server("program-impulse");
+    if (!server.Running())
+        GTEST_SKIP() << "jackd could not start a private server";
     AsioJackDriverOptions options;
-    options.clientName = "kg-program-test";
+    options.serverName = server.Name();
+    options.clientName = kgtest::UniqueJackClientName("kg-program-test");
     options.connectPhysicalPorts = false;
     AsioJackDriver driver(options);
     ASSERT_TRUE(driver.init(nullptr));
@@ -71,7 +75,7 @@ TEST_F(ProgramOnJack, AnImpulseCrossesTheGraphAtAQuarterOfItsHeight)
     LiveHost::blocks = 0;
     ASSERT_EQ(ASE_OK, driver.start());
 
-    kgtest::ImpulseProbe probe;
+    kgtest::ImpulseProbe probe(server.Name());
     ASSERT_TRUE(probe.Ok());
     const std::string client = driver.ClientName();
     ASSERT_EQ(0, jack_connect(probe.Client(), probe.SourcePort().c_str(), (client + ":in_1").c_str()));

@@ -9,6 +9,7 @@
 #include <thread>
 #include <xmmintrin.h>
 
+#include "platform/CancelShield.h"
 #include "PlugInHostError.h"
 
 namespace toneplughost {
@@ -251,44 +252,52 @@ int JackLivePlayer::Process(uint32_t frames) noexcept
     return 0;
 }
 
+// Each callback runs shielded from JACK's asynchronous thread cancel
+// (platform/CancelShield.h).
 int JackLivePlayer::ProcessTrampoline(uint32_t frames, void* self)
 {
-    return static_cast<JackLivePlayer*>(self)->Process(frames);
+    return kg::platform::CallShieldedFromCancel([&] { return static_cast<JackLivePlayer*>(self)->Process(frames); });
 }
 
 int JackLivePlayer::BufferSizeTrampoline(uint32_t frames, void* self)
+{
+    return kg::platform::CallShieldedFromCancel([&] { return static_cast<JackLivePlayer*>(self)->ResizeFor(frames); });
+}
+
+int JackLivePlayer::ResizeFor(uint32_t frames)
 {
     // JACK calls this outside the audio thread, before periods of the new
     // length arrive; growing here keeps the sound going.
     // An instance that renders 32 frames per call never sees the period, so
     // it runs on while the other renderer is prepared; one that takes the
     // host's block length is run once at the new length first, in silence.
-    auto* player = static_cast<JackLivePlayer*>(self);
-    const LiveRenderer* renderer = player->current.load();
+    const LiveRenderer* renderer = current.load();
     if (renderer != nullptr && int32_t(frames) <= renderer->MaxFrames())
         return 0;
-    const bool runOnce = player->route.hostSampleCount;
+    const bool runOnce = route.hostSampleCount;
     try {
         if (runOnce)
-            player->Suspend();
-        player->PrepareFor(int32_t(frames), runOnce);
-        player->Resume();
+            Suspend();
+        PrepareFor(int32_t(frames), runOnce);
+        Resume();
         return 0;
     } catch (...) {
         // Blocks longer than the current renderer's play silence.
-        player->Resume();
+        Resume();
         return 1;
     }
 }
 
 int JackLivePlayer::SampleRateTrampoline(uint32_t newRate, void* self)
 {
-    auto* player = static_cast<JackLivePlayer*>(self);
-    if (int32_t(newRate) != player->rate.load()) {
-        player->suspended.store(true);
-        player->pendingRate.store(int32_t(newRate));
-    }
-    return 0;
+    return kg::platform::CallShieldedFromCancel([&] {
+        auto* player = static_cast<JackLivePlayer*>(self);
+        if (int32_t(newRate) != player->rate.load()) {
+            player->suspended.store(true);
+            player->pendingRate.store(int32_t(newRate));
+        }
+        return 0;
+    });
 }
 
 int JackLivePlayer::XrunTrampoline(void* self)

@@ -75,6 +75,8 @@ public:
 private:
     static int ProcessTrampoline(uint32_t frames, void* self);
     static int BufferSizeTrampoline(uint32_t frames, void* self);
+    /** Prepares a renderer for periods of `frames` when the current one is too short. */
+    int ResizeFor(uint32_t frames);
     static int SampleRateTrampoline(uint32_t rate, void* self);
     static int XrunTrampoline(void* self);
     static void ShutdownTrampoline(const char* reason, void* self);

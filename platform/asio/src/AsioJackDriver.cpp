@@ -1,4 +1,5 @@
 #include "asio/AsioJackDriver.h"
+#include "platform/CancelShield.h"
 
 #include <jack/jack.h>
 
@@ -307,25 +308,31 @@ void AsioJackDriver::RequestReset() noexcept
         callbacks->asioMessage(kAsioResetRequest, 0, nullptr, nullptr);
 }
 
+// Each callback runs shielded from JACK's asynchronous thread cancel
+// (platform/CancelShield.h).
 int AsioJackDriver::ProcessTrampoline(uint32_t frames, void* self)
 {
-    return static_cast<AsioJackDriver*>(self)->Process(frames);
+    return kg::platform::CallShieldedFromCancel([&] { return static_cast<AsioJackDriver*>(self)->Process(frames); });
 }
 
 int AsioJackDriver::BufferSizeTrampoline(uint32_t frames, void* self)
 {
-    auto* driver = static_cast<AsioJackDriver*>(self);
-    if (driver->bufferSize_ != 0 && static_cast<int32_t>(frames) != driver->bufferSize_)
-        driver->RequestReset();
-    return 0;
+    return kg::platform::CallShieldedFromCancel([&] {
+        auto* driver = static_cast<AsioJackDriver*>(self);
+        if (driver->bufferSize_ != 0 && static_cast<int32_t>(frames) != driver->bufferSize_)
+            driver->RequestReset();
+        return 0;
+    });
 }
 
 int AsioJackDriver::SampleRateTrampoline(uint32_t rate, void* self)
 {
-    auto* driver = static_cast<AsioJackDriver*>(self);
-    if (driver->bufferSize_ != 0 && static_cast<double>(rate) != driver->createdRate_)
-        driver->RequestReset();
-    return 0;
+    return kg::platform::CallShieldedFromCancel([&] {
+        auto* driver = static_cast<AsioJackDriver*>(self);
+        if (driver->bufferSize_ != 0 && static_cast<double>(rate) != driver->createdRate_)
+            driver->RequestReset();
+        return 0;
+    });
 }
 
 void AsioJackDriver::ShutdownTrampoline(void* self)

@@ -1,4 +1,5 @@
 #include "midi/MidiJackBackend.h"
+#include "platform/CancelShield.h"
 
 #include "midi/MidiCalls.h"
 
@@ -17,7 +18,7 @@ constexpr auto kRetryPause = std::chrono::seconds(10);
 
 } // namespace
 
-MidiJackBackend::MidiJackBackend()
+MidiJackBackend::MidiJackBackend(std::string clientName) : requestedName_(std::move(clientName))
 {
     ring_ = jack_ringbuffer_create(kRingEvents * sizeof(Event));
     sem_init(&wake_, 0, 0);
@@ -45,7 +46,7 @@ bool MidiJackBackend::Connect()
     if (lastFailure_ != std::chrono::steady_clock::time_point{} && now - lastFailure_ < kRetryPause)
         return false;
     jack_status_t status{};
-    jack_client_t* client = jack_client_open("tonehost-midi", JackNoStartServer, &status);
+    jack_client_t* client = jack_client_open(requestedName_.c_str(), JackNoStartServer, &status);
     if (!client) {
         lastFailure_ = now;
         return false;
@@ -193,7 +194,8 @@ void MidiJackBackend::WaitForCycle()
 
 int MidiJackBackend::ProcessCallback(uint32_t frames, void* self)
 {
-    return static_cast<MidiJackBackend*>(self)->Process(frames);
+    // Shielded from JACK's asynchronous thread cancel (platform/CancelShield.h).
+    return kg::platform::CallShieldedFromCancel([&] { return static_cast<MidiJackBackend*>(self)->Process(frames); });
 }
 
 int MidiJackBackend::Process(uint32_t frames) noexcept

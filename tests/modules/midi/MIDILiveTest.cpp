@@ -61,7 +61,7 @@ TEST_F(MIDILiveTest, JackMidiControlChangeMovesTheUnitsParameter)
     setenv("JACK_DEFAULT_SERVER", server.Name().c_str(), 1);
     JackKeyboard keys(server.Open("kg-keys"));
     ASSERT_TRUE(keys.Ok());
-    SetMidiBackends({std::make_shared<MidiJackBackend>()});
+    SetMidiBackends({std::make_shared<MidiJackBackend>(UniqueJackClientName("tonehost-midi"))});
     StartMidi();
     ASSERT_EQ(midi->GetInputPortCount(), 1u);
     EXPECT_TRUE(GainBecomes(96.0 / 127.0, [&] { keys.Send(0xB0, 7, 96); }));

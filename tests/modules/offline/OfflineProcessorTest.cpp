@@ -279,7 +279,11 @@ TEST_F(OfflineProcessorJackTest, TheLiveDriverPausesForTheRunAndRunsOnAtItsOwnPe
     module->ExitDriver();
     site.module.store(nullptr);
     module.reset();
-    SetInstalledAsioDrivers({{u"JACK", [] { return std::make_unique<AsioJackDriver>(AsioJackDriverOptions{}); }}});
+    SetInstalledAsioDrivers({{u"JACK", [] {
+        AsioJackDriverOptions options;
+        options.clientName = kgtest::UniqueJackClientName("tonehost");
+        return std::make_unique<AsioJackDriver>(options);
+    }}});
     Make("JACK");
     module->SetConfiguration(configuration);
     ASSERT_TRUE(module->IsDriverOpen());

@@ -53,7 +53,7 @@ struct PassThroughHost {
 AsioJackDriverOptions Unconnected(const std::string& server = {})
 {
     AsioJackDriverOptions options;
-    options.clientName = "kg-asio-test";
+    options.clientName = kgtest::UniqueJackClientName("kg-asio-test");
     options.serverName = server;
     options.connectPhysicalPorts = false;
     return options;
@@ -78,7 +78,7 @@ TEST(AsioJackDriver, OffersTheServersRateAndPeriodInFloatChannels)
     AsioJackDriver driver(Unconnected());
     ASSERT_TRUE(driver.init(nullptr));
     jack_status_t status{};
-    jack_client_t* probe = jack_client_open("kg-probe", JackNoStartServer, &status);
+    jack_client_t* probe = jack_client_open(kgtest::UniqueJackClientName("kg-probe").c_str(), JackNoStartServer, &status);
     ASSERT_NE(probe, nullptr);
     const auto period = static_cast<int32_t>(jack_get_buffer_size(probe));
     const auto rate = static_cast<double>(jack_get_sample_rate(probe));
@@ -114,16 +114,19 @@ TEST(AsioJackDriver, OffersTheServersRateAndPeriodInFloatChannels)
         << "only the server's period fits";
 }
 
+// On a server of the test's own: clients that other tests start and end on
+// the shared server can leave it dropping cycles for seconds.
 TEST(AsioJackDriver, CarriesAnImpulseThroughTheHostInTheSameCycle)
 {
-    if (!kgtest::JackServerAnswers())
-        GTEST_SKIP() << "no JACK server is running (scripts/with-services starts one)";
-    AsioJackDriver driver(Unconnected());
+    kgtest::PrivateJackServer server("asio-impulse");
+    if (!server.Running())
+        GTEST_SKIP() << "jackd could not start a private server";
+    AsioJackDriver driver(Unconnected(server.Name()));
     ASSERT_TRUE(driver.init(nullptr));
     const ASIOCallbacks callbacks = PassThroughHost::Callbacks();
     ASSERT_EQ(PassThroughHost::Create(driver, callbacks), ASE_OK);
     ASSERT_EQ(driver.start(), ASE_OK);
-    kgtest::ImpulseProbe probe;
+    kgtest::ImpulseProbe probe(server.Name());
     ASSERT_TRUE(probe.Ok());
     const std::string client = driver.ClientName();
     ASSERT_EQ(jack_connect(probe.Client(), probe.SourcePort().c_str(), (client + ":in_1").c_str()), 0);

@@ -22,9 +22,10 @@ namespace kgtest {
 inline bool JackServerAnswers(const std::string& server = {})
 {
     jack_status_t status{};
+    const std::string name = UniqueJackClientName("kg-probe");
     jack_client_t* client = server.empty()
-                                ? jack_client_open("kg-probe", JackNoStartServer, &status)
-                                : jack_client_open("kg-probe", static_cast<jack_options_t>(JackNoStartServer | JackServerName),
+                                ? jack_client_open(name.c_str(), JackNoStartServer, &status)
+                                : jack_client_open(name.c_str(), static_cast<jack_options_t>(JackNoStartServer | JackServerName),
                                                    &status, server.c_str());
     if (!client)
         return false;
@@ -160,18 +161,20 @@ public:
         return shortest;
     }
     /** Fires until the impulse is heard: a connection made just before may
-     *  take a few cycles to reach the server's graph. */
+     *  take a few cycles to reach the server's graph, and on a loaded machine
+     *  a cycle in which a client did not finish loses what passed through it
+     *  (the server logs an xrun), so many short attempts beat a few long ones. */
     bool FireUntilHeard(float amplitude, uint32_t offset)
     {
-        for (int attempt = 0; attempt < 6; ++attempt) {
+        for (int attempt = 0; attempt < 40; ++attempt) {
             Fire(amplitude, offset);
-            if (WaitFor([this] { return Heard(); }, std::chrono::milliseconds(1000)))
+            if (WaitFor([this] { return Heard(); }, std::chrono::milliseconds(250)))
                 return true;
             // Not heard in time: stop listening until a late impulse has
             // surely passed, so that it is never taken for the next one.
             armed_.store(false);
             firedAt_.store(-1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         return false;
     }
@@ -179,11 +182,12 @@ public:
     float HeardValue() const { return heardValue_.load(); }
 
 private:
-    static jack_client_t* Open(const char* name, const std::string& server)
+    static jack_client_t* Open(const char* base, const std::string& server)
     {
         jack_status_t status{};
-        return server.empty() ? jack_client_open(name, JackNoStartServer, &status)
-                              : jack_client_open(name, static_cast<jack_options_t>(JackNoStartServer | JackServerName),
+        const std::string name = UniqueJackClientName(base);
+        return server.empty() ? jack_client_open(name.c_str(), JackNoStartServer, &status)
+                              : jack_client_open(name.c_str(), static_cast<jack_options_t>(JackNoStartServer | JackServerName),
                                                  &status, server.c_str());
     }
     static int SourceProcess(jack_nframes_t frames, void* arg)

@@ -24,7 +24,7 @@ protected:
         keys = std::make_unique<JackKeyboard>(server->Open("kg-keys"));
         ASSERT_TRUE(keys->Ok());
         keyboardPort = keys->PortName();
-        backend = std::make_shared<MidiJackBackend>();
+        backend = std::make_shared<MidiJackBackend>(kgtest::UniqueJackClientName("tonehost-midi"));
         SetMidiBackends({backend});
     }
     void TearDown() override
@@ -101,7 +101,7 @@ TEST_F(MidiJackBackendTest, AClientThatGoesAwayIsReported)
 TEST(MidiJackBackendAlone, WithoutAServerNothingIsListed)
 {
     setenv("JACK_DEFAULT_SERVER", "kg-no-such-server", 1);
-    auto backend = std::make_shared<MidiJackBackend>();
+    auto backend = std::make_shared<MidiJackBackend>(kgtest::UniqueJackClientName("tonehost-midi"));
     EXPECT_TRUE(backend->ListInputs().empty());
     void* token = nullptr;
     EXPECT_EQ(backend->OpenInput("system:midi_capture_1", nullptr, token), MMSYSERR_NODRIVER);

@@ -33,7 +33,8 @@ public:
     /** Inputs open at once, at most. */
     static constexpr int kMaxInputs = 64;
 
-    MidiJackBackend();
+    /** `clientName` is the JACK client the backend opens on the default server. */
+    explicit MidiJackBackend(std::string clientName = "tonehost-midi");
     /** Closes the client and stops the delivery thread. */
     ~MidiJackBackend() override;
     MidiJackBackend(const MidiJackBackend&) = delete;
@@ -76,7 +77,8 @@ private:
 
     _jack_client* client_ = nullptr;
     std::chrono::steady_clock::time_point lastFailure_{};
-    std::string clientName_;
+    std::string requestedName_;
+    std::string clientName_; // as the server named it (it renames duplicates)
     jack_ringbuffer_t* ring_ = nullptr;
     sem_t wake_{};
     std::thread delivery_;
