@@ -19,10 +19,27 @@ PixelPattern::~PixelPattern()
 
 namespace detail {
 
+namespace {
+int TrapHandler(Display*, XErrorEvent*);
+bool trapFailed = false;
+} // namespace
+
 PortState::~PortState()
 {
-    if (surface)
+    if (surface == nullptr)
+        return;
+    Display* d = offscreen ? nullptr : LayerDisplay();
+    if (d == nullptr) {
         cairo_surface_destroy(surface);
+        return;
+    }
+    // The host may have destroyed the window already: its picture is then
+    // gone, and freeing it must not end the process.
+    XSync(d, False);
+    auto* previous = XSetErrorHandler(&TrapHandler);
+    cairo_surface_destroy(surface);
+    XSync(d, False);
+    XSetErrorHandler(previous);
 }
 
 namespace {
@@ -39,7 +56,6 @@ std::map<GrafPtr, std::unique_ptr<PortState>>& Ports()
 
 /** X errors on a window the host may already have destroyed are caught
  *  instead of ending the process; the handler is set only around a call. */
-bool trapFailed = false;
 int TrapHandler(Display*, XErrorEvent*)
 {
     trapFailed = true;
