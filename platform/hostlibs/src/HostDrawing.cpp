@@ -145,11 +145,24 @@ cairo_surface_t* EnsureSurface(PortState& s)
 }
 } // namespace
 
+namespace {
+/** Drawing into a window is bracketed by an error trap: a window the host
+ *  destroyed meanwhile makes the drawing fail quietly, and the surface is
+ *  dropped. */
+int (*trapPrevious)(Display*, XErrorEvent*) = nullptr;
+} // namespace
+
 cairo_t* OpenCairo(PortState& s)
 {
     cairo_surface_t* surface = EnsureSurface(s);
     if (surface == nullptr)
         return nullptr;
+    if (!s.offscreen) {
+        Display* d = LayerDisplay();
+        XSync(d, False);
+        trapFailed = false;
+        trapPrevious = XSetErrorHandler(&TrapHandler);
+    }
     cairo_t* cr = cairo_create(surface);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     cairo_translate(cr, -s.origin.h, -s.origin.v);
@@ -166,9 +179,16 @@ void CloseCairo(PortState& s, cairo_t* cr)
 {
     cairo_destroy(cr);
     cairo_surface_flush(s.surface);
-    if (!s.offscreen)
-        if (Display* d = LayerDisplay())
-            XFlush(d);
+    if (s.offscreen)
+        return;
+    Display* d = LayerDisplay();
+    XSync(d, False);
+    if (trapFailed) {
+        cairo_surface_destroy(s.surface);
+        s.surface = nullptr;
+        XSync(d, False);
+    }
+    XSetErrorHandler(trapPrevious);
 }
 
 void SetSourceColour(cairo_t* cr, const RGBColor& c)
