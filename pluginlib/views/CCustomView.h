@@ -57,7 +57,7 @@ public:
     static CPlugInView* Create();
 
 private:
-    static void LoadPatterns();
+    void LoadPatterns();
 
     int16_t colourScheme = 0;
     bool plate = false;

@@ -284,3 +284,47 @@ TEST(CustomView, PressedPlateDrawsInSchemeOneAndTheRampFollowsTheFirstBackground
 }
 
 } // namespace
+
+namespace {
+
+/** A container that records the moves of its dragged subviews. */
+class DragArea : public CPlugInView {
+public:
+    void Moved(CPlugInView* dragged) override
+    {
+        Rect r;
+        dragged->GetRect(&r);
+        moves.push_back(r);
+    }
+    std::vector<Rect> moves;
+};
+
+TEST(ViewDrag, DraggedViewFollowsTheMouseInsideItsOwner)
+{
+    HostScript::Reset();
+    GrafPtr port = NewOffscreenPort(100, 100);
+    DragArea area;
+    area.SetRect(Rect{0, 0, 100, 100});
+    auto* knob = new CPlugInView();
+    knob->SetRect(Rect{10, 10, 20, 20});
+    knob->SetDraggable(true);
+    area.AddSubview(knob, false);
+    area.SetWindow(port);
+    // Down on the knob at (15, 15), then right by 5, then far beyond the
+    // owner's bottom-right corner (the knob stops one pixel inside).
+    HostScript::ScriptMouse({{true, {15, 15}}, {true, {15, 20}}, {true, {500, 500}}});
+    EventRecord down;
+    down.where = Point{15, 15};
+    knob->Click(down);
+    ASSERT_EQ(area.moves.size(), 2u);
+    EXPECT_EQ(area.moves[0], (Rect{10, 15, 20, 25}));
+    EXPECT_EQ(area.moves[1], (Rect{89, 89, 99, 99}));
+    EXPECT_FALSE(knob->IsDragging());
+    EXPECT_FALSE(knob->IsHilited());
+    area.SetWindow(nullptr);
+    area.DeleteSubviews();
+    DisposeOffscreenPort(port);
+    HostScript::Reset();
+}
+
+} // namespace
