@@ -1,0 +1,3 @@
+#include "CDefaultPlugIn.h"
+
+CDefaultPlugIn::CDefaultPlugIn(CPlugInType* type) : CPlugIn(kNoId, type) {}
