@@ -1,6 +1,5 @@
 #include "CPlugInGroup.h"
 
-#include "LibraryErrorCodes.h"
 #include "ObjectTracker.h"
 #include "platform/FourCC.h"
 
@@ -8,6 +7,8 @@
 #include <cstring>
 
 namespace {
+constexpr int32_t kUnsupported = -7055;
+
 void CopyText(const std::string& text, char* buffer, size_t size)
 {
     if (buffer != nullptr && size > 0)
@@ -63,7 +64,7 @@ int32_t CPlugInGroup::CreateThroughDefaultType(const intptr_t plugInId[5], CPlug
 
 int32_t CPlugInGroup::Unsupported()
 {
-    return LibraryError::kStemFormatNotHandled;
+    return kUnsupported;
 }
 
 void CPlugInGroup::RemoveSecondaryType(CPlugInType* type)

@@ -1,7 +1,6 @@
 #include "CPlugInType.h"
 
 #include "CPlugInGroup.h"
-#include "LibraryErrorCodes.h"
 #include "ObjectTracker.h"
 
 #include <cstdio>
@@ -9,7 +8,10 @@
 
 namespace {
 constexpr int32_t kBlanks = 0x20202020; // four spaces
+constexpr int32_t kNoTypeId = -7055;    // the first word of a type id the host never gave
 constexpr int32_t kNotListed = -7001;
+constexpr int32_t kPlugInExists = -7126;
+constexpr int32_t kPlugInNotMade = -9013;
 } // namespace
 
 CPlugInType::CPlugInType(CPlugInGroup* groupIn, const char* nameIn)
@@ -42,7 +44,7 @@ CPlugIn* CPlugInType::FindPlugIn(const intptr_t id[5])
 
 int32_t CPlugInType::GetIDRecord(int32_t out[4])
 {
-    out[0] = LibraryError::kStemFormatNotHandled;
+    out[0] = kNoTypeId;
     out[1] = kBlanks;
     out[2] = kBlanks;
     out[3] = group != nullptr ? group->GetValue() : 0;
@@ -60,10 +62,10 @@ int32_t CPlugInType::CreatePlugIn(const intptr_t id[5], CPlugIn** out)
         *out = nullptr;
     const PlugInId key = Key(id);
     if (plugInsById.count(key) != 0)
-        return LibraryError::kNoProcess;
+        return kPlugInExists;
     CPlugIn* plugIn = NewPlugIn(id);
     if (plugIn == nullptr)
-        return LibraryError::kPortNotCreated;
+        return kPlugInNotMade;
     plugIns.Add(plugIn);
     plugInsById[key] = plugIn;
     if (out != nullptr)
