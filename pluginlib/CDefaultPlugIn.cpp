@@ -1,3 +1,5 @@
 #include "CDefaultPlugIn.h"
 
-CDefaultPlugIn::CDefaultPlugIn(CPlugInType* type) : CPlugIn(kNoId, type) {}
+CDefaultPlugIn::CDefaultPlugIn(CPlugInType* type) : CPlugIn(kNoId, type)
+{
+}

@@ -5,5 +5,5 @@
  *  [main thread] */
 class CDefaultPlugInControl : public CSNPlugInControl {
 public:
-    explicit CDefaultPlugInControl(CPlugIn* owner) : CSNPlugInControl(owner, "") {}
+    explicit CDefaultPlugInControl(CPlugIn* owner) : CSNPlugInControl(owner, "") { }
 };

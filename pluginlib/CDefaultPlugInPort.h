@@ -5,5 +5,5 @@
  *  the type's default plug-in. [main thread] */
 class CDefaultPlugInPort : public CPlugInPort {
 public:
-    explicit CDefaultPlugInPort(CPlugIn* owner) : CPlugInPort(owner, 0, true) {}
+    explicit CDefaultPlugInPort(CPlugIn* owner) : CPlugInPort(owner, 0, true) { }
 };

@@ -5,5 +5,5 @@
  *  [main thread] */
 class CDefaultPlugInType : public CPlugInType {
 public:
-    explicit CDefaultPlugInType(CPlugInGroup* group) : CPlugInType(group, "") {}
+    explicit CDefaultPlugInType(CPlugInGroup* group) : CPlugInType(group, "") { }
 };

@@ -4,5 +4,5 @@
 /** The user interface a plug-in answers when it has none. [main thread] */
 class CDefaultPlugInUserInterface : public CPlugInUserInterface {
 public:
-    explicit CDefaultPlugInUserInterface(CPlugIn* owner) : CPlugInUserInterface(owner) {}
+    explicit CDefaultPlugInUserInterface(CPlugIn* owner) : CPlugInUserInterface(owner) { }
 };

@@ -72,9 +72,18 @@ void CPlugInGroup::RemoveSecondaryType(CPlugInType* type)
     secondaryTypes.Remove(type);
 }
 
-bool CPlugInGroup::IsSpecial() const { return false; }
-void CPlugInGroup::GetName(char* buffer, size_t size) const { CopyText(name, buffer, size); }
-void CPlugInGroup::GetManufacturerName(char* buffer, size_t size) const { CopyText(manufacturerName, buffer, size); }
+bool CPlugInGroup::IsSpecial() const
+{
+    return false;
+}
+void CPlugInGroup::GetName(char* buffer, size_t size) const
+{
+    CopyText(name, buffer, size);
+}
+void CPlugInGroup::GetManufacturerName(char* buffer, size_t size) const
+{
+    CopyText(manufacturerName, buffer, size);
+}
 
 int32_t CPlugInGroup::GetTwoValues(int32_t* first, int32_t* second)
 {
@@ -92,7 +101,10 @@ int32_t CPlugInGroup::GetOneValue(int32_t* v)
     return 0;
 }
 
-int32_t CPlugInGroup::GetStatus() { return 0; }
+int32_t CPlugInGroup::GetStatus()
+{
+    return 0;
+}
 
 void CPlugInGroup::AddType(CPlugInType* type, bool secondary)
 {

@@ -8,7 +8,7 @@
 
 namespace {
 constexpr int32_t kBlanks = 0x20202020; // four spaces
-constexpr int32_t kNoTypeId = -7055;    // the first word of a type id the host never gave
+constexpr int32_t kNoTypeId = -7055; // the first word of a type id the host never gave
 constexpr int32_t kNotListed = -7001;
 constexpr int32_t kPlugInExists = -7126;
 constexpr int32_t kPlugInNotMade = -9013;
@@ -85,8 +85,14 @@ int32_t CPlugInType::DeletePlugIn(const intptr_t id[5])
     return 0;
 }
 
-int32_t CPlugInType::GetTypeKind() const { return 3; }
-bool CPlugInType::IsSpecial() const { return false; }
+int32_t CPlugInType::GetTypeKind() const
+{
+    return 3;
+}
+bool CPlugInType::IsSpecial() const
+{
+    return false;
+}
 
 void CPlugInType::GetName(char* buffer, size_t size) const
 {

@@ -2,8 +2,14 @@
 
 #include "LibraryErrorCodes.h"
 
-int32_t CPlugInUserInterface::Open(void*) { return LibraryError::kNoSelector; }
-int32_t CPlugInUserInterface::Close() { return LibraryError::kNoSelector; }
+int32_t CPlugInUserInterface::Open(void*)
+{
+    return LibraryError::kNoSelector;
+}
+int32_t CPlugInUserInterface::Close()
+{
+    return LibraryError::kNoSelector;
+}
 
 int32_t CPlugInUserInterface::GetSize(int16_t* width, int16_t* height)
 {
@@ -21,4 +27,7 @@ int32_t CPlugInUserInterface::GetWindow(void** window)
     return LibraryError::kNoSelector;
 }
 
-int32_t CPlugInUserInterface::Idle() { return 0; }
+int32_t CPlugInUserInterface::Idle()
+{
+    return 0;
+}

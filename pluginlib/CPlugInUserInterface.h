@@ -8,7 +8,7 @@ class CPlugIn;
  *  and answers -9007 (no such selector), or 0 for idle. [main thread] */
 class CPlugInUserInterface {
 public:
-    explicit CPlugInUserInterface(CPlugIn* owner) : owner(owner) {}
+    explicit CPlugInUserInterface(CPlugIn* owner) : owner(owner) { }
     CPlugInUserInterface(const CPlugInUserInterface&) = delete;
     CPlugInUserInterface& operator=(const CPlugInUserInterface&) = delete;
     virtual ~CPlugInUserInterface() = default;

@@ -149,7 +149,7 @@ TEST_F(Descriptions, GroupFindsTypesAndEveryObjectIsTrackedForItsLife)
         EXPECT_STREQ(text, "Amp");
 
         EXPECT_EQ(tracker.Live(1), 1);
-        EXPECT_EQ(tracker.Live(2), 3);          // the group's default type and two more
+        EXPECT_EQ(tracker.Live(2), 3); // the group's default type and two more
         EXPECT_EQ(tracker.Live(kTrackedPlugIn), 4); // three default plug-ins and one made
         EXPECT_EQ(tracker.Live(kTrackedControl), 3);
     }
