@@ -114,16 +114,6 @@ protected:
         return group;
     }
 
-    // Releases and deletes what the group listed.
-    static void TearDownEngines(CardGroup& group)
-    {
-        for (CDSP* engine : *group.GetEngineListB()) {
-            engine->ShutDown();
-            delete engine;
-        }
-        group.GetEngineListB()->clear();
-    }
-
     int32_t ServeXWord(int32_t address)
     {
         int32_t word = 0;
@@ -227,8 +217,16 @@ TEST_F(DspGroupHooksTest, TheGroupMakesAttachesAndLoadsTheEngineOfEachCardType)
         GetDSPClientVal(d, &owner);
         EXPECT_EQ(CDSP::FromClientValue(owner), engine);
     }
-    EXPECT_EQ(group->GetEngineListB()->size(), 4u);
-    TearDownEngines(*group);
+    // Tear-down gives every DSP back to the driver (the engines stay the caller's).
+    const std::vector<CDSP*> engines = *group->GetEngineListB();
+    ASSERT_EQ(engines.size(), 4u);
+    group.reset();
+    for (CDSP* engine : engines) {
+        uint32_t owner = 1;
+        GetDSPClientVal(engine->GetDSP(), &owner);
+        EXPECT_EQ(owner, 0u);
+        delete engine;
+    }
 }
 
 TEST_F(DspGroupHooksTest, AFailedAttachLeavesNoEngineAndGivesTheDspBack)
