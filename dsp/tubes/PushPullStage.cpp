@@ -1,10 +1,9 @@
 #include "PushPullStage.h"
 
-#include "SvdNewtonStep.h"
-#include "TubeDataReader.h"
-#include "CZVNTubeDataStore.h"
 #include "DatFileEntry.h"
 #include "SplineTable.h"
+#include "SvdNewtonStep.h"
+#include "TubeDataFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +15,8 @@ namespace {
 constexpr double kDiffStep = 1e-9;
 constexpr int kIterations = 20;
 constexpr int kHeaderDoubles = 27;
+// Most tables of one kind a file may hold.
+constexpr int32_t kMaxTables = 4096;
 
 void CopyPath(char* dst, size_t size, const std::string& src)
 {
@@ -277,9 +278,9 @@ void PushPullStage::BuildTables(const double* constants, bool rebuild)
     constexpr int kPoints = 301;
     SolveOutputDC(biasVoltage_, biasVoltage_);
     tableCount_ = 2;
-    plateTables1_ = new SplineTable*[2];
-    plateTables2_ = new SplineTable*[2];
-    supplyTables_ = new SplineTable*[2];
+    plateTables1_ = SplineTableArray(2);
+    plateTables2_ = SplineTableArray(2);
+    supplyTables_ = SplineTableArray(2);
 
     auto restoreOutput = [this] {
         std::copy(solverState_ + kBlock + kVp1, solverState_ + 2 * kBlock, solverState_ + kVp1);
@@ -312,11 +313,8 @@ void PushPullStage::BuildTables(const double* constants, bool rebuild)
         restoreOutput();
         for (int i = 0; i < kPoints; ++i)
             reversed[i] = vp2[kPoints - 1 - i];
-        plateTables1_[level] = new SplineTable();
         plateTables1_[level]->Build(&firstGrid, vp1.data(), 1.0, kPoints);
-        plateTables2_[level] = new SplineTable();
         plateTables2_[level]->Build(&firstGrid, reversed.data(), 1.0, kPoints);
-        supplyTables_[level] = new SplineTable();
         supplyTables_[level]->Build(&firstGrid, net.data(), 1.0, kPoints);
     }
     restoreOutput();
@@ -331,9 +329,9 @@ void PushPullStage::BuildTables(const double* constants, bool rebuild)
         cValues[i] = solverState_[kC];
     }
     const double firstInput = -250.0;
-    gridVoltageTable_ = new SplineTable();
+    gridVoltageTable_ = std::make_shared<SplineTable>();
     gridVoltageTable_->Build(&firstInput, bValues.data(), 1.0, kGridPoints);
-    tubeGridTable_ = new SplineTable();
+    tubeGridTable_ = std::make_shared<SplineTable>();
     tubeGridTable_->Build(&firstInput, cValues.data(), 1.0, kGridPoints);
 
     for (int blockStart : {0, kBlock}) {
@@ -368,10 +366,10 @@ double PushPullStage::ProcessSample(double drive1, double drive2) noexcept
 
 bool PushPullStage::TablesShareGrids() const noexcept
 {
-    if (!tablesReady_ || tableCount_ < 2 || plateTables1_ == nullptr || plateTables2_ == nullptr ||
-        supplyTables_ == nullptr)
+    if (!tablesReady_ || tableCount_ < 2 || plateTables1_.IsEmpty() || plateTables2_.IsEmpty() ||
+        supplyTables_.IsEmpty())
         return false;
-    const SplineTable* const grid[2] = {gridVoltageTable_, tubeGridTable_};
+    const SplineTable* const grid[2] = {gridVoltageTable_.get(), tubeGridTable_.get()};
     const SplineTable* const plate[6] = {plateTables1_[0], plateTables1_[1], supplyTables_[0],
                                          supplyTables_[1], plateTables2_[0], plateTables2_[1]};
     return SplineTable::ShareOneGrid(grid, 2) && SplineTable::ShareOneGrid(plate, 6);
@@ -429,8 +427,8 @@ bool PushPullStage::WriteDataFile(std::string fileName)
 {
     if (!tablesReady_ || tableCount_ < 1)
         return false;
-    std::FILE* file = CZVNTubeDataStore::OpenDataFile(fileName, dataFilePath_, "wb");
-    if (file == nullptr)
+    TubeDataFile file(fileName.empty() ? std::string(dataFilePath_) : fileName, TubeDataFile::Mode::kWrite);
+    if (!file.IsOpen())
         return false;
     double header[kHeaderDoubles];
     header[0] = gridCapState_;
@@ -439,40 +437,35 @@ bool PushPullStage::WriteDataFile(std::string fileName)
     header[3] = supplyVoltage_;
     header[4] = static_cast<double>(tableCount_);
     std::copy(solverState_, solverState_ + 22, header + 5);
-    bool ok = std::fwrite(header, sizeof(double), kHeaderDoubles, file) == kHeaderDoubles;
-    ok = ok && CZVNTubeDataStore::WriteSplineTables(plateTables1_, tableCount_, file);
-    ok = ok && CZVNTubeDataStore::WriteSplineTables(plateTables2_, tableCount_, file);
-    ok = ok && CZVNTubeDataStore::WriteSplineTables(supplyTables_, tableCount_, file);
-    ok = ok && CZVNTubeDataStore::WriteSplineTable(gridVoltageTable_, file);
-    ok = ok && CZVNTubeDataStore::WriteSplineTable(tubeGridTable_, file);
-    return CZVNTubeDataStore::CloseWrittenFile(file, ok);
+    file.WriteDoubles(header, kHeaderDoubles);
+    file.WriteTables(plateTables1_, tableCount_);
+    file.WriteTables(plateTables2_, tableCount_);
+    file.WriteTables(supplyTables_, tableCount_);
+    file.WriteTable(gridVoltageTable_.get());
+    file.WriteTable(tubeGridTable_.get());
+    return file.Finish();
 }
 
 bool PushPullStage::ReadDataFile(std::string fileName)
 {
-    std::FILE* file = CZVNTubeDataStore::OpenDataFile(fileName, dataFilePath_, "rb");
-    if (file == nullptr)
+    TubeDataFile file(fileName.empty() ? std::string(dataFilePath_) : fileName, TubeDataFile::Mode::kRead);
+    if (!file.IsOpen())
         return false;
-    if (tablesReady_) {
-        std::fclose(file);
+    if (tablesReady_)
         return true;
-    }
-    TubeDataReader reader(file);
     double header[kHeaderDoubles];
     int32_t count = 0;
-    bool ok = reader.ReadDoubles(header, kHeaderDoubles)
-           && TubeDataReader::WholeNumberInRange(header[4], 1, TubeDataReader::kMaxTables, count);
-    SplineTable** tables[3] = {nullptr, nullptr, nullptr};
-    SplineTable* singles[2] = {nullptr, nullptr};
-    ok = ok && reader.ReadTableSet(tables, 3, count, singles, 2);
+    bool ok = file.ReadDoubles(header, kHeaderDoubles)
+           && TubeDataFile::WholeNumber(header[4], 1, kMaxTables, count);
+    SplineTableArray tables[3];
+    for (int t = 0; ok && t < 3; ++t)
+        ok = file.ReadTables(count, tables[t]);
+    std::unique_ptr<SplineTable> gridVoltage = ok ? file.ReadTable() : nullptr;
+    std::unique_ptr<SplineTable> tubeGrid = gridVoltage != nullptr ? file.ReadTable() : nullptr;
     // The renderer blends the two supply levels: fewer tables cannot be used,
     // and a file must end right after its last table.
-    ok = ok && count >= 2 && reader.AtEnd();
-    std::fclose(file);
-    if (!ok) {
-        TubeDataReader::DeleteTableSet(tables, 3, count, singles, 2);
+    if (tubeGrid == nullptr || count < 2 || !file.AtEnd())
         return false;
-    }
     DeleteOwnedTables();
     gridCapState_ = header[0];
     couplingState1_ = header[1];
@@ -480,11 +473,11 @@ bool PushPullStage::ReadDataFile(std::string fileName)
     supplyVoltage_ = header[3];
     tableCount_ = count;
     std::copy(header + 5, header + kHeaderDoubles, solverState_);
-    plateTables1_ = tables[0];
-    plateTables2_ = tables[1];
-    supplyTables_ = tables[2];
-    gridVoltageTable_ = singles[0];
-    tubeGridTable_ = singles[1];
+    plateTables1_ = std::move(tables[0]);
+    plateTables2_ = std::move(tables[1]);
+    supplyTables_ = std::move(tables[2]);
+    gridVoltageTable_ = std::move(gridVoltage);
+    tubeGridTable_ = std::move(tubeGrid);
     tablesReady_ = true;
     return true;
 }
@@ -493,13 +486,9 @@ void PushPullStage::DeleteOwnedTables()
 {
     if (prototype_ != nullptr)
         return;
-    TubeDataReader::DeleteTables(plateTables1_, tableCount_);
-    TubeDataReader::DeleteTables(plateTables2_, tableCount_);
-    TubeDataReader::DeleteTables(supplyTables_, tableCount_);
-    delete gridVoltageTable_;
-    delete tubeGridTable_;
-    plateTables1_ = plateTables2_ = supplyTables_ = nullptr;
-    gridVoltageTable_ = tubeGridTable_ = nullptr;
+    plateTables1_ = plateTables2_ = supplyTables_ = {};
+    gridVoltageTable_.reset();
+    tubeGridTable_.reset();
     tableCount_ = 0;
 }
 
@@ -512,15 +501,15 @@ void PushPullStage::FreeTables()
 
 const SplineTable* PushPullStage::GetPlateTable1(int level) const noexcept
 {
-    return (plateTables1_ != nullptr && level >= 0 && level < tableCount_) ? plateTables1_[level] : nullptr;
+    return (!plateTables1_.IsEmpty() && level >= 0 && level < tableCount_) ? plateTables1_[level] : nullptr;
 }
 
 const SplineTable* PushPullStage::GetPlateTable2(int level) const noexcept
 {
-    return (plateTables2_ != nullptr && level >= 0 && level < tableCount_) ? plateTables2_[level] : nullptr;
+    return (!plateTables2_.IsEmpty() && level >= 0 && level < tableCount_) ? plateTables2_[level] : nullptr;
 }
 
 const SplineTable* PushPullStage::GetSupplyTable(int level) const noexcept
 {
-    return (supplyTables_ != nullptr && level >= 0 && level < tableCount_) ? supplyTables_[level] : nullptr;
+    return (!supplyTables_.IsEmpty() && level >= 0 && level < tableCount_) ? supplyTables_[level] : nullptr;
 }
