@@ -130,6 +130,19 @@ TEST_P(PushPullStageTest, CloneSharesTablesAndRestoresStates)
         EXPECT_EQ(a.ProcessSample(n * 0.1, -n * 0.1), b.ProcessSample(n * 0.1, -n * 0.1));
 }
 
+// The tables go with the last stage that shares them: a clone renders on
+// after its prototype let go of them.
+TEST_P(PushPullStageTest, CloneOutlivesItsPrototypesTables)
+{
+    PushPullStage reference(prototype), clone(prototype);
+    prototype.FreeTables();
+    EXPECT_EQ(prototype.GetPlateTable1(0), nullptr);
+    for (int n = 0; n < 500; ++n) {
+        const double d = stagetest::Sine(n, 40.0, 200.0, 96000.0);
+        ASSERT_EQ(clone.ProcessSample(d, -d), reference.ProcessSample(d, -d)) << n;
+    }
+}
+
 TEST_P(PushPullStageTest, RejectsDamagedFiles)
 {
     kgtest::TempDir dir;
