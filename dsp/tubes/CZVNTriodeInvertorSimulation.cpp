@@ -23,6 +23,19 @@ constexpr int kDrivePoints = 201;
 // Most curves a family may hold in a file.
 constexpr int32_t kMaxCurves = 4096;
 
+// The data file's header, in file order; whole numbers stored as doubles.
+// Then come variant 0's two extra arrays, the four curve families and the
+// sweep table.
+struct FileHeader {
+    double states[21]; // node voltages, operating point, capacitor states
+    double curveOrigin, curveEnd, curveStep, curveCount;
+    double grid2Origin, grid2End, grid2Step, grid2Count;
+    double referenceVoltage;
+    double tableCounts[5];
+    double extraCount;
+};
+static_assert(sizeof(FileHeader) == kHeaderDoubles * sizeof(double));
+
 void CopyPath(char* dst, size_t size, const std::string& src)
 {
     const size_t n = std::min(src.size(), size - 1);
@@ -511,22 +524,21 @@ bool CZVNTriodeInvertorSimulation::WriteDataFile(std::string fileName)
     TubeDataFile file(fileName.empty() ? std::string(dataFilePath_) : fileName, TubeDataFile::Mode::kWrite);
     if (!file.IsOpen())
         return false;
-    double header[kHeaderDoubles];
-    std::memcpy(header, &state_, sizeof(States));
-    double* h = header + 21;
-    h[0] = curveOrigin_;
-    h[1] = curveEnd_;
-    h[2] = curveStep_;
-    h[3] = curveCount_;
-    h[4] = grid2Origin_;
-    h[5] = grid2End_;
-    h[6] = grid2Step_;
-    h[7] = grid2Count_;
-    h[8] = referenceVoltage_;
-    for (int i = 0; i < 5; ++i)
-        h[9 + i] = tableCounts_[i];
-    h[14] = extraCount_;
-    file.WriteDoubles(header, kHeaderDoubles);
+    static_assert(sizeof(States) == sizeof(FileHeader::states));
+    FileHeader h;
+    std::memcpy(h.states, &state_, sizeof h.states);
+    h.curveOrigin = curveOrigin_;
+    h.curveEnd = curveEnd_;
+    h.curveStep = curveStep_;
+    h.curveCount = curveCount_;
+    h.grid2Origin = grid2Origin_;
+    h.grid2End = grid2End_;
+    h.grid2Step = grid2Step_;
+    h.grid2Count = grid2Count_;
+    h.referenceVoltage = referenceVoltage_;
+    std::copy(tableCounts_, tableCounts_ + 5, h.tableCounts);
+    h.extraCount = extraCount_;
+    file.WriteHeader(h);
     if (variant_ == 0 && extraCount_ > 0) {
         file.WriteDoubles(extra1_.data(), extraCount_);
         file.WriteDoubles(extra2_.data(), extraCount_);
@@ -546,19 +558,18 @@ bool CZVNTriodeInvertorSimulation::ReadDataFile(std::string fileName)
         return false;
     if (tablesReady_)
         return true;
-    double header[kHeaderDoubles];
-    const double* h = header + 21;
+    FileHeader h;
     int32_t curveCount = 0, grid2Count = 0, extraCount = 0, counts[5] = {};
     int32_t origin = 0;
-    bool ok = file.ReadDoubles(header, kHeaderDoubles)
-           && TubeDataFile::WholeNumber(h[0], -1000000, 1000000, origin)
-           && TubeDataFile::WholeNumber(h[3], 2, kMaxCurves, curveCount)
-           && TubeDataFile::WholeNumber(h[7], 0, kMaxCurves, grid2Count)
-           && TubeDataFile::WholeNumber(h[14], 0, 1000000, extraCount)
+    bool ok = file.ReadHeader(h)
+           && TubeDataFile::WholeNumber(h.curveOrigin, -1000000, 1000000, origin)
+           && TubeDataFile::WholeNumber(h.curveCount, 2, kMaxCurves, curveCount)
+           && TubeDataFile::WholeNumber(h.grid2Count, 0, kMaxCurves, grid2Count)
+           && TubeDataFile::WholeNumber(h.extraCount, 0, 1000000, extraCount)
            // The per-sample lookup steps one volt per curve.
-           && h[2] == 1.0 && h[1] == h[0] + (curveCount - 1);
+           && h.curveStep == 1.0 && h.curveEnd == h.curveOrigin + (curveCount - 1);
     for (int i = 0; ok && i < 5; ++i)
-        ok = TubeDataFile::WholeNumber(h[9 + i], curveCount, curveCount, counts[i]);
+        ok = TubeDataFile::WholeNumber(h.tableCounts[i], curveCount, curveCount, counts[i]);
 
     std::vector<double> extra1, extra2;
     if (ok && variant_ == 0 && extraCount > 0) {
@@ -574,16 +585,16 @@ bool CZVNTriodeInvertorSimulation::ReadDataFile(std::string fileName)
         return false;
 
     DeleteOwnedTables();
-    std::memcpy(&state_, header, sizeof(States));
-    curveOrigin_ = h[0];
-    curveEnd_ = h[1];
-    curveStep_ = h[2];
+    std::memcpy(&state_, h.states, sizeof h.states);
+    curveOrigin_ = h.curveOrigin;
+    curveEnd_ = h.curveEnd;
+    curveStep_ = h.curveStep;
     curveCount_ = curveCount;
-    grid2Origin_ = h[4];
-    grid2End_ = h[5];
-    grid2Step_ = h[6];
+    grid2Origin_ = h.grid2Origin;
+    grid2End_ = h.grid2End;
+    grid2Step_ = h.grid2Step;
     grid2Count_ = grid2Count;
-    referenceVoltage_ = h[8];
+    referenceVoltage_ = h.referenceVoltage;
     std::copy(counts, counts + 5, tableCounts_);
     extraCount_ = (variant_ == 0) ? extraCount : 0;
     if (extraCount_ > 0) {

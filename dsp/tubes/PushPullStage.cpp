@@ -18,6 +18,18 @@ constexpr int kHeaderDoubles = 27;
 // Most tables of one kind a file may hold.
 constexpr int32_t kMaxTables = 4096;
 
+// The data file's header, in file order; then come the three arrays of
+// `tableCount` plate 1, plate 2 and supply tables, the grid-voltage table
+// and the tube-grid table.
+struct FileHeader {
+    double gridCapState;
+    double couplingState1, couplingState2;
+    double supplyVoltage;
+    double tableCount; // a whole number
+    double solverState[22];
+};
+static_assert(sizeof(FileHeader) == kHeaderDoubles * sizeof(double));
+
 void CopyPath(char* dst, size_t size, const std::string& src)
 {
     const size_t n = std::min(src.size(), size - 1);
@@ -430,14 +442,14 @@ bool PushPullStage::WriteDataFile(std::string fileName)
     TubeDataFile file(fileName.empty() ? std::string(dataFilePath_) : fileName, TubeDataFile::Mode::kWrite);
     if (!file.IsOpen())
         return false;
-    double header[kHeaderDoubles];
-    header[0] = gridCapState_;
-    header[1] = couplingState1_;
-    header[2] = couplingState2_;
-    header[3] = supplyVoltage_;
-    header[4] = static_cast<double>(tableCount_);
-    std::copy(solverState_, solverState_ + 22, header + 5);
-    file.WriteDoubles(header, kHeaderDoubles);
+    FileHeader header;
+    header.gridCapState = gridCapState_;
+    header.couplingState1 = couplingState1_;
+    header.couplingState2 = couplingState2_;
+    header.supplyVoltage = supplyVoltage_;
+    header.tableCount = static_cast<double>(tableCount_);
+    std::copy(solverState_, solverState_ + 22, header.solverState);
+    file.WriteHeader(header);
     file.WriteTables(plateTables1_, tableCount_);
     file.WriteTables(plateTables2_, tableCount_);
     file.WriteTables(supplyTables_, tableCount_);
@@ -453,10 +465,9 @@ bool PushPullStage::ReadDataFile(std::string fileName)
         return false;
     if (tablesReady_)
         return true;
-    double header[kHeaderDoubles];
+    FileHeader header;
     int32_t count = 0;
-    bool ok = file.ReadDoubles(header, kHeaderDoubles)
-           && TubeDataFile::WholeNumber(header[4], 1, kMaxTables, count);
+    bool ok = file.ReadHeader(header) && TubeDataFile::WholeNumber(header.tableCount, 1, kMaxTables, count);
     SplineTableArray tables[3];
     for (int t = 0; ok && t < 3; ++t)
         ok = file.ReadTables(count, tables[t]);
@@ -467,12 +478,12 @@ bool PushPullStage::ReadDataFile(std::string fileName)
     if (tubeGrid == nullptr || count < 2 || !file.AtEnd())
         return false;
     DeleteOwnedTables();
-    gridCapState_ = header[0];
-    couplingState1_ = header[1];
-    couplingState2_ = header[2];
-    supplyVoltage_ = header[3];
+    gridCapState_ = header.gridCapState;
+    couplingState1_ = header.couplingState1;
+    couplingState2_ = header.couplingState2;
+    supplyVoltage_ = header.supplyVoltage;
     tableCount_ = count;
-    std::copy(header + 5, header + kHeaderDoubles, solverState_);
+    std::copy(header.solverState, header.solverState + 22, solverState_);
     plateTables1_ = std::move(tables[0]);
     plateTables2_ = std::move(tables[1]);
     supplyTables_ = std::move(tables[2]);

@@ -3,8 +3,10 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 class SplineTable;
 
@@ -50,6 +52,18 @@ public:
     /** Reads exactly `n` doubles; false on a short read or when any of them
      *  is not finite. */
     bool ReadDoubles(double* out, int32_t n);
+    /** Reads a stage's header: a struct of doubles naming the header's
+     *  fields in file order (as `ReadDoubles`; `header` untouched on failure). */
+    template <typename Header>
+    bool ReadHeader(Header& header)
+    {
+        CheckHeaderType<Header>();
+        double values[kDoublesIn<Header>];
+        if (!ReadDoubles(values, kDoublesIn<Header>))
+            return false;
+        std::memcpy(&header, values, sizeof header);
+        return true;
+    }
     /** One record into a new table; null when it is refused. */
     std::unique_ptr<SplineTable> ReadTable();
     /** `count` records into `tables` (count 0: no tables). False, `tables`
@@ -75,6 +89,15 @@ public:
 
     /** Writes `n` doubles. */
     bool WriteDoubles(const double* values, int32_t n);
+    /** Writes a stage's header (see `ReadHeader`). */
+    template <typename Header>
+    bool WriteHeader(const Header& header)
+    {
+        CheckHeaderType<Header>();
+        double values[kDoublesIn<Header>];
+        std::memcpy(values, &header, sizeof header);
+        return WriteDoubles(values, kDoublesIn<Header>);
+    }
     /** Writes one record; a null table or one without coefficients fails. */
     bool WriteTable(const SplineTable* table);
     /** Writes `count` records back to back (count 0: nothing); stops at the
@@ -86,6 +109,16 @@ public:
     bool Finish();
 
 private:
+    template <typename Header>
+    static constexpr int32_t kDoublesIn = static_cast<int32_t>(sizeof(Header) / sizeof(double));
+    template <typename Header>
+    static constexpr void CheckHeaderType()
+    {
+        static_assert(std::is_trivially_copyable_v<Header> && std::is_standard_layout_v<Header>
+                          && sizeof(Header) % sizeof(double) == 0 && alignof(Header) == alignof(double),
+                      "a header is a plain struct of doubles");
+    }
+
     struct Closer {
         void operator()(std::FILE* f) const noexcept { std::fclose(f); }
     };
