@@ -36,13 +36,6 @@ struct FileHeader {
 };
 static_assert(sizeof(FileHeader) == kHeaderDoubles * sizeof(double));
 
-void CopyPath(char* dst, size_t size, const std::string& src)
-{
-    const size_t n = std::min(src.size(), size - 1);
-    std::memcpy(dst, src.data(), n);
-    dst[n] = '\0';
-}
-
 } // namespace
 
 CZVNTriodeInvertorSimulation::CZVNTriodeInvertorSimulation(double sampleRate, int variant)
@@ -64,6 +57,7 @@ CZVNTriodeInvertorSimulation::CZVNTriodeInvertorSimulation(const CZVNTriodeInver
     : CZVNAnalogSimulation()
     , tablesReady_(prototype.tablesReady_)
     , presenceInput_(prototype.presenceInput_)
+    , dataFilePath_(prototype.dataFilePath_)
     , prototype_(const_cast<CZVNTriodeInvertorSimulation*>(&prototype))
     , variant_(prototype.variant_)
     , presenceConductance_(prototype.presenceConductance_)
@@ -109,7 +103,6 @@ CZVNTriodeInvertorSimulation::CZVNTriodeInvertorSimulation(const CZVNTriodeInver
     , inputState2_(prototype.inputState2_)
     , inputState3_(prototype.inputState3_)
 {
-    std::memcpy(dataFilePath_, prototype.dataFilePath_, sizeof dataFilePath_);
     std::copy(prototype.g_, prototype.g_ + 10, g_);
     std::copy(prototype.tableCounts_, prototype.tableCounts_ + 5, tableCounts_);
 }
@@ -123,7 +116,7 @@ bool CZVNTriodeInvertorSimulation::InitFromDataFile(double sampleRate, DatFileEn
 
 bool CZVNTriodeInvertorSimulation::LoadOrBuild(const double* constants, double sampleRate, std::string fileName)
 {
-    CopyPath(dataFilePath_, sizeof dataFilePath_, fileName);
+    dataFilePath_ = fileName;
     if (ReadDataFile(fileName)) {
         SetSampleRate(sampleRate);
         BuildTables(constants, false);
@@ -521,7 +514,7 @@ bool CZVNTriodeInvertorSimulation::WriteDataFile(std::string fileName)
 {
     if (!tablesReady_ || curveCount_ < 1 || plateTables1_.IsEmpty())
         return false;
-    TubeDataFile file(fileName.empty() ? std::string(dataFilePath_) : fileName, TubeDataFile::Mode::kWrite);
+    TubeDataFile file(fileName.empty() ? dataFilePath_ : fileName, TubeDataFile::Mode::kWrite);
     if (!file.IsOpen())
         return false;
     static_assert(sizeof(States) == sizeof(FileHeader::states));
@@ -553,7 +546,7 @@ bool CZVNTriodeInvertorSimulation::WriteDataFile(std::string fileName)
 
 bool CZVNTriodeInvertorSimulation::ReadDataFile(std::string fileName)
 {
-    TubeDataFile file(fileName.empty() ? std::string(dataFilePath_) : fileName, TubeDataFile::Mode::kRead);
+    TubeDataFile file(fileName.empty() ? dataFilePath_ : fileName, TubeDataFile::Mode::kRead);
     if (!file.IsOpen())
         return false;
     if (tablesReady_)

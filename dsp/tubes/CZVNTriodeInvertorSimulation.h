@@ -123,7 +123,7 @@ public:
     double GetPresenceConductance() const noexcept { return presenceConductance_; }
     /** Input filter: gain, b1..b3, a1..a3 (index 0..6). */
     double GetInputFilterCoefficient(int i) const noexcept;
-    const char* GetDataFilePath() const noexcept { return dataFilePath_; }
+    const std::string& GetDataFilePath() const noexcept { return dataFilePath_; }
     /** Curve k of family f (0 plate 1, 1 plate 2, 2 and 3 capacitor currents). */
     const SplineTable* GetTable(int family, int32_t k) const noexcept;
 
@@ -147,7 +147,7 @@ private:
 
     bool tablesReady_ = false;
     double presenceInput_ = 0.0001;
-    char dataFilePath_[256] = {};
+    std::string dataFilePath_;
     CZVNTriodeInvertorSimulation* prototype_ = nullptr;
     int32_t variant_ = 2;
     double g_[10] = {};

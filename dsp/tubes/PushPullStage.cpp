@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -30,13 +29,6 @@ struct FileHeader {
 };
 static_assert(sizeof(FileHeader) == kHeaderDoubles * sizeof(double));
 
-void CopyPath(char* dst, size_t size, const std::string& src)
-{
-    const size_t n = std::min(src.size(), size - 1);
-    std::memcpy(dst, src.data(), n);
-    dst[n] = '\0';
-}
-
 } // namespace
 
 PushPullStage::PushPullStage(double sampleRate)
@@ -53,7 +45,8 @@ PushPullStage::PushPullStage(double sampleRate)
 }
 
 PushPullStage::PushPullStage(const PushPullStage& prototype)
-    : tablesReady_(prototype.tablesReady_)
+    : dataFilePath_(prototype.dataFilePath_)
+    , tablesReady_(prototype.tablesReady_)
     , prototype_(const_cast<PushPullStage*>(&prototype))
     , sampleRate_(prototype.sampleRate_)
     , couplingCapacitance_(prototype.couplingCapacitance_)
@@ -74,7 +67,6 @@ PushPullStage::PushPullStage(const PushPullStage& prototype)
     , k1_(prototype.k1_)
     , k2_(prototype.k2_)
 {
-    std::memcpy(dataFilePath_, prototype.dataFilePath_, sizeof dataFilePath_);
     std::copy(prototype.g_, prototype.g_ + 6, g_);
     std::copy(prototype.solverState_, prototype.solverState_ + 22, solverState_);
     SetTubeType(tubeType_);
@@ -89,7 +81,7 @@ bool PushPullStage::InitFromDataFile(int tubeType, double sampleRate, DatFileEnt
 
 bool PushPullStage::LoadOrBuild(const double* constants, int tubeType, double sampleRate, std::string fileName)
 {
-    CopyPath(dataFilePath_, sizeof dataFilePath_, fileName);
+    dataFilePath_ = fileName;
     const bool loaded = ReadDataFile(fileName);
     SetTubeType(tubeType);
     if (loaded) {
@@ -439,7 +431,7 @@ bool PushPullStage::WriteDataFile(std::string fileName)
 {
     if (!tablesReady_ || tableCount_ < 1)
         return false;
-    TubeDataFile file(fileName.empty() ? std::string(dataFilePath_) : fileName, TubeDataFile::Mode::kWrite);
+    TubeDataFile file(fileName.empty() ? dataFilePath_ : fileName, TubeDataFile::Mode::kWrite);
     if (!file.IsOpen())
         return false;
     FileHeader header;
@@ -460,7 +452,7 @@ bool PushPullStage::WriteDataFile(std::string fileName)
 
 bool PushPullStage::ReadDataFile(std::string fileName)
 {
-    TubeDataFile file(fileName.empty() ? std::string(dataFilePath_) : fileName, TubeDataFile::Mode::kRead);
+    TubeDataFile file(fileName.empty() ? dataFilePath_ : fileName, TubeDataFile::Mode::kRead);
     if (!file.IsOpen())
         return false;
     if (tablesReady_)

@@ -126,7 +126,7 @@ public:
     const SplineTable* GetSupplyTable(int level) const noexcept;
     const SplineTable* GetGridVoltageTable() const noexcept { return gridVoltageTable_.get(); }
     const SplineTable* GetTubeGridTable() const noexcept { return tubeGridTable_.get(); }
-    const char* GetDataFilePath() const noexcept { return dataFilePath_; }
+    const std::string& GetDataFilePath() const noexcept { return dataFilePath_; }
 
 private:
     static constexpr int kBlock = 11;
@@ -137,7 +137,7 @@ private:
     double GridCurrent(double c) const noexcept;
     void DeleteOwnedTables();
 
-    char dataFilePath_[255] = {};
+    std::string dataFilePath_;
     bool tablesReady_ = false;
     PushPullStage* prototype_ = nullptr;
     double sampleRate_ = 96000.0;

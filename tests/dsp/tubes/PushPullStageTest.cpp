@@ -182,6 +182,24 @@ TEST_P(PushPullStageTest, RejectsDamagedFiles)
     fresh.FreeTables();
 }
 
+// A stage keeps its file's whole path, however long: it writes back where
+// it read.
+TEST_P(PushPullStageTest, WritesBackToAPathOfAnyLength)
+{
+    kgtest::TempDir dir;
+    CZVNDatCatalogue catalogue(stagetest::LongFolder(dir));
+    const std::string path = Entry(catalogue, GetParam()).GetPath();
+    ASSERT_GT(path.size(), 300u);
+    ASSERT_TRUE(prototype.WriteDataFile(path));
+    const std::string bytes = stagetest::ReadBytes(path);
+    PushPullStage stage(96000.0);
+    ASSERT_FALSE(stage.InitFromDataFile(1, 96000.0, Entry(catalogue, GetParam()))) << "loads, does not build";
+    std::filesystem::remove(path);
+    EXPECT_TRUE(stage.WriteDataFile(""));
+    EXPECT_TRUE(stagetest::ReadBytes(path) == bytes) << "written back whole, where it was read";
+    stage.FreeTables();
+}
+
 INSTANTIATE_TEST_SUITE_P(BothStages, PushPullStageTest,
                          ::testing::Values(TubeStageLibrary::kPushPullIndex1, TubeStageLibrary::kPushPullIndex2));
 
