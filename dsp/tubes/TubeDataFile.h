@@ -21,12 +21,13 @@ class SplineTable;
  *
  *  Each stage's own reader and writer put these pieces in its layout.
  *
- *  Reading checks what it reads before it allocates or keeps anything: a
- *  short read, a value that is no finite number, a table header that is not
- *  a sane header (whole numbers, 0 <= first <= last <
- *  `SplineTable::kMaxSegments`, |origin| <= 1000000) or a record that runs past
- *  the end of the file fails the read and leaves the caller's tables as they
- *  were. A file is never trusted beyond what it holds.
+ *  Reading checks each piece before it keeps it and allocates nothing for
+ *  records the file cannot hold: a short read, a value that is no finite
+ *  number, a table header that is not a sane header (whole numbers,
+ *  0 <= first <= last < `SplineTable::kMaxSegments`, |origin| <= 1000000)
+ *  or a record that runs past the end of the file fails the read and leaves
+ *  the caller's tables as they were. A file is never trusted beyond what it
+ *  holds.
  *
  *  Writing keeps its first failure: once a write failed, later writes do
  *  nothing and `Finish` answers false.
