@@ -6,18 +6,60 @@
 #include "CDSP.h"
 #include "CDSPProcessType.h"
 #include "CProcessType.h"
+#include "DspErrors.h"
+#include "DspGroupHooks.h"
 #include "LibraryErrors.h"
 #include "hostlibs/Dsi.h"
 
 namespace {
 constexpr DOA::GUID kIID_IProcessGroup = {0xE01FF6A0, 0x3865, 0x11D2, {0xB4, 0xBE, 0xB8, 0x7E, 0x91, 0x8E, 0x1B, 0x5A}};
+
+// The group whose hooks the DSP engine objects reach (the library makes one).
+CDSPProcessGroup* hookedGroup = nullptr;
+
+void AcquireGroupHostLock()
+{
+    if (hookedGroup != nullptr)
+        hookedGroup->AcquireHostLock();
 }
 
-CDSPProcessGroup::CDSPProcessGroup() = default;
+void ReleaseGroupHostLock()
+{
+    if (hookedGroup != nullptr)
+        hookedGroup->ReleaseHostLock();
+}
+
+int32_t GroupHostLevel()
+{
+    return GetCallNotifyLevel();
+}
+
+int16_t QueryHookedGroup(int32_t value, int16_t kind, void* out)
+{
+    if (hookedGroup == nullptr)
+        return DspError::kNoGroup;
+    return static_cast<int16_t>(hookedGroup->QueryDSPInfo(value, kind, out));
+}
+} // namespace
+
+CDSPProcessGroup::CDSPProcessGroup()
+{
+    hookedGroup = this;
+    DspGroupHooks hooks;
+    hooks.acquireHostLock = &AcquireGroupHostLock;
+    hooks.releaseHostLock = &ReleaseGroupHostLock;
+    hooks.hostLevel = &GroupHostLevel;
+    hooks.queryGroupDSPInfo = &QueryHookedGroup;
+    SetDspGroupHooks(hooks);
+}
 
 CDSPProcessGroup::~CDSPProcessGroup()
 {
     CDSPProcessGroup::Cleanup();
+    if (hookedGroup == this) {
+        hookedGroup = nullptr;
+        SetDspGroupHooks(DspGroupHooks{});
+    }
 }
 
 int32_t CDSPProcessGroup::NondelegatingQueryInterface(const DOA::GUID& iid, void** out)

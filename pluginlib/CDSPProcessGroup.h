@@ -9,7 +9,11 @@ class CDSP;
 
 /** The process group as a reference-counted object that the host can query
  *  for the process-group interface; binds the DSP driver and keeps the DSP
- *  engine objects. [main thread] */
+ *  engine objects. While it exists it is the group the engine objects reach
+ *  (DspGroupHooks): memory accesses that the driver asks of an engine take
+ *  its host lock while the call-notify level is not 0, and an engine's code
+ *  information is asked of its QueryDSPInfo before the driver's. The library
+ *  makes one group; a later one takes the hooks over. [main thread] */
 class CDSPProcessGroup : public CProcessGroup, public DOA::CUnknown {
 public:
     CDSPProcessGroup();

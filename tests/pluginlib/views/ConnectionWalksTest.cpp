@@ -1,5 +1,7 @@
 // The connection walks of a DSP process over a recording host, and the
 // library's version text.
+#include "CDAEError.h"
+#include "DspLibraryFunctions.h"
 #include "LibraryVersionText.h"
 #include "ModuleUtilities.h"
 #include "SConversantInfoFromCDSPProcess.h"
@@ -134,6 +136,26 @@ TEST(LibraryVersionText, FourPartsWithDots)
     FormatVersionText(own, expected, sizeof expected);
     GetLibraryVersionText(text, sizeof text);
     EXPECT_STREQ(text, expected);
+}
+
+TEST_F(ConnectionWalks, WrappersThrowTheCodeThatEndedTheWalk)
+{
+    info.firstOutput = 1;
+    info.outputCount = 2;
+    info.firstInput = 1;
+    info.inputCount = 1;
+    host.failCall = "r";
+    host.failPin = 1;
+    host.failCode = -7104;
+    SwitchTalkersOrThrow(info, false);
+    SwitchTalkersOrThrow(info, true);
+    EXPECT_EQ(host.calls, (Calls{"D1", "D2", "R1", "R2"}));
+    try {
+        SwitchListenersOrThrow(info, true);
+        ADD_FAILURE() << "no error";
+    } catch (const CDAEError& e) {
+        EXPECT_EQ(e.ErrorCode(), -7104);
+    }
 }
 
 } // namespace
