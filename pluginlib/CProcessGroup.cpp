@@ -321,9 +321,9 @@ int32_t CProcessGroup::SetSampleRate(int32_t rate)
     return Broadcast(processTypes, [rate](CProcessType* t) { return t->SetSampleRate(rate); });
 }
 
-int32_t CProcessGroup::Op16(int32_t value)
+int32_t CProcessGroup::Op16(int32_t processWord)
 {
-    return Broadcast(processTypes, [value](CProcessType* t) { return t->SetProcessWord(value); });
+    return Broadcast(processTypes, [processWord](CProcessType* t) { return t->SetProcessWord(processWord); });
 }
 
 int32_t CProcessGroup::SetTimeCodeInfo(SFicTimeCodeInfo* info)
@@ -975,14 +975,14 @@ int32_t CProcessGroup::GetHostRecord(uint32_t typeId, int32_t instance, SFicPlug
     return ForwardToType<&CProcessType::GetHostRecord>(*this, typeId, instance, record);
 }
 
-int32_t CProcessGroup::Op152(uint32_t typeId, int32_t instance, SFicPlugInSpec* out, int32_t value, int32_t* out2)
+int32_t CProcessGroup::Op152(uint32_t typeId, int32_t instance, SFicPlugInSpec* spec, int32_t value, int32_t* out)
 {
-    return ForwardToType<&CProcessType::Slot132>(*this, typeId, instance, out, value, out2);
+    return ForwardToType<&CProcessType::Slot132>(*this, typeId, instance, spec, value, out);
 }
 
-int32_t CProcessGroup::Op153(uint32_t typeId, int32_t instance, SFicPlugInSpec* out, int32_t value, int32_t* out2)
+int32_t CProcessGroup::Op153(uint32_t typeId, int32_t instance, SFicPlugInSpec* spec, int32_t value, int32_t* out)
 {
-    return ForwardToType<&CProcessType::Slot133>(*this, typeId, instance, out, value, out2);
+    return ForwardToType<&CProcessType::Slot133>(*this, typeId, instance, spec, value, out);
 }
 
 int32_t CProcessGroup::Op154(uint32_t typeId, int32_t instance, int32_t value, uint8_t value2)

@@ -28,7 +28,7 @@ public:
     int32_t Op10(uint32_t, int32_t, Point) override;
     int32_t GetTypeName(uint32_t typeId, int32_t maxLength, char* name) override;
     int32_t SetSampleRate(int32_t rate) override;
-    int32_t Op16(int32_t value) override;
+    int32_t Op16(int32_t processWord) override;
     int32_t SetTimeCodeInfo(SFicTimeCodeInfo* info) override;
     int32_t Op25() override;
     int32_t Op27() override;
@@ -157,8 +157,8 @@ public:
     int32_t Op144(uint32_t typeId, int32_t instance, int32_t value) override;
     int32_t SetHostRecord(uint32_t typeId, int32_t instance, SFicPlugInSpec* record) override;
     int32_t GetHostRecord(uint32_t typeId, int32_t instance, SFicPlugInSpec* record) override;
-    int32_t Op152(uint32_t typeId, int32_t instance, SFicPlugInSpec* out, int32_t value, int32_t* out2) override;
-    int32_t Op153(uint32_t typeId, int32_t instance, SFicPlugInSpec* out, int32_t value, int32_t* out2) override;
+    int32_t Op152(uint32_t typeId, int32_t instance, SFicPlugInSpec* spec, int32_t value, int32_t* out) override;
+    int32_t Op153(uint32_t typeId, int32_t instance, SFicPlugInSpec* spec, int32_t value, int32_t* out) override;
     int32_t Op154(uint32_t typeId, int32_t instance, int32_t value, uint8_t value2) override;
     int32_t Op155(uint32_t typeId, int32_t instance, int32_t value, int32_t value2) override;
     int32_t Op156(uint32_t typeId, int32_t instance, int32_t value, int32_t* out) override;
