@@ -4,6 +4,7 @@
 
 #include "CProcessGroup.h"
 #include "DOACUnknown.h"
+#include "hostlibs/DsiCards.h"
 
 class CDSP;
 
@@ -26,8 +27,23 @@ public:
     int32_t QueryDSPInfo(int32_t value, int32_t kind, void* out) override;
     void Cleanup() override;
 
-    /** Position 188: a new engine object for a DSP. */
-    virtual CDSP* NewDSPObject(int16_t cardType, int32_t coreType, int32_t dspIndex);
+    /** Position 186: the shell id for DSPs of a card type (0 here). */
+    virtual int16_t GetShellIdForCardType(int16_t cardType);
+    /** Position 187: the shell id the engine of a DSP loads. */
+    virtual int16_t GetShellId(int16_t cardType, int32_t coreType, DsiRef dsp);
+    /** Position 188: a new engine object of the class for the DSP's card
+     *  type (GetNewCProcessDSP), owned by the caller. */
+    virtual CDSP* NewDSPObject(int16_t cardType, int32_t coreType, DsiRef dsp);
+    /** Position 189: creates the engine object of a DSP, lists it, attaches
+     *  it, gives it the driver value, hands its shell to RequestHostProc13
+     *  (dspAgain, driverValue, shell) and loads its shell's code. `out` is
+     *  null until it succeeded. On any failure the engine is released (when
+     *  it was attached), taken off the list and deleted, and the exception
+     *  continues: std::runtime_error for an unknown card type, CDAEError
+     *  -7053 (no engine list), the host's code or the shell load's. */
+    virtual int32_t AttachDSP(DsiRef dsp, CDSP** out, DsiRef dspAgain, int32_t driverValue);
+    /** Position 190: host request 13 with three values (0 = accepted). */
+    virtual int32_t RequestHostProc13(int32_t a, int32_t b, int32_t c);
     /** Position 191: the load of the DSP processes on an engine key, in percent. */
     virtual int32_t GetDSPUsagePercent(int32_t key);
     /** Position 195. */

@@ -586,19 +586,3 @@ CDSP* GetNewCProcessDSP(DsiRef dsp)
         return new C321ChipDSP();
     throw std::runtime_error("unrecognized card type in GetNewCProcessDSP()");
 }
-
-CDSP* GetNewCProcessDSP(int32_t dspIndex)
-{
-    for (DsiDspRecord* record = GetDSPList(0); record != nullptr; record = record->next) {
-        if (record->index != dspIndex)
-            continue;
-        switch (record->cardType) {
-        case 10: case 18: case 20: case 21: case 25: case 26: case 28: case 29: case 31:
-            return new CDSP();
-        default:
-            break;
-        }
-        break;
-    }
-    throw std::runtime_error("unrecognized card type in GetNewCProcessDSP()");
-}

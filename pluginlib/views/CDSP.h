@@ -122,7 +122,12 @@ public:
     static void RemoveUser(CDSP* engine) { engine->RemoveUser(); }
     static int16_t GetUserCount(CDSP* engine) { return int16_t(engine->users); }
     virtual void SetDSPIndex(int32_t index) { dspIndex = index; }
-    virtual void ShutDown() { shutDown = true; }
+    /** Tear-down by the group: the DSP is released (Release). */
+    virtual void ShutDown()
+    {
+        shutDown = true;
+        Release();
+    }
     virtual int32_t QueryValue() { return 0; }
     virtual int32_t Request23(int32_t) { return 0; }
     virtual int32_t Request24() { return 0; }
@@ -195,6 +200,3 @@ private:
  *  caller. std::runtime_error "unrecognized card type in
  *  GetNewCProcessDSP()" for any other card type. */
 CDSP* GetNewCProcessDSP(DsiRef dsp);
-/** The same for a DSP of the stand-in's plain DSP list by index (the
- *  library core's form; no such list has cards here). */
-CDSP* GetNewCProcessDSP(int32_t dspIndex);

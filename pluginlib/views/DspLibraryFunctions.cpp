@@ -4,6 +4,7 @@
 #include "CDSP.h"
 #include "DsiAccess.h"
 #include "ModuleUtilities.h"
+#include "platform/FourCC.h"
 
 namespace {
 CDSP* EngineOf(DsiRef dsp)
@@ -49,6 +50,16 @@ void SwitchTalkersOrThrow(const SConversantInfoFromCDSPProcess& info, bool on)
 void SwitchListenersOrThrow(const SConversantInfoFromCDSPProcess& info, bool on)
 {
     ThrowIfFailed(on ? ReactivateListeners(info) : DeactivateListeners(info));
+}
+
+void SwitchConnectionsOrThrow(const SConversantInfoFromCDSPProcess& info, bool on)
+{
+    if (info.api != nullptr && info.api->FicGestalt != nullptr) {
+        int32_t answer = 0;
+        info.api->FicGestalt(kg::FourCC("cmvc"), &answer);
+    }
+    SwitchTalkersOrThrow(info, on);
+    SwitchListenersOrThrow(info, on);
 }
 
 bool LoadDSPCodeFromFile(const char* path, int16_t id, int32_t maxBytes, void* destination, uint32_t* size)

@@ -19,6 +19,12 @@ int16_t SendLo24of32ForDSP(DsiRef dsp, int32_t word);
  *  back on); a failing walk's code is thrown as CDAEError. */
 void SwitchTalkersOrThrow(const SConversantInfoFromCDSPProcess& info, bool on);
 void SwitchListenersOrThrow(const SConversantInfoFromCDSPProcess& info, bool on);
+/** Both: first asks the connection calls for their 'cmvc' feature (its
+ *  answer changes nothing here), then switches the talkers and then the
+ *  listeners. A failing walk's code is thrown as CDAEError; a talker walk
+ *  that fails leaves the listeners alone, and a listener walk that fails
+ *  leaves the talkers switched. */
+void SwitchConnectionsOrThrow(const SConversantInfoFromCDSPProcess& info, bool on);
 
 /** Copies at most `maxBytes` of the "DSPCODE" resource `id` of a module
  *  file into `destination`; `size` receives its full size. False when the
