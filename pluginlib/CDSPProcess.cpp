@@ -171,7 +171,8 @@ int32_t CDSPProcess::Detach()
 // The connection steps switch the instance's talkers (its outputs) and
 // listeners (its inputs) off and on; in host processing there is no engine
 // and nothing to switch.
-template <class Walk> int32_t CDSPProcess::RunConnectionWalk(Walk walk)
+template <class Walk>
+int32_t CDSPProcess::RunConnectionWalk(Walk walk)
 {
     if (dsp == nullptr)
         return 0;
@@ -196,10 +197,26 @@ template <class Walk> int32_t CDSPProcess::RunConnectionWalk(Walk walk)
     return walk(info);
 }
 
-int32_t CDSPProcess::ConnectionStep11() { return RunConnectionWalk(&DeactivateTalkers); }
-int32_t CDSPProcess::ConnectionStep12() { return RunConnectionWalk(&DeactivateListeners); }
-int32_t CDSPProcess::ConnectionStep13() { return RunConnectionWalk(&ReactivateTalkers); }
-int32_t CDSPProcess::ConnectionStep14() { return RunConnectionWalk(&ReactivateListeners); }
+int32_t CDSPProcess::ConnectionStep11()
+{
+    return RunConnectionWalk(&DeactivateTalkers);
+}
+
+int32_t CDSPProcess::ConnectionStep12()
+{
+    return RunConnectionWalk(&DeactivateListeners);
+}
+
+int32_t CDSPProcess::ConnectionStep13()
+{
+    return RunConnectionWalk(&ReactivateTalkers);
+}
+
+int32_t CDSPProcess::ConnectionStep14()
+{
+    return RunConnectionWalk(&ReactivateListeners);
+}
+
 
 // The host's driver value of the engine goes in and out through these two.
 int32_t CDSPProcess::ForwardToEngine23(int32_t value)

@@ -74,7 +74,8 @@ public:
     void BuildPlugInSpec(uint8_t* spec);
 
 private:
-    template <class Walk> int32_t RunConnectionWalk(Walk walk);
+    template <class Walk>
+    int32_t RunConnectionWalk(Walk walk);
     CProcessDSP* ShellEngine() const;
 
     CDSP* dsp = nullptr;

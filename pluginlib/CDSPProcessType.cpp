@@ -26,7 +26,8 @@ constexpr int32_t kNoEngine = -7077;
 constexpr int16_t kWideMask = int16_t(0xFC00);
 constexpr int16_t kFullMask = int16_t(0xFFFF);
 
-template <class T> void Erase(std::vector<T>* list, T value)
+template <class T>
+void Erase(std::vector<T>* list, T value)
 {
     if (list == nullptr)
         return;

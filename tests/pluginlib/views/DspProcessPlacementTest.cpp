@@ -155,7 +155,7 @@ TEST_F(DspProcessPlacementTest, AnInstanceIsPlacedDrivenAndClosedOnAHostProcessi
     // each address word offset by the address base 0xFFC0.
     EXPECT_EQ(SimCards::Commands(dsp), (std::vector<int32_t>{kShellCommand, kShellCommand}));
     EXPECT_EQ(SimCards::ReceivedWords(dsp), (std::vector<int32_t>{8, 0xFFFFFF, 0xFFFFFF, 0xFBC0, 0xFBC0, //
-                                                                   7, 0xFFFFFF, 0xFFFFFF, 0xFBC0}));
+                                                                  7, 0xFFFFFF, 0xFFFFFF, 0xFBC0}));
     // A second instance shares the engine: no new driver value, no new load.
     CDSP* again = nullptr;
     ASSERT_EQ(type.NewEngine(&again), 0);
@@ -170,12 +170,11 @@ TEST_F(DspProcessPlacementTest, AnInstanceIsPlacedDrivenAndClosedOnAHostProcessi
     EXPECT_EQ(process.GetValueD(), 0x3232u);
     EXPECT_EQ(process.GetValueC(), 0x4444u);
     EXPECT_EQ(process.GetAttachCode(), 0x3232);
-    EXPECT_EQ(HostScript::ConnectionCalls(),
-              (std::vector<ConnectionCall>{{"ReactivateListener", 1},
-                                           {"ReactivateListener", 2},
-                                           {"ReactivateListener", 3},
-                                           {"ReactivateTalker", 1},
-                                           {"ReactivateTalker", 2}}));
+    EXPECT_EQ(HostScript::ConnectionCalls(), (std::vector<ConnectionCall>{{"ReactivateListener", 1},
+                                                                          {"ReactivateListener", 2},
+                                                                          {"ReactivateListener", 3},
+                                                                          {"ReactivateTalker", 1},
+                                                                          {"ReactivateTalker", 2}}));
 
     // Connections go to the shell as sub-commands 1 and 2 with the
     // instance's id, its DSP index and the pin; disconnections use the
@@ -192,7 +191,7 @@ TEST_F(DspProcessPlacementTest, AnInstanceIsPlacedDrivenAndClosedOnAHostProcessi
               std::vector<int32_t>(4, kShellCommand));
     const auto words = SimCards::ReceivedWords(dsp);
     EXPECT_EQ(std::vector<int32_t>(words.begin() + long(wordsBefore), words.end()),
-              (std::vector<int32_t>{1, 7, 4, 1, 5 + 0xFFC0, 2, 7, 4, 2, 6 + 0xFFC0, //
+              (std::vector<int32_t>{1, 7, 4, 1, 5 + 0xFFC0,  2, 7, 4, 2, 6 + 0xFFC0, //
                                     1, 7, 4, 1, 63 + 0xFFC0, 2, 7, 4, 2, 63 + 0xFFC0}));
     // The driver value goes through the process face both ways.
     EXPECT_EQ(process.ForwardToEngine23(0x1234), 0);
@@ -282,16 +281,15 @@ TEST_F(DspProcessPlacementTest, AFailingConnectionUndoesTheAttach)
         EXPECT_EQ(e.ErrorCode(), -7200);
     }
     // Talker 1 is switched back, then every listener goes off again.
-    EXPECT_EQ(HostScript::ConnectionCalls(),
-              (std::vector<ConnectionCall>{{"ReactivateListener", 1},
-                                           {"ReactivateListener", 2},
-                                           {"ReactivateListener", 3},
-                                           {"ReactivateTalker", 1},
-                                           {"ReactivateTalker", 2},
-                                           {"DeactivateTalker", 1},
-                                           {"DeactivateListener", 1},
-                                           {"DeactivateListener", 2},
-                                           {"DeactivateListener", 3}}));
+    EXPECT_EQ(HostScript::ConnectionCalls(), (std::vector<ConnectionCall>{{"ReactivateListener", 1},
+                                                                          {"ReactivateListener", 2},
+                                                                          {"ReactivateListener", 3},
+                                                                          {"ReactivateTalker", 1},
+                                                                          {"ReactivateTalker", 2},
+                                                                          {"DeactivateTalker", 1},
+                                                                          {"DeactivateListener", 1},
+                                                                          {"DeactivateListener", 2},
+                                                                          {"DeactivateListener", 3}}));
     EXPECT_EQ(process.GetDSP(), nullptr);
     EXPECT_EQ(engine->GetUserCount(), 0);
     EXPECT_EQ(process.GetValueC(), 0u);
