@@ -7,6 +7,8 @@ namespace ViewRegistry {
 // "RadioGroup", "TextPopup", "Button", "CheckBox", "RadioButton",
 // "StaticText", "Picture", "ViewPopup". Each is registered here once its
 // class exists; until then a description naming it is no description.
-void RegisterStandardControlViewTypes() {}
+void RegisterStandardControlViewTypes()
+{
+}
 
 } // namespace ViewRegistry

@@ -28,7 +28,9 @@ bool IsDigit(int c)
 }
 } // namespace
 
-ViewDescriptionParser::ViewDescriptionParser(const ItemRecord* itemIn) : item(itemIn) {}
+ViewDescriptionParser::ViewDescriptionParser(const ItemRecord* itemIn) : item(itemIn)
+{
+}
 
 DescriptionToken* ViewDescriptionParser::NewToken()
 {
@@ -65,16 +67,35 @@ bool ViewDescriptionParser::ReadQuoted(char quote, std::string* text)
             if (cursor >= end)
                 return false;
             switch (*cursor++) {
-            case '\'': c = '\''; break;
-            case '\\': c = '\\'; break;
-            case 'a': c = 7; break;
-            case 'b': c = 8; break;
-            case 'f': c = 12; break;
-            case 'n': c = 10; break;
-            case 'r': c = 13; break;
-            case 't': c = 9; break;
-            case 'v': c = 11; break;
-            default: return false;
+            case '\'':
+                c = '\'';
+                break;
+            case '\\':
+                c = '\\';
+                break;
+            case 'a':
+                c = 7;
+                break;
+            case 'b':
+                c = 8;
+                break;
+            case 'f':
+                c = 12;
+                break;
+            case 'n':
+                c = 10;
+                break;
+            case 'r':
+                c = 13;
+                break;
+            case 't':
+                c = 9;
+                break;
+            case 'v':
+                c = 11;
+                break;
+            default:
+                return false;
             }
         }
         text->push_back(c);
