@@ -14,6 +14,7 @@
 #include "LibraryErrors.h"
 #include "LibraryHelpers.h"
 #include "hostlibs/Dsi.h"
+#include "hostlibs/DspManager.h"
 
 namespace {
 constexpr DOA::GUID kIID_IProcessGroup = {0xE01FF6A0, 0x3865, 0x11D2, {0xB4, 0xBE, 0xB8, 0x7E, 0x91, 0x8E, 0x1B, 0x5A}};
@@ -114,6 +115,11 @@ int32_t CDSPProcessGroup::CloseProcess(uint32_t typeId, int32_t instance)
     }
     for (CDSP* dsp : selected) {
         engineListB->erase(std::find(engineListB->begin(), engineListB->end(), dsp));
+        // The types keep engines in the other two lists: none may outlive
+        // its engine there.
+        for (std::vector<CDSP*>* list : {engineListA, engineListC})
+            if (list != nullptr)
+                list->erase(std::remove(list->begin(), list->end(), dsp), list->end());
         const std::unique_ptr<CDSP> owned(dsp);
         dsp->ShutDown();
         result = OnDSPDetached(dsp);
@@ -237,4 +243,19 @@ int32_t CDSPProcessGroup::GetDSPUsagePercent(int32_t)
 {
     // Without DSP cards no process runs on an engine.
     return 0;
+}
+
+int16_t CDSPProcessGroup::RegisterWithDSPManager(int32_t* out)
+{
+    *out = 0;
+    IDSPManagerInterface* manager = GetDSPManagerInterface();
+    if (manager == nullptr)
+        return 0;
+    return manager->RegisterGroup(static_cast<DOA::INondelegatingUnknown*>(this), out);
+}
+
+int16_t CDSPProcessGroup::CallDSPManager(int32_t value)
+{
+    IDSPManagerInterface* manager = GetDSPManagerInterface();
+    return manager != nullptr ? manager->GroupValue(value) : 0;
 }

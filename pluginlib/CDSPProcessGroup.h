@@ -49,10 +49,18 @@ public:
     /** A DSP for a new engine: the first of the driver's DSPs that no other
      *  client holds (0 = none). */
     virtual DsiRef AllocateDSP();
+    /** Position 192: registers the group (its process-group face) with the
+     *  host's DSP manager; `out` is 0 unless the manager writes it. 0 without
+     *  a manager. */
+    virtual int16_t RegisterWithDSPManager(int32_t* out);
+    /** Position 193: hands a value to the host's DSP manager (0 without one). */
+    virtual int16_t CallDSPManager(int32_t value);
     /** Position 195. */
     virtual int32_t OnDSPDetached(CDSP*) { return 0; }
 
+    std::vector<CDSP*>* GetEngineListA() const { return engineListA; }
     std::vector<CDSP*>* GetEngineListB() const { return engineListB; }
+    std::vector<CDSP*>* GetEngineListC() const { return engineListC; }
 
 protected:
     std::vector<CDSP*>* engineListC = nullptr;
