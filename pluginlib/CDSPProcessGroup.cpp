@@ -1,6 +1,7 @@
 #include "CDSPProcessGroup.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "CDAEError.h"
@@ -258,4 +259,32 @@ int16_t CDSPProcessGroup::CallDSPManager(int32_t value)
 {
     IDSPManagerInterface* manager = GetDSPManagerInterface();
     return manager != nullptr ? manager->GroupValue(value) : 0;
+}
+
+int16_t CDSPProcessGroup::GetDSPCountPerSample(DsiRef dsp)
+{
+    if (sampleRate == 0)
+        return 0;
+    uint8_t info[dsirec::kInfoSize] = {};
+    GetDSPInfoRecord(dsp, info);
+    int32_t count = 0;
+    std::memcpy(&count, info + 68, 4);
+    return static_cast<int16_t>((count / 2) / sampleRate);
+}
+
+void CDSPProcessGroup::SumDSPTypeCounts(int16_t* a, int16_t* b, int32_t key)
+{
+    int16_t sumA = 0;
+    int16_t sumB = 0;
+    for (CProcessType* type : GetProcessTypes()) {
+        if (auto* dspType = dynamic_cast<CDSPProcessType*>(type)) {
+            int16_t countA = 0;
+            int16_t countB = 0;
+            dspType->GetDSPCounts(&countA, &countB, key);
+            sumA = static_cast<int16_t>(sumA + countA);
+            sumB = static_cast<int16_t>(sumB + countB);
+        }
+    }
+    *a = sumA;
+    *b = sumB;
 }

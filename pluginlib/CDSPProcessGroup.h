@@ -27,6 +27,12 @@ public:
     int32_t QueryDSPInfo(int32_t value, int32_t kind, void* out) override;
     void Cleanup() override;
 
+    /** Position 184: the count at byte 68 of the DSP's information record,
+     *  halved, per sample of the group's rate (0 at rate 0). */
+    virtual int16_t GetDSPCountPerSample(DsiRef dsp);
+    /** Position 185: the two counts of every DSP process type for a key
+     *  (GetDSPCounts), summed. */
+    virtual void SumDSPTypeCounts(int16_t* a, int16_t* b, int32_t key);
     /** Position 186: the shell id for DSPs of a card type (0 here). */
     virtual int16_t GetShellIdForCardType(int16_t cardType);
     /** Position 187: the shell id the engine of a DSP loads. */

@@ -106,6 +106,24 @@ int32_t CDSPProcessType::DeleteProcess(int32_t instance)
     return PlainDeleteProcess(instance);
 }
 
+void CDSPProcessType::NumberProcesses()
+{
+    if (processes == nullptr)
+        return;
+    int32_t running = -1;
+    int16_t counter = 1;
+    for (CProcess* process : *processes) {
+        const auto value = static_cast<int32_t>(process->GetValueD());
+        if (value != running) {
+            counter = 1;
+            running = value;
+        }
+        if (auto* dspProcess = dynamic_cast<CDSPProcess*>(process))
+            dspProcess->SetDSPIndex(counter);
+        ++counter;
+    }
+}
+
 bool CDSPProcessType::IsEngineUnused(CDSP* engine)
 {
     return CDSP::GetUserCount(engine) == 0;

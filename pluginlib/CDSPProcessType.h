@@ -52,6 +52,10 @@ public:
      *  errors throw (CDAEError, or the factory's std::runtime_error) and
      *  leave nothing behind. */
     virtual int32_t CreateEngine(CDSP** out);
+    /** Face position 22: numbers the processes in list order by the engine
+     *  they run on (their value D): each run of equal values counts from 1,
+     *  and a DSP process gets its number as its DSP index. */
+    virtual void NumberProcesses();
     /** Face position 13: whether no process uses the engine. */
     virtual bool IsEngineUnused(CDSP* engine);
     /** Face position 14: deletes an engine that no process uses: reads its

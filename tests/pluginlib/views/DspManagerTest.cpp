@@ -100,6 +100,13 @@ public:
 
 class ManagedType final : public CDSPProcessType {
 public:
+    int32_t GetDSPCounts(int16_t* a, int16_t* b, int32_t key) override
+    {
+        *a = int16_t(countA + key);
+        *b = countB;
+        return 0;
+    }
+    int16_t countA = 0, countB = 0;
     int32_t GetInputChannels(int32_t, int16_t* count) override { return *count = 0, 0; }
     int32_t GetOutputChannels(int32_t, int16_t* count) override { return *count = 0, 0; }
     CProcess* CreateProcessObject() override { return new ManagedProcess; }
@@ -337,6 +344,46 @@ TEST_F(DspManagerTest, ClosingTheLastProcessOfAnEngineDropsItFromEveryList)
     EXPECT_TRUE(ListA().empty());
     EXPECT_TRUE(ListC().empty());
     EXPECT_TRUE(owned->released.empty());
+}
+
+TEST_F(DspManagerTest, TheGroupMeasuresDspsAndSumsItsTypesCounts)
+{
+    MakeGroup();
+    SimCards::SetInfoWord(dsp, 68, 2 * 3 * 48000 + 9);
+    group->SetSampleRate(48000);
+    EXPECT_EQ(group->GetDSPCountPerSample(dsp), 3);
+    group->SetSampleRate(0);
+    EXPECT_EQ(group->GetDSPCountPerSample(dsp), 0);
+
+    auto* first = new ManagedType;
+    auto* second = new ManagedType;
+    first->countA = 2, first->countB = 5;
+    second->countA = 10, second->countB = 7;
+    group->AddProcessType(first);
+    group->AddProcessType(second);
+    int16_t a = -1, b = -1;
+    group->SumDSPTypeCounts(&a, &b, 100);
+    EXPECT_EQ(a, 212);
+    EXPECT_EQ(b, 12);
+}
+
+TEST_F(DspManagerTest, ProcessesAreNumberedPerEngineInListOrder)
+{
+    const uint32_t engines[] = {5, 5, 7, 7, 7, 5};
+    std::vector<CDSPProcess*> made;
+    for (uint32_t value : engines) {
+        int32_t instance = 0;
+        ASSERT_EQ(type.NewInstance(&instance), 0);
+        made.push_back(dynamic_cast<CDSPProcess*>(type.FindProcess(instance)));
+        made.back()->SetValueD(value);
+    }
+    type.NumberProcesses();
+    std::vector<int16_t> numbers;
+    for (CDSPProcess* p : made)
+        numbers.push_back(p->GetDSPIndex());
+    EXPECT_EQ(numbers, (std::vector<int16_t>{1, 2, 1, 2, 3, 1}));
+    for (int32_t instance = 1; instance <= 6; ++instance)
+        EXPECT_EQ(type.DeleteProcess(instance), 0);
 }
 
 } // namespace
