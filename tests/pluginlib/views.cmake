@@ -1,0 +1,4 @@
+# The library's views and control editors.
+kg_add_test(NAME pluginlib_views_tests
+  SOURCES views/EditorGeometryTest.cpp views/PictureCacheTest.cpp views/ItemListTest.cpp
+  LIBS kg_pluginviews kg_pluginlib_base kg_hostlibs)
