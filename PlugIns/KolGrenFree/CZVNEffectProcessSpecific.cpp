@@ -14,6 +14,8 @@
 #include "CZVNEffectView.h"
 #include "IEffectCustomUI.h"
 #include "hostlibs/HostPort.h"
+#include "hostlibs/HostWindowPreference.h"
+#include "CProcessGroupInterface.h"
 #include "IRSets.h"
 #include "SystemUtil.h"
 #include "TubeStageLibrary.h"
@@ -261,8 +263,19 @@ IEffectCustomUI* CZVNEffectProcessSpecific::EnsureCustomUI()
     return GetCustomUI();
 }
 
+bool CZVNEffectProcessSpecific::HostWantsGenericWindow()
+{
+    const HostCallbackProc host = CProcessGroupInterface::GetHostCallback();
+    int32_t wanted = 0;
+    return host != nullptr &&
+           host(kg::hostlibs::kHostGenericWindowRequest, nullptr, reinterpret_cast<HostHandle>(&wanted)) == 0 &&
+           wanted != 0;
+}
+
 int32_t CZVNEffectProcessSpecific::GetViewSize(Rect* out)
 {
+    if (genericWindow)
+        return CZVNEffectProcess::GetViewSize(out);
     if (out == nullptr)
         return 0;
     int16_t left = 0, top = 0, right = 0, bottom = 0;
@@ -275,6 +288,12 @@ CPlugInView* CZVNEffectProcessSpecific::CreatePlugInView()
 {
     if (IsNoViewMode())
         return nullptr;
+    if (HostWantsGenericWindow()) {
+        // The library's window of the controls, one row each: the editor is
+        // not made at all.
+        genericWindow = true;
+        return BuildDefaultControlWindow(this, nullptr, nullptr);
+    }
     try {
         IEffectCustomUI* ui = EnsureCustomUI();
         int16_t left = 0, top = 0, right = 0, bottom = 0;
@@ -293,6 +312,8 @@ CPlugInView* CZVNEffectProcessSpecific::CreatePlugInView()
 int32_t CZVNEffectProcessSpecific::ConnectControlViews(OpaqueGrafPtr* port)
 {
     const int32_t result = CZVNEffectProcess::ConnectControlViews(port);
+    if (genericWindow)
+        return result;
     if (IEffectCustomUI* ui = GetCustomUI()) {
         if (port != nullptr)
             ui->AttachWindow(digiext::GetPortWindow(port), digiext::GetPortOriginVertical(port));

@@ -67,6 +67,9 @@ public:
     /** Binding (a port) opens the editor in the port's window; unbinding
      *  (null) closes it. */
     int32_t ConnectControlViews(OpaqueGrafPtr* port) override;
+    /** True when the host asked for the library's generic window of the
+     *  controls instead of the editor. */
+    static bool HostWantsGenericWindow();
     /** The custom UI, made and handed to the process on first need. */
     IEffectCustomUI* EnsureCustomUI();
 
@@ -117,6 +120,7 @@ private:
     std::unique_ptr<BlockConvolver> reverb_;
     std::unique_ptr<CZVNTubePowerAmps> powerAmp_;
     bool cabinetLoaded_ = false;
+    bool genericWindow = false; // the host asked for the library's window of the controls
     bool counted_ = false;
 
     int32_t inputMode_ = 0;

@@ -1,5 +1,6 @@
 #include "CControlView.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>

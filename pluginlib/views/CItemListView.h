@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+
 #include "CCustomView.h"
 
 class CScrollControlView;

@@ -10,6 +10,7 @@
 
 #include "HostRecords.h"
 #include "PlugInHostError.h"
+#include "hostlibs/HostEvents.h"
 #include "hostlibs/HostPort.h"
 
 namespace toneplughost {
@@ -18,6 +19,8 @@ namespace {
 // Selectors of the instance's window routines.
 constexpr HostSelector kDrawSelector = HostSelector::Draw;
 constexpr HostSelector kIdleSelector = HostSelector::DoIdle;
+constexpr HostSelector kMouseDownSelector = HostSelector::MouseDown;
+constexpr HostSelector kKeyDownSelector = HostSelector::KeyDown;
 constexpr HostSelector kViewSizeSelector = HostSelector::Op8;
 constexpr HostSelector kConnectViewsSelector = HostSelector::Op9;
 constexpr uint32_t kIdlePeriodMs = 50;
@@ -52,7 +55,8 @@ bool EditorWindow::DisplayAvailable()
     return true;
 }
 
-EditorWindow::EditorWindow(PlugInHost& h, const PlugInInstance& i, const std::string& title) : host(h), instance(i)
+EditorWindow::EditorWindow(PlugInHost& h, const PlugInInstance& i, const std::string& title, bool draws)
+    : host(h), instance(i), libraryDraws(draws)
 {
     Rect size{};
     PlugInHost::Check(host.Routine<int32_t (*)(uint32_t, int32_t, Rect*)>(kViewSizeSelector)(instance.typeId,
@@ -80,7 +84,8 @@ EditorWindow::EditorWindow(PlugInHost& h, const PlugInInstance& i, const std::st
     Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
     deleteAtom = deleteWindow;
     XSetWMProtocols(display, window, &deleteWindow, 1);
-    XSelectInput(display, window, StructureNotifyMask | ExposureMask);
+    XSelectInput(display, window,
+                 StructureNotifyMask | ExposureMask | (libraryDraws ? ButtonPressMask | KeyPressMask : 0));
     XMapWindow(display, window);
     // Wait until the window is on the screen, so the editor draws into a
     // viewable window.
@@ -103,6 +108,8 @@ EditorWindow::EditorWindow(PlugInHost& h, const PlugInInstance& i, const std::st
         PlugInHost::Check(code, "opening the editor");
     }
     bound = true;
+    if (libraryDraws)
+        displayWatch = PlugInHost::RunLoop().AddWatch(ConnectionNumber(display), &OnDisplayReadable, this);
     controls = host.ListControls(instance);
     for (const PlugInControlInfo& c : controls)
         values.push_back(host.GetControl(instance, c.index));
@@ -110,6 +117,8 @@ EditorWindow::EditorWindow(PlugInHost& h, const PlugInInstance& i, const std::st
 
 EditorWindow::~EditorWindow()
 {
+    if (displayWatch != 0)
+        PlugInHost::RunLoop().RemoveWatch(displayWatch);
     if (bound)
         host.Routine<int32_t (*)(uint32_t, int32_t, OpaqueGrafPtr*)>(kConnectViewsSelector)(instance.typeId,
                                                                                           instance.index, nullptr);
@@ -123,14 +132,7 @@ EditorWindow::~EditorWindow()
 bool EditorWindow::Pump(int maxWaitMs)
 {
     PlugInHost::RunLoop().RunOnce(maxWaitMs);
-    while (XPending(display) > 0) {
-        XEvent event;
-        XNextEvent(display, &event);
-        if (event.type == ClientMessage && static_cast<Atom>(event.xclient.data.l[0]) == deleteAtom)
-            closed = true;
-        else if (event.type == DestroyNotify && event.xdestroywindow.window == window)
-            closed = true;
-    }
+    DispatchEvents();
     const uint64_t now = NowMs();
     if (now - lastIdleMs >= kIdlePeriodMs) {
         lastIdleMs = now;
@@ -149,6 +151,55 @@ bool EditorWindow::PumpFor(int ms)
         if (!Pump(static_cast<int>(std::min<uint64_t>(20, end - NowMs()))))
             return false;
     return true;
+}
+
+void EditorWindow::OnDisplayReadable(void* self)
+{
+    static_cast<EditorWindow*>(self)->DispatchEvents();
+}
+
+void EditorWindow::DispatchEvents()
+{
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == ClientMessage && static_cast<Atom>(event.xclient.data.l[0]) == deleteAtom) {
+            closed = true;
+        } else if (event.type == DestroyNotify && event.xdestroywindow.window == window) {
+            closed = true;
+        } else if (!libraryDraws) {
+            continue;
+        } else if (event.type == Expose) {
+            const XExposeEvent& e = event.xexpose;
+            Rect area{static_cast<int16_t>(e.y), static_cast<int16_t>(e.x), static_cast<int16_t>(e.y + e.height),
+                      static_cast<int16_t>(e.x + e.width)};
+            host.Routine<int32_t (*)(uint32_t, int32_t, Rect*)>(kDrawSelector)(instance.typeId, instance.index,
+                                                                                &area);
+        } else if (inLibraryInput) {
+            // A click or key while the library follows the mouse (its modal
+            // loop serves this window through the run loop): drawing is
+            // served, input waits for the loop to end and is dropped.
+            continue;
+        } else if (event.type == ButtonPress && event.xbutton.button == Button1) {
+            const XButtonEvent& b = event.xbutton;
+            EventRecord record = digiext::MouseDownFromX(
+                b.state, b.time, digiext::Point{static_cast<int16_t>(b.y), static_cast<int16_t>(b.x)});
+            inLibraryInput = true;
+            host.Routine<int32_t (*)(uint32_t, int32_t, EventRecord*)>(kMouseDownSelector)(instance.typeId,
+                                                                                            instance.index, &record);
+            inLibraryInput = false;
+        } else if (event.type == KeyPress) {
+            XKeyEvent& k = event.xkey;
+            const KeySym sym = XLookupKeysym(&k, (k.state & ShiftMask) != 0 ? 1 : 0);
+            EventRecord record = digiext::KeyDownFromX(
+                sym, k.state, k.time, digiext::Point{static_cast<int16_t>(k.y), static_cast<int16_t>(k.x)});
+            uint8_t handled = 0;
+            inLibraryInput = true;
+            host.Routine<int32_t (*)(uint32_t, int32_t, EventRecord*, uint8_t*)>(kKeyDownSelector)(
+                instance.typeId, instance.index, &record, &handled);
+            inLibraryInput = false;
+        }
+    }
 }
 
 void EditorWindow::WatchControls()

@@ -31,8 +31,12 @@ public:
 
     /** Opens the window at the editor's size and binds the instance's views
      *  to it. Throws PlugInHostError without a display or when the library
-     *  refuses. */
-    EditorWindow(PlugInHost& host, const PlugInInstance& instance, const std::string& title);
+     *  refuses. With `libraryDraws` (the library's generic window, which has
+     *  no window of its own) the host hands the window's exposures, clicks
+     *  and keys to the instance's draw, mouse-down and key-down routines,
+     *  also while the library tracks the mouse (through the run loop). */
+    EditorWindow(PlugInHost& host, const PlugInInstance& instance, const std::string& title,
+                 bool libraryDraws = false);
     /** Unbinds the views and destroys the window. */
     ~EditorWindow();
     EditorWindow(const EditorWindow&) = delete;
@@ -55,6 +59,9 @@ public:
 
 private:
     void WatchControls();
+    /** Handles the X events queued for the window. */
+    void DispatchEvents();
+    static void OnDisplayReadable(void* self);
 
     PlugInHost& host;
     PlugInInstance instance;
@@ -65,6 +72,9 @@ private:
     int32_t height = 0;
     bool closed = false;
     bool bound = false;
+    bool libraryDraws = false;
+    bool inLibraryInput = false;
+    int32_t displayWatch = 0;
     uint64_t lastIdleMs = 0;
     std::vector<int32_t> values;
     std::vector<PlugInControlInfo> controls;
