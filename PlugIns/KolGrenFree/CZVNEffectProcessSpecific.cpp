@@ -10,6 +10,7 @@
 #include "CabinetSimulator.h"
 #include "ControlValueMapping.h"
 #include "CNoResourceView.h"
+#include "GenericWindowViewTypes.h"
 #include "CZVNEffectCustomUIInit.h"
 #include "CZVNEffectView.h"
 #include "IEffectCustomUI.h"
@@ -274,7 +275,7 @@ bool CZVNEffectProcessSpecific::HostWantsGenericWindow()
 
 int32_t CZVNEffectProcessSpecific::GetViewSize(Rect* out)
 {
-    if (genericWindow)
+    if (genericWindow_)
         return CZVNEffectProcess::GetViewSize(out);
     if (out == nullptr)
         return 0;
@@ -291,7 +292,8 @@ CPlugInView* CZVNEffectProcessSpecific::CreatePlugInView()
     if (HostWantsGenericWindow()) {
         // The library's window of the controls, one row each: the editor is
         // not made at all.
-        genericWindow = true;
+        genericWindow_ = true;
+        GenericWindowViewTypes::Register();
         return BuildDefaultControlWindow(this, nullptr, nullptr);
     }
     try {
@@ -312,7 +314,7 @@ CPlugInView* CZVNEffectProcessSpecific::CreatePlugInView()
 int32_t CZVNEffectProcessSpecific::ConnectControlViews(OpaqueGrafPtr* port)
 {
     const int32_t result = CZVNEffectProcess::ConnectControlViews(port);
-    if (genericWindow)
+    if (genericWindow_)
         return result;
     if (IEffectCustomUI* ui = GetCustomUI()) {
         if (port != nullptr)

@@ -120,7 +120,7 @@ private:
     std::unique_ptr<BlockConvolver> reverb_;
     std::unique_ptr<CZVNTubePowerAmps> powerAmp_;
     bool cabinetLoaded_ = false;
-    bool genericWindow = false; // the host asked for the library's window of the controls
+    bool genericWindow_ = false; // the host asked for the library's window of the controls
     bool counted_ = false;
 
     int32_t inputMode_ = 0;
