@@ -7,7 +7,7 @@
 
 #include "CControlView.h"
 #include "CProcessControlView.h"
-#include "CDialogView.h"
+#include "CCustomView.h"
 #include "CDAEError.h"
 #include "CPlugInView.h"
 #include "CProcessGroup.h"
@@ -1134,7 +1134,9 @@ CPlugInView* CProcess::CreatePlugInView()
 {
     if (IsNoViewMode())
         return nullptr;
-    return new (std::nothrow) CDialogView();
+    // No dialog resource is named: an empty window (a dialog view would fail
+    // to open for want of its resource).
+    return CCustomView::Create();
 }
 
 bool CProcess::CanSetNumInputs() { return false; }

@@ -209,6 +209,8 @@ void CItemListView::GetContentBounds(Rect* bounds)
     for (CPlugInView* v = GetFirstChild(); v != nullptr; v = v->GetNextSibling()) {
         Rect r{};
         v->GetRect(&r);
+        if (digiext::EmptyRect(r))
+            continue; // a view without pixels (a control view) holds no content
         if (first)
             *bounds = r;
         else

@@ -32,7 +32,8 @@ public:
     // ------------------------------------------------------------ added virtual operations, in slot order
     /** Moves the content by the deltas and draws what it uncovers. */
     virtual void ScrollContent(int16_t dh, int16_t dv);
-    /** The union of the subview rectangles (all 0 without subviews). */
+    /** The union of the subview rectangles that hold pixels (all 0 without
+     *  any). */
     virtual void GetContentBounds(Rect* bounds);
 
     void SetItemListID(int16_t number) { itemListId = number; }

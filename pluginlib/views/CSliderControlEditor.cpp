@@ -56,6 +56,10 @@ void CSliderControlEditor::GetAnchorPoint(Point* point)
 
 void CSliderControlEditor::Attach()
 {
+    if (thumb != nullptr) {
+        CControlEditor::Attach();
+        return;
+    }
     Rect thumbRect{};
     GetThumbRect(&thumbRect);
     auto* view = static_cast<CCustomView*>(CCustomView::Create());

@@ -5,7 +5,6 @@
 #include <new>
 
 #include "CDAEError.h"
-#include "ItemRecord.h"
 #include "LibraryErrorCodes.h"
 #include "ViewDescriptionParser.h"
 #include "ViewRegistry.h"
@@ -80,13 +79,6 @@ void CStaticTextView::InitFromDescription(ViewDescriptionParser& parser)
             throw CDAEError(LibraryError::kConsistency);
         }
     }
-}
-
-void CStaticTextView::InitFromItem(const ItemRecord* item)
-{
-    if (item == nullptr)
-        return;
-    SetText(reinterpret_cast<const char*>(item->Data()), item->DataLength());
 }
 
 void CStaticTextView::SetText(const uint8_t* shortText)

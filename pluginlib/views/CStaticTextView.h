@@ -17,8 +17,6 @@ public:
     /** After group 1, group 2: justification keywords and strings (the last
      *  string is the text). */
     void InitFromDescription(ViewDescriptionParser& parser) override;
-    /** Takes the item's text (a static-text item's data). */
-    void InitFromItem(const ItemRecord* item) override;
     void Draw(const Rect& area) override;
     void GetForeColor(RGBColor* colour) override;
     void BeginEditing() override;

@@ -65,6 +65,10 @@ public:
         ++releases[index];
         return CProcess::ReleaseControl(index);
     }
+    /** The window the process shows (owned by the process from Initialize). */
+    CPlugInView* CreatePlugInView() override { return window; }
+    CPlugInView* window = nullptr;
+
     int32_t Value(int32_t index)
     {
         int32_t v = 0;
@@ -104,7 +108,7 @@ protected:
         HostScript::Reset();
         ViewRegistry::RegisterStandardViewTypes();
         port = digiext::NewOffscreenPort(400, 200);
-        root = std::make_unique<CNoResourceView>(400, 200);
+        root = new CNoResourceView(400, 200);
         slider = dynamic_cast<CSliderControlEditor*>(
             root->AddViewFromText("!Slider[('NoID')('gain')()]", 10, 10, 100, 20, true));
         dial = dynamic_cast<CDialControlEditor*>(
@@ -119,24 +123,28 @@ protected:
         for (int16_t i = 0; i < 3; ++i) {
             auto* button = static_cast<CCustomView*>(CCustomView::Create());
             button->SetRect(Rect{100, int16_t(10 + 30 * i), 120, int16_t(40 + 30 * i)});
-            button->SetEnabled(true);
+            // Clicks pass through the buttons to the group.
             radio->AddSubview(button, true);
         }
-        root->SetWindow(port);
+        // The process opens its window (the editors bind to control views
+        // made for their ids), then binds the views of its controls by id.
+        process.window = root;
+        ASSERT_EQ(process.Initialize(), 0);
         root->Activate();
-        root->Open(); // binds the editors to control views made for their ids
+        ASSERT_EQ(process.ConnectControlViews(port), 0);
         for (int32_t index : {kGain, kMode}) {
             uint32_t id = 0;
             process.GetControlID(index, &id);
             auto* view = dynamic_cast<CProcessControlView*>(root->FindViewByID(id));
             ASSERT_NE(view, nullptr);
-            view->AttachControl(&process, index, true);
+            ASSERT_EQ(view->GetInstance(), &process);
         }
     }
     void TearDown() override
     {
         HostScript::ClearInputScript();
-        root.reset();
+        process.ConnectControlViews(nullptr);
+        process.Uninitialize();
         digiext::DisposeOffscreenPort(port);
     }
 
@@ -154,7 +162,7 @@ protected:
 
     TestProcess process;
     digiext::GrafPtr port = nullptr;
-    std::unique_ptr<CNoResourceView> root;
+    CNoResourceView* root = nullptr; // the process's window
     CSliderControlEditor* slider = nullptr;
     CDialControlEditor* dial = nullptr;
     CTextControlEditor* text = nullptr;

@@ -43,7 +43,7 @@ protected:
         ViewRegistry::RegisterStandardViewTypes();
     }
     void TearDown() override { SetPlugInFileSpecSource(nullptr); }
-    static void Add(const char* type, int16_t id, const std::vector<uint8_t>& data)
+    static void Add(const char (&type)[5], int16_t id, const std::vector<uint8_t>& data)
     {
         HostScript::AddResource(kLibrary, kg::FourCC(type), id, "", data);
     }
