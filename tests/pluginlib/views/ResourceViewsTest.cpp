@@ -2,6 +2,8 @@
 // descriptions that read string resources.
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
 #include <cstring>
 #include <memory>
 #include <string>
@@ -9,6 +11,7 @@
 
 #include "CCachedPicture.h"
 #include "CCachedPictureManager.h"
+#include "CCustomView.h"
 #include "CDAEError.h"
 #include "CIconView.h"
 #include "CItemListView.h"
@@ -16,7 +19,9 @@
 #include "CPictureView.h"
 #include "CSliderControlEditor.h"
 #include "CStaticTextView.h"
+#include "ItemRecord.h"
 #include "ResourceFileScope.h"
+#include "ViewDescriptionParser.h"
 #include "ViewRegistry.h"
 #include "hostlibs/HostScript.h"
 #include "platform/FourCC.h"
@@ -218,6 +223,53 @@ TEST_F(ResourceViews, PictureViewsShareButNeverChangeEachOthersPicture)
         }
     }
     EXPECT_FALSE(CCachedPictureManager::SharedExists());
+}
+
+/** A 2 x 2 PNG tile. */
+std::vector<uint8_t> PngTile()
+{
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 2, 2);
+    std::vector<uint8_t> bytes;
+    cairo_surface_write_to_png_stream(
+        s,
+        [](void* closure, const unsigned char* data, unsigned int length) {
+            auto* out = static_cast<std::vector<uint8_t>*>(closure);
+            out->insert(out->end(), data, data + length);
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &bytes);
+    cairo_surface_destroy(s);
+    return bytes;
+}
+
+TEST_F(ResourceViews, PlatePatternsStayWhileAnyViewUsesThem)
+{
+    ASSERT_EQ(CCustomView::PatternUserCount(), 0);
+    // Without patterns in the library no view counts, and none takes the
+    // count below zero when it goes.
+    { CCustomView a, b; }
+    EXPECT_EQ(CCustomView::PatternUserCount(), 0);
+
+    // A view made before the patterns were there loads them with its
+    // description and uses them from then on: another view's going must not
+    // dispose of them.
+    auto* early = new CCustomView;
+    Add("ppat", 1001, PngTile());
+    Add("ppat", 1002, PngTile());
+    const std::string text = "!Background[('NoID' plate)]";
+    std::vector<uint8_t> record(14 + text.size(), 0);
+    record[12] = 8; // static text
+    record[13] = uint8_t(text.size());
+    std::memcpy(record.data() + 14, text.data(), text.size());
+    ViewDescriptionParser parser(reinterpret_cast<const ItemRecord*>(record.data()));
+    ASSERT_TRUE(parser.Parse());
+    early->InitFromDescription(parser);
+    ASSERT_NE(early->GetBackPattern(), nullptr);
+    { CCustomView later; }
+    EXPECT_NE(early->GetBackPattern(), nullptr);
+    EXPECT_EQ(CCustomView::PatternUserCount(), 1);
+    delete early;
+    EXPECT_EQ(CCustomView::PatternUserCount(), 0);
 }
 
 } // namespace
