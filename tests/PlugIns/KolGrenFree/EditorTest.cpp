@@ -100,6 +100,11 @@ public:
             events.push_back("value " + std::to_string(index));
         return CZVNEffectProcessRTAS::SetControlValue(index, value);
     }
+    int32_t DoIdle(EventRecord* event) override
+    {
+        events.push_back(event == nullptr ? "idle" : "idle with event");
+        return CZVNEffectProcessRTAS::DoIdle(event);
+    }
     std::vector<std::string> events;
 };
 
@@ -453,6 +458,17 @@ TEST(EditorConstruction, DoesNotApplyThePresetOverTheRestoredSound)
     EXPECT_EQ(size.right - size.left, 960);
     EXPECT_EQ(size.bottom - size.top, 625);
     EXPECT_NEAR(process.GetDSP()->FindParameter(29)->GetNormalized(), 0.9, 1e-6);
+}
+
+TEST(EditorIdleStuff, RunsTheProcessIdleWithoutReenteringTheEditor)
+{
+    IsolatedHome home;
+    RecordingRTAS process;
+    auto* ui = dynamic_cast<CZVNEffectCustomUI*>(process.EnsureCustomUI());
+    ASSERT_NE(ui, nullptr);
+    process.events.clear();
+    ui->GetEditor()->runIdleStuff();
+    EXPECT_EQ(process.events, std::vector<std::string>{"idle"});
 }
 
 TEST(CustomUIWindow, CentresAndHandlesMissingWindowsSafely)
