@@ -1044,9 +1044,6 @@ void CProcessGroupInterface::YieldToHost()
         count = ReleaseHostLock();
     HostEventRecord event{};
     DigiExtHostEventCall(0, &event);
-    // The host's update: its windows are served while a view tracks the mouse.
-    if (kg::hostlibs::HostRunLoop* loop = kg::hostlibs::GetHostRunLoop())
-        loop->RunReady();
     for (int32_t i = 0; i < depth; ++i)
         AcquireHostLock();
 }

@@ -203,11 +203,14 @@ void CStaticTextView::DrawTextInRect(const char* s, int32_t length, const Rect& 
     const int32_t lineHeight = info.ascent + info.descent + info.leading;
     if (lineHeight <= 0)
         return;
-    if (rect.bottom - rect.top < lineHeight) {
+    const int32_t lines = (rect.bottom - rect.top - 2) / lineHeight;
+    // A box lower than a line, or than a line and the 2 spare pixels, is
+    // left to the host's text box: counted in whole lines it would show
+    // nothing at all.
+    if (lines < 1) {
         digiext::TETextBox(s, length, rect, just);
         return;
     }
-    const int32_t lines = (rect.bottom - rect.top - 2) / lineHeight;
     int32_t at = 0;
     for (int32_t line = 0; line < lines && at < length; ++line) {
         int32_t end = at;

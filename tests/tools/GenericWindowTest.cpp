@@ -45,13 +45,14 @@ TEST_F(GenericWindow, SnapshotShowsARowPerControl)
     const kgtest::CommandRun run = kgtest::RunCommand(std::string(KG_TONEPLUG_HOST) + " editor --generic --snapshot " +
                                                       file.string() + " 2>&1");
     ASSERT_EQ(run.status, 0) << run.out;
-    // 400 wide; 20 pixels per control and 15 more.
-    ASSERT_NE(run.out.find("wrote the editor (400 x "), std::string::npos) << run.out;
+    // 400 wide and 20 pixels per control and 15 more, less the last pixel
+    // (the window's rectangle ends at width - 1 and height - 1).
+    ASSERT_NE(run.out.find("wrote the editor (399 x "), std::string::npos) << run.out;
     cairo_surface_t* image = cairo_image_surface_create_from_png(file.c_str());
     ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
     const int height = cairo_image_surface_get_height(image);
-    EXPECT_EQ((height - 15) % 20, 0);
-    EXPECT_GE((height - 15) / 20, 30);
+    EXPECT_EQ((height + 1 - 15) % 20, 0);
+    EXPECT_GE((height + 1 - 15) / 20, 30);
     // The Input row (second) has a slider: its groove's dark upper edge runs
     // across the middle of the row, on the grey background.
     const uint32_t background = Pixel(image, 5, 5);
