@@ -21,9 +21,15 @@ add_library(kg_pluginlib STATIC
   CEffectProcessAS.cpp
   CPlugIn.cpp
   CPlugInPort.cpp
+  CPlugInGroup.cpp
+  CPlugInType.cpp
+  CDefaultPlugIn.cpp
+  CSNPlugInControl.cpp
+  CPlugInUserInterface.cpp
   CPlugInWorker.cpp
   AS_Conn.cpp
   CAdaptorPlugIn.cpp
+  DefaultControlWindow.cpp
 )
 target_include_directories(kg_pluginlib PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(kg_pluginlib PUBLIC kg_pluginlib_base kg_pluginviews kg_hostlibs kg_platform)

@@ -97,9 +97,9 @@ void CCustomView::LoadPatterns()
         return; // no resource file: plates are drawn with plain colours
     }
     if (g.platePattern == nullptr)
-        g.platePattern = GetPixPat(kPlatePattern);
+        g.platePattern = LoadPattern(kPlatePattern);
     if (g.colouredPattern == nullptr)
-        g.colouredPattern = GetPixPat(kColouredPlatePattern);
+        g.colouredPattern = LoadPattern(kColouredPlatePattern);
     RestoreResources(previous);
 }
 
@@ -116,7 +116,7 @@ CPlugInView* CCustomView::Create()
 void CCustomView::SetWindow(GrafPtr newWindow)
 {
     CustomGlobals& g = Globals();
-    if (!g.rampBuilt) {
+    if (!g.rampBuilt && newWindow != nullptr) {
         RGBColor back;
         GetBackColor(&back);
         for (int i = 0; i < 12; ++i)

@@ -494,7 +494,12 @@ void CPlugInView::GetHighlight(int16_t* state, int16_t* value, uint8_t* text)
 
 PixPatHandle CPlugInView::LoadPattern(int16_t resourceId)
 {
-    return GetPixPat(resourceId);
+    Handle resource = Get1Resource(0x70706174 /* 'ppat' */, resourceId);
+    if (resource == nullptr)
+        return nullptr;
+    PixPatHandle pattern = NewPixPatFromPng(*resource, GetHandleSize(resource));
+    ReleaseResource(resource);
+    return pattern;
 }
 
 void CPlugInView::Attach()

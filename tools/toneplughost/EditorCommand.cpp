@@ -76,8 +76,7 @@ int RunEditorCommand(int argc, char** argv)
     {
         toneplughost::EditorWindow window(host, instance,
                                           "kolGren Free (" + settings.type + ")" + (generic ? " controls" : "") +
-                                              " - toneplug-host",
-                                          generic);
+                                              " - toneplug-host");
         if (!snapshot.empty()) {
             window.PumpFor(300);
             window.Snapshot(snapshot);

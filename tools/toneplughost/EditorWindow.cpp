@@ -18,9 +18,9 @@ namespace toneplughost {
 namespace {
 // Selectors of the instance's window routines.
 constexpr HostSelector kDrawSelector = HostSelector::Draw;
-constexpr HostSelector kIdleSelector = HostSelector::DoIdle;
 constexpr HostSelector kMouseDownSelector = HostSelector::MouseDown;
 constexpr HostSelector kKeyDownSelector = HostSelector::KeyDown;
+constexpr HostSelector kIdleSelector = HostSelector::DoIdle;
 constexpr HostSelector kViewSizeSelector = HostSelector::Op8;
 constexpr HostSelector kConnectViewsSelector = HostSelector::Op9;
 constexpr uint32_t kIdlePeriodMs = 50;
@@ -55,8 +55,7 @@ bool EditorWindow::DisplayAvailable()
     return true;
 }
 
-EditorWindow::EditorWindow(PlugInHost& h, const PlugInInstance& i, const std::string& title, bool draws)
-    : host(h), instance(i), libraryDraws(draws)
+EditorWindow::EditorWindow(PlugInHost& h, const PlugInInstance& i, const std::string& title) : host(h), instance(i)
 {
     Rect size{};
     PlugInHost::Check(host.Routine<int32_t (*)(uint32_t, int32_t, Rect*)>(kViewSizeSelector)(instance.typeId,
@@ -84,8 +83,7 @@ EditorWindow::EditorWindow(PlugInHost& h, const PlugInInstance& i, const std::st
     Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
     deleteAtom = deleteWindow;
     XSetWMProtocols(display, window, &deleteWindow, 1);
-    XSelectInput(display, window,
-                 StructureNotifyMask | ExposureMask | (libraryDraws ? ButtonPressMask | KeyPressMask : 0));
+    XSelectInput(display, window, StructureNotifyMask | ExposureMask | KeyPressMask | ButtonPressMask);
     XMapWindow(display, window);
     // Wait until the window is on the screen, so the editor draws into a
     // viewable window.
@@ -108,8 +106,9 @@ EditorWindow::EditorWindow(PlugInHost& h, const PlugInInstance& i, const std::st
         PlugInHost::Check(code, "opening the editor");
     }
     bound = true;
-    if (libraryDraws)
-        displayWatch = PlugInHost::RunLoop().AddWatch(ConnectionNumber(display), &OnDisplayReadable, this);
+    // Served from the run loop too, so the window is drawn while the library
+    // holds the thread in a modal loop (a drag, an open menu).
+    displayWatch = PlugInHost::RunLoop().AddWatch(ConnectionNumber(display), &OnDisplayReadable, this);
     controls = host.ListControls(instance);
     for (const PlugInControlInfo& c : controls)
         values.push_back(host.GetControl(instance, c.index));
@@ -167,39 +166,51 @@ void EditorWindow::DispatchEvents()
             closed = true;
         } else if (event.type == DestroyNotify && event.xdestroywindow.window == window) {
             closed = true;
-        } else if (!libraryDraws) {
-            continue;
-        } else if (event.type == Expose) {
-            const XExposeEvent& e = event.xexpose;
-            Rect area{static_cast<int16_t>(e.y), static_cast<int16_t>(e.x), static_cast<int16_t>(e.y + e.height),
-                      static_cast<int16_t>(e.x + e.width)};
-            host.Routine<int32_t (*)(uint32_t, int32_t, Rect*)>(kDrawSelector)(instance.typeId, instance.index,
-                                                                                &area);
+        } else if (event.type == Expose && event.xexpose.window == window && bound) {
+            DeliverExpose(event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height);
         } else if (inLibraryInput) {
             // A click or key while the library follows the mouse (its modal
-            // loop serves this window through the run loop): drawing is
-            // served, input waits for the loop to end and is dropped.
+            // loop lets the host's run loop serve this window): drawing is
+            // served, input is dropped until the loop ends.
             continue;
-        } else if (event.type == ButtonPress && event.xbutton.button == Button1) {
-            const XButtonEvent& b = event.xbutton;
-            EventRecord record = digiext::MouseDownFromX(
-                b.state, b.time, digiext::Point{static_cast<int16_t>(b.y), static_cast<int16_t>(b.x)});
+        } else if (event.type == KeyPress && bound) {
             inLibraryInput = true;
-            host.Routine<int32_t (*)(uint32_t, int32_t, EventRecord*)>(kMouseDownSelector)(instance.typeId,
-                                                                                            instance.index, &record);
+            DeliverKey(XLookupKeysym(&event.xkey, (event.xkey.state & ShiftMask) ? 1 : 0), event.xkey.state,
+                       event.xkey.time, event.xkey.x, event.xkey.y);
             inLibraryInput = false;
-        } else if (event.type == KeyPress) {
-            XKeyEvent& k = event.xkey;
-            const KeySym sym = XLookupKeysym(&k, (k.state & ShiftMask) != 0 ? 1 : 0);
-            EventRecord record = digiext::KeyDownFromX(
-                sym, k.state, k.time, digiext::Point{static_cast<int16_t>(k.y), static_cast<int16_t>(k.x)});
-            uint8_t handled = 0;
+        } else if (event.type == ButtonPress && event.xbutton.window == window && event.xbutton.button == Button1 &&
+                   bound) {
             inLibraryInput = true;
-            host.Routine<int32_t (*)(uint32_t, int32_t, EventRecord*, uint8_t*)>(kKeyDownSelector)(
-                instance.typeId, instance.index, &record, &handled);
+            DeliverClick(event.xbutton.state, event.xbutton.time, event.xbutton.x, event.xbutton.y);
             inLibraryInput = false;
         }
     }
+}
+
+void EditorWindow::DeliverExpose(int x, int y, int w, int h)
+{
+    Rect area{static_cast<int16_t>(y), static_cast<int16_t>(x), static_cast<int16_t>(y + h),
+              static_cast<int16_t>(x + w)};
+    host.Routine<int32_t (*)(uint32_t, int32_t, Rect*)>(kDrawSelector)(instance.typeId, instance.index, &area);
+}
+
+void EditorWindow::DeliverKey(unsigned long keysym, unsigned int state, unsigned long time, int x, int y)
+{
+    if (digiext::CharacterFromKeysym(keysym) == 0)
+        return; // modifier keys alone are read from the keyboard map
+    EventRecord event = digiext::KeyDownFromX(keysym, state, time,
+                                              digiext::Point{static_cast<int16_t>(y), static_cast<int16_t>(x)});
+    uint8_t handled = 0;
+    host.Routine<int32_t (*)(uint32_t, int32_t, EventRecord*, uint8_t*)>(kKeyDownSelector)(
+        instance.typeId, instance.index, &event, &handled);
+}
+
+void EditorWindow::DeliverClick(unsigned int state, unsigned long time, int x, int y)
+{
+    EventRecord event = digiext::MouseDownFromX(state, time,
+                                                digiext::Point{static_cast<int16_t>(y), static_cast<int16_t>(x)});
+    host.Routine<int32_t (*)(uint32_t, int32_t, EventRecord*)>(kMouseDownSelector)(instance.typeId, instance.index,
+                                                                                   &event);
 }
 
 void EditorWindow::WatchControls()

@@ -31,12 +31,8 @@ public:
 
     /** Opens the window at the editor's size and binds the instance's views
      *  to it. Throws PlugInHostError without a display or when the library
-     *  refuses. With `libraryDraws` (the library's generic window, which has
-     *  no window of its own) the host hands the window's exposures, clicks
-     *  and keys to the instance's draw, mouse-down and key-down routines,
-     *  also while the library tracks the mouse (through the run loop). */
-    EditorWindow(PlugInHost& host, const PlugInInstance& instance, const std::string& title,
-                 bool libraryDraws = false);
+     *  refuses. */
+    EditorWindow(PlugInHost& host, const PlugInInstance& instance, const std::string& title);
     /** Unbinds the views and destroys the window. */
     ~EditorWindow();
     EditorWindow(const EditorWindow&) = delete;
@@ -58,10 +54,18 @@ public:
     unsigned long WindowId() const { return window; }
 
 private:
-    void WatchControls();
-    /** Handles the X events queued for the window. */
+    /** Handles the X events queued for the window (from `Pump`, and from the
+     *  run loop while the library runs a modal loop). */
     void DispatchEvents();
     static void OnDisplayReadable(void* self);
+    /** The host's window events handed to the instance as a host does:
+     *  exposed areas are drawn, key presses and clicks outside the
+     *  editor's own window become the library's key and mouse events. */
+    void DeliverExpose(int x, int y, int w, int h);
+    void DeliverKey(unsigned long keysym, unsigned int state, unsigned long time, int x, int y);
+    void DeliverClick(unsigned int state, unsigned long time, int x, int y);
+
+    void WatchControls();
 
     PlugInHost& host;
     PlugInInstance instance;
@@ -72,7 +76,6 @@ private:
     int32_t height = 0;
     bool closed = false;
     bool bound = false;
-    bool libraryDraws = false;
     bool inLibraryInput = false;
     int32_t displayWatch = 0;
     uint64_t lastIdleMs = 0;

@@ -189,6 +189,11 @@ int16_t TrackControl(ControlHandle control, Point start)
             Draw1Control(control);
         }
     }
+    // Where the button went up decides.
+    SetPort(control->window);
+    GetMouse(&where);
+    SetPort(saved);
+    inside = PtInRect(where, control->bounds);
     control->pressed = false;
     Draw1Control(control);
     if (!inside)

@@ -19,10 +19,27 @@ PixelPattern::~PixelPattern()
 
 namespace detail {
 
+namespace {
+int TrapHandler(Display*, XErrorEvent*);
+bool trapFailed = false;
+} // namespace
+
 PortState::~PortState()
 {
-    if (surface)
+    if (surface == nullptr)
+        return;
+    Display* d = offscreen ? nullptr : LayerDisplay();
+    if (d == nullptr) {
         cairo_surface_destroy(surface);
+        return;
+    }
+    // The host may have destroyed the window already: its picture is then
+    // gone, and freeing it must not end the process.
+    XSync(d, False);
+    auto* previous = XSetErrorHandler(&TrapHandler);
+    cairo_surface_destroy(surface);
+    XSync(d, False);
+    XSetErrorHandler(previous);
 }
 
 namespace {
@@ -39,7 +56,6 @@ std::map<GrafPtr, std::unique_ptr<PortState>>& Ports()
 
 /** X errors on a window the host may already have destroyed are caught
  *  instead of ending the process; the handler is set only around a call. */
-bool trapFailed = false;
 int TrapHandler(Display*, XErrorEvent*)
 {
     trapFailed = true;
@@ -129,11 +145,24 @@ cairo_surface_t* EnsureSurface(PortState& s)
 }
 } // namespace
 
+namespace {
+/** Drawing into a window is bracketed by an error trap: a window the host
+ *  destroyed meanwhile makes the drawing fail quietly, and the surface is
+ *  dropped. */
+int (*trapPrevious)(Display*, XErrorEvent*) = nullptr;
+} // namespace
+
 cairo_t* OpenCairo(PortState& s)
 {
     cairo_surface_t* surface = EnsureSurface(s);
     if (surface == nullptr)
         return nullptr;
+    if (!s.offscreen) {
+        Display* d = LayerDisplay();
+        XSync(d, False);
+        trapFailed = false;
+        trapPrevious = XSetErrorHandler(&TrapHandler);
+    }
     cairo_t* cr = cairo_create(surface);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     cairo_translate(cr, -s.origin.h, -s.origin.v);
@@ -150,9 +179,16 @@ void CloseCairo(PortState& s, cairo_t* cr)
 {
     cairo_destroy(cr);
     cairo_surface_flush(s.surface);
-    if (!s.offscreen)
-        if (Display* d = LayerDisplay())
-            XFlush(d);
+    if (s.offscreen)
+        return;
+    Display* d = LayerDisplay();
+    XSync(d, False);
+    if (trapFailed) {
+        cairo_surface_destroy(s.surface);
+        s.surface = nullptr;
+        XSync(d, False);
+    }
+    XSetErrorHandler(trapPrevious);
 }
 
 void SetSourceColour(cairo_t* cr, const RGBColor& c)

@@ -239,9 +239,9 @@ int32_t PopUpMenuSelect(MenuHandle menu, int16_t top, int16_t left, int16_t popU
     Send(menu, kMenuChooseMsg, &menuRect, where, &chosen);
     SetPort(saved);
     if (d != nullptr && window != 0) {
+        ForgetPort(port); // the window's surface goes before the window
         XDestroyWindow(d, window);
         XFlush(d);
-        ForgetPort(port);
     }
     if (chosen <= 0)
         return 0;

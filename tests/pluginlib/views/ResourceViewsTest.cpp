@@ -172,10 +172,11 @@ std::vector<uint8_t> StringList(const std::vector<std::string>& texts)
     return out;
 }
 
-TEST_F(ResourceViews, StringResourcesAreTakenAsTheyStandOrFallBackToStaticText)
+TEST_F(ResourceViews, StringResourcesAreOneStringOrFallBackToStaticText)
 {
-    const std::string quoted = "He said \"loud\" \\ not 'soft'";
-    Add("STR#", 200, StringList({quoted, std::string(255, 'x'), "plain"}));
+    // Resource texts: quotes, escapes, a bad escape, and 255 characters.
+    Add("STR#", 200,
+        StringList({R"(He said "loud" \\ not \'soft\')", R"(bad \q escape)", std::string(255, 'x'), "plain"}));
     CNoResourceView root(300, 100);
     auto text = [&](int index) {
         CPlugInView* v = root.AddViewFromText("!StaticText[('NoID')(getString(200 " + std::to_string(index) + "))]",
@@ -184,11 +185,13 @@ TEST_F(ResourceViews, StringResourcesAreTakenAsTheyStandOrFallBackToStaticText)
         return t == nullptr ? std::string("<not a static text>")
                             : std::string(reinterpret_cast<const char*>(t->Text() + 1), t->Text()[0]);
     };
-    EXPECT_EQ(text(3), "plain");
-    // Quotes and backslashes are the text's own characters.
-    EXPECT_EQ(text(1), quoted);
-    // 255 characters do not fit in quotes: not a description, an empty static text.
+    EXPECT_EQ(text(4), "plain");
+    // The quotes are the text's own; its escapes are read.
+    EXPECT_EQ(text(1), "He said \"loud\" \\ not 'soft'");
+    // A bad escape, or a text too long to stand in quotes: not a
+    // description, so an empty static text takes its place.
     EXPECT_EQ(text(2), "");
+    EXPECT_EQ(text(3), "");
     // A missing entry reads as an empty string.
     EXPECT_EQ(text(9), "");
 }
