@@ -19,6 +19,9 @@
 #include "CStaticTextView.h"
 #include "CTextControlEditor.h"
 #include "CTextPopupControlEditor.h"
+#include "CViewPopupControlEditor.h"
+#include "ResourceFileScope.h"
+#include "SliderGeometry.h"
 #include "ViewRegistry.h"
 #include "hostlibs/HostDrawing.h"
 #include "hostlibs/HostInput.h"
@@ -79,6 +82,44 @@ public:
     int releases[3] = {};
 };
 
+constexpr const char* kLibrary = "/opt/kg/libtoneplug.so";
+
+const digiext::FileSpec* TestLibrary()
+{
+    static digiext::FileSpec spec;
+    MakePlugInResourceFileSpec(kLibrary, &spec);
+    return &spec;
+}
+
+void Put16(std::vector<uint8_t>& out, int16_t v)
+{
+    uint8_t b[2];
+    std::memcpy(b, &v, 2);
+    out.insert(out.end(), b, b + 2);
+}
+
+/** Dialog 300 (120 x 40) with item list 301: one slider, id 'Sldr', that
+ *  names no control of its own. */
+void AddPopupContent()
+{
+    std::vector<uint8_t> dialog;
+    for (int16_t v : {0, 0, 40, 120})
+        Put16(dialog, v);
+    dialog.resize(18, 0);
+    Put16(dialog, 301);
+    HostScript::AddResource(kLibrary, kg::FourCC("DLOG"), 300, "", dialog);
+    const std::string text = "!Slider[('Sldr')('NONE')()]";
+    std::vector<uint8_t> list;
+    Put16(list, 0); // one item
+    list.resize(list.size() + 4, 0);
+    for (int16_t v : {10, 10, 30, 110})
+        Put16(list, v);
+    list.push_back(4); // a control item
+    list.push_back(uint8_t(text.size()));
+    list.insert(list.end(), text.begin(), text.end());
+    HostScript::AddResource(kLibrary, kg::FourCC("DITL"), 301, "", list);
+}
+
 constexpr int32_t kGain = 1;
 constexpr int32_t kMode = 2;
 
@@ -106,6 +147,8 @@ protected:
     void SetUp() override
     {
         HostScript::Reset();
+        SetPlugInFileSpecSource(TestLibrary);
+        AddPopupContent();
         ViewRegistry::RegisterStandardViewTypes();
         port = digiext::NewOffscreenPort(400, 200);
         root = new CNoResourceView(400, 200);
@@ -119,7 +162,9 @@ protected:
             root->AddViewFromText("!RadioGroup[('NoID')('mode')()]", 10, 100, 90, 20, true));
         popup = dynamic_cast<CTextPopupControlEditor*>(
             root->AddViewFromText("!TextPopup[('NoID')('mode')]", 200, 100, 80, 18, true));
-        ASSERT_TRUE(slider && dial && text && radio && popup);
+        viewPopup = dynamic_cast<CViewPopupControlEditor*>(
+            root->AddViewFromText("!ViewPopup[('NoID')('gain')(300 'Sldr')]", 300, 150, 40, 20, true));
+        ASSERT_TRUE(slider && dial && text && radio && popup && viewPopup);
         for (int16_t i = 0; i < 3; ++i) {
             auto* button = static_cast<CCustomView*>(CCustomView::Create());
             button->SetRect(Rect{100, int16_t(10 + 30 * i), 120, int16_t(40 + 30 * i)});
@@ -146,6 +191,7 @@ protected:
         process.ConnectControlViews(nullptr);
         process.Uninitialize();
         digiext::DisposeOffscreenPort(port);
+        SetPlugInFileSpecSource(nullptr);
     }
 
     /** One click: the button held over `path` (the first point is the press)
@@ -168,6 +214,7 @@ protected:
     CTextControlEditor* text = nullptr;
     CRadioGroupControlEditor* radio = nullptr;
     CTextPopupControlEditor* popup = nullptr;
+    CViewPopupControlEditor* viewPopup = nullptr;
 };
 
 TEST_F(EditorWindowFixture, EditorsOfOneControlShareItsView)
@@ -316,6 +363,23 @@ TEST_F(EditorWindowFixture, TextPopupOpensWithTheCurrentItemUnderThePointerOnASm
     EXPECT_EQ(process.Value(kMode), CControlView::StepToValue(2, 3));
     EXPECT_EQ(digiext::GetMenuHandle(CTextPopupControlEditor::kMenuID), nullptr);
     digiext::SetScreenRect(nullptr);
+}
+
+TEST_F(EditorWindowFixture, ViewPopupsInnerSliderFollowsTheControlOnlyWhileOpen)
+{
+    process.SetControlValue(kGain, INT32_MIN);
+    CControlEditor* inner = viewPopup->GetInnerEditor(0);
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->GetControlView(), nullptr);
+    // Pressed on the pop-up: it opens with the inner slider's thumb under the
+    // pointer, and the press drags that thumb 42 pixels to the right.
+    const Point press{160, 320};
+    Click({press, Point{160, 341}, Point{160, 362}});
+    EXPECT_EQ(process.Value(kGain), SliderGeometry::DragValue(INT32_MIN, 85, 42));
+    EXPECT_EQ(inner->GetControlView(), nullptr);
+    EXPECT_EQ(process.touches[kGain], process.releases[kGain]);
+    EXPECT_GE(process.touches[kGain], 1);
+    EXPECT_EQ(digiext::GetMenuHandle(CViewPopupControlEditor::kMenuID), nullptr);
 }
 
 } // namespace
