@@ -69,6 +69,8 @@ void SelectFont(cairo_t* cr, int16_t font, int16_t size, int16_t face);
 cairo_t* MeasureCairo();
 /** Decodes PNG bytes into an image surface (null when they are no PNG). */
 cairo_surface_t* DecodePng(const void* data, size_t size);
+/** Whether the mouse follows a test script rather than the X pointer. */
+bool IsMouseScripted();
 /** Whether a port is a window port whose window the display knows. */
 bool WindowExists(unsigned long window);
 

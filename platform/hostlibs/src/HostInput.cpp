@@ -50,6 +50,11 @@ bool PointerState(Point* global, bool* down)
 
 } // namespace
 
+bool detail::IsMouseScripted()
+{
+    return Script().mouseScripted;
+}
+
 bool Button()
 {
     InputScript& s = Script();

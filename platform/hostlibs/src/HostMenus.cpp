@@ -229,16 +229,63 @@ int32_t PopUpMenuSelect(MenuHandle menu, int16_t top, int16_t left, int16_t popU
     int16_t chosen = 0;
     SetPort(nullptr); // mouse positions in global coordinates
     Point where;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(10);
-    while (Button() && std::chrono::steady_clock::now() < deadline) {
+    const auto opened = std::chrono::steady_clock::now();
+    const auto deadline = opened + std::chrono::minutes(10);
+    auto follow = [&] {
         GetMouse(&where);
         SetPort(port);
         Send(menu, kMenuChooseMsg, &menuRect, where, &chosen);
         SetPort(nullptr);
         if (d != nullptr)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    };
+    while (Button() && std::chrono::steady_clock::now() < deadline)
+        follow();
+    // A quick click leaves the menu open on the screen: it follows the
+    // pointer until the next click, which chooses (outside: nothing).
+    bool decided = false;
+    if (d != nullptr && !detail::IsMouseScripted() &&
+        std::chrono::steady_clock::now() - opened < std::chrono::milliseconds(300)) {
+        // Clicks are read as events of a pointer grab on the menu's
+        // window, so one too short for polling is not missed.
+        const unsigned mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+        bool grabbed = false;
+        for (int tries = 0; tries < 50 && !grabbed; ++tries) {
+            grabbed = XGrabPointer(d, window, False, mask, GrabModeAsync, GrabModeAsync, None, None, CurrentTime) ==
+                      GrabSuccess;
+            if (!grabbed)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        bool pressed = false;
+        while (grabbed && !decided && std::chrono::steady_clock::now() < deadline) {
+            if (XPending(d) == 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                continue;
+            }
+            XEvent e;
+            XNextEvent(d, &e);
+            if (e.type == MotionNotify) {
+                where = Point{int16_t(e.xmotion.y_root), int16_t(e.xmotion.x_root)};
+            } else if (e.type == ButtonPress) {
+                pressed = true;
+                where = Point{int16_t(e.xbutton.y_root), int16_t(e.xbutton.x_root)};
+            } else if (e.type == ButtonRelease && pressed) {
+                where = Point{int16_t(e.xbutton.y_root), int16_t(e.xbutton.x_root)};
+                decided = true;
+            } else {
+                continue;
+            }
+            SetPort(port);
+            Send(menu, kMenuChooseMsg, &menuRect, where, &chosen);
+            SetPort(nullptr);
+        }
+        if (grabbed) {
+            XUngrabPointer(d, CurrentTime);
+            XFlush(d);
+        }
     }
-    GetMouse(&where);
+    if (!decided)
+        GetMouse(&where);
     SetPort(port);
     Send(menu, kMenuChooseMsg, &menuRect, where, &chosen);
     SetPort(saved);

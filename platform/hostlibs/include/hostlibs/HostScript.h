@@ -102,7 +102,8 @@ public:
     static std::string LastOpenedResFile();
     static std::vector<std::string> RegisteredResourceFiles();
 
-    // Input of the drawing layer
+    // Input of the drawing layer ([main thread], like the layer itself;
+    // `Reset` clears it too)
     /** One state of the mouse: button and position (global coordinates). */
     struct MouseSample {
         bool down = false;
