@@ -1,6 +1,7 @@
 #include "LibraryResource.h"
 
 #include "ResourceFileScope.h"
+#include "hostlibs/HostDrawing.h"
 
 namespace LibraryResource {
 
@@ -15,22 +16,15 @@ struct Bracket {
 digiext::Handle LoadDetached(uint32_t type, int16_t number)
 {
     Bracket bracket;
-    const int16_t count = digiext::CountResources(type);
-    for (int16_t i = 1; i <= count; ++i) {
-        digiext::Handle resource = digiext::GetIndexedResource(type, i);
-        if (resource == nullptr)
-            continue;
-        int16_t id = 0;
-        digiext::GetResourceInfo(resource, &id, nullptr, nullptr);
-        if (id == number) {
-            digiext::DetachResource(resource);
-            return resource;
-        }
-        digiext::ReleaseResource(resource);
-    }
-    return nullptr;
+    digiext::Handle resource = digiext::GetResource(type, number);
+    if (resource != nullptr)
+        digiext::DetachResource(resource);
+    return resource;
 }
 
-void DrawPicture(digiext::Handle, const Rect&) {}
+void DrawPicture(digiext::Handle picture, const Rect& rectangle)
+{
+    digiext::DrawPicture(picture, rectangle);
+}
 
 } // namespace LibraryResource

@@ -23,6 +23,7 @@
 #include "ResourceFileScope.h"
 #include "ViewDescriptionParser.h"
 #include "ViewRegistry.h"
+#include "hostlibs/HostDrawing.h"
 #include "hostlibs/HostScript.h"
 #include "platform/FourCC.h"
 
@@ -196,6 +197,27 @@ TEST_F(ResourceViews, StringResourcesAreOneStringOrFallBackToStaticText)
     EXPECT_EQ(text(9), "");
 }
 
+/** A 2 x 2 PNG tile. */
+std::vector<uint8_t> PngTile(double red = 0)
+{
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 2, 2);
+    cairo_t* cr = cairo_create(s);
+    cairo_set_source_rgb(cr, red, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    std::vector<uint8_t> bytes;
+    cairo_surface_write_to_png_stream(
+        s,
+        [](void* closure, const unsigned char* data, unsigned int length) {
+            auto* out = static_cast<std::vector<uint8_t>*>(closure);
+            out->insert(out->end(), data, data + length);
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &bytes);
+    cairo_surface_destroy(s);
+    return bytes;
+}
+
 TEST_F(ResourceViews, PictureViewsShareButNeverChangeEachOthersPicture)
 {
     Add("PICT", 2001, {1, 2, 3});
@@ -228,21 +250,26 @@ TEST_F(ResourceViews, PictureViewsShareButNeverChangeEachOthersPicture)
     EXPECT_FALSE(CCachedPictureManager::SharedExists());
 }
 
-/** A 2 x 2 PNG tile. */
-std::vector<uint8_t> PngTile()
+TEST_F(ResourceViews, PictureViewDrawsItsPictureScaledIntoItsRectangle)
 {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 2, 2);
-    std::vector<uint8_t> bytes;
-    cairo_surface_write_to_png_stream(
-        s,
-        [](void* closure, const unsigned char* data, unsigned int length) {
-            auto* out = static_cast<std::vector<uint8_t>*>(closure);
-            out->insert(out->end(), data, data + length);
-            return CAIRO_STATUS_SUCCESS;
-        },
-        &bytes);
-    cairo_surface_destroy(s);
-    return bytes;
+    Add("PICT", 2003, PngTile(1.0));
+    digiext::GrafPtr port = digiext::NewOffscreenPort(40, 40);
+    {
+        CPictureView view;
+        view.SetRect(Rect{10, 10, 30, 30});
+        view.SetPicture(CPictureView::kNormal, 2003);
+        view.SetWindow(port);
+        view.Redraw(nullptr);
+        cairo_surface_t* image = digiext::GetPortSurface(port);
+        cairo_surface_flush(image);
+        const auto* data = cairo_image_surface_get_data(image);
+        const int stride = cairo_image_surface_get_stride(image);
+        auto pixel = [&](int x, int y) { return reinterpret_cast<const uint32_t*>(data + y * stride)[x] & 0xFFFFFF; };
+        EXPECT_EQ(pixel(20, 20), 0xFF0000u);
+        EXPECT_NE(pixel(35, 35), 0xFF0000u);
+        view.SetWindow(nullptr);
+    }
+    digiext::DisposeOffscreenPort(port);
 }
 
 TEST_F(ResourceViews, PlatePatternsStayWhileAnyViewUsesThem)
