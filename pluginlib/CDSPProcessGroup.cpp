@@ -214,6 +214,20 @@ int32_t CDSPProcessGroup::AttachDSP(DsiRef dsp, CDSP** out, DsiRef dspAgain, int
     return 0;
 }
 
+DsiRef CDSPProcessGroup::AllocateDSP()
+{
+    for (DsiRef dsp = GetDSPRefList(0); dsp != 0;) {
+        uint32_t client = 0;
+        if (GetDSPClient(dsp, &client) == 0 && client == 0)
+            return dsp;
+        uint32_t next = 0;
+        if (GetNextDSP(dsp, &next) != 0)
+            return 0;
+        dsp = next;
+    }
+    return 0;
+}
+
 int32_t CDSPProcessGroup::RequestHostProc13(int32_t a, int32_t b, int32_t c)
 {
     return CallHostProc13(GetHostCallback(), a, b, c);

@@ -46,6 +46,9 @@ public:
     virtual int32_t RequestHostProc13(int32_t a, int32_t b, int32_t c);
     /** Position 191: the load of the DSP processes on an engine key, in percent. */
     virtual int32_t GetDSPUsagePercent(int32_t key);
+    /** A DSP for a new engine: the first of the driver's DSPs that no other
+     *  client holds (0 = none). */
+    virtual DsiRef AllocateDSP();
     /** Position 195. */
     virtual int32_t OnDSPDetached(CDSP*) { return 0; }
 

@@ -200,6 +200,14 @@ void CDSP::Release()
     SetDSPClientVal(dsp, 0);
 }
 
+void CDSP::ShutDown()
+{
+    shutDown = true;
+    uint32_t client = 0;
+    if (dsp != 0 && GetDSPClientVal(dsp, &client) == 0 && client == clientHandle)
+        Release();
+}
+
 bool CDSP::BeginAccess()
 {
     return false;

@@ -122,21 +122,9 @@ public:
     static void RemoveUser(CDSP* engine) { engine->RemoveUser(); }
     static int16_t GetUserCount(CDSP* engine) { return int16_t(engine->users); }
     virtual void SetDSPIndex(int32_t index) { dspIndex = index; }
-    /** Tear-down by the group: the DSP is released (Release). */
-    virtual void ShutDown()
-    {
-        shutDown = true;
-        Release();
-    }
-    virtual int32_t QueryValue() { return 0; }
-    virtual int32_t Request23(int32_t) { return 0; }
-    virtual int32_t Request24() { return 0; }
-    virtual int32_t ConnectInput(int32_t, int32_t, int16_t, int16_t) { return 0; }
-    virtual int32_t ConnectOutput(int32_t, int32_t, int16_t, int16_t) { return 0; }
-    virtual int32_t DisconnectInput(int32_t, int32_t, int16_t) { return 0; }
-    virtual int32_t DisconnectOutput(int32_t, int32_t, int16_t) { return 0; }
-    virtual int32_t FirstId() { return dspIndex; }
-    virtual int32_t SecondId() { return 0; }
+    /** Tear-down by the group: the DSP is released (Release) unless it was
+     *  given back already (its client value no longer names this object). */
+    virtual void ShutDown();
     int32_t GetDSPIndex() const { return dspIndex; }
     bool IsShutDown() const { return shutDown; }
 

@@ -626,10 +626,15 @@ void CPlugInView::RemoveSubview(CPlugInView* view)
 
 void CPlugInView::DeleteSubviews()
 {
+    CPlugInView* root = GetRoot();
     while (CPlugInView* child = firstChild) {
+        // The root must not keep the focus on a view that goes away.
+        for (CPlugInView* v = root->focus; v != nullptr; v = v->owner)
+            if (v == child) {
+                root->focus = nullptr;
+                break;
+            }
         RemoveSubview(child);
-        if (focus == child)
-            focus = nullptr;
         delete child;
     }
 }

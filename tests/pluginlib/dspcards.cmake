@@ -4,5 +4,5 @@ kg_add_test(NAME pluginlib_dspcards_tests
   LIBS kg_pluginviews kg_pluginlib_base kg_hostlibs)
 # The DSP process group's hooks for the engine objects.
 kg_add_test(NAME pluginlib_dspgroup_tests
-  SOURCES views/DspGroupHooksTest.cpp
+  SOURCES views/DspGroupHooksTest.cpp views/DspProcessPlacementTest.cpp
   LIBS kg_pluginlib)

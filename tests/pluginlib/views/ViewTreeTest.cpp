@@ -180,6 +180,11 @@ TEST_F(ViewTree, TabWithoutAnotherCandidateDropsTheFocus)
     root.SetWindow(nullptr); // detaching ends editing without accepting
     EXPECT_EQ(log.back(), "only cancel");
     EXPECT_EQ(root.GetFocus(), nullptr);
+    root.SetWindow(port);
+    root.MouseDown(Click(5, 5));
+    ASSERT_EQ(root.GetFocus(), only);
+    root.DeleteSubviews(); // the focus does not outlive its view
+    EXPECT_EQ(root.GetFocus(), nullptr);
 }
 
 TEST_F(ViewTree, MadeUpClicksAreNotTracked)
