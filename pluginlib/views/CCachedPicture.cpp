@@ -2,7 +2,9 @@
 
 #include "LibraryResource.h"
 
-CCachedPicture::CCachedPicture(int16_t requested) : requestedNumber(requested) {}
+CCachedPicture::CCachedPicture(int16_t requested) : requestedNumber(requested)
+{
+}
 
 CCachedPicture::~CCachedPicture()
 {

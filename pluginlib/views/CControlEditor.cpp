@@ -23,7 +23,9 @@ constexpr uint32_t kNoID = 0x4E6F4944; // 'NoID'
 constexpr uint32_t kNoId = 0x4E6F4964; // 'NoId'
 } // namespace
 
-CControlEditor::CControlEditor(uint32_t id) : CCustomView(id) {}
+CControlEditor::CControlEditor(uint32_t id) : CCustomView(id)
+{
+}
 
 CControlEditor::~CControlEditor()
 {
@@ -94,8 +96,12 @@ void CControlEditor::SetStep(int32_t step)
         controlView->SetValue(controlView->StepToValue(step));
 }
 
-void CControlEditor::ValueChanged() {}
-void CControlEditor::ValueInvalidated() {}
+void CControlEditor::ValueChanged()
+{
+}
+void CControlEditor::ValueInvalidated()
+{
+}
 
 void CControlEditor::GetAnchorPoint(Point* point)
 {

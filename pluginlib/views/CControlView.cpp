@@ -25,7 +25,9 @@ const DescriptionToken* Expect(const DescriptionToken* token, int16_t kind)
 }
 } // namespace
 
-CControlView::CControlView(uint32_t id) : CCustomView(id) {}
+CControlView::CControlView(uint32_t id) : CCustomView(id)
+{
+}
 
 CControlView::~CControlView()
 {

@@ -86,11 +86,21 @@ void CDialControlEditor::GetForeColor(RGBColor* colour)
         int16_t state = 0, value = 0;
         GetHighlight(&state, &value, nullptr);
         switch (state) {
-        case 0: *colour = RGBColor{0xFFFF, 0x3333, 0x3333}; return;
-        case 1: *colour = RGBColor{0x3333, 0x6666, 0x9999}; return;
-        case 2: *colour = RGBColor{0x3333, 0x6666, 0x3333}; return;
-        case 3: *colour = RGBColor{0x6666, 0x6666, 0x0000}; return;
-        default: CControlEditor::GetForeColor(colour); return;
+        case 0:
+            *colour = RGBColor{0xFFFF, 0x3333, 0x3333};
+            return;
+        case 1:
+            *colour = RGBColor{0x3333, 0x6666, 0x9999};
+            return;
+        case 2:
+            *colour = RGBColor{0x3333, 0x6666, 0x3333};
+            return;
+        case 3:
+            *colour = RGBColor{0x6666, 0x6666, 0x0000};
+            return;
+        default:
+            CControlEditor::GetForeColor(colour);
+            return;
         }
     }
     if (GetOwnColorScheme() == 1)

@@ -40,9 +40,15 @@ CPlugInView* MakeItemView(const ItemListEntry& item)
             return view;
         CMacControlView* control = nullptr;
         switch (item.ControlKind()) {
-        case ItemListResource::kButton: control = Make<CButtonView>(); break;
-        case ItemListResource::kCheckBox: control = Make<CCheckBoxView>(); break;
-        case ItemListResource::kRadioButton: control = Make<CRadioButtonView>(); break;
+        case ItemListResource::kButton:
+            control = Make<CButtonView>();
+            break;
+        case ItemListResource::kCheckBox:
+            control = Make<CCheckBoxView>();
+            break;
+        case ItemListResource::kRadioButton:
+            control = Make<CRadioButtonView>();
+            break;
         default: {
             auto* res = Make<CResControlView>();
             res->SetResourceNumber(item.ResourceNumber());

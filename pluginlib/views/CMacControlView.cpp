@@ -33,7 +33,8 @@ void CMacControlView::SetTitle(const std::string& text)
 
 void CMacControlView::SetTitle(const uint8_t* shortTitle)
 {
-    title = shortTitle == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(shortTitle + 1), shortTitle[0]);
+    title = shortTitle == nullptr ? std::string()
+                                  : std::string(reinterpret_cast<const char*>(shortTitle + 1), shortTitle[0]);
 }
 
 void CMacControlView::GetTitle(uint8_t* out) const

@@ -112,10 +112,17 @@ void CPictureView::InitFromDescription(ViewDescriptionParser& parser)
             throw CDAEError(LibraryError::kConsistency);
         int16_t state = -1;
         switch (t->value) {
-        case ViewRegistry::kNormal: state = kNormal; break;
-        case ViewRegistry::kClicked: state = kClicked; break;
-        case ViewRegistry::kDisabled: state = kDisabled; break;
-        default: throw CDAEError(LibraryError::kConsistency);
+        case ViewRegistry::kNormal:
+            state = kNormal;
+            break;
+        case ViewRegistry::kClicked:
+            state = kClicked;
+            break;
+        case ViewRegistry::kDisabled:
+            state = kDisabled;
+            break;
+        default:
+            throw CDAEError(LibraryError::kConsistency);
         }
         const DescriptionToken* follower = t->next;
         if (follower == nullptr)

@@ -9,7 +9,9 @@ namespace {
 HostCallbackProc hostCallback = nullptr;
 }
 
-CProcessControlView::CProcessControlView(uint32_t id) : CControlView(id) {}
+CProcessControlView::CProcessControlView(uint32_t id) : CControlView(id)
+{
+}
 
 CPlugInView* CProcessControlView::Create()
 {

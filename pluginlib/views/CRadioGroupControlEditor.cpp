@@ -105,10 +105,17 @@ void CRadioGroupControlEditor::Draw(const Rect&)
         GetHighlight(&state, &value, nullptr);
         RGBColor colour{0, 0xDDDD, 0};
         switch (state) {
-        case 0: colour = RGBColor{0xFFFF, 0, 0}; break;
-        case 1: colour = RGBColor{0, 0, 0xAAAA}; break;
-        case 3: colour = RGBColor{0xFFFF, 0xCCCC, 0}; break;
-        default: break;
+        case 0:
+            colour = RGBColor{0xFFFF, 0, 0};
+            break;
+        case 1:
+            colour = RGBColor{0, 0, 0xAAAA};
+            break;
+        case 3:
+            colour = RGBColor{0xFFFF, 0xCCCC, 0};
+            break;
+        default:
+            break;
         }
         RGBColor saved{};
         digiext::GetForeColor(&saved);

@@ -7,7 +7,9 @@
 #include "ControlValueMapping.h"
 #include "LibraryErrorCodes.h"
 
-CScrollControlView::CScrollControlView(uint32_t id) : CControlView(id) {}
+CScrollControlView::CScrollControlView(uint32_t id) : CControlView(id)
+{
+}
 
 CPlugInView* CScrollControlView::Create()
 {

@@ -44,7 +44,9 @@ int32_t CSliderControlEditor::GetFineFactor()
     return 6;
 }
 
-void CSliderControlEditor::ThumbHook(int32_t) {}
+void CSliderControlEditor::ThumbHook(int32_t)
+{
+}
 
 void CSliderControlEditor::GetAnchorPoint(Point* point)
 {
@@ -72,8 +74,8 @@ void CSliderControlEditor::Attach()
     view->SetEnabled(false);
     view->SetDraggable(false);
     view->SetID(kThumbID);
-    view->SetPlate(true, 0, (r.bottom - r.top) > (r.right - r.left) ? CCustomView::kHorizontalGrips
-                                                                      : CCustomView::kVerticalGrips);
+    view->SetPlate(
+        true, 0, (r.bottom - r.top) > (r.right - r.left) ? CCustomView::kHorizontalGrips : CCustomView::kVerticalGrips);
     view->Open();
     AddSubview(view, true);
     CControlEditor::Attach();

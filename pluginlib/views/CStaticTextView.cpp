@@ -67,11 +67,20 @@ void CStaticTextView::InitFromDescription(ViewDescriptionParser& parser)
     for (; t != nullptr; t = t->next) {
         if (t->kind == kOptionToken) {
             switch (t->value) {
-            case ViewRegistry::kLeft: justification = digiext::kTeFlushLeft; break;
-            case ViewRegistry::kRight: justification = digiext::kTeFlushRight; break;
-            case ViewRegistry::kCenter: justification = digiext::kTeCenter; break;
-            case ViewRegistry::kDefault: justification = digiext::kTeFlushDefault; break;
-            default: throw CDAEError(LibraryError::kConsistency);
+            case ViewRegistry::kLeft:
+                justification = digiext::kTeFlushLeft;
+                break;
+            case ViewRegistry::kRight:
+                justification = digiext::kTeFlushRight;
+                break;
+            case ViewRegistry::kCenter:
+                justification = digiext::kTeCenter;
+                break;
+            case ViewRegistry::kDefault:
+                justification = digiext::kTeFlushDefault;
+                break;
+            default:
+                throw CDAEError(LibraryError::kConsistency);
             }
         } else if (t->kind == kStringToken) {
             SetText(parser.StringValue(t));

@@ -92,8 +92,7 @@ void CTextPopupControlEditor::Open()
     digiext::SetMenuRefCon(menu, this);
 }
 
-void CTextPopupControlEditor::MenuProc(int16_t message, digiext::MenuHandle m, Rect* menuRect, Point hit,
-                                       int16_t* item)
+void CTextPopupControlEditor::MenuProc(int16_t message, digiext::MenuHandle m, Rect* menuRect, Point hit, int16_t* item)
 {
     auto* self = static_cast<CTextPopupControlEditor*>(digiext::GetMenuRefCon(m));
     if (self == nullptr)
@@ -347,8 +346,7 @@ void CTextPopupControlEditor::Draw(const Rect&)
             left = int16_t(content.left + (content.right - content.left - width) / 2);
         else if (alignment == digiext::kTeFlushRight)
             left = int16_t(content.right - 3 - width);
-        const int16_t baseline =
-            int16_t((content.top + content.bottom + info.ascent - info.descent) / 2);
+        const int16_t baseline = int16_t((content.top + content.bottom + info.ascent - info.descent) / 2);
         digiext::MoveTo(left, baseline);
         digiext::DrawText(s, 0, count);
     }

@@ -90,8 +90,7 @@ bool CViewPopupControlEditor::HitContent(Point where)
     return content != nullptr && digiext::PtInRect(where, placement.visible);
 }
 
-void CViewPopupControlEditor::MenuProc(int16_t message, digiext::MenuHandle m, Rect* menuRect, Point hit,
-                                       int16_t* item)
+void CViewPopupControlEditor::MenuProc(int16_t message, digiext::MenuHandle m, Rect* menuRect, Point hit, int16_t* item)
 {
     auto* self = static_cast<CViewPopupControlEditor*>(digiext::GetMenuRefCon(m));
     if (self == nullptr)

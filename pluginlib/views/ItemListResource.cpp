@@ -55,8 +55,8 @@ std::vector<ItemListEntry> ItemListResource::Parse(const uint8_t* data, size_t s
             Malformed();
         e.data = data + at;
         const uint8_t kind = e.Kind();
-        const bool numbered = kind == kIconItem || kind == kPictureItem ||
-                              (kind == kControlItem && e.ControlKind() == kResourceControl);
+        const bool numbered =
+            kind == kIconItem || kind == kPictureItem || (kind == kControlItem && e.ControlKind() == kResourceControl);
         if (numbered && e.dataLength < 2)
             Malformed();
         // Data is padded to an even length; the last item may end unpadded.

@@ -14,7 +14,7 @@
 struct ItemListEntry {
     const uint8_t* record = nullptr;
     Rect rect;
-    uint8_t type = 0;          ///< the whole type byte
+    uint8_t type = 0; ///< the whole type byte
     const uint8_t* data = nullptr;
     uint8_t dataLength = 0;
 

@@ -10,10 +10,10 @@
 
 namespace LibraryResource {
 
-constexpr uint32_t kPicture = 0x50494354;  // 'PICT'
+constexpr uint32_t kPicture = 0x50494354; // 'PICT'
 constexpr uint32_t kItemList = 0x4449544C; // 'DITL'
-constexpr uint32_t kDialog = 0x444C4F47;   // 'DLOG'
-constexpr uint32_t kIcon = 0x49434F4E;     // 'ICON'
+constexpr uint32_t kDialog = 0x444C4F47; // 'DLOG'
+constexpr uint32_t kIcon = 0x49434F4E; // 'ICON'
 constexpr uint32_t kStringList = 0x53544523; // 'STR#'
 
 /** Resource `number` of `type`, detached; null when the file has none.

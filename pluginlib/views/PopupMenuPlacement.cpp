@@ -4,8 +4,14 @@
 
 namespace {
 
-int32_t Height(const Rect& r) { return r.bottom - r.top; }
-int32_t Width(const Rect& r) { return r.right - r.left; }
+int32_t Height(const Rect& r)
+{
+    return r.bottom - r.top;
+}
+int32_t Width(const Rect& r)
+{
+    return r.right - r.left;
+}
 
 void OffsetRect(Rect& r, int32_t dh, int32_t dv)
 {

@@ -11,7 +11,7 @@ struct PopupMenuPlacement {
     enum ScrollFlags : uint16_t { kMoreBelow = 1, kMoreAbove = 2, kMoreRight = 4, kMoreLeft = 8 };
     static constexpr int16_t kBand = 12;
 
-    Rect menu;    ///< the whole menu, global coordinates
+    Rect menu; ///< the whole menu, global coordinates
     Rect content; ///< where the items are drawn (the menu moved while scrolling)
     Rect visible; ///< the part on screen, less the scroll bands
     uint16_t flags = 0;

@@ -42,8 +42,8 @@ uint32_t Pixel(cairo_surface_t* image, int x, int y)
 TEST_F(GenericWindow, SnapshotShowsARowPerControl)
 {
     const auto file = dir.path() / "generic.png";
-    const kgtest::CommandRun run = kgtest::RunCommand(std::string(KG_TONEPLUG_HOST) + " editor --generic --snapshot " +
-                                                      file.string() + " 2>&1");
+    const kgtest::CommandRun run =
+        kgtest::RunCommand(std::string(KG_TONEPLUG_HOST) + " editor --generic --snapshot " + file.string() + " 2>&1");
     ASSERT_EQ(run.status, 0) << run.out;
     // 400 wide and 20 pixels per control and 15 more, less the last pixel
     // (the window's rectangle ends at width - 1 and height - 1).

@@ -241,10 +241,10 @@ TEST_F(EditorWindowFixture, DialFollowsThePointersAngle)
         int32_t value;
     };
     const Case cases[] = {
-        {{15, 150}, 0},                                   // straight up: the middle
-        {{40, 175}, 20388 * 65536 + 40776},               // 90 degrees stretched to 112
-        {{65, 150}, 0x7FFFFFFE},                          // straight down: the clockwise end
-        {{40, 125}, -20388 * 65536},                      // 270 degrees: -112
+        {{15, 150}, 0}, // straight up: the middle
+        {{40, 175}, 20388 * 65536 + 40776}, // 90 degrees stretched to 112
+        {{65, 150}, 0x7FFFFFFE}, // straight down: the clockwise end
+        {{40, 125}, -20388 * 65536}, // 270 degrees: -112
     };
     int clicks = 0;
     for (const Case& c : cases) {

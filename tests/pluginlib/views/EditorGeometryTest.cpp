@@ -61,9 +61,9 @@ TEST(DialGeometry, AngleToValueTable)
     const Case cases[] = {
         {0, false, false, 0},
         {100, false, false, 22755 * 65536 + 45510},
-        {180, false, false, 0x7FFFFFFE},       // straight down: clamped to the clockwise end
-        {180, false, true, INT32_MIN},         // reversed: the anticlockwise end
-        {200, false, false, INT32_MIN},       // -160 stretched past the end: clamped
+        {180, false, false, 0x7FFFFFFE}, // straight down: clamped to the clockwise end
+        {180, false, true, INT32_MIN}, // reversed: the anticlockwise end
+        {200, false, false, INT32_MIN}, // -160 stretched past the end: clamped
         {90, true, false, 16384 * 65536 + 32768},
         {270, true, false, -16384 * 65536},
         {144, false, false, 0x7FFFFFFE},

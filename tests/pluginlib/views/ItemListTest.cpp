@@ -73,18 +73,18 @@ TEST(ItemListResource, HostileListsAreRefused)
     ItemBytes one;
     one.Add(0, 0, 10, 10, 8, "text");
     std::vector<std::vector<uint8_t>> hostile;
-    hostile.push_back({});                           // no count at all
-    hostile.push_back(ItemList(1, one));             // two items claimed, one there
-    hostile.push_back(ItemList(32000, one));         // a count far beyond the size
-    hostile.push_back(ItemList(-2, one));            // a negative count
+    hostile.push_back({}); // no count at all
+    hostile.push_back(ItemList(1, one)); // two items claimed, one there
+    hostile.push_back(ItemList(32000, one)); // a count far beyond the size
+    hostile.push_back(ItemList(-2, one)); // a negative count
     std::vector<uint8_t> cut = ItemList(0, one);
-    cut.resize(cut.size() - 3);                      // the text runs past the end
+    cut.resize(cut.size() - 3); // the text runs past the end
     hostile.push_back(cut);
     std::vector<uint8_t> header = ItemList(0, one);
-    header.resize(2 + 10);                           // an item header cut short
+    header.resize(2 + 10); // an item header cut short
     hostile.push_back(header);
     ItemBytes picture;
-    picture.Add(0, 0, 10, 10, 64, "x");              // a picture without its number
+    picture.Add(0, 0, 10, 10, 64, "x"); // a picture without its number
     hostile.push_back(ItemList(0, picture));
     for (size_t i = 0; i < hostile.size(); ++i) {
         try {

@@ -180,8 +180,8 @@ TEST_F(ResourceViews, StringResourcesAreOneStringOrFallBackToStaticText)
         StringList({R"(He said "loud" \\ not \'soft\')", R"(bad \q escape)", std::string(255, 'x'), "plain"}));
     CNoResourceView root(300, 100);
     auto text = [&](int index) {
-        CPlugInView* v = root.AddViewFromText("!StaticText[('NoID')(getString(200 " + std::to_string(index) + "))]",
-                                              0, 0, 100, 20, true);
+        CPlugInView* v = root.AddViewFromText("!StaticText[('NoID')(getString(200 " + std::to_string(index) + "))]", 0,
+                                              0, 100, 20, true);
         auto* t = dynamic_cast<CStaticTextView*>(v);
         return t == nullptr ? std::string("<not a static text>")
                             : std::string(reinterpret_cast<const char*>(t->Text() + 1), t->Text()[0]);
@@ -277,7 +277,9 @@ TEST_F(ResourceViews, PlatePatternsStayWhileAnyViewUsesThem)
     ASSERT_EQ(CCustomView::PatternUserCount(), 0);
     // Without patterns in the library no view counts, and none takes the
     // count below zero when it goes.
-    { CCustomView a, b; }
+    {
+        CCustomView a, b;
+    }
     EXPECT_EQ(CCustomView::PatternUserCount(), 0);
 
     // A view made before the patterns were there loads them with its
@@ -295,7 +297,9 @@ TEST_F(ResourceViews, PlatePatternsStayWhileAnyViewUsesThem)
     ASSERT_TRUE(parser.Parse());
     early->InitFromDescription(parser);
     ASSERT_NE(early->GetBackPattern(), nullptr);
-    { CCustomView later; }
+    {
+        CCustomView later;
+    }
     EXPECT_NE(early->GetBackPattern(), nullptr);
     EXPECT_EQ(CCustomView::PatternUserCount(), 1);
     delete early;
