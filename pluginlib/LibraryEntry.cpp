@@ -191,9 +191,27 @@ bool GetWinPlugInOpenFlag()
     return g_winPlugInOpen;
 }
 
+namespace {
+bool g_openedThroughHostOverride = false;
+}
+
 bool IsOpenedThroughWinPlugInOpen()
 {
-    return g_winPlugInOpen;
+    return g_winPlugInOpen || g_openedThroughHostOverride;
+}
+
+bool SetOpenedThroughHostOverride(bool flag)
+{
+    g_openedThroughHostOverride = flag;
+    return flag;
+}
+
+void SetPlugInResourceFileSpec(const digiext::FileSpec* spec)
+{
+    if (spec == nullptr)
+        return;
+    g_plugInFileSpec = *spec;
+    g_plugInFileSpecBuilt = true;
 }
 
 const digiext::FileSpec* GetPlugInResourceFileSpec()

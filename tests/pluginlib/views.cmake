@@ -11,5 +11,5 @@ kg_add_test(NAME pluginlib_view_resources_tests
           views/ResourceViewsTest.cpp
   LIBS kg_pluginviews kg_pluginlib_base kg_hostlibs PkgConfig::KG_VIEWS_TEST_DEPS)
 kg_add_test(NAME pluginlib_editors_tests
-  SOURCES views/ControlEditorsTest.cpp
+  SOURCES views/ControlEditorsTest.cpp views/LibraryResourceFileTest.cpp
   LIBS kg_pluginlib kg_pluginviews kg_pluginlib_base kg_hostlibs)
