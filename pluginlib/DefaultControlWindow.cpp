@@ -34,8 +34,8 @@ CNoResourceView* BuildDefaultControlWindow(CProcess* instance, const uint32_t* m
     window->SetSize(400, rows * 20 + 15);
     int16_t y = 10;
     for (int32_t m = 0; m < meterCount; ++m, y = int16_t(y + 20)) {
-        window->AddViewFromText("!GainMeterView[('" + CodeText(meterIds ? meterIds[m] : 0) + "') (labels)]", 10, y,
-                                355, 15, true);
+        window->AddViewFromText("!GainMeterView[('" + CodeText(meterIds ? meterIds[m] : 0) + "') (labels)]", 10, y, 355,
+                                15, true);
         window->AddViewFromText("!ClippingView[('" + CodeText(clipIds ? clipIds[m] : 0) + "')()]", 375, y, 15, 15,
                                 true);
     }
@@ -50,9 +50,10 @@ CNoResourceView* BuildDefaultControlWindow(CProcess* instance, const uint32_t* m
         int32_t continuous = 1;
         instance->IsControlContinuous(index, &continuous);
         const std::string code = CodeText(id);
-        window->AddViewFromText(std::string("!StaticCustomText[('NoID')(center \"") + name +
-                                    "\")(\"FontType\" 21 \"FontSize\" 12 \"FontFace\" 1 kEngraved \"FontColor\" 0 0 0 )]",
-                                10, y, 100, 15, false);
+        window->AddViewFromText(
+            std::string("!StaticCustomText[('NoID')(center \"") + name +
+                "\")(\"FontType\" 21 \"FontSize\" 12 \"FontFace\" 1 kEngraved \"FontColor\" 0 0 0 )]",
+            10, y, 100, 15, false);
         if (continuous != 0)
             window->AddViewFromText("!Slider[('NoID') ('" + code + "') ()]", 120, y, 200, 15, true);
         else

@@ -69,7 +69,9 @@ bool Meets(const Rect& a, const Rect& b)
 
 } // namespace
 
-CPlugInView::CPlugInView(uint32_t idIn) : id(idIn) {}
+CPlugInView::CPlugInView(uint32_t idIn) : id(idIn)
+{
+}
 
 CPlugInView::~CPlugInView()
 {
@@ -95,7 +97,9 @@ void CPlugInView::Open()
     Attach();
 }
 
-void CPlugInView::InitFromItem(const ItemRecord*) {}
+void CPlugInView::InitFromItem(const ItemRecord*)
+{
+}
 
 void CPlugInView::AddSubview(CPlugInView* view, bool placeInside)
 {
@@ -146,7 +150,9 @@ CPlugInView* CPlugInView::FindViewAt(Point where)
     return this;
 }
 
-void CPlugInView::Moved(CPlugInView*) {}
+void CPlugInView::Moved(CPlugInView*)
+{
+}
 
 void CPlugInView::Deactivate()
 {
@@ -202,8 +208,12 @@ void CPlugInView::HandleKey(int16_t, bool* handled)
         *handled = false;
 }
 
-void CPlugInView::EndEditing(bool) {}
-void CPlugInView::BeginEditing() {}
+void CPlugInView::EndEditing(bool)
+{
+}
+void CPlugInView::BeginEditing()
+{
+}
 
 bool CPlugInView::AcceptsFocus()
 {
@@ -235,7 +245,8 @@ void CPlugInView::KeyDown(const EventRecord& event, bool* handled)
                         for (CPlugInView* v = focused->nextSibling; v != nullptr && next == nullptr; v = v->nextSibling)
                             if (candidate(v))
                                 next = v;
-                        for (CPlugInView* v = first; v != nullptr && v != focused && next == nullptr; v = v->nextSibling)
+                        for (CPlugInView* v = first; v != nullptr && v != focused && next == nullptr;
+                             v = v->nextSibling)
                             if (candidate(v))
                                 next = v;
                     } else {

@@ -28,7 +28,9 @@ bool IsDigit(int c)
 }
 } // namespace
 
-ViewDescriptionParser::ViewDescriptionParser(const ItemRecord* itemIn) : item(itemIn) {}
+ViewDescriptionParser::ViewDescriptionParser(const ItemRecord* itemIn) : item(itemIn)
+{
+}
 
 DescriptionToken* ViewDescriptionParser::NewToken()
 {
@@ -59,16 +61,35 @@ namespace {
 bool Unescape(char code, char* out)
 {
     switch (code) {
-    case '\'': *out = '\''; return true;
-    case '\\': *out = '\\'; return true;
-    case 'a': *out = 7; return true;
-    case 'b': *out = 8; return true;
-    case 'f': *out = 12; return true;
-    case 'n': *out = 10; return true;
-    case 'r': *out = 13; return true;
-    case 't': *out = 9; return true;
-    case 'v': *out = 11; return true;
-    default: return false;
+    case '\'':
+        *out = '\'';
+        return true;
+    case '\\':
+        *out = '\\';
+        return true;
+    case 'a':
+        *out = 7;
+        return true;
+    case 'b':
+        *out = 8;
+        return true;
+    case 'f':
+        *out = 12;
+        return true;
+    case 'n':
+        *out = 10;
+        return true;
+    case 'r':
+        *out = 13;
+        return true;
+    case 't':
+        *out = 9;
+        return true;
+    case 'v':
+        *out = 11;
+        return true;
+    default:
+        return false;
     }
 }
 } // namespace

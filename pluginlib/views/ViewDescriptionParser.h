@@ -9,14 +9,14 @@ class CPlugInView;
 enum DescriptionTokenKind : int16_t {
     kBangToken = 0,
     kCharacterToken = 1, // 0 or 1 character between single quotes
-    kFourCharToken = 2,  // 4 characters between single quotes, first in the high byte
+    kFourCharToken = 2, // 4 characters between single quotes, first in the high byte
     kOptionToken = 3,
     kViewTypeToken = 4,
     kCommandToken = 5,
-    kStringToken = 6,    // a short string in the parser's pool
+    kStringToken = 6, // a short string in the parser's pool
     kIntegerToken = 7,
     kRealToken = 8,
-    kListToken = 9,      // its value is its first inner token
+    kListToken = 9, // its value is its first inner token
 };
 
 /** One token: a singly linked chain per list. */
@@ -73,7 +73,7 @@ public:
     static double NumberValue(const DescriptionToken* token);
 
 private:
-    struct Failed {};
+    struct Failed { };
     DescriptionToken* NewToken();
     uint8_t* NewBytes(int count);
     int Peek() const;

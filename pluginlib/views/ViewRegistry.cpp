@@ -95,13 +95,20 @@ void RegisterStandardViewTypes()
         const char* name;
         int32_t number;
     } kOptions[] = {
-        {"default", kDefault}, {"left", kLeft}, {"right", kRight}, {"top", kTop}, {"bottom", kBottom},
-        {"center", kCenter}, {"reverse", kReverse}, {"cyclical", kCyclical}, {"plate", kPlate},
-        {"inversePlate", kInversePlate}, {"normal", kNormal}, {"clicked", kClicked}, {"disabled", kDisabled},
-        {"editable", kEditable}, {"horizontal", kHorizontal}, {"vertical", kVertical}, {"round", kRound},
-        {"square", kSquare}, {"frame", kFrame}, {"green", kGreen}, {"darkGreen", kDarkGreen}, {"red", kRed},
-        {"darkRed", kDarkRed}, {"blue", kBlue}, {"darkBlue", kDarkBlue}, {"amber", kAmber},
-        {"darkAmber", kDarkAmber}, {"ASCII", kASCII},
+        {"default", kDefault},       {"left", kLeft},
+        {"right", kRight},           {"top", kTop},
+        {"bottom", kBottom},         {"center", kCenter},
+        {"reverse", kReverse},       {"cyclical", kCyclical},
+        {"plate", kPlate},           {"inversePlate", kInversePlate},
+        {"normal", kNormal},         {"clicked", kClicked},
+        {"disabled", kDisabled},     {"editable", kEditable},
+        {"horizontal", kHorizontal}, {"vertical", kVertical},
+        {"round", kRound},           {"square", kSquare},
+        {"frame", kFrame},           {"green", kGreen},
+        {"darkGreen", kDarkGreen},   {"red", kRed},
+        {"darkRed", kDarkRed},       {"blue", kBlue},
+        {"darkBlue", kDarkBlue},     {"amber", kAmber},
+        {"darkAmber", kDarkAmber},   {"ASCII", kASCII},
     };
     for (const auto& option : kOptions)
         RegisterViewName(option.name, kOptionKeyword, option.number);
@@ -109,7 +116,9 @@ void RegisterStandardViewTypes()
         const char* name;
         int32_t number;
     } kCommands[] = {
-        {"getList", kGetList}, {"getString", kGetString}, {"shortVersion", kShortVersion},
+        {"getList", kGetList},
+        {"getString", kGetString},
+        {"shortVersion", kShortVersion},
         {"longVersion", kLongVersion},
     };
     for (const auto& command : kCommands)

@@ -24,10 +24,34 @@ enum Kind : uint16_t { kOptionKeyword = 3, kViewType = 4, kCommandKeyword = 5 };
 
 /** Option keywords. */
 enum Option : int32_t {
-    kLeft = 0, kRight = 1, kTop = 2, kBottom = 3, kCenter = 4, kDefault = 5, kReverse = 6, kCyclical = 7,
-    kPlate = 8, kNormal = 9, kClicked = 10, kDisabled = 11, kInversePlate = 12, kEditable = 13,
-    kHorizontal = 14, kVertical = 15, kRound = 16, kSquare = 17, kFrame = 18, kGreen = 19, kDarkGreen = 20,
-    kRed = 21, kDarkRed = 22, kBlue = 23, kDarkBlue = 24, kAmber = 25, kDarkAmber = 26, kASCII = 27,
+    kLeft = 0,
+    kRight = 1,
+    kTop = 2,
+    kBottom = 3,
+    kCenter = 4,
+    kDefault = 5,
+    kReverse = 6,
+    kCyclical = 7,
+    kPlate = 8,
+    kNormal = 9,
+    kClicked = 10,
+    kDisabled = 11,
+    kInversePlate = 12,
+    kEditable = 13,
+    kHorizontal = 14,
+    kVertical = 15,
+    kRound = 16,
+    kSquare = 17,
+    kFrame = 18,
+    kGreen = 19,
+    kDarkGreen = 20,
+    kRed = 21,
+    kDarkRed = 22,
+    kBlue = 23,
+    kDarkBlue = 24,
+    kAmber = 25,
+    kDarkAmber = 26,
+    kASCII = 27,
 };
 
 /** Command keywords. */

@@ -202,9 +202,8 @@ int32_t PopUpMenuSelect(MenuHandle menu, int16_t top, int16_t left, int16_t popU
         XSetWindowAttributes a{};
         a.override_redirect = True;
         a.background_pixel = WhitePixel(d, DefaultScreen(d));
-        window = XCreateWindow(d, DefaultRootWindow(d), menuRect.left, menuRect.top, unsigned(width),
-                               unsigned(height), 0, CopyFromParent, InputOutput, CopyFromParent,
-                               CWOverrideRedirect | CWBackPixel, &a);
+        window = XCreateWindow(d, DefaultRootWindow(d), menuRect.left, menuRect.top, unsigned(width), unsigned(height),
+                               0, CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
         XMapRaised(d, window);
         XSync(d, False);
         auto* port = new OpaqueGrafPtr;

@@ -47,8 +47,8 @@ void InRecordPort(TEHandle te, Body body)
     RGBColor fore, back;
     GetForeColor(&fore);
     GetBackColor(&back);
-    const int16_t font = GetPortTextFont(te->port), size = GetPortTextSize(te->port),
-                  face = GetPortTextFace(te->port), mode = GetPortTextMode(te->port);
+    const int16_t font = GetPortTextFont(te->port), size = GetPortTextSize(te->port), face = GetPortTextFace(te->port),
+                  mode = GetPortTextMode(te->port);
     TextFont(te->font);
     TextSize(te->size);
     TextFace(te->face);

@@ -151,7 +151,7 @@ TEST_F(DrawingLayer, PicturesAndIconsDrawPixelForPixel)
     std::vector<uint8_t> icon(128, 0);
     for (int y = 0; y < 32; ++y)
         icon[size_t(y * 4 + y / 8)] = uint8_t(0x80 >> (y % 8)); // the diagonal
-    icon[0] |= 0x40;                                            // and pixel (1, 0)
+    icon[0] |= 0x40; // and pixel (1, 0)
     OpenResources("drawing.rsr", {{FourCC("PICT"), MakePng(4, 3)}, {FourCC("ICON"), icon}}, 128);
 
     Handle picture = GetPicture(128);
@@ -159,7 +159,8 @@ TEST_F(DrawingLayer, PicturesAndIconsDrawPixelForPixel)
     DrawPicture(picture, Rect{5, 5, 8, 9});
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 4; ++x)
-            EXPECT_EQ(Pixel(port, 5 + x, 5 + y), uint32_t(x * 40) << 16 | uint32_t(y * 60) << 8 | 200u) << x << "," << y;
+            EXPECT_EQ(Pixel(port, 5 + x, 5 + y), uint32_t(x * 40) << 16 | uint32_t(y * 60) << 8 | 200u)
+                << x << "," << y;
     EXPECT_EQ(Pixel(port, 9, 5), Rgb(kWhite));
     ReleaseResource(picture);
 

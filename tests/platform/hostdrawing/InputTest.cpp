@@ -24,9 +24,9 @@ TEST(PointToAngle, MeasuresClockwiseFromTheTopAroundTheCentre)
     const Rect square{0, 0, 100, 100};
     const Rect wide{0, 0, 100, 200}; // corners still at 45-degree steps
     const AngleCase cases[] = {
-        {square, {0, 50}, 0},     {square, {0, 100}, 45},   {square, {50, 100}, 90},  {square, {100, 100}, 135},
-        {square, {100, 50}, 180}, {square, {100, 0}, 225},  {square, {50, 0}, 270},   {square, {0, 0}, 315},
-        {square, {50, 50}, 0},    {square, {1, 49}, 359},   {wide, {0, 200}, 45},     {wide, {50, 200}, 90},
+        {square, {0, 50}, 0},     {square, {0, 100}, 45},  {square, {50, 100}, 90}, {square, {100, 100}, 135},
+        {square, {100, 50}, 180}, {square, {100, 0}, 225}, {square, {50, 0}, 270},  {square, {0, 0}, 315},
+        {square, {50, 50}, 0},    {square, {1, 49}, 359},  {wide, {0, 200}, 45},    {wide, {50, 200}, 90},
         {wide, {100, 0}, 225},    {square, {25, 93}, 60},
     };
     for (const AngleCase& c : cases)
@@ -59,11 +59,11 @@ struct KeysymCase {
 TEST(XKeys, MapKeysymsToTheHostsKeyCodesAndCharacters)
 {
     const KeysymCase cases[] = {
-        {XK_Control_L, 55, 0}, {XK_Control_R, 55, 0}, {XK_Shift_L, 56, 0}, {XK_Shift_R, 56, 0},
-        {XK_Alt_L, 58, 0},     {XK_Meta_R, 58, 0},    {XK_Super_L, 59, 0}, {XK_KP_Enter, -1, 3},
+        {XK_Control_L, 55, 0}, {XK_Control_R, 55, 0},    {XK_Shift_L, 56, 0}, {XK_Shift_R, 56, 0},
+        {XK_Alt_L, 58, 0},     {XK_Meta_R, 58, 0},       {XK_Super_L, 59, 0}, {XK_KP_Enter, -1, 3},
         {XK_Tab, -1, 9},       {XK_ISO_Left_Tab, -1, 9}, {XK_Return, -1, 13}, {XK_Escape, -1, 27},
-        {XK_Up, -1, 30},       {XK_Down, -1, 31},     {XK_Left, -1, 28},   {XK_Right, -1, 29},
-        {XK_BackSpace, -1, 8}, {XK_a, -1, 'a'},       {XK_V, -1, 'V'},     {XK_F1, -1, 0},
+        {XK_Up, -1, 30},       {XK_Down, -1, 31},        {XK_Left, -1, 28},   {XK_Right, -1, 29},
+        {XK_BackSpace, -1, 8}, {XK_a, -1, 'a'},          {XK_V, -1, 'V'},     {XK_F1, -1, 0},
     };
     for (const KeysymCase& c : cases) {
         EXPECT_EQ(KeyCodeFromKeysym(c.keysym), c.keyCode) << std::hex << c.keysym;

@@ -43,8 +43,14 @@ public:
     std::vector<std::string> strings;
 };
 
-CPlugInView* CreateProbe() { return new (std::nothrow) GroupProbe(); }
-CPlugInView* CreatePlain() { return new (std::nothrow) CCustomView(); }
+CPlugInView* CreateProbe()
+{
+    return new (std::nothrow) GroupProbe();
+}
+CPlugInView* CreatePlain()
+{
+    return new (std::nothrow) CCustomView();
+}
 
 std::vector<uint8_t> Item(const std::string& text, bool disabled = false)
 {
@@ -118,17 +124,17 @@ TEST_F(ViewDescription, CommasStandAnywhereBetweenElements)
 TEST_F(ViewDescription, TextsThatAreNoDescription)
 {
     const char* texts[] = {
-        "!Background[('ab')]",           // a two-character code
-        "!Probe[('NoID')(getList)]",     // a command that is refused
-        "!Probe[('NoID')(\"open)]",      // no closing quote
-        "!Probe[('NoID')('\\q')]",       // an unknown escape
-        "!Unknown[('NoID')]",            // not registered
-        "!Probe[('NoID') 5]",            // a group that is no list
-        "!Probe[('NoID')] extra",        // more after the groups
-        "Probe[('NoID')]",               // no bang
-        "!Probe[(5)]",                   // group 1 without an id
-        "!Probe[('NoID' left)]",         // group 1 with another option
-        "!Probe[]",                      // no group 1
+        "!Background[('ab')]", // a two-character code
+        "!Probe[('NoID')(getList)]", // a command that is refused
+        "!Probe[('NoID')(\"open)]", // no closing quote
+        "!Probe[('NoID')('\\q')]", // an unknown escape
+        "!Unknown[('NoID')]", // not registered
+        "!Probe[('NoID') 5]", // a group that is no list
+        "!Probe[('NoID')] extra", // more after the groups
+        "Probe[('NoID')]", // no bang
+        "!Probe[(5)]", // group 1 without an id
+        "!Probe[('NoID' left)]", // group 1 with another option
+        "!Probe[]", // no group 1
         "plain static text",
     };
     for (const char* text : texts)

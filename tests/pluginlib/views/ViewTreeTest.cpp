@@ -271,12 +271,13 @@ TEST(CustomView, PressedPlateDrawsInSchemeOneAndTheRampFollowsTheFirstBackground
     root.SetWindow(port);
     EXPECT_TRUE(CCustomView::IsShadeRampBuilt());
     // L = c / 11 + 0.5, then L x 14 for ramp colour 0 (scheme -2, colour 0).
-    EXPECT_EQ(CCustomView::SchemeColour(-2, 0), (RGBColor{uint16_t(512 * 14), uint16_t(1024 * 14), uint16_t(1536 * 14)}));
+    EXPECT_EQ(CCustomView::SchemeColour(-2, 0),
+              (RGBColor{uint16_t(512 * 14), uint16_t(1024 * 14), uint16_t(1536 * 14)}));
     EXPECT_EQ(CCustomView::SchemeColour(-1, 5), (RGBColor{0, 0, 0}));
 
     plate->SetPlate(true, 0, 0);
     EXPECT_EQ(Pixel(port, 20, 20), 0xAAAAAAu);
-    EXPECT_EQ(Pixel(port, 5, 5), 0xDDDDDDu);  // outer top-left edge, colour 0
+    EXPECT_EQ(Pixel(port, 5, 5), 0xDDDDDDu); // outer top-left edge, colour 0
     EXPECT_EQ(Pixel(port, 34, 20), 0x222222u); // outer bottom-right edge, colour 5
     plate->SetHilite(true);
     EXPECT_EQ(Pixel(port, 20, 20), 0xEEEEEEu);

@@ -91,7 +91,7 @@ void ClipRect(const Rect& r);
 /** Transfer modes. */
 enum TransferMode : int16_t {
     kSrcCopy = 0, // text: the character cell is filled with the background first
-    kSrcOr = 1,   // text: only the characters are drawn
+    kSrcOr = 1, // text: only the characters are drawn
     kSrcXor = 2,
     kSrcBic = 3,
     kPatCopy = 8, // pen: draw in the foreground colour

@@ -22,7 +22,10 @@ struct RGBColor {
     uint16_t blue = 0;
 };
 
-inline bool operator==(const Point& a, const Point& b) { return a.v == b.v && a.h == b.h; }
+inline bool operator==(const Point& a, const Point& b)
+{
+    return a.v == b.v && a.h == b.h;
+}
 inline bool operator==(const RGBColor& a, const RGBColor& b)
 {
     return a.red == b.red && a.green == b.green && a.blue == b.blue;
@@ -54,4 +57,7 @@ inline Rect MakeRect(int16_t top, int16_t left, int16_t bottom, int16_t right)
 
 } // namespace digiext
 
-inline bool operator==(const Rect& a, const Rect& b) { return digiext::EqualRect(a, b); }
+inline bool operator==(const Rect& a, const Rect& b)
+{
+    return digiext::EqualRect(a, b);
+}
