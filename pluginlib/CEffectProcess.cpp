@@ -6,6 +6,7 @@
 
 #include "CAOSInfoList.h"
 #include "CDAEError.h"
+#include "CCustomView.h"
 #include "CDialogView.h"
 #include "CEffectGroup.h"
 #include "CEffectType.h"
@@ -320,9 +321,13 @@ CPlugInView* CEffectProcess::CreatePlugInView()
 {
     if (IsNoViewMode())
         return nullptr;
+    // Without a dialog resource named, the window is empty: a dialog view
+    // would fail to open for want of its resource.
+    if (viewResourceId == -1)
+        return CCustomView::Create();
     auto* dialog = new (std::nothrow) CDialogView();
     if (dialog != nullptr)
-        dialog->SetResourceID(viewResourceId);
+        dialog->SetDialogID(viewResourceId);
     return dialog;
 }
 

@@ -6,7 +6,8 @@
 #include <string>
 
 #include "CControlView.h"
-#include "CDialogView.h"
+#include "CProcessControlView.h"
+#include "CCustomView.h"
 #include "CDAEError.h"
 #include "CPlugInView.h"
 #include "CProcessGroup.h"
@@ -235,11 +236,11 @@ int32_t CProcess::ConnectControlViews(OpaqueGrafPtr* connect)
         GetControlID(index, &id);
         if (id == kNone)
             continue;
-        if (auto* controlView = dynamic_cast<CControlView*>(view->FindViewByID(id))) {
+        if (auto* controlView = dynamic_cast<CProcessControlView*>(view->FindViewByID(id))) {
             if (on)
-                CControlView::AttachControl(controlView, this, index, 1, controls.Get(index).GetControlValue());
+                controlView->AttachControl(this, index, true);
             else
-                CControlView::AttachControl(controlView, nullptr, 0, 1);
+                controlView->AttachControl(nullptr, 0, true);
         }
     }
     return 0;
@@ -879,17 +880,19 @@ CPlugInView* CProcess::FindControlView(int32_t index)
 int32_t CProcess::HighlightControl(int32_t index, int32_t on, int32_t colourA, int32_t colourB, int32_t colourValue)
 {
     if (auto* controlView = dynamic_cast<CControlView*>(FindControlView(index))) {
-        controlView->SetHighlight(static_cast<uint8_t>(on));
-        int32_t out = colourValue;
-        controlView->SetHighlightColour(static_cast<int16_t>(colourA), static_cast<int16_t>(colourB), &out);
+        controlView->SetHighlighted(on != 0);
+        controlView->SetHighlight(static_cast<int16_t>(colourA), static_cast<int16_t>(colourB), nullptr);
     }
+    (void)colourValue;
     return 0;
 }
 
 int32_t CProcess::ShowControlValue(int32_t index, int32_t value)
 {
+    // The view reads the value from this instance; its editors redraw.
+    (void)value;
     if (auto* controlView = dynamic_cast<CControlView*>(FindControlView(index)))
-        CControlView::RefreshEditors(controlView, value);
+        controlView->RefreshEditors();
     return 0;
 }
 
@@ -969,8 +972,8 @@ int32_t CProcess::GetControlHighlight(int32_t index, int16_t* on, int16_t* colou
     *colour = 0;
     if (auto* controlView = dynamic_cast<CControlView*>(FindControlView(index))) {
         int16_t other = 0;
-        *on = controlView->GetHighlight();
-        controlView->GetHighlightColour(colour, &other, nullptr);
+        *on = controlView->IsHighlighted() ? 1 : 0;
+        controlView->GetHighlight(colour, &other, nullptr);
     }
     return 0;
 }
@@ -978,8 +981,8 @@ int32_t CProcess::GetControlHighlight(int32_t index, int16_t* on, int16_t* colou
 int32_t CProcess::SetControlHighlight(int32_t index, int16_t on, int16_t colour)
 {
     if (auto* controlView = dynamic_cast<CControlView*>(FindControlView(index))) {
-        controlView->SetHighlight(static_cast<uint8_t>(on));
-        controlView->SetHighlightColour(colour, 0, nullptr);
+        controlView->SetHighlighted(on != 0);
+        controlView->SetHighlight(colour, 0, nullptr);
     }
     return 0;
 }
@@ -1136,7 +1139,9 @@ CPlugInView* CProcess::CreatePlugInView()
 {
     if (IsNoViewMode())
         return nullptr;
-    return new (std::nothrow) CDialogView();
+    // No dialog resource is named: an empty window (a dialog view would fail
+    // to open for want of its resource).
+    return CCustomView::Create();
 }
 
 bool CProcess::CanSetNumInputs() { return false; }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "CProcessControlView.h"
 #include "HostSelector.h"
 #include "HostServices.h"
 #include "ObjectTracker.h"
@@ -210,6 +211,7 @@ int32_t CProcessGroupInterface::GetStemFormats(uint32_t, int32_t, SFicPlugInStem
 int32_t CProcessGroupInterface::SetHostCallback(HostCallbackProc a1)
 {
     g_hostCallback = a1;
+    CProcessControlView::SetHostCallback(a1);
     // The object tracker is asked of the same callback.
     SetTrackerHostCallback(a1);
     // So is the host's run loop, which drives the editor's window and idle

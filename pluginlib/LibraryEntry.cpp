@@ -11,6 +11,7 @@
 #include "ResourceFileScope.h"
 #include "hostlibs/DigiExt.h"
 #include "hostlibs/HostModules.h"
+#include "hostlibs/HostRunLoop.h"
 #include "platform/FourCC.h"
 #include "platform/ModulePath.h"
 
@@ -172,11 +173,15 @@ CProcessGroupInterface* GetEffectGroup()
 
 namespace {
 /** The views yield to the host through the one process group (nothing
- *  before it exists). */
+ *  before it exists), and let the host's run loop serve what is ready: a
+ *  view that tracks the mouse holds the host's thread, and the host's
+ *  windows still need their exposures drawn. */
 void YieldThroughGroup()
 {
     if (CProcessGroupInterface* group = g_effectGroup)
         group->YieldToHost();
+    if (kg::hostlibs::HostRunLoop* loop = kg::hostlibs::GetHostRunLoop())
+        loop->RunReady();
 }
 const bool viewYieldInstalled = (SetHostYieldProc(&YieldThroughGroup), true);
 } // namespace
@@ -186,9 +191,27 @@ bool GetWinPlugInOpenFlag()
     return g_winPlugInOpen;
 }
 
+namespace {
+bool g_openedThroughHostOverride = false;
+}
+
 bool IsOpenedThroughWinPlugInOpen()
 {
-    return g_winPlugInOpen;
+    return g_winPlugInOpen || g_openedThroughHostOverride;
+}
+
+bool SetOpenedThroughHostOverride(bool flag)
+{
+    g_openedThroughHostOverride = flag;
+    return flag;
+}
+
+void SetPlugInResourceFileSpec(const digiext::FileSpec* spec)
+{
+    if (spec == nullptr)
+        return;
+    g_plugInFileSpec = *spec;
+    g_plugInFileSpecBuilt = true;
 }
 
 const digiext::FileSpec* GetPlugInResourceFileSpec()

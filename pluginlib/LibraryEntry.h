@@ -32,7 +32,8 @@ CProcessGroupInterface* GetEffectGroup();
 /** Whether the last `WinPlugInOpen` carried interface version 73. */
 bool GetWinPlugInOpenFlag();
 
-/** True when the library was opened through `WinPlugInOpen`. */
+/** True when the library was opened through `WinPlugInOpen`, or counts as
+ *  such (`SetOpenedThroughHostOverride`). */
 bool IsOpenedThroughWinPlugInOpen();
 
 namespace digiext {
@@ -43,6 +44,12 @@ struct FileSpec;
  *  first use; the resource-file scope opens the library's resources through
  *  it. [main thread] */
 const digiext::FileSpec* GetPlugInResourceFileSpec();
+/** Stores a given file specification as the library's resource file (it
+ *  then counts as built). Null is ignored. [main thread] */
+void SetPlugInResourceFileSpec(const digiext::FileSpec* spec);
+/** Lets the library count as opened through the host's open routine (or no
+ *  longer, unless it was); answers the flag. [main thread] */
+bool SetOpenedThroughHostOverride(bool flag);
 
 /** The resource file beside the library: its path with ".rsr" appended. */
 const char* GetPlugInResourceFilePath();

@@ -11,10 +11,15 @@
 #include "ControlValueMapping.h"
 #include "CDAEError.h"
 #include "CNoResourceView.h"
+#include "CProcessControlView.h"
+#include "DefaultControlWindow.h"
+#include "GenericWindowViewTypes.h"
 #include "CZVNEffectCustomUIInit.h"
 #include "CZVNEffectView.h"
 #include "IEffectCustomUI.h"
 #include "hostlibs/HostPort.h"
+#include "hostlibs/HostWindowPreference.h"
+#include "CProcessGroupInterface.h"
 #include "IRSets.h"
 #include "SystemUtil.h"
 #include "TubeStageLibrary.h"
@@ -112,6 +117,7 @@ CZVNEffectProcessSpecific::CZVNEffectProcessSpecific()
 
 CZVNEffectProcessSpecific::~CZVNEffectProcessSpecific()
 {
+    genericWindow_.reset();
     SetCustomUI(nullptr);
     ReleaseHostResources();
     // The model clones stages of the shared library and uses the cabinet,
@@ -238,8 +244,47 @@ void CZVNEffectProcessSpecific::ApplyControlValue(int32_t index)
     suppressLibraryUpdate_ = false;
 }
 
+int32_t CZVNEffectProcessSpecific::Draw(Rect* rect)
+{
+    if (genericWindow_ != nullptr) {
+        if (genericWindow_->GetWindow() != nullptr)
+            genericWindow_->Redraw(rect);
+        return 0;
+    }
+    return CZVNEffectProcess::Draw(rect);
+}
+
+int32_t CZVNEffectProcessSpecific::MouseDown(EventRecord* event)
+{
+    if (genericWindow_ != nullptr) {
+        if (event != nullptr && genericWindow_->GetWindow() != nullptr)
+            genericWindow_->MouseDown(*event);
+        return 0;
+    }
+    return CZVNEffectProcess::MouseDown(event);
+}
+
+int32_t CZVNEffectProcessSpecific::KeyDown(EventRecord* event, uint8_t* handled)
+{
+    if (genericWindow_ != nullptr) {
+        bool used = false;
+        if (event != nullptr && genericWindow_->GetWindow() != nullptr)
+            genericWindow_->KeyDown(*event, &used);
+        if (handled != nullptr)
+            *handled = used ? 1 : 0;
+        return 0;
+    }
+    return CZVNEffectProcess::KeyDown(event, handled);
+}
+
 int32_t CZVNEffectProcessSpecific::ShowControlValue(int32_t index, int32_t value)
 {
+    if (genericWindow_ != nullptr) {
+        uint32_t id = 0;
+        GetControlID(index, &id);
+        if (auto* view = dynamic_cast<CControlView*>(genericWindow_->FindViewByID(id)))
+            view->RefreshEditors();
+    }
     if (IEffectCustomUI* ui = GetCustomUI()) {
         ui->PassControlValue(index, value);
         ui->ResumeDisplay();
@@ -262,8 +307,36 @@ IEffectCustomUI* CZVNEffectProcessSpecific::EnsureCustomUI()
     return GetCustomUI();
 }
 
+bool CZVNEffectProcessSpecific::HostWantsGenericWindow()
+{
+    const HostCallbackProc host = CProcessGroupInterface::GetHostCallback();
+    int32_t wanted = 0;
+    return host != nullptr &&
+           host(kg::hostlibs::kHostGenericWindowRequest, nullptr, reinterpret_cast<HostHandle>(&wanted)) == 0 &&
+           wanted != 0;
+}
+
+CPlugInView* CZVNEffectProcessSpecific::GenericWindow()
+{
+    if (!genericAsked_) {
+        genericAsked_ = true;
+        if (HostWantsGenericWindow()) {
+            GenericWindowViewTypes::Register();
+            genericWindow_.reset(BuildDefaultControlWindow(this, nullptr, nullptr));
+            // Opening binds its editors to control views of their ids.
+            genericWindow_->Initialize();
+        }
+    }
+    return genericWindow_.get();
+}
+
 int32_t CZVNEffectProcessSpecific::GetViewSize(Rect* out)
 {
+    if (CPlugInView* generic = GenericWindow()) {
+        if (out != nullptr)
+            generic->GetRect(out);
+        return 0;
+    }
     if (out == nullptr)
         return 0;
     int16_t left = 0, top = 0, right = 0, bottom = 0;
@@ -276,6 +349,8 @@ CPlugInView* CZVNEffectProcessSpecific::CreatePlugInView()
 {
     if (IsNoViewMode())
         return nullptr;
+    if (GenericWindow() != nullptr)
+        return CCustomView::Create(); // the generic window is drawn instead
     try {
         IEffectCustomUI* ui = EnsureCustomUI();
         int16_t left = 0, top = 0, right = 0, bottom = 0;
@@ -299,6 +374,22 @@ CPlugInView* CZVNEffectProcessSpecific::CreatePlugInView()
 int32_t CZVNEffectProcessSpecific::ConnectControlViews(OpaqueGrafPtr* port)
 {
     const int32_t result = CZVNEffectProcess::ConnectControlViews(port);
+    if (CPlugInView* generic = GenericWindow()) {
+        generic->SetWindow(port);
+        int16_t count = 0;
+        GetNumControls(&count);
+        for (int32_t index = 1; index <= count; ++index) {
+            uint32_t id = 0;
+            GetControlID(index, &id);
+            if (auto* view = dynamic_cast<CProcessControlView*>(generic->FindViewByID(id)))
+                view->AttachControl(port != nullptr ? this : nullptr, port != nullptr ? index : 0, true);
+        }
+        if (port != nullptr)
+            generic->Activate();
+        else
+            generic->Deactivate();
+        return result;
+    }
     if (IEffectCustomUI* ui = GetCustomUI()) {
         // The library view read the window's origin when it was attached.
         if (port != nullptr)

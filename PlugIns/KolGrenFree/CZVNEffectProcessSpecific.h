@@ -1,5 +1,6 @@
 #pragma once
 #include "CZVNEffectProcess.h"
+#include "CPlugInView.h"
 
 #include <array>
 #include <atomic>
@@ -54,6 +55,10 @@ public:
      *  library. */
     void ApplyControlValue(int32_t index) override;
     int32_t ShowControlValue(int32_t index, int32_t value) override;
+    /** With the generic window, drawing, clicks and keys go to it. */
+    int32_t Draw(Rect* rect) override;
+    int32_t MouseDown(EventRecord* event) override;
+    int32_t KeyDown(EventRecord* event, uint8_t* handled) override;
     int32_t SetSampleRate(int32_t rate) override;
     /** Applies the control changes that learning handed over, then the
      *  library's and the custom UI's idle work. */
@@ -67,6 +72,13 @@ public:
     /** Binding (a port) opens the editor in the port's window; unbinding
      *  (null) closes it. */
     int32_t ConnectControlViews(OpaqueGrafPtr* port) override;
+    /** True when the host asked for the library's generic window of the
+     *  controls instead of the editor. */
+    static bool HostWantsGenericWindow();
+    /** The library's window of the controls (one row each), made and opened
+     *  on first need when the host asked for it; null otherwise. The editor
+     *  is then never made. */
+    CPlugInView* GenericWindow();
     /** The custom UI, made and handed to the process on first need. */
     IEffectCustomUI* EnsureCustomUI();
 
@@ -117,6 +129,8 @@ private:
     std::unique_ptr<BlockConvolver> reverb_;
     std::unique_ptr<CZVNTubePowerAmps> powerAmp_;
     bool cabinetLoaded_ = false;
+    std::unique_ptr<CPlugInView> genericWindow_; // see GenericWindow
+    bool genericAsked_ = false;
     bool counted_ = false;
 
     int32_t inputMode_ = 0;

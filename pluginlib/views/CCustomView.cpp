@@ -86,11 +86,6 @@ uint16_t RampComponent(uint16_t c, int factor)
 CCustomView::CCustomView(uint32_t idIn) : CPlugInView(idIn)
 {
     LoadPatterns();
-    CustomGlobals& g = Globals();
-    if (g.platePattern != nullptr || g.colouredPattern != nullptr) {
-        ++g.patternUsers;
-        countedPatternUser = true;
-    }
 }
 
 CCustomView::~CCustomView()
@@ -107,6 +102,20 @@ CCustomView::~CCustomView()
 void CCustomView::LoadPatterns()
 {
     CustomGlobals& g = Globals();
+    // A view counts once it can use a pattern, whichever load brought it:
+    // the last counted view disposes of them, so an uncounted user would be
+    // left with disposed patterns.
+    struct CountUser {
+        CCustomView& view;
+        CustomGlobals& g;
+        ~CountUser()
+        {
+            if (!view.countedPatternUser && (g.platePattern != nullptr || g.colouredPattern != nullptr)) {
+                ++g.patternUsers;
+                view.countedPatternUser = true;
+            }
+        }
+    } countUser{*this, g};
     if (g.platePattern != nullptr && g.colouredPattern != nullptr)
         return;
     int16_t previous = 0;
@@ -120,6 +129,11 @@ void CCustomView::LoadPatterns()
     if (g.colouredPattern == nullptr)
         g.colouredPattern = LoadPattern(kColouredPlatePattern);
     RestoreResources(previous);
+}
+
+int CCustomView::PatternUserCount()
+{
+    return Globals().patternUsers;
 }
 
 CPlugInView* CCustomView::Create()

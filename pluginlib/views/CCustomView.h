@@ -53,10 +53,14 @@ public:
     /** Whether the shade ramp is built, and forgetting it (tests). */
     static bool IsShadeRampBuilt();
     static void ResetShadeRamp();
+    /** Views counted as users of the plate patterns (tests). */
+    static int PatternUserCount();
     /** A creator of plain custom views. */
     static CPlugInView* Create();
 
 private:
+    /** Loads a missing pattern and counts this view as a user once one is
+     *  there. */
     void LoadPatterns();
 
     int16_t colourScheme = 0;

@@ -56,6 +56,44 @@ int ViewDescriptionParser::Peek() const
     return cursor < end ? static_cast<unsigned char>(*cursor) : 0;
 }
 
+namespace {
+// The character that a backslash and `code` stand for; false for none.
+bool Unescape(char code, char* out)
+{
+    switch (code) {
+    case '\'':
+        *out = '\'';
+        return true;
+    case '\\':
+        *out = '\\';
+        return true;
+    case 'a':
+        *out = 7;
+        return true;
+    case 'b':
+        *out = 8;
+        return true;
+    case 'f':
+        *out = 12;
+        return true;
+    case 'n':
+        *out = 10;
+        return true;
+    case 'r':
+        *out = 13;
+        return true;
+    case 't':
+        *out = 9;
+        return true;
+    case 'v':
+        *out = 11;
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
 bool ViewDescriptionParser::ReadQuoted(char quote, std::string* text)
 {
     ++cursor; // the opening quote
@@ -63,41 +101,8 @@ bool ViewDescriptionParser::ReadQuoted(char quote, std::string* text)
         char c = *cursor++;
         if (c == quote)
             return true;
-        if (c == '\\') {
-            if (cursor >= end)
-                return false;
-            switch (*cursor++) {
-            case '\'':
-                c = '\'';
-                break;
-            case '\\':
-                c = '\\';
-                break;
-            case 'a':
-                c = 7;
-                break;
-            case 'b':
-                c = 8;
-                break;
-            case 'f':
-                c = 12;
-                break;
-            case 'n':
-                c = 10;
-                break;
-            case 'r':
-                c = 13;
-                break;
-            case 't':
-                c = 9;
-                break;
-            case 'v':
-                c = 11;
-                break;
-            default:
-                return false;
-            }
-        }
+        if (c == '\\' && (cursor >= end || !Unescape(*cursor++, &c)))
+            return false;
         text->push_back(c);
     }
     return false; // no closing quote
@@ -277,18 +282,18 @@ void ViewDescriptionParser::Expand(DescriptionToken** link)
                 CCustomView::RestoreResources(previous);
                 if (text[0] + 2 >= 256)
                     throw CDAEError(LibraryError::kConsistency);
-                // The text is read again as a quoted string, escapes and all.
-                std::string quoted = "\"" + std::string(reinterpret_cast<char*>(text + 1), text[0]) + "\"";
-                const char* savedCursor = cursor;
-                const char* savedEnd = end;
-                cursor = quoted.data();
-                end = quoted.data() + quoted.size();
+                // The text is one string, its escapes read as in a quoted
+                // string; a double quote in it is its own character (read
+                // again between quotes it would end the string and leave the
+                // rest to be read as description). A bad escape or a zero
+                // byte makes the text no description.
                 std::string value;
-                const bool ok = ReadQuoted('"', &value);
-                cursor = savedCursor;
-                end = savedEnd;
-                if (!ok)
-                    throw Failed{};
+                for (int i = 1; i <= text[0]; ++i) {
+                    char c = char(text[i]);
+                    if (c == 0 || (c == '\\' && (i == text[0] || !Unescape(char(text[++i]), &c))))
+                        throw Failed{};
+                    value.push_back(c);
+                }
                 replacement = MakeStringToken(value);
                 after = list->next;
             } else if (token->value == ViewRegistry::kShortVersion || token->value == ViewRegistry::kLongVersion) {

@@ -1,5 +1,6 @@
-// toneplug-host editor [--type kgf1|kgf2|kgf3] [--preset NAME] [--snapshot FILE.png] [--library PATH]
-// Opens an instance and shows its editor in a window of toneplug-host until
+// toneplug-host editor [--type kgf1|kgf2|kgf3] [--preset NAME] [--snapshot FILE.png] [--generic] [--library PATH]
+// Opens an instance and shows its editor (or, with --generic, the library's
+// generic window of its controls) in a window of toneplug-host until
 // the window is closed (control changes print as the host sees them), or
 // writes one picture of it to a PNG file and exits.
 #include <csignal>
@@ -19,7 +20,9 @@ void Usage()
 {
     std::fprintf(stderr,
                  "usage: toneplug-host editor [--type kgf1|kgf2|kgf3] [--preset NAME] [--snapshot FILE.png]\n"
-                 "                            [--library PATH]\n"
+                 "                            [--generic] [--library PATH]\n"
+                 "  --generic   show the library's generic window of the instance's controls\n"
+                 "              (one row per control) instead of the plug-in's own editor\n"
                  "  --snapshot  write a picture of the editor to FILE.png and exit\n"
                  "  Without --snapshot the window stays until it is closed (or Ctrl+C).\n");
 }
@@ -36,6 +39,7 @@ int RunEditorCommand(int argc, char** argv)
     settings.type = "kgf1";
     std::filesystem::path library = PlugInHost::DefaultLibraryPath();
     std::filesystem::path snapshot;
+    bool generic = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -45,6 +49,8 @@ int RunEditorCommand(int argc, char** argv)
             settings.preset = argv[++i];
         } else if (arg == "--snapshot" && hasValue) {
             snapshot = argv[++i];
+        } else if (arg == "--generic") {
+            generic = true;
         } else if (arg == "--library" && hasValue) {
             library = argv[++i];
         } else {
@@ -56,6 +62,7 @@ int RunEditorCommand(int argc, char** argv)
     if (!toneplughost::EditorWindow::DisplayAvailable())
         throw PlugInHostError("the editor needs an X display (set DISPLAY, or run under xvfb-run)");
 
+    PlugInHost::SetGenericWindowPreferred(generic);
     PlugInHost host;
     host.Open(library);
     const PlugInInstance instance = toneplughost::OpenEffectInstance(host, settings, 48000);
@@ -67,7 +74,9 @@ int RunEditorCommand(int argc, char** argv)
 
     int status = 0;
     {
-        toneplughost::EditorWindow window(host, instance, "kolGren Free (" + settings.type + ") - toneplug-host");
+        toneplughost::EditorWindow window(host, instance,
+                                          "kolGren Free (" + settings.type + ")" + (generic ? " controls" : "") +
+                                              " - toneplug-host");
         if (!snapshot.empty()) {
             window.PumpFor(300);
             window.Snapshot(snapshot);
@@ -91,7 +100,8 @@ int RunEditorCommand(int argc, char** argv)
 }
 
 const HostCommandRegistry::Registrar kEditor{
-    "editor", "show an instance's editor: editor [--type kgf1|kgf2|kgf3] [--preset NAME] [--snapshot FILE.png]",
+    "editor",
+    "show an instance's editor: editor [--type kgf1|kgf2|kgf3] [--preset NAME] [--snapshot FILE.png] [--generic]",
     &RunEditorCommand};
 
 } // namespace

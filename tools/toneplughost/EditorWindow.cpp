@@ -106,6 +106,9 @@ EditorWindow::EditorWindow(PlugInHost& h, const PlugInInstance& i, const std::st
         PlugInHost::Check(code, "opening the editor");
     }
     bound = true;
+    // Served from the run loop too, so the window is drawn while the library
+    // holds the thread in a modal loop (a drag, an open menu).
+    displayWatch = PlugInHost::RunLoop().AddWatch(ConnectionNumber(display), &OnDisplayReadable, this);
     controls = host.ListControls(instance);
     for (const PlugInControlInfo& c : controls)
         values.push_back(host.GetControl(instance, c.index));
@@ -113,6 +116,8 @@ EditorWindow::EditorWindow(PlugInHost& h, const PlugInInstance& i, const std::st
 
 EditorWindow::~EditorWindow()
 {
+    if (displayWatch != 0)
+        PlugInHost::RunLoop().RemoveWatch(displayWatch);
     if (bound)
         host.Routine<int32_t (*)(uint32_t, int32_t, OpaqueGrafPtr*)>(kConnectViewsSelector)(instance.typeId,
                                                                                           instance.index, nullptr);
@@ -126,22 +131,7 @@ EditorWindow::~EditorWindow()
 bool EditorWindow::Pump(int maxWaitMs)
 {
     PlugInHost::RunLoop().RunOnce(maxWaitMs);
-    while (XPending(display) > 0) {
-        XEvent event;
-        XNextEvent(display, &event);
-        if (event.type == ClientMessage && static_cast<Atom>(event.xclient.data.l[0]) == deleteAtom)
-            closed = true;
-        else if (event.type == DestroyNotify && event.xdestroywindow.window == window)
-            closed = true;
-        else if (event.type == Expose && event.xexpose.window == window && bound)
-            DeliverExpose(event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height);
-        else if (event.type == KeyPress && bound)
-            DeliverKey(XLookupKeysym(&event.xkey, (event.xkey.state & ShiftMask) ? 1 : 0), event.xkey.state,
-                       event.xkey.time, event.xkey.x, event.xkey.y);
-        else if (event.type == ButtonPress && event.xbutton.window == window && event.xbutton.button == Button1 &&
-                 bound)
-            DeliverClick(event.xbutton.state, event.xbutton.time, event.xbutton.x, event.xbutton.y);
-    }
+    DispatchEvents();
     const uint64_t now = NowMs();
     if (now - lastIdleMs >= kIdlePeriodMs) {
         lastIdleMs = now;
@@ -160,6 +150,41 @@ bool EditorWindow::PumpFor(int ms)
         if (!Pump(static_cast<int>(std::min<uint64_t>(20, end - NowMs()))))
             return false;
     return true;
+}
+
+void EditorWindow::OnDisplayReadable(void* self)
+{
+    static_cast<EditorWindow*>(self)->DispatchEvents();
+}
+
+void EditorWindow::DispatchEvents()
+{
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == ClientMessage && static_cast<Atom>(event.xclient.data.l[0]) == deleteAtom) {
+            closed = true;
+        } else if (event.type == DestroyNotify && event.xdestroywindow.window == window) {
+            closed = true;
+        } else if (event.type == Expose && event.xexpose.window == window && bound) {
+            DeliverExpose(event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height);
+        } else if (inLibraryInput) {
+            // A click or key while the library follows the mouse (its modal
+            // loop lets the host's run loop serve this window): drawing is
+            // served, input is dropped until the loop ends.
+            continue;
+        } else if (event.type == KeyPress && bound) {
+            inLibraryInput = true;
+            DeliverKey(XLookupKeysym(&event.xkey, (event.xkey.state & ShiftMask) ? 1 : 0), event.xkey.state,
+                       event.xkey.time, event.xkey.x, event.xkey.y);
+            inLibraryInput = false;
+        } else if (event.type == ButtonPress && event.xbutton.window == window && event.xbutton.button == Button1 &&
+                   bound) {
+            inLibraryInput = true;
+            DeliverClick(event.xbutton.state, event.xbutton.time, event.xbutton.x, event.xbutton.y);
+            inLibraryInput = false;
+        }
+    }
 }
 
 void EditorWindow::DeliverExpose(int x, int y, int w, int h)

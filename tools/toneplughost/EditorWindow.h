@@ -54,6 +54,10 @@ public:
     unsigned long WindowId() const { return window; }
 
 private:
+    /** Handles the X events queued for the window (from `Pump`, and from the
+     *  run loop while the library runs a modal loop). */
+    void DispatchEvents();
+    static void OnDisplayReadable(void* self);
     /** The host's window events handed to the instance as a host does:
      *  exposed areas are drawn, key presses and clicks outside the
      *  editor's own window become the library's key and mouse events. */
@@ -72,6 +76,8 @@ private:
     int32_t height = 0;
     bool closed = false;
     bool bound = false;
+    bool inLibraryInput = false;
+    int32_t displayWatch = 0;
     uint64_t lastIdleMs = 0;
     std::vector<int32_t> values;
     std::vector<PlugInControlInfo> controls;

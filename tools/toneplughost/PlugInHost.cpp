@@ -15,6 +15,7 @@
 #include "RenderBridge.h"
 #include "SFicPlugInChunk.h"
 #include "hostlibs/HostRunLoop.h"
+#include "hostlibs/HostWindowPreference.h"
 #include "platform/FourCC.h"
 #include "platform/ModulePath.h"
 
@@ -136,6 +137,8 @@ HostTracker& Tracker()
 
 constexpr int16_t kRequestNotHandled = -1;
 
+bool genericWindowPreferred = false;
+
 // The library calls this through its own callback type, so it has exactly
 // that type: a call through any other is undefined.
 int16_t HostCallback(int16_t request, ComponentRecord*, HostHandle block)
@@ -146,6 +149,10 @@ int16_t HostCallback(int16_t request, ComponentRecord*, HostHandle block)
     }
     if (request == kg::hostlibs::kHostRunLoopRequest && block != nullptr) {
         *reinterpret_cast<kg::hostlibs::HostRunLoop**>(block) = &PlugInHost::RunLoop();
+        return 0;
+    }
+    if (request == kg::hostlibs::kHostGenericWindowRequest && block != nullptr) {
+        *reinterpret_cast<int32_t*>(block) = genericWindowPreferred ? 1 : 0;
         return 0;
     }
     return kRequestNotHandled;
@@ -169,6 +176,11 @@ kg::hostlibs::EventLoop& PlugInHost::RunLoop()
 {
     static auto* loop = new kg::hostlibs::EventLoop();
     return *loop;
+}
+
+void PlugInHost::SetGenericWindowPreferred(bool preferred)
+{
+    genericWindowPreferred = preferred;
 }
 
 PlugInHost::PlugInHost() = default;

@@ -144,6 +144,10 @@ public:
      *  timer with (handed over through the host callback). The host pumps
      *  it on its main thread (`RunOnce`) while an editor is open. */
     static kg::hostlibs::EventLoop& RunLoop();
+    /** Whether the host asks libraries for their generic window of an
+     *  instance's controls instead of the plug-in's own editor (off by
+     *  default); set before the library opens its instances. */
+    static void SetGenericWindowPreferred(bool preferred);
 
     /** Throws a PlugInHostError naming what failed when `code` is not 0. */
     static void Check(int32_t code, const std::string& what);

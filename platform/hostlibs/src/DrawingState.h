@@ -27,6 +27,7 @@ namespace detail {
 struct PortState {
     unsigned long window = 0; // the window the surface was made for
     bool offscreen = false;
+    Point screenPosition; // an offscreen port's stand-in place on the screen
     cairo_surface_t* surface = nullptr;
     int width = 0;
     int height = 0;

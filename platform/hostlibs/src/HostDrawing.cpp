@@ -320,8 +320,10 @@ void SetOrigin(int16_t h, int16_t v)
 namespace {
 Point WindowPosition(PortState& s)
 {
+    if (s.offscreen)
+        return s.screenPosition;
     Display* d = LayerDisplay();
-    if (s.offscreen || d == nullptr || s.window == 0 || !WindowExists(s.window))
+    if (d == nullptr || s.window == 0 || !WindowExists(s.window))
         return Point{};
     int x = 0, y = 0;
     ::Window child = 0;

@@ -212,6 +212,10 @@ int32_t PopUpMenuSelect(MenuHandle menu, int16_t top, int16_t left, int16_t popU
         lastPopUpOffscreen = false;
     } else {
         lastPopUpPort = NewOffscreenPort(int16_t(width), int16_t(height));
+        // Where the pop-up's window would be: its local and global points
+        // agree, as they do for the window on a display.
+        if (lastPopUpPort != nullptr)
+            detail::StateOf(lastPopUpPort)->screenPosition = Point{menuRect.top, menuRect.left};
         lastPopUpOffscreen = true;
     }
     GrafPtr port = lastPopUpPort;

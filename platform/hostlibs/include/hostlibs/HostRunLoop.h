@@ -28,6 +28,11 @@ public:
      *  an id (> 0), 0 on failure. */
     virtual int32_t AddTimer(uint32_t periodMs, Callback callback, void* context) = 0;
     virtual void RemoveTimer(int32_t id) = 0;
+    /** Lets the host handle what is ready now, without waiting: the
+     *  library's modal loops (a drag, an open pop-up menu) call it between
+     *  polls so the host's windows are still served. Answers callbacks run.
+     *  It may run the library's own watches and timers. */
+    virtual int RunReady() = 0;
 
 protected:
     ~HostRunLoop() = default;
@@ -51,6 +56,7 @@ public:
     void RemoveWatch(int32_t id) override;
     int32_t AddTimer(uint32_t periodMs, Callback callback, void* context) override;
     void RemoveTimer(int32_t id) override;
+    int RunReady() override { return RunOnce(0); }
 
     /** Waits at most `maxWaitMs` (0: no wait) for a readable descriptor or
      *  the next timer, then runs what is ready. Answers callbacks run. */

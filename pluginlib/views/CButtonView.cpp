@@ -1,0 +1,13 @@
+#include "CButtonView.h"
+
+#include <new>
+
+int16_t CButtonView::GetControlKind()
+{
+    return 0;
+}
+
+CPlugInView* CButtonView::Create()
+{
+    return new (std::nothrow) CButtonView;
+}

@@ -1,0 +1,45 @@
+#pragma once
+#include "CControlEditor.h"
+#include "hostlibs/HostTextEdit.h"
+
+/**
+ * The base of the control editors that take keyboard focus and edit a
+ * control value as text in the host's text-editing record; the up and down
+ * arrows step discrete values ("reverse" swaps them). [main thread]
+ */
+class CTextEditEditor : public CControlEditor {
+public:
+    static constexpr int16_t kUpArrow = 30;
+    static constexpr int16_t kDownArrow = 31;
+
+    CTextEditEditor();
+    ~CTextEditEditor() override;
+
+    void Deactivate() override;
+    void Activate() override;
+    /** Allowed keys go to the record; the arrows step the value. */
+    void HandleKey(int16_t character, bool* handled) override;
+    void EndEditing(bool accept) override;
+    bool AcceptsFocus() override;
+    void TrackClick(const EventRecord& event, bool synthetic) override;
+    void Idle(int32_t argument) override;
+    /** Text editors never show the control's highlight. */
+    bool IsHighlighted() override;
+    /** After group 1, group 2: an optional control id and "reverse". */
+    void InitFromDescription(ViewDescriptionParser& parser) override;
+
+    bool IsEditing() const { return record != nullptr; }
+    bool IsReverse() const { return reverse; }
+    bool WasEdited() const { return edited; }
+
+protected:
+    /** The font state around every use of the record. */
+    virtual void UseTextState(int16_t* savedFont, int16_t* savedSize, int16_t* savedMode, int16_t* savedFace);
+    void RestoreTextState(int16_t font, int16_t size, int16_t mode, int16_t face);
+    /** Deactivates and disposes of the record. */
+    void DisposeRecord();
+
+    digiext::TEHandle record = nullptr;
+    bool reverse = false;
+    bool edited = false;
+};
