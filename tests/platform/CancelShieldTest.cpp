@@ -40,8 +40,21 @@ void* CallbackThread(void*)
         kg::platform::CallShieldedFromCancel([] { return Block(); });
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define KG_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KG_UNDER_ASAN 1
+#endif
+#endif
+
 TEST(CancelShield, AnAsynchronousCancelDuringTheBodyLandsAfterIt)
 {
+#ifdef KG_UNDER_ASAN
+    // AddressSanitizer's runtime reports its own stack bookkeeping when a
+    // thread it watches ends by cancellation; the gcc pass runs this test.
+    GTEST_SKIP() << "thread cancellation is not supported under AddressSanitizer";
+#endif
     pthread_t thread;
     ASSERT_EQ(pthread_create(&thread, nullptr, &CallbackThread, nullptr), 0);
     while (!inBody.load())
