@@ -1,5 +1,6 @@
 #include "BlockConvolver.h"
 
+#include "CpuFeatures.h"
 #include "RealFFT.h"
 
 #include <algorithm>
@@ -7,7 +8,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include <xmmintrin.h>
+#include <immintrin.h>
 
 BlockConvolver::BlockConvolver(bool withDefaults)
 {
@@ -176,6 +177,49 @@ void BlockConvolver::Normalize(std::vector<float>& response, int length) const
 }
 
 void BlockConvolver::SpectrumMultiplyAdd(float* acc, const float* x, const float* h, int size) noexcept
+{
+    if (CpuFeatures::UseWide())
+        SpectrumMultiplyAddWide(acc, x, h, size);
+    else
+        SpectrumMultiplyAddBaseline(acc, x, h, size);
+}
+
+KG_WIDE_TARGET void BlockConvolver::SpectrumMultiplyAddWide(float* acc, const float* x, const float* h,
+                                                            int size) noexcept
+{
+#if KG_HAVE_WIDE_TARGET
+    if (size < 16) {
+        SpectrumMultiplyAddBaseline(acc, x, h, size);
+        return;
+    }
+    // DC and Nyquist (packed real), then bins 1 to 3 by hand, then four
+    // complex bins per vector: re += xr hr - xi hi, im += xi hr + xr hi.
+    acc[0] += x[0] * h[0];
+    acc[1] += x[1] * h[1];
+    int i = 2;
+    for (; i < 8; i += 2) {
+        acc[i] += x[i] * h[i] - x[i + 1] * h[i + 1];
+        acc[i + 1] += x[i + 1] * h[i] + x[i] * h[i + 1];
+    }
+    for (; i + 8 <= size; i += 8) {
+        const __m256 xv = _mm256_loadu_ps(x + i);
+        const __m256 hv = _mm256_loadu_ps(h + i);
+        const __m256 hre = _mm256_moveldup_ps(hv);
+        const __m256 him = _mm256_movehdup_ps(hv);
+        const __m256 xsw = _mm256_permute_ps(xv, _MM_SHUFFLE(2, 3, 0, 1));
+        const __m256 prod = _mm256_fmaddsub_ps(xv, hre, _mm256_mul_ps(xsw, him));
+        _mm256_storeu_ps(acc + i, _mm256_add_ps(_mm256_loadu_ps(acc + i), prod));
+    }
+    for (; i + 1 < size; i += 2) {
+        acc[i] += x[i] * h[i] - x[i + 1] * h[i + 1];
+        acc[i + 1] += x[i + 1] * h[i] + x[i] * h[i + 1];
+    }
+#else
+    SpectrumMultiplyAddBaseline(acc, x, h, size);
+#endif
+}
+
+void BlockConvolver::SpectrumMultiplyAddBaseline(float* acc, const float* x, const float* h, int size) noexcept
 {
     if (size < 2)
         return;

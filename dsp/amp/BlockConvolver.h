@@ -61,6 +61,10 @@ public:
 
     /** acc += x * h, bin by bin, on spectra in the packing of `RealFFT`. */
     static void SpectrumMultiplyAdd(float* acc, const float* x, const float* h, int size) noexcept;
+    /** The same on the baseline instruction set, and with AVX2 and fused
+     *  multiply-adds (only where `CpuFeatures::HasWide`). */
+    static void SpectrumMultiplyAddBaseline(float* acc, const float* x, const float* h, int size) noexcept;
+    static void SpectrumMultiplyAddWide(float* acc, const float* x, const float* h, int size) noexcept;
 
     /** Whether a response has been loaded (and `Process` filters). */
     bool IsLoaded() const noexcept { return planned; }

@@ -250,39 +250,6 @@ bool CZVNTriodeInvertorSimulation::TablesShareOneGrid() const noexcept
     return true;
 }
 
-void CZVNTriodeInvertorSimulation::ProcessSampleOnOneGrid(double x, double& out1, double& out2,
-                                                          double feedback) noexcept
-{
-    const double u = inputGain_ * x;
-    const double y = inputState1_ + u;
-    inputState1_ = inputB1_ * u - inputA1_ * y + inputState2_;
-    inputState2_ = inputB2_ * u - inputA2_ * y + inputState3_;
-    inputState3_ = inputB3_ * u - inputA3_ * y;
-    const double d = y - feedback;
-
-    const double position = state_.capState2 - curveOrigin_;
-    int32_t i = 0;
-    double f = 0.0;
-    if (position >= static_cast<double>(curveCount_ - 1)) {
-        i = curveCount_ - 2;
-        f = 1.0;
-    } else if (position > 0.0) {
-        i = static_cast<int32_t>(position);
-        f = position - i;
-    }
-    const double v = d - state_.capState1;
-    const double g = 1.0 - f;
-    const SplineTable::Position p = plateTables1_[0]->Locate(v);
-    const double p1 = g * plateTables1_[i]->EvaluateAt(p) + f * plateTables1_[i + 1]->EvaluateAt(p);
-    const double p2 = g * plateTables2_[i]->EvaluateAt(p) + f * plateTables2_[i + 1]->EvaluateAt(p);
-    const double c1 = g * capCurrentTables1_[i]->EvaluateAt(p) + f * capCurrentTables1_[i + 1]->EvaluateAt(p);
-    const double c2 = g * capCurrentTables2_[i]->EvaluateAt(p) + f * capCurrentTables2_[i + 1]->EvaluateAt(p);
-    state_.capState1 += kCap1_ * c1;
-    state_.capState2 += kCap2_ * c2;
-    out1 = p1 - state_.operatingPoint[2];
-    out2 = p2 - state_.operatingPoint[3];
-}
-
 void CZVNTriodeInvertorSimulation::RestoreStates() noexcept
 {
     if (prototype_ != nullptr)

@@ -1,5 +1,7 @@
 #include "CZVNTubePowerAmps.h"
 
+#include "CpuFeatures.h"
+
 #include "BilinearTransformPoly.h"
 #include "CZVNDatCatalogue.h"
 #include "CZVNTriodeInvertorSimulation.h"
@@ -216,16 +218,30 @@ void CZVNTubePowerAmps::ProcessBlock(const double* in, double* out, int32_t n) n
     }
     // Neither stage changes its tables while the block renders.
     if (currentInverter_->TablesShareOneGrid() && currentPushPull_->TablesShareGrids()) {
-        for (int32_t i = 0; i < n; ++i)
-            out[i] = Step<true>(in[i]);
+        if (CpuFeatures::UseWide())
+            RenderSharedGridsWide(in, out, n);
+        else
+            RenderSharedGrids(in, out, n);
     } else {
         for (int32_t i = 0; i < n; ++i)
             out[i] = Step<false>(in[i]);
     }
 }
 
+void CZVNTubePowerAmps::RenderSharedGrids(const double* in, double* out, int32_t n) noexcept
+{
+    for (int32_t i = 0; i < n; ++i)
+        out[i] = Step<true>(in[i]);
+}
+
+KG_WIDE_TARGET void CZVNTubePowerAmps::RenderSharedGridsWide(const double* in, double* out, int32_t n) noexcept
+{
+    for (int32_t i = 0; i < n; ++i)
+        out[i] = Step<true>(in[i]);
+}
+
 template <bool SharedGrids>
-double CZVNTubePowerAmps::Step(double x) noexcept
+inline double CZVNTubePowerAmps::Step(double x) noexcept
 {
     if (std::fabs(presenceTarget_ - presenceSmoothed_) > 0.001f || networkDirty_) {
         presenceSmoothed_ = SmoothStep(presenceTarget_, smootherState_);

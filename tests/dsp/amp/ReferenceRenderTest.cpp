@@ -8,6 +8,7 @@
 #include "AmpTestSupport.h"
 
 #include "CZVNKolGrenFreeParentDSP.h"
+#include "CpuFeatures.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,7 @@ constexpr double kLimitDb = -90.0;
 struct Case {
     int preset;
     int quality;
+    bool wide; // the wider instruction sets' code where the processor has it, else the baseline
 };
 
 std::string FileName(const Case& c)
@@ -78,9 +80,15 @@ class ReferenceRenderTest : public ::testing::TestWithParam<Case> {};
 TEST_P(ReferenceRenderTest, StaysWithin90dBOfTheKeptRender)
 {
     const Case c = GetParam();
+    if (c.wide && !CpuFeatures::HasWide())
+        GTEST_SKIP() << "this processor lacks AVX2 with fused multiply-add";
+    CpuFeatures::SetWideAllowed(c.wide);
     const std::vector<float> now = Render(c);
+    CpuFeatures::SetWideAllowed(true);
     ASSERT_EQ(now.size(), 2 * kFrames);
     if (const char* out = std::getenv("KG_WRITE_REFERENCE_RENDERS")) {
+        if (c.wide)
+            return;
         ASSERT_TRUE(WriteFloats(std::string(out) + "/" + FileName(c), now));
         return;
     }
@@ -103,14 +111,15 @@ std::vector<Case> AllCases()
     std::vector<Case> cases;
     for (int preset = 0; preset < 5; ++preset)
         for (int quality : {1, 2, 4})
-            cases.push_back({preset, quality});
+            for (bool wide : {false, true})
+                cases.push_back({preset, quality, wide});
     return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPresetAndQuality, ReferenceRenderTest, ::testing::ValuesIn(AllCases()),
                          [](const ::testing::TestParamInfo<Case>& info) {
                              return "Preset" + std::to_string(info.param.preset) + "Quality" +
-                                    std::to_string(info.param.quality);
+                                    std::to_string(info.param.quality) + (info.param.wide ? "Wide" : "Baseline");
                          });
 
 } // namespace
