@@ -81,6 +81,8 @@ private:
     void Plan(int blockSize);
     void Allocate();
     void Normalize(std::vector<float>& response, int length) const;
+    /** Tail partitions first..last (>= 1) times their input spectra, into
+     *  the accumulator of the next large output block. */
     void MultiplyTail(int first, int last) noexcept;
 
     // Plan.
@@ -101,16 +103,18 @@ private:
     // Signal buffers.
     std::vector<float> headInput, headOutput, headOverlap, direct;
     std::vector<float> tailInput, tailOutput, tailOverlap;
-    std::vector<float> smallBuf, largeBuf, largeInputSpectrum;
+    std::vector<float> smallBuf, largeBuf;
+    // Spectra of the last tailCount large input blocks (a ring; the newest at
+    // historyNewest) and the sum of tail products for the next large output.
+    std::vector<float> tailHistory, tailAccumulator;
     std::vector<float> impulse;
     std::vector<float> headSpectra, tailSpectra;
-    std::vector<float> headRing, tailRing;
+    std::vector<float> headRing;
     std::unique_ptr<RealFFT> smallFFT, largeFFT;
 
     // Counters.
     int32_t pos = 0;
     int32_t headSlot = 0;
-    int32_t tailSlot = 0;
+    int32_t historyNewest = 0;
     int32_t blockCount = 0;
-    int32_t tailWrite = 0;
 };

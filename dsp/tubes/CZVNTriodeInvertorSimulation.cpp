@@ -294,7 +294,7 @@ void CZVNTriodeInvertorSimulation::Residuals(double x, const double* v, bool dc,
     f[7] = (vt - vr) * g_[8] + (vt - g2) * g_[2] - ig2 - g_[9] * vr - (vr - referenceVoltage_) * g10_;
 }
 
-void CZVNTriodeInvertorSimulation::NewtonIteration(double x, bool dc)
+bool CZVNTriodeInvertorSimulation::NewtonIteration(double x, bool dc)
 {
     if (jacobian_.dim1() != kUnknowns) {
         jacobian_ = TNT::Array2D<double>(kUnknowns, kUnknowns, 0.0);
@@ -316,17 +316,24 @@ void CZVNTriodeInvertorSimulation::NewtonIteration(double x, bool dc)
     for (int r = 0; r < kUnknowns; ++r)
         residual_[r][0] = f[r];
     if (!SvdNewtonStep::Compute(jacobian_, residual_, step_))
-        return;
-    for (int r = 0; r < kUnknowns; ++r)
-        v[r] -= step_[r][0];
+        return false;
+    bool moved = false;
+    for (int r = 0; r < kUnknowns; ++r) {
+        const double next = v[r] - step_[r][0];
+        moved = moved || next != v[r];
+        v[r] = next;
+    }
+    return moved;
 }
 
 void CZVNTriodeInvertorSimulation::Solve(const double* x, double* out1, double* out2, int count)
 {
     double* v = state_.variables;
     for (int n = 0; n < count; ++n) {
+        // An iteration that moves no variable would repeat itself exactly.
         for (int it = 0; it < kIterations; ++it)
-            NewtonIteration(x[n], false);
+            if (!NewtonIteration(x[n], false))
+                break;
         state_.capState1 = v[kA] - v[kG1];
         state_.capState2 = v[kG2] - v[kVr];
         v[kNinth] = 0.0;

@@ -140,7 +140,9 @@ private:
     enum Var { kA = 0, kG1, kG2, kVp1, kVp2, kVk, kVt, kVr, kNinth };
 
     void Residuals(double x, const double* v, bool dc, double* f) const noexcept;
-    void NewtonIteration(double x, bool dc);
+    /** One Newton step; false when it moved no variable (it then stays
+     *  where it is, and so would every further step). */
+    bool NewtonIteration(double x, bool dc);
     void SetVariablesToOperatingPoint() noexcept;
     void DeleteOwnedTables();
     double GridCurrent(double v) const noexcept;

@@ -8,6 +8,7 @@
 #include "PushPullStage.h"
 #include "TubeStageLibrary.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -272,6 +273,27 @@ inline double CZVNTubePowerAmps::Step(double x) noexcept
     return 0.04 * y;
 }
 
+void CZVNTubePowerAmps::WarmUp() noexcept
+{
+    // Silence through the baseline loops (never the wide ones: the data
+    // files come out the same on every processor). The shared-grid loop
+    // gives what sample-by-sample rendering gives, at less cost.
+    constexpr int32_t kChunk = 512;
+    const double silence[kChunk] = {};
+    double out[kChunk];
+    const bool sharedGrids = currentInverter_ != nullptr && currentPushPull_ != nullptr &&
+                             currentInverter_->TablesShareOneGrid() && currentPushPull_->TablesShareGrids();
+    for (int32_t done = 0; done < kWarmUpSamples; done += kChunk) {
+        const int32_t n = std::min(kChunk, kWarmUpSamples - done);
+        if (sharedGrids) {
+            RenderSharedGrids(silence, out, n);
+        } else {
+            for (int32_t i = 0; i < n; ++i)
+                out[i] = ProcessSample(silence[i]);
+        }
+    }
+}
+
 bool CZVNTubePowerAmps::WarmUpAndSaveData()
 {
     for (int type = 0; type < kTypeCount; ++type) {
@@ -279,8 +301,7 @@ bool CZVNTubePowerAmps::WarmUpAndSaveData()
             SelectType(type);
         presenceTarget_ = 0.5f;
         networkDirty_ = true;
-        for (int n = 0; n < kWarmUpSamples; ++n)
-            ProcessSample(0.0);
+        WarmUp();
     }
     bool ok = currentInverter_ != nullptr && currentInverter_->WriteDataFile("");
     for (int slot = 0; slot < 2; ++slot)

@@ -90,6 +90,8 @@ private:
     // wider instruction sets (CpuFeatures).
     void RenderSharedGrids(const double* in, double* out, int32_t n) noexcept;
     void RenderSharedGridsWide(const double* in, double* out, int32_t n) noexcept;
+    // Silence through the current type until its states settle.
+    void WarmUp() noexcept;
     void ComputeOutputFilter() noexcept;
     void SelectType(int type) noexcept;
 

@@ -244,8 +244,15 @@ void PushPullStage::SolveOutputNetwork(double grid1, double grid2, bool withCapa
             residual_[r][0] = f[r];
         if (!SvdNewtonStep::Compute(jacobian_, residual_, step_))
             break;
-        for (int r = 0; r < 5; ++r)
-            v[r] -= step_[r][0];
+        bool moved = false;
+        for (int r = 0; r < 5; ++r) {
+            const double next = v[r] - step_[r][0];
+            moved = moved || next != v[r];
+            v[r] = next;
+        }
+        // A step that moved nothing would repeat itself exactly.
+        if (!moved)
+            break;
     }
 }
 
