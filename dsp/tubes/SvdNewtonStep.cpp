@@ -1,5 +1,6 @@
 #include "SvdNewtonStep.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -54,6 +55,43 @@ void OrthogonaliseColumns(double (&w)[kMax][kMax], double (&v)[kMax][kMax], int 
     }
 }
 
+/** Solves J x = f by Gaussian elimination with partial pivoting (j and f
+ *  are overwritten). Answers false, leaving x unset, when a pivot is small
+ *  against its column's largest entry: the system is then too near singular
+ *  for elimination and goes to the decomposition instead. */
+bool EliminateWellConditioned(double (&j)[kMax][kMax], double (&f)[kMax], double (&x)[kMax], int n) noexcept
+{
+    constexpr double kSmallPivot = 1e-9;
+    for (int col = 0; col < n; ++col) {
+        int pivot = col;
+        double columnScale = 0.0;
+        for (int row = col; row < n; ++row) {
+            columnScale = std::max(columnScale, std::fabs(j[row][col]));
+            if (std::fabs(j[row][col]) > std::fabs(j[pivot][col]))
+                pivot = row;
+        }
+        if (!(std::fabs(j[pivot][col]) > kSmallPivot * columnScale) || columnScale == 0.0)
+            return false;
+        if (pivot != col) {
+            std::swap(j[pivot], j[col]);
+            std::swap(f[pivot], f[col]);
+        }
+        for (int row = col + 1; row < n; ++row) {
+            const double m = j[row][col] / j[col][col];
+            for (int k = col; k < n; ++k)
+                j[row][k] -= m * j[col][k];
+            f[row] -= m * f[col];
+        }
+    }
+    for (int row = n - 1; row >= 0; --row) {
+        double sum = f[row];
+        for (int k = row + 1; k < n; ++k)
+            sum -= j[row][k] * x[k];
+        x[row] = sum / j[row][row];
+    }
+    return true;
+}
+
 } // namespace
 
 bool SvdNewtonStep::Compute(const TNT::Array2D<double>& jacobian, const TNT::Array2D<double>& residual,
@@ -62,6 +100,28 @@ bool SvdNewtonStep::Compute(const TNT::Array2D<double>& jacobian, const TNT::Arr
     const int n = jacobian.dim1();
     if (n < 1 || n > kMax || jacobian.dim2() != n)
         return false;
+    // Well-conditioned systems (nearly all) by elimination: the same step up
+    // to rounding, at a fraction of the decomposition's cost.
+    {
+        double j[kMax][kMax];
+        double f[kMax];
+        double x[kMax];
+        for (int row = 0; row < n; ++row) {
+            for (int col = 0; col < n; ++col)
+                j[row][col] = jacobian[row][col];
+            f[row] = residual[row][0];
+        }
+        if (EliminateWellConditioned(j, f, x, n)) {
+            bool finite = true;
+            for (int i = 0; i < n; ++i) {
+                step[i][0] = x[i];
+                finite = finite && std::isfinite(x[i]);
+            }
+            if (finite)
+                return true;
+        }
+    }
+
     double w[kMax][kMax];
     double v[kMax][kMax];
     double f[kMax];

@@ -1,11 +1,12 @@
 #pragma once
 #include <tnt/tnt_array2d.h>
 
-/** One Newton step of the circuit solvers through a singular value
- *  decomposition: with J = U S V^T, writes step = V S^-1 U^T f into `step`
- *  (n x 1). A direction the Jacobian does not see at all (a singular value
- *  of exactly 0) takes no step, so that a singular Jacobian still yields a
- *  finite step.
+/** One Newton step of the circuit solvers: solves J step = f into `step`
+ *  (n x 1) by elimination with partial pivoting when the system is well
+ *  conditioned, else through a singular value decomposition: with
+ *  J = U S V^T, step = V S^-1 U^T f. A direction the Jacobian does not
+ *  see at all (a singular value of exactly 0) takes no step, so that a
+ *  singular Jacobian still yields a finite step.
  *
  *  `jacobian` is n x n (n up to `kMaxUnknowns`), `residual` n x 1. The
  *  decomposition works on the stack (one-sided Jacobi rotations) and
