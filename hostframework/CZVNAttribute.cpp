@@ -57,7 +57,8 @@ void WriteTribool(TiXmlElement& parent, ZVNTribool value)
 }
 
 // Reads an index from a map entry key "<name> <digits>"; false when the key
-// is not one of this map's entries. Every digit counts (1234 is 1234).
+// is not one of this map's entries (the digits end the key). Every digit
+// counts (1234 is 1234).
 bool ParseEntryIndex(const std::string& text, const std::string& name, int32_t& index)
 {
     if (text.size() <= name.size() + 1 || text.compare(0, name.size(), name) != 0 || text[name.size()] != ' ')
@@ -71,7 +72,7 @@ bool ParseEntryIndex(const std::string& text, const std::string& name, int32_t& 
     char* end = nullptr;
     errno = 0;
     const long long value = std::strtoll(digits, &end, 10);
-    if (errno != 0 || value < INT32_MIN || value > INT32_MAX)
+    if (errno != 0 || *end != '\0' || value < INT32_MIN || value > INT32_MAX)
         return false;
     index = int32_t(value);
     return true;

@@ -2,12 +2,12 @@
 
 #include "CZVNPlistError.h"
 #include "PlistFormat.h"
+#include "platform/ReplacingFile.h"
 #include "platform/Utf16Codec.h"
 
 #include <tinyxml.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <mutex>
@@ -150,7 +150,6 @@ int32_t CZVNDictionary::SerializeToString(std::string& out)
 
 int32_t CZVNDictionary::SerializeToFile(const std::string& path)
 {
-    std::string temp;
     try {
         TiXmlDocument doc;
         doc.LinkEndChild(new TiXmlDeclaration("1.0", "UTF-8", ""));
@@ -164,33 +163,19 @@ int32_t CZVNDictionary::SerializeToFile(const std::string& path)
 
         // Written beside the target and moved over it once complete, so that a
         // failed save never leaves a half-written file in place.
-        temp = path + ".tmp-" + std::to_string(::getpid());
-        FILE* file = std::fopen(temp.c_str(), "wb");
-        if (!file) {
+        const std::string temp = path + ".tmp-" + std::to_string(::getpid());
+        switch (kg::platform::WriteReplacing(path, temp, [&doc](FILE* file) { return doc.SaveFile(file); })) {
+        case kg::platform::ReplaceResult::Saved:
+            return 0;
+        case kg::platform::ReplaceResult::WriteFailed:
             lastError_ = "cannot write " + path;
             return 1;
-        }
-        const bool printed = doc.SaveFile(file);
-        const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
-        const bool closed = std::fclose(file) == 0;
-        std::error_code ec;
-        if (!printed || !flushed || !closed) {
-            std::filesystem::remove(temp, ec);
-            lastError_ = "cannot write " + path;
-            return 1;
-        }
-        std::filesystem::rename(temp, path, ec);
-        if (ec) {
-            std::filesystem::remove(temp, ec);
+        case kg::platform::ReplaceResult::RenameFailed:
             lastError_ = "cannot replace " + path;
             return 1;
         }
-        return 0;
+        return 1;
     } catch (const std::exception& e) {
-        if (!temp.empty()) {
-            std::error_code ec;
-            std::filesystem::remove(temp, ec);
-        }
         return Fail("Error when serializing to the file: " + path, e.what());
     }
 }

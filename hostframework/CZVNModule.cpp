@@ -25,6 +25,83 @@ const T& ValueOf(const IZVNMessage& message)
     return event ? event->GetValue() : empty;
 }
 
+/** One event a module takes: its category, its id and the hook it calls
+ *  with the event's value. */
+struct EventHook {
+    const char* type;
+    const char* id;
+    void (*call)(CZVNModule& module, const IZVNMessage& message);
+};
+
+using namespace zvnevent;
+using Text = std::string;
+using Texts = std::vector<std::string>;
+using EditorValues = std::pair<int32_t, void*>;
+using Message = std::shared_ptr<IZVNMessage>;
+using Properties = std::shared_ptr<CZVNAudioPropertiesCfg>;
+
+const EventHook kEventHooks[] = {
+    {kGeneralEvent, kModuleUpdate, [](CZVNModule& m, const IZVNMessage& e) { m.OnModuleUpdate(ValueOf<Text>(e)); }},
+    {kGeneralEvent, kModuleExit, [](CZVNModule& m, const IZVNMessage&) { m.OnModuleExit(); }},
+    {kGeneralEvent, kModuleStoreParameters, [](CZVNModule& m, const IZVNMessage&) { m.OnModuleStoreParameters(); }},
+
+    {kPlugInHostEvent, kPlugInScanStart, [](CZVNModule& m, const IZVNMessage&) { m.OnPlugInScanStart(); }},
+    {kPlugInHostEvent, kPlugInScanPathsStart,
+     [](CZVNModule& m, const IZVNMessage& e) { m.OnPlugInScanPathsStart(ValueOf<Texts>(e)); }},
+    {kPlugInHostEvent, kPlugInFound, [](CZVNModule& m, const IZVNMessage&) { m.OnPlugInFound(); }},
+    {kPlugInHostEvent, kPlugInLoaded, [](CZVNModule& m, const IZVNMessage&) { m.OnPlugInLoaded(); }},
+    {kPlugInHostEvent, kPlugInPathAdd, [](CZVNModule& m, const IZVNMessage&) { m.OnPlugInPathAdd(); }},
+    {kPlugInHostEvent, kPlugInPathsRemove, [](CZVNModule& m, const IZVNMessage&) { m.OnPlugInPathsRemove(); }},
+
+    {kAudioInterfaceEvent, kDriverReset, [](CZVNModule& m, const IZVNMessage&) { m.OnDriverReset(); }},
+    {kAudioInterfaceEvent, kDriverResync,
+     [](CZVNModule& m, const IZVNMessage& e) { m.OnDriverResync(ValueOf<int32_t>(e)); }},
+    {kAudioInterfaceEvent, kDriverControlPanel, [](CZVNModule& m, const IZVNMessage&) { m.OnDriverControlPanel(); }},
+    {kAudioInterfaceEvent, kDriverPropsChanged,
+     [](CZVNModule& m, const IZVNMessage& e) { m.OnDriverPropsChanged(ValueOf<Properties>(e)); }},
+    {kAudioInterfaceEvent, kDriverStop, [](CZVNModule& m, const IZVNMessage&) { m.OnDriverStop(); }},
+    {kAudioInterfaceEvent, kDriverStart, [](CZVNModule& m, const IZVNMessage&) { m.OnDriverStart(); }},
+    {kAudioInterfaceEvent, kDriverPause, [](CZVNModule& m, const IZVNMessage&) { m.OnDriverPause(); }},
+    {kAudioInterfaceEvent, kDriverInit, [](CZVNModule& m, const IZVNMessage& e) { m.OnDriverInit(ValueOf<Text>(e)); }},
+    {kAudioInterfaceEvent, kDriverInitFail, [](CZVNModule& m, const IZVNMessage&) { m.OnDriverInitFail(); }},
+    {kAudioInterfaceEvent, kDriverCheckIfReady, [](CZVNModule& m, const IZVNMessage&) { m.OnDriverCheckIfReady(); }},
+
+    {kMIDIInterfaceEvent, kMIDIStop, [](CZVNModule& m, const IZVNMessage&) { m.OnMIDIStop(); }},
+    {kMIDIInterfaceEvent, kMIDIStart, [](CZVNModule& m, const IZVNMessage&) { m.OnMIDIStart(); }},
+
+    {kProgramEvent, kProgramSave, [](CZVNModule& m, const IZVNMessage& e) { m.Save(ValueOf<Text>(e)); }},
+    {kProgramEvent, kProgramOpen, [](CZVNModule& m, const IZVNMessage& e) { m.Open(ValueOf<Text>(e)); }},
+
+    {kProgramManagerEvent, kProgramBankSave, [](CZVNModule& m, const IZVNMessage&) { m.OnProgramBankSave(); }},
+    {kProgramManagerEvent, kProgramBankLoad, [](CZVNModule& m, const IZVNMessage&) { m.OnProgramBankLoad(); }},
+    {kProgramManagerEvent, kProgramBankLoadProgram,
+     [](CZVNModule& m, const IZVNMessage&) { m.OnProgramBankLoadProgram(); }},
+
+    {kChainEvent, kChainBusRearranged, [](CZVNModule& m, const IZVNMessage&) { m.OnChainBusRearranged(); }},
+
+    {kNetworkingEvent, kNtwConnectedToServer, [](CZVNModule& m, const IZVNMessage&) { m.OnNtwConnectedToServer(); }},
+    {kNetworkingEvent, kNtwDisconnected, [](CZVNModule& m, const IZVNMessage&) { m.OnNtwDisconnected(); }},
+    {kNetworkingEvent, kNtwClientConnected, [](CZVNModule& m, const IZVNMessage&) { m.OnNtwClientConnected(); }},
+    {kNetworkingEvent, kNtwClientDisconnected,
+     [](CZVNModule& m, const IZVNMessage& e) { m.OnNtwClientDisconnected(ValueOf<Text>(e)); }},
+
+    {kFxModuleEvent, kFxEditorAttach,
+     [](CZVNModule& m, const IZVNMessage& e) { m.OnFxEditorAttach(ValueOf<EditorValues>(e)); }},
+    {kFxModuleEvent, kFxEditorAttached,
+     [](CZVNModule& m, const IZVNMessage& e) { m.OnFxEditorAttached(ValueOf<EditorValues>(e)); }},
+    {kFxModuleEvent, kFxEditorClose, [](CZVNModule& m, const IZVNMessage&) { m.OnFxEditorClose(); }},
+    {kFxModuleEvent, kFxConfigMessageSent,
+     [](CZVNModule& m, const IZVNMessage& e) { m.OnFxConfigMessageSent(ValueOf<Message>(e)); }},
+
+    {kApplicationEvent, kInfoMessage, [](CZVNModule& m, const IZVNMessage& e) { m.ShowInfoMessage(ValueOf<Text>(e)); }},
+    {kApplicationEvent, kErrorMessage,
+     [](CZVNModule& m, const IZVNMessage& e) { m.ShowErrorMessage(ValueOf<Text>(e)); }},
+    {kApplicationEvent, kActionMessage,
+     [](CZVNModule& m, const IZVNMessage& e) { m.OnActionMessage(ValueOf<Text>(e)); }},
+
+    {kTrackingToolEvent, kOpenEAWindow, [](CZVNModule& m, const IZVNMessage&) { m.OnOpenEAWindow(); }},
+};
+
 } // namespace
 
 CZVNModule::CZVNModule(std::shared_ptr<CZVNHostController> controller, std::string name)
@@ -157,124 +234,43 @@ void CZVNModule::ProcessMessage(const std::shared_ptr<IZVNMessage>& message)
 {
     if (!message)
         return;
-    const IZVNMessage& m = *message;
-    if (const auto* event = dynamic_cast<const CZVNEvent*>(&m)) {
-        const std::string& type = event->GetEventType();
-        const std::string& id = event->GetEventId();
-        using namespace zvnevent;
-        if (type == kGeneralEvent) {
-            if (id == kModuleUpdate)
-                OnModuleUpdate(ValueOf<std::string>(m));
-            else if (id == kModuleExit)
-                OnModuleExit();
-            else if (id == kModuleStoreParameters)
-                OnModuleStoreParameters();
-        } else if (type == kPlugInHostEvent) {
-            if (id == kPlugInScanStart)
-                OnPlugInScanStart();
-            else if (id == kPlugInScanPathsStart)
-                OnPlugInScanPathsStart(ValueOf<std::vector<std::string>>(m));
-            else if (id == kPlugInFound)
-                OnPlugInFound();
-            else if (id == kPlugInLoaded)
-                OnPlugInLoaded();
-            else if (id == kPlugInPathAdd)
-                OnPlugInPathAdd();
-            else if (id == kPlugInPathsRemove)
-                OnPlugInPathsRemove();
-        } else if (type == kAudioInterfaceEvent) {
-            if (id == kDriverReset)
-                OnDriverReset();
-            else if (id == kDriverResync)
-                OnDriverResync(ValueOf<int32_t>(m));
-            else if (id == kDriverControlPanel)
-                OnDriverControlPanel();
-            else if (id == kDriverPropsChanged)
-                OnDriverPropsChanged(ValueOf<std::shared_ptr<CZVNAudioPropertiesCfg>>(m));
-            else if (id == kDriverStop)
-                OnDriverStop();
-            else if (id == kDriverStart)
-                OnDriverStart();
-            else if (id == kDriverPause)
-                OnDriverPause();
-            else if (id == kDriverInit)
-                OnDriverInit(ValueOf<std::string>(m));
-            else if (id == kDriverInitFail)
-                OnDriverInitFail();
-            else if (id == kDriverCheckIfReady)
-                OnDriverCheckIfReady();
-        } else if (type == kMIDIInterfaceEvent) {
-            if (id == kMIDIStop)
-                OnMIDIStop();
-            else if (id == kMIDIStart)
-                OnMIDIStart();
-        } else if (type == kProgramEvent) {
-            if (id == kProgramSave)
-                Save(ValueOf<std::string>(m));
-            else if (id == kProgramOpen)
-                Open(ValueOf<std::string>(m));
-        } else if (type == kProgramManagerEvent) {
-            if (id == kProgramBankSave)
-                OnProgramBankSave();
-            else if (id == kProgramBankLoad)
-                OnProgramBankLoad();
-            else if (id == kProgramBankLoadProgram)
-                OnProgramBankLoadProgram();
-        } else if (type == kChainEvent) {
-            if (id == kChainBusRearranged)
-                OnChainBusRearranged();
-        } else if (type == kNetworkingEvent) {
-            if (id == kNtwConnectedToServer)
-                OnNtwConnectedToServer();
-            else if (id == kNtwDisconnected)
-                OnNtwDisconnected();
-            else if (id == kNtwClientConnected)
-                OnNtwClientConnected();
-            else if (id == kNtwClientDisconnected)
-                OnNtwClientDisconnected(ValueOf<std::string>(m));
-        } else if (type == kFxModuleEvent) {
-            if (id == kFxEditorAttach)
-                OnFxEditorAttach(ValueOf<std::pair<int32_t, void*>>(m));
-            else if (id == kFxEditorAttached)
-                OnFxEditorAttached(ValueOf<std::pair<int32_t, void*>>(m));
-            else if (id == kFxEditorClose)
-                OnFxEditorClose();
-            else if (id == kFxConfigMessageSent)
-                OnFxConfigMessageSent(ValueOf<std::shared_ptr<IZVNMessage>>(m));
-        } else if (type == kApplicationEvent) {
-            if (id == kInfoMessage)
-                ShowInfoMessage(ValueOf<std::string>(m));
-            else if (id == kErrorMessage)
-                ShowErrorMessage(ValueOf<std::string>(m));
-            else if (id == kActionMessage)
-                OnActionMessage(ValueOf<std::string>(m));
-        } else if (type == kTrackingToolEvent) {
-            if (id == kOpenEAWindow)
-                OnOpenEAWindow();
-        }
-        // "ChainContentEvent" and "OfflineProcessorEventType" are taken and ignored.
+    if (const auto* event = dynamic_cast<const CZVNEvent*>(message.get())) {
+        DispatchEvent(*event, *message);
         return;
     }
+    if (const auto* config = dynamic_cast<const CZVNConfigMessage*>(message.get()))
+        if (ApplyConfigMessage(*config))
+            Announce();
+}
 
-    const auto* config = dynamic_cast<const CZVNConfigMessage*>(&m);
-    if (!config)
-        return;
-    switch (config->GetCommand()) {
+void CZVNModule::DispatchEvent(const CZVNEvent& event, const IZVNMessage& message)
+{
+    const std::string& type = event.GetEventType();
+    const std::string& id = event.GetEventId();
+    for (const EventHook& hook : kEventHooks) {
+        if (type == hook.type && id == hook.id) {
+            hook.call(*this, message);
+            return;
+        }
+    }
+    // "ChainContentEvent", "OfflineProcessorEventType" and ids outside their
+    // category are taken and ignored.
+}
+
+bool CZVNModule::ApplyConfigMessage(const CZVNConfigMessage& config)
+{
+    switch (config.GetCommand()) {
     case CZVNConfigMessage::kLoad:
-        if (LoadConfiguration(config->GetData()) != 0)
-            return;
-        break;
+        return LoadConfiguration(config.GetData()) == 0;
     case CZVNConfigMessage::kCreate:
-        OnCreateConfiguration(config->GetData());
+        OnCreateConfiguration(config.GetData());
         SendConfigMessage(connectionName_, id_, name_, CZVNConfigMessage::kMerge, configuration_);
-        break;
+        return true;
     case CZVNConfigMessage::kMerge:
-        if (MergeConfiguration(config->GetData()) != 0)
-            return;
-        break;
+        return MergeConfiguration(config.GetData()) == 0;
     case CZVNConfigMessage::kSilent:
         OnRemoveConfiguration();
-        return;
+        return false;
     case CZVNConfigMessage::kQuery:
         // The answer goes to the module of the same name on the other side,
         // as a 512 again: if both sides answered, the two would answer each
@@ -282,7 +278,7 @@ void CZVNModule::ProcessMessage(const std::shared_ptr<IZVNMessage>& message)
         // the engine side answers, as only it echoes loads and merges.
         if (connectionName_ == zvnevent::kEngineConnection)
             SendConfigMessage(connectionName_, id_, name_, CZVNConfigMessage::kQuery, configuration_);
-        return;
+        return false;
     case CZVNConfigMessage::kReset:
         if (configuration_) {
             configuration_->SetDefaults();
@@ -290,11 +286,10 @@ void CZVNModule::ProcessMessage(const std::shared_ptr<IZVNMessage>& message)
             if (connectionName_ == zvnevent::kEngineConnection)
                 SendConfigMessage(connectionName_, id_, name_, CZVNConfigMessage::kReset, configuration_);
         }
-        break;
+        return true;
     default:
-        break;
+        return true;
     }
-    Announce();
 }
 
 void CZVNModule::SendConfigMessage(const std::string& connectionId, const std::string& senderId,

@@ -8,6 +8,9 @@
 #include <utility>
 #include <vector>
 
+class CZVNConfigMessage;
+class CZVNEvent;
+
 /** Base of every component that takes part in messaging. It holds a name
  *  (its message address; for configured modules their key address), an
  *  identifier "Module: N" from a process-wide counter, the broker, the
@@ -146,6 +149,11 @@ protected:
 
 private:
     void Announce();
+    /** Calls the hook of the event's category and id with its value. */
+    void DispatchEvent(const CZVNEvent& event, const IZVNMessage& message);
+    /** Runs a configuration message's command; true when it is to be
+     *  announced as "ModuleUpdate". */
+    bool ApplyConfigMessage(const CZVNConfigMessage& config);
 
     std::shared_ptr<ZVNRegistrationToken> token_;
     std::shared_ptr<CZVNHostController> controller_;

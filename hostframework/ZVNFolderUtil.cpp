@@ -1,11 +1,11 @@
 #include "ZVNFolderUtil.h"
 
 #include "ZVNTextUtil.h"
+#include "platform/XdgUserDirs.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 namespace {
 
@@ -20,31 +20,12 @@ std::string Home()
     return Env("HOME");
 }
 
-// The folder that `xdg-user-dir <kind>` reports: the XDG_<kind>_DIR line of
-// user-dirs.dirs ("$HOME/..." or an absolute path), else the home folder.
+// The folder that `xdg-user-dir <kind>` reports: the XDG_<kind>_DIR entry of
+// user-dirs.dirs, else the home folder.
 std::string UserDir(const std::string& kind)
 {
-    std::string config = Env("XDG_CONFIG_HOME");
-    if (config.empty())
-        config = Home() + "/.config";
-    std::ifstream in(config + "/user-dirs.dirs");
-    const std::string prefix = "XDG_" + kind + "_DIR=";
-    for (std::string line; std::getline(in, line);) {
-        const size_t start = line.find_first_not_of(" \t");
-        if (start == std::string::npos || line.compare(start, prefix.size(), prefix) != 0)
-            continue;
-        std::string value = line.substr(start + prefix.size());
-        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-            value = value.substr(1, value.size() - 2);
-        if (value.rfind("$HOME", 0) == 0)
-            value = Home() + value.substr(5);
-        else if (value.empty() || value.front() != '/')
-            continue;
-        while (value.size() > 1 && value.back() == '/')
-            value.pop_back();
-        return value;
-    }
-    return Home();
+    std::string folder = kg::platform::ReadUserDir("XDG_" + kind + "_DIR", Home());
+    return folder.empty() ? Home() : folder;
 }
 
 std::u16string Join(const std::u16string& base, const std::u16string& name)

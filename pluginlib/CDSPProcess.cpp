@@ -4,9 +4,11 @@
 
 #include "CDAEError.h"
 #include "CDSP.h"
+#include "CProcessDSP.h"
 #include "CProcessGroup.h"
 #include "CProcessType.h"
 #include "LibraryErrors.h"
+#include "SConversantInfoFromCDSPProcess.h"
 #include "hostlibs/Dae.h"
 #include "platform/FourCC.h"
 
@@ -58,6 +60,40 @@ private:
     int16_t opening = 0;
 };
 
+// The host's connection calls, as the walks take them.
+int16_t ReactivateTalker(void* conversant, int16_t pin)
+{
+    return FicReactivateTalker(reinterpret_cast<intptr_t>(conversant), pin);
+}
+int16_t DeactivateTalker(void* conversant, int16_t pin)
+{
+    return FicDeactivateTalker(reinterpret_cast<intptr_t>(conversant), pin);
+}
+int16_t ReactivateListener(void* conversant, int16_t pin)
+{
+    return FicReactivateListener(reinterpret_cast<intptr_t>(conversant), pin);
+}
+int16_t DeactivateListener(void* conversant, int16_t pin)
+{
+    return FicDeactivateListener(reinterpret_cast<intptr_t>(conversant), pin);
+}
+int16_t ConnectionGestalt(uint32_t selector, int32_t* answer)
+{
+    intptr_t value = 0;
+    const int16_t status = FicGestalt(selector, &value);
+    if (answer != nullptr)
+        *answer = static_cast<int32_t>(value);
+    return status;
+}
+const SPIFicConnectionsAPI kConnectionCalls = {&ReactivateTalker, &DeactivateTalker, &ReactivateListener,
+                                               &DeactivateListener, &ConnectionGestalt};
+
+// A process's pins as the connection walks see them: its plug-in
+// specification is the conversant data the host knows it by.
+struct ProcessConversant final : SConversantInfoFromCDSPProcess {
+    uint8_t spec[52] = {};
+};
+
 } // namespace
 
 CDSPProcess::CDSPProcess() = default;
@@ -83,17 +119,16 @@ int32_t CDSPProcess::SetDSP(int32_t code, CDSP* engineDsp)
 
 int32_t CDSPProcess::AttachTo(CDSP* engineDsp)
 {
-    const int32_t id1 = engineDsp->FirstId();
-    const int32_t id2 = engineDsp->SecondId();
+    // The engine's two information words identify it to the host.
+    const auto id1 = static_cast<int32_t>(engineDsp->GetInfoWord32());
+    const auto id2 = static_cast<int32_t>(engineDsp->GetInfoWord44());
     SetValueC(static_cast<uint32_t>(id2));
     SetValueD(static_cast<uint32_t>(id1));
-    engineDsp->QueryValue();
     SetDSP(id1, engineDsp);
     ConnectionBracket bracket;
-    auto reset = [this, engineDsp]() {
+    auto reset = [this]() {
         SetValueC(0);
         SetValueD(0);
-        engineDsp->QueryValue();
         SetDSP(0, nullptr);
     };
     int32_t r = ConnectionStep14();
@@ -127,35 +162,77 @@ int32_t CDSPProcess::Detach()
     ThrowIfErrorLong(ConnectionStep12());
     stateByte = 0;
     bracket.Close();
-    CDSP* held = dsp;
     SetDSP(0, nullptr);
     SetValueC(0);
     SetValueD(0);
-    if (held != nullptr)
-        held->QueryValue();
     return bracket.Opening();
 }
 
-// The connection routines move the instance's talkers and listeners between
-// engines; without DSP cards there is nothing to move.
-int32_t CDSPProcess::ConnectionStep11() { return 0; }
-int32_t CDSPProcess::ConnectionStep12() { return 0; }
-int32_t CDSPProcess::ConnectionStep13() { return 0; }
-int32_t CDSPProcess::ConnectionStep14() { return 0; }
+// The connection steps switch the instance's talkers (its outputs) and
+// listeners (its inputs) off and on; in host processing there is no engine
+// and nothing to switch.
+template <class Walk>
+int32_t CDSPProcess::RunConnectionWalk(Walk walk)
+{
+    if (dsp == nullptr)
+        return 0;
+    ProcessConversant info;
+    BuildPlugInSpec(info.spec);
+    info.conversant = info.spec;
+    uint16_t inputs = 0;
+    uint16_t outputs = 0;
+    ThrowIfErrorLong(GetNumInputs(&inputs));
+    ThrowIfErrorLong(GetNumOutputs(&outputs));
+    info.inputCount = inputs;
+    info.firstInput = PrimaryOp16();
+    info.outputCount = outputs;
+    info.firstOutput = PrimaryOp15();
+    // The type's gestalt 5 names its side-chain input: an extra listener.
+    int32_t extra = 0;
+    if (CProcessType* type = GetProcessType())
+        type->Gestalt(5, &extra);
+    info.hasExtraPin = extra > 0;
+    info.extraPin = extra > 0 ? extra : 0;
+    info.api = &kConnectionCalls;
+    return walk(info);
+}
 
+int32_t CDSPProcess::ConnectionStep11()
+{
+    return RunConnectionWalk(&DeactivateTalkers);
+}
+
+int32_t CDSPProcess::ConnectionStep12()
+{
+    return RunConnectionWalk(&DeactivateListeners);
+}
+
+int32_t CDSPProcess::ConnectionStep13()
+{
+    return RunConnectionWalk(&ReactivateTalkers);
+}
+
+int32_t CDSPProcess::ConnectionStep14()
+{
+    return RunConnectionWalk(&ReactivateListeners);
+}
+
+
+// The host's driver value of the engine goes in and out through these two.
 int32_t CDSPProcess::ForwardToEngine23(int32_t value)
 {
     try {
-        return dsp != nullptr && engine != nullptr ? dsp->Request23(value) : 0;
+        if (dsp != nullptr)
+            dsp->SetDriverRef(value);
     } catch (...) {
-        return 0;
     }
+    return 0;
 }
 
 int32_t CDSPProcess::ForwardToEngine24()
 {
     try {
-        return dsp != nullptr && engine != nullptr ? dsp->Request24() : 0;
+        return dsp != nullptr ? dsp->GetDriverRef() : 0;
     } catch (...) {
         return 0;
     }
@@ -180,31 +257,39 @@ int32_t CDSPProcess::Uninitialize()
     return CProcess::Uninitialize();
 }
 
+// An instance's connections on an engine are the shell's business: sub-
+// commands 1 and 2 connect an input or an output, their default-width
+// forms disconnect it.
+CProcessDSP* CDSPProcess::ShellEngine() const
+{
+    return dynamic_cast<CProcessDSP*>(dsp);
+}
+
 int32_t CDSPProcess::ConnectInput(int32_t index, intptr_t connection)
 {
-    if (engine != nullptr && dsp != nullptr)
-        dsp->ConnectInput(GetIdA(), dspIndex, static_cast<int16_t>(index), static_cast<int16_t>(connection));
+    if (CProcessDSP* shell = ShellEngine())
+        shell->ShellCommand1(int16_t(GetIdA()), dspIndex, int16_t(index), int16_t(connection));
     return 0;
 }
 
 int32_t CDSPProcess::ConnectOutput(int32_t index, intptr_t connection)
 {
-    if (engine != nullptr && dsp != nullptr)
-        dsp->ConnectOutput(GetIdA(), dspIndex, static_cast<int16_t>(index), static_cast<int16_t>(connection));
+    if (CProcessDSP* shell = ShellEngine())
+        shell->ShellCommand2(int16_t(GetIdA()), dspIndex, int16_t(index), int16_t(connection));
     return 0;
 }
 
 int32_t CDSPProcess::DisconnectInput(int32_t index)
 {
-    if (engine != nullptr && dsp != nullptr)
-        dsp->DisconnectInput(GetIdA(), dspIndex, static_cast<int16_t>(index));
+    if (CProcessDSP* shell = ShellEngine())
+        shell->ShellCommand1Default(int16_t(GetIdA()), dspIndex, int16_t(index));
     return 0;
 }
 
 int32_t CDSPProcess::DisconnectOutput(int32_t index)
 {
-    if (engine != nullptr && dsp != nullptr)
-        dsp->DisconnectOutput(GetIdA(), dspIndex, static_cast<int16_t>(index));
+    if (CProcessDSP* shell = ShellEngine())
+        shell->ShellCommand2Default(int16_t(GetIdA()), dspIndex, int16_t(index));
     return 0;
 }
 

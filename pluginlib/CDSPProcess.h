@@ -6,6 +6,7 @@
 #include "IProcess2.h"
 
 class CDSP;
+class CProcessDSP;
 
 /** A process that can run on a DSP engine: a reference-counted face in front
  *  of the process, the engine it is attached to, and the re-wiring of the
@@ -32,6 +33,9 @@ public:
     virtual int16_t GetDSPIndex() { return dspIndex; }
     /** Adds a user to a non-null engine, or removes one from the held one. */
     virtual int32_t SetDSP(int32_t code, CDSP* engineDsp);
+    /** The four connection steps: switch the talkers off (11), the
+     *  listeners off (12), the talkers on (13), the listeners on (14); each
+     *  answers the host's code (0 without an engine). */
     virtual int32_t ConnectionStep11();
     virtual int32_t ConnectionStep12();
     virtual int32_t ConnectionStep13();
@@ -46,6 +50,8 @@ public:
     int32_t AttachToGuarded(CDSP* engineDsp) override;
     uint8_t GetStateByte() override { return stateByte; }
     int32_t Op9() override { return 0; }
+    /** Gives the engine a driver value / answers the engine's (0 without
+     *  an engine). */
     int32_t ForwardToEngine23(int32_t value) override;
     int32_t ForwardToEngine24() override;
     void ClearWordJ() override { wordJ = 0; }
@@ -55,6 +61,8 @@ public:
     int32_t CallPrecFunction() override;
 
     int32_t Uninitialize() override;
+    /** On an engine: the shell's connect (sub-commands 1, 2) and disconnect
+     *  (their default-width forms) of the instance's pin; always 0. */
     int32_t ConnectInput(int32_t index, intptr_t connection) override;
     int32_t ConnectOutput(int32_t index, intptr_t connection) override;
     int32_t DisconnectInput(int32_t index) override;
@@ -66,6 +74,10 @@ public:
     void BuildPlugInSpec(uint8_t* spec);
 
 private:
+    template <class Walk>
+    int32_t RunConnectionWalk(Walk walk);
+    CProcessDSP* ShellEngine() const;
+
     CDSP* dsp = nullptr;
     void* engine = nullptr;
     int32_t attachCode = 0;

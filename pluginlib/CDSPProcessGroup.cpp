@@ -1,23 +1,69 @@
 #include "CDSPProcessGroup.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "CDAEError.h"
 #include "CDSP.h"
 #include "CDSPProcessType.h"
 #include "CProcessType.h"
+#include "DspErrors.h"
+#include "DsiAccess.h"
+#include "DspGroupHooks.h"
+#include "HostServices.h"
 #include "LibraryErrors.h"
+#include "LibraryHelpers.h"
 #include "hostlibs/Dsi.h"
 
 namespace {
 constexpr DOA::GUID kIID_IProcessGroup = {0xE01FF6A0, 0x3865, 0x11D2, {0xB4, 0xBE, 0xB8, 0x7E, 0x91, 0x8E, 0x1B, 0x5A}};
+
+// The group whose hooks the DSP engine objects reach (the library makes one).
+CDSPProcessGroup* hookedGroup = nullptr;
+
+void AcquireGroupHostLock()
+{
+    if (hookedGroup != nullptr)
+        hookedGroup->AcquireHostLock();
 }
 
-CDSPProcessGroup::CDSPProcessGroup() = default;
+void ReleaseGroupHostLock()
+{
+    if (hookedGroup != nullptr)
+        hookedGroup->ReleaseHostLock();
+}
+
+int32_t GroupHostLevel()
+{
+    return GetCallNotifyLevel();
+}
+
+int16_t QueryHookedGroup(int32_t value, int16_t kind, void* out)
+{
+    if (hookedGroup == nullptr)
+        return DspError::kNoGroup;
+    return static_cast<int16_t>(hookedGroup->QueryDSPInfo(value, kind, out));
+}
+} // namespace
+
+CDSPProcessGroup::CDSPProcessGroup()
+{
+    hookedGroup = this;
+    DspGroupHooks hooks;
+    hooks.acquireHostLock = &AcquireGroupHostLock;
+    hooks.releaseHostLock = &ReleaseGroupHostLock;
+    hooks.hostLevel = &GroupHostLevel;
+    hooks.queryGroupDSPInfo = &QueryHookedGroup;
+    SetDspGroupHooks(hooks);
+}
 
 CDSPProcessGroup::~CDSPProcessGroup()
 {
     CDSPProcessGroup::Cleanup();
+    if (hookedGroup == this) {
+        hookedGroup = nullptr;
+        SetDspGroupHooks(DspGroupHooks{});
+    }
 }
 
 int32_t CDSPProcessGroup::NondelegatingQueryInterface(const DOA::GUID& iid, void** out)
@@ -68,9 +114,9 @@ int32_t CDSPProcessGroup::CloseProcess(uint32_t typeId, int32_t instance)
     }
     for (CDSP* dsp : selected) {
         engineListB->erase(std::find(engineListB->begin(), engineListB->end(), dsp));
+        const std::unique_ptr<CDSP> owned(dsp);
         dsp->ShutDown();
         result = OnDSPDetached(dsp);
-        delete dsp;
     }
     return result;
 }
@@ -90,8 +136,14 @@ int32_t CDSPProcessGroup::QueryDSPInfo(int32_t value, int32_t kind, void* out)
 void CDSPProcessGroup::Cleanup()
 {
     if (engineListB != nullptr) {
-        for (CDSP* dsp : *engineListB)
-            dsp->ShutDown();
+        for (CDSP* dsp : *engineListB) {
+            // Also run by the destructor: a DSP the driver will not take back
+            // stays with the driver.
+            try {
+                dsp->ShutDown();
+            } catch (...) {
+            }
+        }
         delete engineListB;
         engineListB = nullptr;
     }
@@ -101,9 +153,84 @@ void CDSPProcessGroup::Cleanup()
     CProcessGroup::Cleanup();
 }
 
-CDSP* CDSPProcessGroup::NewDSPObject(int16_t, int32_t, int32_t dspIndex)
+int16_t CDSPProcessGroup::GetShellIdForCardType(int16_t)
 {
-    return GetNewCProcessDSP(dspIndex);
+    return 0;
+}
+
+int16_t CDSPProcessGroup::GetShellId(int16_t cardType, int32_t, DsiRef)
+{
+    return GetShellIdForCardType(cardType);
+}
+
+CDSP* CDSPProcessGroup::NewDSPObject(int16_t, int32_t, DsiRef dsp)
+{
+    return GetNewCProcessDSP(dsp);
+}
+
+int32_t CDSPProcessGroup::AttachDSP(DsiRef dsp, CDSP** out, DsiRef dspAgain, int32_t driverValue)
+{
+    *out = nullptr;
+    int32_t cardType = -1;
+    uint32_t coreType = 0;
+    GetCardTypeFromDSP(dsp, &cardType);
+    GetDSPCoreType(dsp, &coreType);
+    const auto card = static_cast<int16_t>(cardType);
+    const auto core = static_cast<int32_t>(coreType);
+    const int16_t shellId = GetShellId(card, core, dsp);
+    CDSP* engine = NewDSPObject(card, core, dsp);
+    if (engine == nullptr)
+        throw CDAEError(LibraryError::kNullObject);
+    bool attached = false;
+    try {
+        ThrowIfNull(engineListB);
+        engineListB->push_back(engine);
+        engine->AttachDSP(dsp);
+        attached = true;
+        engine->SetDriverRef(driverValue);
+        const DsiRef shell = engine->GetShell();
+        ThrowIfErrorLong(RequestHostProc13(static_cast<int32_t>(dspAgain), driverValue, static_cast<int32_t>(shell)));
+        void* module = nullptr;
+        GetModuleInstance(&module);
+        engine->LoadShell(module, shellId);
+    } catch (...) {
+        const std::unique_ptr<CDSP> owned(engine);
+        if (attached) {
+            // The first failure is the one to report; a DSP the driver will
+            // not take back stays with the driver.
+            try {
+                engine->Release();
+            } catch (...) {
+            }
+        }
+        if (engineListB != nullptr) {
+            auto it = std::find(engineListB->begin(), engineListB->end(), engine);
+            if (it != engineListB->end())
+                engineListB->erase(it);
+        }
+        throw;
+    }
+    *out = engine;
+    return 0;
+}
+
+DsiRef CDSPProcessGroup::AllocateDSP()
+{
+    for (DsiRef dsp = GetDSPRefList(0); dsp != 0;) {
+        uint32_t client = 0;
+        if (GetDSPClient(dsp, &client) == 0 && client == 0)
+            return dsp;
+        uint32_t next = 0;
+        if (GetNextDSP(dsp, &next) != 0)
+            return 0;
+        dsp = next;
+    }
+    return 0;
+}
+
+int32_t CDSPProcessGroup::RequestHostProc13(int32_t a, int32_t b, int32_t c)
+{
+    return CallHostProc13(GetHostCallback(), a, b, c);
 }
 
 int32_t CDSPProcessGroup::GetDSPUsagePercent(int32_t)

@@ -4,12 +4,17 @@
 
 #include "CProcessGroup.h"
 #include "DOACUnknown.h"
+#include "hostlibs/DsiCards.h"
 
 class CDSP;
 
 /** The process group as a reference-counted object that the host can query
  *  for the process-group interface; binds the DSP driver and keeps the DSP
- *  engine objects. [main thread] */
+ *  engine objects. While it exists it is the group the engine objects reach
+ *  (DspGroupHooks): memory accesses that the driver asks of an engine take
+ *  its host lock while the call-notify level is not 0, and an engine's code
+ *  information is asked of its QueryDSPInfo before the driver's. The library
+ *  makes one group; a later one takes the hooks over. [main thread] */
 class CDSPProcessGroup : public CProcessGroup, public DOA::CUnknown {
 public:
     CDSPProcessGroup();
@@ -22,10 +27,28 @@ public:
     int32_t QueryDSPInfo(int32_t value, int32_t kind, void* out) override;
     void Cleanup() override;
 
-    /** Position 188: a new engine object for a DSP. */
-    virtual CDSP* NewDSPObject(int16_t cardType, int32_t coreType, int32_t dspIndex);
+    /** Position 186: the shell id for DSPs of a card type (0 here). */
+    virtual int16_t GetShellIdForCardType(int16_t cardType);
+    /** Position 187: the shell id the engine of a DSP loads. */
+    virtual int16_t GetShellId(int16_t cardType, int32_t coreType, DsiRef dsp);
+    /** Position 188: a new engine object of the class for the DSP's card
+     *  type (GetNewCProcessDSP), owned by the caller. */
+    virtual CDSP* NewDSPObject(int16_t cardType, int32_t coreType, DsiRef dsp);
+    /** Position 189: creates the engine object of a DSP, lists it, attaches
+     *  it, gives it the driver value, hands its shell to RequestHostProc13
+     *  (dspAgain, driverValue, shell) and loads its shell's code. `out` is
+     *  null until it succeeded. On any failure the engine is released (when
+     *  it was attached), taken off the list and deleted, and the exception
+     *  continues: std::runtime_error for an unknown card type, CDAEError
+     *  -7053 (no engine list), the host's code or the shell load's. */
+    virtual int32_t AttachDSP(DsiRef dsp, CDSP** out, DsiRef dspAgain, int32_t driverValue);
+    /** Position 190: host request 13 with three values (0 = accepted). */
+    virtual int32_t RequestHostProc13(int32_t a, int32_t b, int32_t c);
     /** Position 191: the load of the DSP processes on an engine key, in percent. */
     virtual int32_t GetDSPUsagePercent(int32_t key);
+    /** A DSP for a new engine: the first of the driver's DSPs that no other
+     *  client holds (0 = none). */
+    virtual DsiRef AllocateDSP();
     /** Position 195. */
     virtual int32_t OnDSPDetached(CDSP*) { return 0; }
 

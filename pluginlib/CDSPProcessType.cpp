@@ -1,9 +1,15 @@
 #include "CDSPProcessType.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "CDAEError.h"
+#include "CDSP.h"
 #include "CDSPProcess.h"
+#include "CDSPProcessGroup.h"
+#include "CProcessDSP.h"
+#include "DsiAccess.h"
+#include "PointerHandles.h"
 #include "CProcess.h"
 #include "LibraryEntry.h"
 #include "LibraryErrors.h"
@@ -14,6 +20,21 @@ constexpr DOA::GUID kIID_IProcessType = {0x297F5762, 0x2366, 0x11D2, {0x81, 0x7A
 constexpr DOA::GUID kIID_IProcessType2 = {0x51811C94, 0x80D1, 0x11D3, {0xA4, 0xB0, 0x00, 0x60, 0x94, 0xEB, 0x6D, 0x0A}};
 // The host's DSP manager exists only with DSP cards.
 constexpr int32_t kNoDSPManager = -7080;
+constexpr int32_t kNoGroup = -7027;
+constexpr int32_t kNoEngine = -7077;
+// The shell's address masks for sub-commands 8 and 7.
+constexpr int16_t kWideMask = int16_t(0xFC00);
+constexpr int16_t kFullMask = int16_t(0xFFFF);
+
+template <class T>
+void Erase(std::vector<T>* list, T value)
+{
+    if (list == nullptr)
+        return;
+    auto it = std::find(list->begin(), list->end(), value);
+    if (it != list->end())
+        list->erase(it);
+}
 } // namespace
 
 CDSPProcessType::CDSPProcessType() = default;
@@ -103,5 +124,78 @@ int32_t CDSPProcessType::CreateInstance(int32_t* instance)
         DestroyProcess(process);
         throw;
     }
+    return 0;
+}
+
+int32_t CallHostProc15OrThrow(HostCallbackProc proc, DsiRef dsp)
+{
+    int32_t driverType = -1;
+    DSPToDriverType(dsp, &driverType);
+    int32_t answer = 0;
+    const uint32_t handle = PointerHandles::Add(&answer);
+    const int32_t result = CallHostProc15(proc, driverType, static_cast<int32_t>(handle));
+    PointerHandles::Remove(handle);
+    ThrowIfErrorLong(result);
+    return answer;
+}
+
+int32_t CDSPProcessType::NewEngine(CDSP** out)
+{
+    *out = nullptr;
+    try {
+        return CreateEngine(out);
+    } catch (const CDAEError& error) {
+        return error.ErrorCode();
+    } catch (...) {
+        return LibraryError::kOther;
+    }
+}
+
+int32_t CDSPProcessType::CreateEngine(CDSP** out)
+{
+    *out = nullptr;
+    auto* group = dynamic_cast<CDSPProcessGroup*>(dspGroup);
+    if (group == nullptr)
+        return kNoGroup;
+    const DsiRef dsp = group->AllocateDSP();
+    if (dsp == 0)
+        return kNoEngine;
+    if (std::vector<CDSP*>* held = group->GetEngineListB()) {
+        for (CDSP* engine : *held) {
+            if (engine->GetDSP() == dsp) {
+                *out = engine;
+                return 0;
+            }
+        }
+    }
+    const int32_t driverValue = CallHostProc15OrThrow(CProcessGroupInterface::GetHostCallback(), dsp);
+    CDSP* engine = nullptr;
+    ThrowIfErrorLong(group->AttachDSP(dsp, &engine, dsp, driverValue));
+    if (engine == nullptr)
+        return kNoEngine;
+    try {
+        if (engineListA != nullptr)
+            engineListA->push_back(engine);
+        auto* shell = dynamic_cast<CProcessDSP*>(engine);
+        const int32_t kind = GetShellCommand8Kind();
+        if (shell != nullptr && kind != 0) {
+            const int16_t mask = kind == 2 ? kWideMask : kFullMask;
+            shell->ShellCommand8(mask, mask);
+        }
+        int32_t gestalt35 = 0;
+        Gestalt(35, &gestalt35);
+        if (shell != nullptr && gestalt35 != 0)
+            shell->ShellCommand7At(gestalt35 == 1 ? kWideMask : 0);
+    } catch (...) {
+        const std::unique_ptr<CDSP> owned(engine);
+        Erase(engineListA, engine);
+        Erase(group->GetEngineListB(), engine);
+        try {
+            engine->ShutDown();
+        } catch (...) {
+        }
+        throw;
+    }
+    *out = engine;
     return 0;
 }

@@ -4,6 +4,8 @@
 
 #include "CProcessType.h"
 #include "DOACUnknown.h"
+#include "HostServices.h"
+#include "hostlibs/DsiCards.h"
 
 class CDSP;
 class CProcessGroup;
@@ -28,6 +30,24 @@ public:
     /** Face position 20: two 16-bit counts for the group's sums. */
     virtual int32_t GetDSPCounts(int16_t* a, int16_t* b, int32_t key);
 
+    /** The engine for a new instance (face position 5): any CDAEError
+     *  answers its code, any other failure -7401; `out` is null unless 0. */
+    int32_t NewEngine(CDSP** out);
+    /** Places an instance on a DSP: asks the group for a DSP; an engine the
+     *  group already holds for it is used as it is; otherwise the host's
+     *  driver value for the DSP's driver type is fetched and the group
+     *  creates, attaches and loads the engine. The type keeps the engine
+     *  (engineListA) and sets up its shell: with a non-zero
+     *  GetShellCommand8Kind both ShellCommand8 values (0xFC00 for kind 2,
+     *  else 0xFFFF), with a non-zero gestalt 35 ShellCommand7At (0xFC00 for
+     *  1, else 0). -7027 without a DSP group, -7077 without a free DSP;
+     *  errors throw (CDAEError, or the factory's std::runtime_error) and
+     *  leave nothing behind. */
+    virtual int32_t CreateEngine(CDSP** out);
+    /** Face position 33: whether and how the shell's sub-command 8 values
+     *  are set on a new engine (0: not). */
+    virtual int32_t GetShellCommand8Kind() { return 0; }
+
     void SetGroup(CProcessGroup* group) { dspGroup = group; }
     void SetEngineListC(std::vector<CDSP*>* list) { engineListC = list; }
     void SetEngineListA(std::vector<CDSP*>* list) { engineListA = list; }
@@ -44,3 +64,9 @@ protected:
     std::vector<CDSP*>* engineListB = nullptr;
     CProcessGroup* dspGroup = nullptr;
 };
+
+/** Asks the host (request 15) for its value for the driver type of a DSP
+ *  (DSPToDriverType); the host writes a 32-bit answer through the handle
+ *  (PointerHandles) in the request's second word. A non-zero result is
+ *  thrown as CDAEError. */
+int32_t CallHostProc15OrThrow(HostCallbackProc proc, DsiRef dsp);

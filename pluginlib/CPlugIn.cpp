@@ -8,6 +8,7 @@
 #include "CPlugInOutput.h"
 #include "CPlugInWorker.h"
 #include "CPlugInData.h"
+#include "CPlugInType.h"
 #include "LibraryErrorCodes.h"
 #include "MessageStream.h"
 #include "ObjectTracker.h"
@@ -76,21 +77,26 @@ void* CPlugIn::GetUserInterface()
     return GetDefaultUserInterface();
 }
 
-// The plug-in type family supplies these; a description built without a
-// type has none.
+// A description built without a type (the render bridge's) has no defaults.
 CPlugInPort* CPlugIn::GetDefaultPort()
 {
-    throw CDAEError(LibraryError::kNoBlock);
+    if (type == nullptr)
+        throw CDAEError(LibraryError::kNoBlock);
+    return &type->DefaultPort();
 }
 
 void* CPlugIn::GetDefaultControl()
 {
-    throw CDAEError(LibraryError::kNoBlock);
+    if (type == nullptr)
+        throw CDAEError(LibraryError::kNoBlock);
+    return &type->DefaultControl();
 }
 
 void* CPlugIn::GetDefaultUserInterface()
 {
-    throw CDAEError(LibraryError::kNoBlock);
+    if (type == nullptr)
+        throw CDAEError(LibraryError::kNoBlock);
+    return &type->DefaultUserInterface();
 }
 
 CPlugInPort* CPlugIn::CreateInput(int32_t number)

@@ -44,7 +44,8 @@ public:
     virtual int32_t PublishState();
     /** Message [2] (begin) or [3] (end). */
     virtual void PublishBoundary(bool begin);
-    /** Defaults from the plug-in type; without a type CDAEError -9060. */
+    /** The plug-in type's default port, control and user interface;
+     *  without a type CDAEError -9060. */
     virtual CPlugInPort* GetDefaultPort();
     virtual void* GetDefaultControl();
     virtual void* GetDefaultUserInterface();
@@ -58,6 +59,8 @@ public:
     KeyedObjectList& Inputs() noexcept { return inputs; }
     KeyedObjectList& Outputs() noexcept { return outputs; }
     KeyedObjectList& Workers() noexcept { return workers; }
+    /** The list a description control joins itself. */
+    KeyedObjectList& Controls() noexcept { return controls; }
     CPlugInType* GetPlugInType() const noexcept { return type; }
 
 private:

@@ -51,6 +51,16 @@ int32_t Broadcast(const std::vector<CProcessType*>* types, F&& call)
     return result;
 }
 
+/** Runs a type operation on the group's type of that id and answers its
+ *  answer; a group without that type throws -7125 (from `FindProcessType`),
+ *  which the entry table answers. Every per-instance call of the group that
+ *  only passes on is one of these. */
+template <auto Operation, typename... Args>
+auto ForwardToType(CProcessGroup& group, uint32_t typeId, Args... args)
+{
+    return (group.FindProcessType(typeId)->*Operation)(args...);
+}
+
 bool IsHeldBack(const CProcessType* type)
 {
     return type->GetReservedShort() == 0 && type->GetTypeWordValue() != 0;
@@ -141,7 +151,7 @@ CProcessType* CProcessGroup::FindProcessTypeByShortId(int32_t id)
 
 int32_t CProcessGroup::GetProcessTypeShortId(uint32_t typeId)
 {
-    return FindProcessType(typeId)->GetShortIdValue();
+    return ForwardToType<&CProcessType::GetShortIdValue>(*this, typeId);
 }
 
 void CProcessGroup::CreateProcessTypes() {}
@@ -281,28 +291,28 @@ int32_t CProcessGroup::Op8(uint32_t typeId, int32_t instance, Rect* rect)
 {
     if (const int32_t answer = CProcessGroupInterface::Op8(typeId, instance, rect))
         return answer;
-    return FindProcessType(typeId)->GetViewSize(instance, rect);
+    return ForwardToType<&CProcessType::GetViewSize>(*this, typeId, instance, rect);
 }
 
 int32_t CProcessGroup::Op9(uint32_t typeId, int32_t instance, OpaqueGrafPtr* port)
 {
     if (const int32_t answer = CProcessGroupInterface::Op9(typeId, instance, port))
         return answer;
-    return FindProcessType(typeId)->ConnectControlViews(instance, port);
+    return ForwardToType<&CProcessType::ConnectControlViews>(*this, typeId, instance, port);
 }
 
 int32_t CProcessGroup::Op10(uint32_t typeId, int32_t instance, Point point)
 {
     if (const int32_t answer = CProcessGroupInterface::Op10(typeId, instance, point))
         return answer;
-    return FindProcessType(typeId)->SetViewPosition(instance, point);
+    return ForwardToType<&CProcessType::SetViewPosition>(*this, typeId, instance, point);
 }
 
 int32_t CProcessGroup::GetTypeName(uint32_t typeId, int32_t maxLength, char* name)
 {
     if (typeId == 0x3F3F3F3Fu)
         return GetGroupName(name, static_cast<int16_t>(maxLength));
-    return FindProcessType(typeId)->GetName(maxLength, name);
+    return ForwardToType<&CProcessType::GetName>(*this, typeId, maxLength, name);
 }
 
 int32_t CProcessGroup::SetSampleRate(int32_t rate)
@@ -311,9 +321,9 @@ int32_t CProcessGroup::SetSampleRate(int32_t rate)
     return Broadcast(processTypes, [rate](CProcessType* t) { return t->SetSampleRate(rate); });
 }
 
-int32_t CProcessGroup::Op16(int32_t value)
+int32_t CProcessGroup::Op16(int32_t processWord)
 {
-    return Broadcast(processTypes, [value](CProcessType* t) { return t->SetProcessWord(value); });
+    return Broadcast(processTypes, [processWord](CProcessType* t) { return t->SetProcessWord(processWord); });
 }
 
 int32_t CProcessGroup::SetTimeCodeInfo(SFicTimeCodeInfo* info)
@@ -461,583 +471,586 @@ int32_t CProcessGroup::Op141(int32_t first, int32_t second)
 
 int32_t CProcessGroup::Draw(uint32_t typeId, int32_t instance, Rect* rect)
 {
-    return FindProcessType(typeId)->Draw(instance, rect);
+    return ForwardToType<&CProcessType::Draw>(*this, typeId, instance, rect);
 }
 
 int32_t CProcessGroup::MouseDown(uint32_t typeId, int32_t instance, EventRecord* event)
 {
-    return FindProcessType(typeId)->MouseDown(instance, event);
+    return ForwardToType<&CProcessType::MouseDown>(*this, typeId, instance, event);
 }
 
 int32_t CProcessGroup::KeyDown(uint32_t typeId, int32_t instance, EventRecord* event, uint8_t* handled)
 {
-    return FindProcessType(typeId)->KeyDown(instance, event, handled);
+    return ForwardToType<&CProcessType::KeyDown>(*this, typeId, instance, event, handled);
 }
 
 int32_t CProcessGroup::DoIdle(uint32_t typeId, int32_t instance, EventRecord* event)
 {
-    return FindProcessType(typeId)->DoIdle(instance, event);
+    return ForwardToType<&CProcessType::DoIdle>(*this, typeId, instance, event);
 }
 
 int32_t CProcessGroup::Op12(uint32_t typeId, int32_t* out)
 {
-    return FindProcessType(typeId)->Op13(out);
+    return ForwardToType<&CProcessType::Op13>(*this, typeId, out);
 }
 
 int32_t CProcessGroup::ActivateView(uint32_t typeId, int32_t instance)
 {
-    return FindProcessType(typeId)->ActivateView(instance);
+    return ForwardToType<&CProcessType::ActivateView>(*this, typeId, instance);
 }
 
 int32_t CProcessGroup::DeactivateView(uint32_t typeId, int32_t instance)
 {
-    return FindProcessType(typeId)->DeactivateView(instance);
+    return ForwardToType<&CProcessType::DeactivateView>(*this, typeId, instance);
 }
 
-int32_t CProcessGroup::GetInputChannelCount(uint32_t typeId, int32_t instance, int16_t* out)
+int32_t CProcessGroup::GetInputChannelCount(uint32_t typeId, int32_t instance, int16_t* channels)
 {
-    return FindProcessType(typeId)->GetInputChannels(instance, out);
+    return ForwardToType<&CProcessType::GetInputChannels>(*this, typeId, instance, channels);
 }
 
 int32_t CProcessGroup::GetStemFormats(uint32_t typeId, int32_t instance, SFicPlugInStemFormats* formats)
 {
-    return FindProcessType(typeId)->GetDefaultTriple(instance, formats);
+    return ForwardToType<&CProcessType::GetDefaultTriple>(*this, typeId, instance, formats);
 }
 
 int32_t CProcessGroup::Op24(uint32_t typeId, int32_t instance, EventRecord* event)
 {
-    return FindProcessType(typeId)->Op8(instance, event);
+    return ForwardToType<&CProcessType::Op8>(*this, typeId, instance, event);
 }
 
-int32_t CProcessGroup::GetOutputChannelCount(uint32_t typeId, int32_t instance, int16_t* out)
+int32_t CProcessGroup::GetOutputChannelCount(uint32_t typeId, int32_t instance, int16_t* channels)
 {
-    return FindProcessType(typeId)->GetOutputChannels(instance, out);
+    return ForwardToType<&CProcessType::GetOutputChannels>(*this, typeId, instance, channels);
 }
 
 int32_t CProcessGroup::Op30(uint32_t typeId, int32_t instance)
 {
-    return FindProcessType(typeId)->Slot148(instance);
+    return ForwardToType<&CProcessType::Slot148>(*this, typeId, instance);
 }
 
-int32_t CProcessGroup::SetNumInputs(uint32_t typeId, int32_t instance, int16_t n)
+int32_t CProcessGroup::SetNumInputs(uint32_t typeId, int32_t instance, int16_t channels)
 {
-    return FindProcessType(typeId)->SetNumInputs(instance, n);
+    return ForwardToType<&CProcessType::SetNumInputs>(*this, typeId, instance, channels);
 }
 
-int32_t CProcessGroup::SetNumOutputs(uint32_t typeId, int32_t instance, int16_t n)
+int32_t CProcessGroup::SetNumOutputs(uint32_t typeId, int32_t instance, int16_t channels)
 {
-    return FindProcessType(typeId)->SetNumOutputs(instance, n);
+    return ForwardToType<&CProcessType::SetNumOutputs>(*this, typeId, instance, channels);
 }
 
 int32_t CProcessGroup::Op35(uint32_t typeId, int16_t* out)
 {
-    return FindProcessType(typeId)->Op32(out);
+    return ForwardToType<&CProcessType::Op32>(*this, typeId, out);
 }
 
-int32_t CProcessGroup::IsInputConnected(uint32_t typeId, int32_t instance, int32_t index, uint8_t* out)
+int32_t CProcessGroup::IsInputConnected(uint32_t typeId, int32_t instance, int32_t index, uint8_t* connected)
 {
-    return FindProcessType(typeId)->IsInputConnected(instance, index, out);
+    return ForwardToType<&CProcessType::IsInputConnected>(*this, typeId, instance, index, connected);
 }
 
-int32_t CProcessGroup::IsOutputFree(uint32_t typeId, int32_t instance, int32_t index, uint8_t* out)
+int32_t CProcessGroup::IsOutputFree(uint32_t typeId, int32_t instance, int32_t index, uint8_t* isFree)
 {
-    return FindProcessType(typeId)->IsOutputFree(instance, index, out);
+    return ForwardToType<&CProcessType::IsOutputFree>(*this, typeId, instance, index, isFree);
 }
 
-int32_t CProcessGroup::IsOutputConnected(uint32_t typeId, int32_t instance, int32_t index, uint8_t* out)
+int32_t CProcessGroup::IsOutputConnected(uint32_t typeId, int32_t instance, int32_t index, uint8_t* connected)
 {
-    return FindProcessType(typeId)->IsOutputConnected(instance, index, out);
+    return ForwardToType<&CProcessType::IsOutputConnected>(*this, typeId, instance, index, connected);
 }
 
 int32_t CProcessGroup::ConnectInput(uint32_t typeId, int32_t instance, int32_t index, intptr_t connection)
 {
-    return FindProcessType(typeId)->ConnectInput(instance, index, connection);
+    return ForwardToType<&CProcessType::ConnectInput>(*this, typeId, instance, index, connection);
 }
 
 int32_t CProcessGroup::ConnectOutput(uint32_t typeId, int32_t instance, int32_t index, intptr_t connection)
 {
-    return FindProcessType(typeId)->ConnectOutput(instance, index, connection);
+    return ForwardToType<&CProcessType::ConnectOutput>(*this, typeId, instance, index, connection);
 }
 
 int32_t CProcessGroup::DisconnectInput(uint32_t typeId, int32_t instance, int32_t index)
 {
-    return FindProcessType(typeId)->DisconnectInput(instance, index);
+    return ForwardToType<&CProcessType::DisconnectInput>(*this, typeId, instance, index);
 }
 
 int32_t CProcessGroup::DisconnectOutput(uint32_t typeId, int32_t instance, int32_t index)
 {
-    return FindProcessType(typeId)->DisconnectOutput(instance, index);
+    return ForwardToType<&CProcessType::DisconnectOutput>(*this, typeId, instance, index);
 }
 
 int32_t CProcessGroup::GetNumControls(uint32_t typeId, int32_t instance, int16_t* count)
 {
-    return FindProcessType(typeId)->GetNumControls(instance, count);
+    return ForwardToType<&CProcessType::GetNumControls>(*this, typeId, instance, count);
 }
 
-int32_t CProcessGroup::GetBypassControlIndex(uint32_t typeId, int32_t instance, int32_t* out)
+int32_t CProcessGroup::GetBypassControlIndex(uint32_t typeId, int32_t instance, int32_t* controlIndex)
 {
-    return FindProcessType(typeId)->GetBypassControlIndex(instance, out);
+    return ForwardToType<&CProcessType::GetBypassControlIndex>(*this, typeId, instance, controlIndex);
 }
 
-int32_t CProcessGroup::IsControlAutomatable(uint32_t typeId, int32_t instance, int32_t index, int16_t* out)
+int32_t CProcessGroup::IsControlAutomatable(uint32_t typeId, int32_t instance, int32_t index, int16_t* automatable)
 {
-    return FindProcessType(typeId)->IsControlAutomatable(instance, index, out);
+    return ForwardToType<&CProcessType::IsControlAutomatable>(*this, typeId, instance, index, automatable);
 }
 
-int32_t CProcessGroup::GetControlStepCount(uint32_t typeId, int32_t instance, int32_t index, int32_t* out)
+int32_t CProcessGroup::GetControlStepCount(uint32_t typeId, int32_t instance, int32_t index, int32_t* steps)
 {
-    return FindProcessType(typeId)->GetControlStepCount(instance, index, out);
+    return ForwardToType<&CProcessType::GetControlStepCount>(*this, typeId, instance, index, steps);
 }
 
 int32_t CProcessGroup::GetControlName(uint32_t typeId, int32_t instance, int32_t index, char* name)
 {
-    return FindProcessType(typeId)->GetControlName(instance, index, name);
+    return ForwardToType<&CProcessType::GetControlName>(*this, typeId, instance, index, name);
 }
 
 int32_t CProcessGroup::GetControlNameWithLimit(int32_t typeId, int32_t instance, int32_t index, char* name,
                                                int32_t maxLength, uint32_t type, int16_t* out)
 {
-    return FindProcessType(typeId)->GetControlNameWithLimit(instance, index, name, maxLength, type, out);
+    return ForwardToType<&CProcessType::GetControlNameWithLimit>(*this, typeId, instance, index, name, maxLength, type,
+                                                                 out);
 }
 
 int32_t CProcessGroup::GetControlValue(uint32_t typeId, int32_t instance, int32_t index, int32_t* value)
 {
-    return FindProcessType(typeId)->GetControlValue(instance, index, value);
+    return ForwardToType<&CProcessType::GetControlValue>(*this, typeId, instance, index, value);
 }
 
 int32_t CProcessGroup::SetControlValue(uint32_t typeId, int32_t instance, int32_t index, int32_t value)
 {
-    return FindProcessType(typeId)->SetControlValue(instance, index, value);
+    return ForwardToType<&CProcessType::SetControlValue>(*this, typeId, instance, index, value);
 }
 
 int32_t CProcessGroup::Op64(uint32_t typeId, int32_t instance, int32_t value, SFicAutoTimeRampData* ramp)
 {
-    return FindProcessType(typeId)->Slot52(instance, value, ramp);
+    return ForwardToType<&CProcessType::Slot52>(*this, typeId, instance, value, ramp);
 }
 
 intptr_t CProcessGroup::Op65(uint32_t typeId, int32_t instance, int32_t value)
 {
-    return FindProcessType(typeId)->Slot53(instance, value);
+    return ForwardToType<&CProcessType::Slot53>(*this, typeId, instance, value);
 }
 
 intptr_t CProcessGroup::Op66(uint32_t typeId, int32_t instance, int32_t value)
 {
-    return FindProcessType(typeId)->Slot54(instance, value);
+    return ForwardToType<&CProcessType::Slot54>(*this, typeId, instance, value);
 }
 
 int32_t CProcessGroup::GetPageCount(uint32_t typeId, int32_t instance, uint32_t tableType, int16_t controlsPerPage)
 {
-    return FindProcessType(typeId)->GetPageCount(instance, tableType, controlsPerPage);
+    return ForwardToType<&CProcessType::GetPageCount>(*this, typeId, instance, tableType, controlsPerPage);
 }
 
 int32_t CProcessGroup::GetPageTableEntry(int32_t typeId, int32_t instance, uint32_t tableType, int16_t controlsPerPage,
                                          int16_t page, int16_t position)
 {
-    return FindProcessType(typeId)->GetPageTableEntry(instance, tableType, controlsPerPage, page, position);
+    return ForwardToType<&CProcessType::GetPageTableEntry>(*this, typeId, instance, tableType, controlsPerPage, page,
+                                                           position);
 }
 
 int32_t CProcessGroup::HasPageLayout(uint32_t typeId, int32_t instance, uint32_t tableType, int16_t controlsPerPage)
 {
-    return FindProcessType(typeId)->HasPageLayout(instance, tableType, controlsPerPage);
+    return ForwardToType<&CProcessType::HasPageLayout>(*this, typeId, instance, tableType, controlsPerPage);
 }
 
 int32_t CProcessGroup::Op70(uint32_t typeId, int32_t instance, char* text, int32_t* out)
 {
-    return FindProcessType(typeId)->Op56(instance, text, out);
+    return ForwardToType<&CProcessType::Op56>(*this, typeId, instance, text, out);
 }
 
 int32_t CProcessGroup::Op71(uint32_t typeId, int32_t instance, int32_t* out)
 {
-    return FindProcessType(typeId)->Op57(instance, out);
+    return ForwardToType<&CProcessType::Op57>(*this, typeId, instance, out);
 }
 
-int32_t CProcessGroup::SetBypass(uint32_t typeId, int32_t instance, int32_t value, uint8_t value2)
+int32_t CProcessGroup::SetBypass(uint32_t typeId, int32_t instance, int32_t value, uint8_t on)
 {
-    return FindProcessType(typeId)->SetBypass(instance, value, value2);
+    return ForwardToType<&CProcessType::SetBypass>(*this, typeId, instance, value, on);
 }
 
-int32_t CProcessGroup::IsBypassed(uint32_t typeId, int32_t instance, int32_t value, uint8_t* out)
+int32_t CProcessGroup::IsBypassed(uint32_t typeId, int32_t instance, int32_t value, uint8_t* bypassed)
 {
-    return FindProcessType(typeId)->IsBypassed(instance, value, out);
+    return ForwardToType<&CProcessType::IsBypassed>(*this, typeId, instance, value, bypassed);
 }
 
 int32_t CProcessGroup::Op75(uint32_t typeId, int32_t instance, int32_t value, uint8_t value2)
 {
-    return FindProcessType(typeId)->Slot59(instance, value, value2);
+    return ForwardToType<&CProcessType::Slot59>(*this, typeId, instance, value, value2);
 }
 
 int32_t CProcessGroup::Op76(uint32_t typeId, int32_t instance, int32_t value, uint8_t* out)
 {
-    return FindProcessType(typeId)->Slot60(instance, value, out);
+    return ForwardToType<&CProcessType::Slot60>(*this, typeId, instance, value, out);
 }
 
 int32_t CProcessGroup::Op77(uint32_t typeId, int32_t instance, uint32_t value, uint32_t value2, int32_t* out)
 {
-    return FindProcessType(typeId)->Op63(instance, value, value2, out);
+    return ForwardToType<&CProcessType::Op63>(*this, typeId, instance, value, value2, out);
 }
 
-int32_t CProcessGroup::Op78(uint32_t typeId, int32_t instance, uint32_t* out)
+int32_t CProcessGroup::Op78(uint32_t typeId, int32_t instance, uint32_t* gestaltAnswer)
 {
-    return FindProcessType(typeId)->GetGestalt21(instance, out);
+    return ForwardToType<&CProcessType::GetGestalt21>(*this, typeId, instance, gestaltAnswer);
 }
 
-int32_t CProcessGroup::QueryTypeFeature(uint32_t typeId, int32_t instance, uint32_t mask, uint32_t* out)
+int32_t CProcessGroup::QueryTypeFeature(uint32_t typeId, int32_t instance, uint32_t featureMask, uint32_t* bypassIndex)
 {
-    return FindProcessType(typeId)->QueryTypeFeature(instance, mask, out);
+    return ForwardToType<&CProcessType::QueryTypeFeature>(*this, typeId, instance, featureMask, bypassIndex);
 }
 
-int32_t CProcessGroup::GetNumMeters(uint32_t typeId, int32_t instance, int32_t* out)
+int32_t CProcessGroup::GetNumMeters(uint32_t typeId, int32_t instance, int32_t* meterCount)
 {
-    return FindProcessType(typeId)->GetNumMeters(instance, out);
+    return ForwardToType<&CProcessType::GetNumMeters>(*this, typeId, instance, meterCount);
 }
 
-int32_t CProcessGroup::GetMeterValue(uint32_t typeId, int32_t instance, int32_t index, int32_t* out)
+int32_t CProcessGroup::GetMeterValue(uint32_t typeId, int32_t instance, int32_t meterIndex, int32_t* level)
 {
-    return FindProcessType(typeId)->GetMeterValue(instance, index, out);
+    return ForwardToType<&CProcessType::GetMeterValue>(*this, typeId, instance, meterIndex, level);
 }
 
-int32_t CProcessGroup::Op82(uint32_t typeId, int32_t instance, int32_t value, char* out)
+int32_t CProcessGroup::Op82(uint32_t typeId, int32_t instance, int32_t meterIndex, char* meterName)
 {
-    return FindProcessType(typeId)->Slot64(instance, value, out);
+    return ForwardToType<&CProcessType::Slot64>(*this, typeId, instance, meterIndex, meterName);
 }
 
-int32_t CProcessGroup::GetMeterOrientation(uint32_t typeId, int32_t instance, int32_t index, int32_t* out)
+int32_t CProcessGroup::GetMeterOrientation(uint32_t typeId, int32_t instance, int32_t meterIndex, int32_t* orientation)
 {
-    return FindProcessType(typeId)->GetMeterOrientation(instance, index, out);
+    return ForwardToType<&CProcessType::GetMeterOrientation>(*this, typeId, instance, meterIndex, orientation);
 }
 
-int32_t CProcessGroup::GetNumMetersOfType(uint32_t typeId, int32_t instance, int32_t type, int32_t* out)
+int32_t CProcessGroup::GetNumMetersOfType(uint32_t typeId, int32_t instance, int32_t meterType, int32_t* meterCount)
 {
-    return FindProcessType(typeId)->GetNumMetersOfType(instance, type, out);
+    return ForwardToType<&CProcessType::GetNumMetersOfType>(*this, typeId, instance, meterType, meterCount);
 }
 
-int32_t CProcessGroup::GetMeterIndexOfType(uint32_t typeId, int32_t instance, int32_t type, int32_t n, int32_t* out)
+int32_t CProcessGroup::GetMeterIndexOfType(uint32_t typeId, int32_t instance, int32_t meterType, int32_t nth,
+                                           int32_t* meterIndex)
 {
-    return FindProcessType(typeId)->GetMeterIndexOfType(instance, type, n, out);
+    return ForwardToType<&CProcessType::GetMeterIndexOfType>(*this, typeId, instance, meterType, nth, meterIndex);
 }
 
-int32_t CProcessGroup::GetClip(uint32_t typeId, int32_t instance, uint8_t* out)
+int32_t CProcessGroup::GetClip(uint32_t typeId, int32_t instance, uint8_t* clipped)
 {
-    return FindProcessType(typeId)->GetClip(instance, out);
+    return ForwardToType<&CProcessType::GetClip>(*this, typeId, instance, clipped);
 }
 
 int32_t CProcessGroup::ClearClips(uint32_t typeId, int32_t instance)
 {
-    return FindProcessType(typeId)->ClearClips(instance);
+    return ForwardToType<&CProcessType::ClearClips>(*this, typeId, instance);
 }
 
 int32_t CProcessGroup::Op88(uint32_t typeId, int32_t instance, int32_t value, int32_t value2, uint8_t value3)
 {
-    return FindProcessType(typeId)->Slot71(instance, value, value2, value3);
+    return ForwardToType<&CProcessType::Slot71>(*this, typeId, instance, value, value2, value3);
 }
 
 int32_t CProcessGroup::Op89(uint32_t typeId, int32_t instance, uint8_t* out)
 {
-    return FindProcessType(typeId)->Slot72(instance, out);
+    return ForwardToType<&CProcessType::Slot72>(*this, typeId, instance, out);
 }
 
 int32_t CProcessGroup::Op90(uint32_t typeId, int32_t instance, int32_t value, void* data, uint8_t* out)
 {
-    return FindProcessType(typeId)->Slot73(instance, value, data, out);
+    return ForwardToType<&CProcessType::Slot73>(*this, typeId, instance, value, data, out);
 }
 
 int32_t CProcessGroup::Op91(uint32_t typeId, int32_t instance)
 {
-    return FindProcessType(typeId)->Slot74(instance);
+    return ForwardToType<&CProcessType::Slot74>(*this, typeId, instance);
 }
 
 int32_t CProcessGroup::Op92(uint32_t typeId, int32_t instance, int32_t value, int32_t value2)
 {
-    return FindProcessType(typeId)->Slot75(instance, value, value2);
+    return ForwardToType<&CProcessType::Slot75>(*this, typeId, instance, value, value2);
 }
 
-int32_t CProcessGroup::GetNumChunks(uint32_t typeId, int32_t instance, int32_t* out)
+int32_t CProcessGroup::GetNumChunks(uint32_t typeId, int32_t instance, int32_t* chunkCount)
 {
-    return FindProcessType(typeId)->GetNumChunks(instance, out);
+    return ForwardToType<&CProcessType::GetNumChunks>(*this, typeId, instance, chunkCount);
 }
 
 int32_t CProcessGroup::GetChunkID(uint32_t typeId, int32_t instance, int32_t index, uint32_t* id)
 {
-    return FindProcessType(typeId)->GetChunkID(instance, index, id);
+    return ForwardToType<&CProcessType::GetChunkID>(*this, typeId, instance, index, id);
 }
 
 int32_t CProcessGroup::GetChunkName(uint32_t typeId, int32_t instance, uint32_t id, uint8_t* name)
 {
-    return FindProcessType(typeId)->GetChunkName(instance, id, name);
+    return ForwardToType<&CProcessType::GetChunkName>(*this, typeId, instance, id, name);
 }
 
 int32_t CProcessGroup::GetChunkSize(uint32_t typeId, int32_t instance, uint32_t id, int32_t* size)
 {
-    return FindProcessType(typeId)->GetChunkSize(instance, id, size);
+    return ForwardToType<&CProcessType::GetChunkSize>(*this, typeId, instance, id, size);
 }
 
 int32_t CProcessGroup::GetChunk(uint32_t typeId, int32_t instance, uint32_t id, SFicPlugInChunk* chunk)
 {
-    return FindProcessType(typeId)->GetChunk(instance, id, chunk);
+    return ForwardToType<&CProcessType::GetChunk>(*this, typeId, instance, id, chunk);
 }
 
 int32_t CProcessGroup::SetChunk(uint32_t typeId, int32_t instance, uint32_t id, SFicPlugInChunk* chunk)
 {
-    return FindProcessType(typeId)->SetChunk(instance, id, chunk);
+    return ForwardToType<&CProcessType::SetChunk>(*this, typeId, instance, id, chunk);
 }
 
 int32_t CProcessGroup::CompareChunk(uint32_t typeId, int32_t instance, SFicPlugInChunk* chunk, uint8_t* equal)
 {
-    return FindProcessType(typeId)->CompareChunk(instance, chunk, equal);
+    return ForwardToType<&CProcessType::CompareChunk>(*this, typeId, instance, chunk, equal);
 }
 
 int32_t CProcessGroup::Op100(uint32_t typeId, int32_t instance, char* text)
 {
-    return FindProcessType(typeId)->Slot84(instance, text);
+    return ForwardToType<&CProcessType::Slot84>(*this, typeId, instance, text);
 }
 
 int32_t CProcessGroup::Op101(uint32_t typeId, int32_t instance, void* data)
 {
-    return FindProcessType(typeId)->Slot85(instance, data);
+    return ForwardToType<&CProcessType::Slot85>(*this, typeId, instance, data);
 }
 
-int32_t CProcessGroup::GetChangeCount(uint32_t typeId, int32_t instance, int32_t* out)
+int32_t CProcessGroup::GetChangeCount(uint32_t typeId, int32_t instance, int32_t* changeCount)
 {
-    return FindProcessType(typeId)->GetChangeCount(instance, out);
+    return ForwardToType<&CProcessType::GetChangeCount>(*this, typeId, instance, changeCount);
 }
 
 int32_t CProcessGroup::Op106(uint32_t typeId, int32_t instance, int32_t value, uint8_t value2)
 {
-    return FindProcessType(typeId)->Slot87(instance, value, value2);
+    return ForwardToType<&CProcessType::Slot87>(*this, typeId, instance, value, value2);
 }
 
-int32_t CProcessGroup::GetShortValue(uint32_t typeId, int32_t instance, int16_t* out)
+int32_t CProcessGroup::GetShortValue(uint32_t typeId, int32_t instance, int16_t* value)
 {
-    return FindProcessType(typeId)->GetShortValue(instance, out);
+    return ForwardToType<&CProcessType::GetShortValue>(*this, typeId, instance, value);
 }
 
-int32_t CProcessGroup::GetShortValueAsLong(uint32_t typeId, int32_t instance, int32_t* out)
+int32_t CProcessGroup::GetShortValueAsLong(uint32_t typeId, int32_t instance, int32_t* value)
 {
-    return FindProcessType(typeId)->GetShortValueAsLong(instance, out);
+    return ForwardToType<&CProcessType::GetShortValueAsLong>(*this, typeId, instance, value);
 }
 
-int32_t CProcessGroup::Op114(uint32_t typeId, int32_t* out)
+int32_t CProcessGroup::Op114(uint32_t typeId, int32_t* typeWord)
 {
-    return FindProcessType(typeId)->GetTypeWord(out);
+    return ForwardToType<&CProcessType::GetTypeWord>(*this, typeId, typeWord);
 }
 
 int32_t CProcessGroup::GetDefaultStreamFormat(uint32_t typeId, int32_t instance, int16_t value, int16_t value2,
                                               char* format)
 {
-    return FindProcessType(typeId)->GetDefaultStreamFormat(instance, value, value2, format);
+    return ForwardToType<&CProcessType::GetDefaultStreamFormat>(*this, typeId, instance, value, value2, format);
 }
 
 int32_t CProcessGroup::CheckStreamFormat(uint32_t typeId, int32_t instance, int16_t value, int16_t value2, char* format)
 {
-    return FindProcessType(typeId)->CheckStreamFormat(instance, value, value2, format);
+    return ForwardToType<&CProcessType::CheckStreamFormat>(*this, typeId, instance, value, value2, format);
 }
 
 int32_t CProcessGroup::Op119(int32_t typeId, int32_t instance, int16_t value, int16_t value2, int16_t value3,
                              int16_t* out)
 {
-    return FindProcessType(typeId)->Slot95(instance, value, value2, value3, out);
+    return ForwardToType<&CProcessType::Slot95>(*this, typeId, instance, value, value2, value3, out);
 }
 
 int32_t CProcessGroup::Op120(int32_t typeId, int32_t instance, int16_t value, int16_t value2, int16_t value3,
                              int16_t value4, char* text)
 {
-    return FindProcessType(typeId)->Slot96(instance, value, value2, value3, value4, text);
+    return ForwardToType<&CProcessType::Slot96>(*this, typeId, instance, value, value2, value3, value4, text);
 }
 
 int32_t CProcessGroup::CopyOfflineConnectionWords(uint32_t typeId, int32_t instance)
 {
-    return FindProcessType(typeId)->CopyOfflineConnectionWords(instance);
+    return ForwardToType<&CProcessType::CopyOfflineConnectionWords>(*this, typeId, instance);
 }
 
 int32_t CProcessGroup::Op122(uint32_t typeId, int32_t instance, int32_t value, int32_t value2)
 {
-    return FindProcessType(typeId)->Slot98(instance, value, value2);
+    return ForwardToType<&CProcessType::Slot98>(*this, typeId, instance, value, value2);
 }
 
 int32_t CProcessGroup::Op123(uint32_t typeId, int32_t instance, int16_t value, int32_t value2, int32_t* out)
 {
-    return FindProcessType(typeId)->Slot99(instance, value, value2, out);
+    return ForwardToType<&CProcessType::Slot99>(*this, typeId, instance, value, value2, out);
 }
 
 int32_t CProcessGroup::AddOfflineFrameCount(uint32_t typeId, int32_t instance, int32_t* frames)
 {
-    return FindProcessType(typeId)->AddOfflineFrameCount(instance, frames);
+    return ForwardToType<&CProcessType::AddOfflineFrameCount>(*this, typeId, instance, frames);
 }
 
 int32_t CProcessGroup::RenderBlock(uint32_t typeId, int32_t instance, int32_t* frames)
 {
-    return FindProcessType(typeId)->RenderBlock(instance, frames);
+    return ForwardToType<&CProcessType::RenderBlock>(*this, typeId, instance, frames);
 }
 
 int32_t CProcessGroup::AddToControlValue(uint32_t typeId, int32_t instance, int32_t index, int32_t delta)
 {
-    return FindProcessType(typeId)->AddToControlValue(instance, index, delta);
+    return ForwardToType<&CProcessType::AddToControlValue>(*this, typeId, instance, index, delta);
 }
 
 int32_t CProcessGroup::Op127(uint32_t typeId, int32_t instance, int32_t index, int32_t* out)
 {
-    return FindProcessType(typeId)->Slot113(instance, index, out);
+    return ForwardToType<&CProcessType::Slot113>(*this, typeId, instance, index, out);
 }
 
-int32_t CProcessGroup::GetInstanceNameID(uint32_t typeId, int32_t instance, void** out)
+int32_t CProcessGroup::GetInstanceNameID(uint32_t typeId, int32_t instance, void** nameId)
 {
-    return FindProcessType(typeId)->GetInstanceNameID(instance, out);
+    return ForwardToType<&CProcessType::GetInstanceNameID>(*this, typeId, instance, nameId);
 }
 
-int32_t CProcessGroup::GetControlNameID(uint32_t typeId, int32_t instance, int32_t index, void** out)
+int32_t CProcessGroup::GetControlNameID(uint32_t typeId, int32_t instance, int32_t index, void** nameId)
 {
-    return FindProcessType(typeId)->GetControlNameID(instance, index, out);
+    return ForwardToType<&CProcessType::GetControlNameID>(*this, typeId, instance, index, nameId);
 }
 
-int32_t CProcessGroup::IsControlContinuous(uint32_t typeId, int32_t instance, int32_t index, int32_t* out)
+int32_t CProcessGroup::IsControlContinuous(uint32_t typeId, int32_t instance, int32_t index, int32_t* continuous)
 {
-    return FindProcessType(typeId)->IsControlContinuous(instance, index, out);
+    return ForwardToType<&CProcessType::IsControlContinuous>(*this, typeId, instance, index, continuous);
 }
 
 int32_t CProcessGroup::Op131(uint32_t typeId, int32_t instance, int32_t index, int32_t* out)
 {
-    return FindProcessType(typeId)->Slot115(instance, index, out);
+    return ForwardToType<&CProcessType::Slot115>(*this, typeId, instance, index, out);
 }
 
 int32_t CProcessGroup::GetControlValueTextC(int32_t typeId, int32_t instance, int32_t index, int32_t value, char* text,
                                             int32_t maxLength)
 {
-    return FindProcessType(typeId)->GetControlValueTextC(instance, index, value, text, maxLength);
+    return ForwardToType<&CProcessType::GetControlValueTextC>(*this, typeId, instance, index, value, text, maxLength);
 }
 
 int32_t CProcessGroup::GetControlHighlight(uint32_t typeId, int32_t instance, int32_t index, int16_t* on,
                                            int16_t* colour)
 {
-    return FindProcessType(typeId)->GetControlHighlight(instance, index, on, colour);
+    return ForwardToType<&CProcessType::GetControlHighlight>(*this, typeId, instance, index, on, colour);
 }
 
 int32_t CProcessGroup::SetControlHighlight(uint32_t typeId, int32_t instance, int32_t index, int16_t on, int16_t colour)
 {
-    return FindProcessType(typeId)->SetControlHighlight(instance, index, on, colour);
+    return ForwardToType<&CProcessType::SetControlHighlight>(*this, typeId, instance, index, on, colour);
 }
 
 int32_t CProcessGroup::CommitControlValue(uint32_t typeId, int32_t instance, int32_t index, int32_t value)
 {
-    return FindProcessType(typeId)->CommitControlValue(instance, index, value);
+    return ForwardToType<&CProcessType::CommitControlValue>(*this, typeId, instance, index, value);
 }
 
 int32_t CProcessGroup::AddToControlValueDirect(uint32_t typeId, int32_t instance, int32_t index, int32_t delta)
 {
-    return FindProcessType(typeId)->AddToControlValueDirect(instance, index, delta);
+    return ForwardToType<&CProcessType::AddToControlValueDirect>(*this, typeId, instance, index, delta);
 }
 
-int32_t CProcessGroup::GetViewProperty(uint32_t typeId, int32_t instance, Point key, int32_t* out)
+int32_t CProcessGroup::GetViewProperty(uint32_t typeId, int32_t instance, Point key, int32_t* value)
 {
-    return FindProcessType(typeId)->GetViewProperty(instance, key, out);
+    return ForwardToType<&CProcessType::GetViewProperty>(*this, typeId, instance, key, value);
 }
 
 int32_t CProcessGroup::GetControlDefaultValue(uint32_t typeId, int32_t instance, int32_t index, int32_t* value)
 {
-    return FindProcessType(typeId)->GetControlDefaultValue(instance, index, value);
+    return ForwardToType<&CProcessType::GetControlDefaultValue>(*this, typeId, instance, index, value);
 }
 
 int32_t CProcessGroup::Op139(uint32_t typeId, int32_t instance, int32_t value, int32_t value2, int32_t value3,
                              int32_t* out)
 {
-    return FindProcessType(typeId)->Slot51(instance, value, value2, value3, out);
+    return ForwardToType<&CProcessType::Slot51>(*this, typeId, instance, value, value2, value3, out);
 }
 
 int32_t CProcessGroup::Op140(uint32_t typeId, int32_t instance, int32_t value, int32_t value2, int16_t* out)
 {
-    return FindProcessType(typeId)->Op119(instance, value, value2, out);
+    return ForwardToType<&CProcessType::Op119>(*this, typeId, instance, value, value2, out);
 }
 
 int32_t CProcessGroup::Op144(uint32_t typeId, int32_t instance, int32_t value)
 {
-    return FindProcessType(typeId)->Slot128(instance, value);
+    return ForwardToType<&CProcessType::Slot128>(*this, typeId, instance, value);
 }
 
-int32_t CProcessGroup::SetHostRecord(uint32_t typeId, int32_t instance, SFicPlugInSpec* in)
+int32_t CProcessGroup::SetHostRecord(uint32_t typeId, int32_t instance, SFicPlugInSpec* record)
 {
-    return FindProcessType(typeId)->SetHostRecord(instance, in);
+    return ForwardToType<&CProcessType::SetHostRecord>(*this, typeId, instance, record);
 }
 
-int32_t CProcessGroup::GetHostRecord(uint32_t typeId, int32_t instance, SFicPlugInSpec* out)
+int32_t CProcessGroup::GetHostRecord(uint32_t typeId, int32_t instance, SFicPlugInSpec* record)
 {
-    return FindProcessType(typeId)->GetHostRecord(instance, out);
+    return ForwardToType<&CProcessType::GetHostRecord>(*this, typeId, instance, record);
 }
 
-int32_t CProcessGroup::Op152(uint32_t typeId, int32_t instance, SFicPlugInSpec* out, int32_t value, int32_t* out2)
+int32_t CProcessGroup::Op152(uint32_t typeId, int32_t instance, SFicPlugInSpec* spec, int32_t value, int32_t* out)
 {
-    return FindProcessType(typeId)->Slot132(instance, out, value, out2);
+    return ForwardToType<&CProcessType::Slot132>(*this, typeId, instance, spec, value, out);
 }
 
-int32_t CProcessGroup::Op153(uint32_t typeId, int32_t instance, SFicPlugInSpec* out, int32_t value, int32_t* out2)
+int32_t CProcessGroup::Op153(uint32_t typeId, int32_t instance, SFicPlugInSpec* spec, int32_t value, int32_t* out)
 {
-    return FindProcessType(typeId)->Slot133(instance, out, value, out2);
+    return ForwardToType<&CProcessType::Slot133>(*this, typeId, instance, spec, value, out);
 }
 
 int32_t CProcessGroup::Op154(uint32_t typeId, int32_t instance, int32_t value, uint8_t value2)
 {
-    return FindProcessType(typeId)->Slot134(instance, value, value2);
+    return ForwardToType<&CProcessType::Slot134>(*this, typeId, instance, value, value2);
 }
 
 int32_t CProcessGroup::Op155(uint32_t typeId, int32_t instance, int32_t value, int32_t value2)
 {
-    return FindProcessType(typeId)->Slot138(instance, value, value2);
+    return ForwardToType<&CProcessType::Slot138>(*this, typeId, instance, value, value2);
 }
 
 int32_t CProcessGroup::Op156(uint32_t typeId, int32_t instance, int32_t value, int32_t* out)
 {
-    return FindProcessType(typeId)->Slot139(instance, value, out);
+    return ForwardToType<&CProcessType::Slot139>(*this, typeId, instance, value, out);
 }
 
 int32_t CProcessGroup::Op157(uint32_t typeId, int32_t instance, int32_t* out)
 {
-    return FindProcessType(typeId)->Slot140(instance, out);
+    return ForwardToType<&CProcessType::Slot140>(*this, typeId, instance, out);
 }
 
 int32_t CProcessGroup::Op158(uint32_t typeId, int32_t instance, int32_t value, int32_t value2)
 {
-    return FindProcessType(typeId)->Slot141(instance, value, value2);
+    return ForwardToType<&CProcessType::Slot141>(*this, typeId, instance, value, value2);
 }
 
 int32_t CProcessGroup::Op159(uint32_t typeId, int32_t instance, int32_t value, int32_t* out)
 {
-    return FindProcessType(typeId)->Slot142(instance, value, out);
+    return ForwardToType<&CProcessType::Slot142>(*this, typeId, instance, value, out);
 }
 
 int32_t CProcessGroup::Op160(uint32_t typeId, int32_t instance, int32_t value, uint8_t value2)
 {
-    return FindProcessType(typeId)->Slot143(instance, value, value2);
+    return ForwardToType<&CProcessType::Slot143>(*this, typeId, instance, value, value2);
 }
 
-int32_t CProcessGroup::GetAOSInfoCount(uint32_t typeId, int32_t instance, int32_t* out)
+int32_t CProcessGroup::GetAOSInfoCount(uint32_t typeId, int32_t instance, int32_t* count)
 {
-    return FindProcessType(typeId)->GetAOSInfoCount(instance, out);
+    return ForwardToType<&CProcessType::GetAOSInfoCount>(*this, typeId, instance, count);
 }
 
-int32_t CProcessGroup::GetAOSInfo(uint32_t typeId, int32_t instance, int32_t index, SFicPlugInStemInfo* out)
+int32_t CProcessGroup::GetAOSInfo(uint32_t typeId, int32_t instance, int32_t index, SFicPlugInStemInfo* info)
 {
-    return FindProcessType(typeId)->GetAOSInfo(instance, index, out);
+    return ForwardToType<&CProcessType::GetAOSInfo>(*this, typeId, instance, index, info);
 }
 
 int32_t CProcessGroup::Op163(uint32_t typeId, int32_t instance, void* data)
 {
-    return FindProcessType(typeId)->Slot144(instance, data);
+    return ForwardToType<&CProcessType::Slot144>(*this, typeId, instance, data);
 }
 
 int32_t CProcessGroup::Op164(uint32_t typeId, int32_t instance, SFileList* out, SFileList* out2)
 {
-    return FindProcessType(typeId)->Slot145(instance, out, out2);
+    return ForwardToType<&CProcessType::Slot145>(*this, typeId, instance, out, out2);
 }
 
 int32_t CProcessGroup::Op165(uint32_t typeId, int32_t instance, SFileList* out, SFileList* out2, uint8_t value)
 {
-    return FindProcessType(typeId)->Slot146(instance, out, out2, value);
+    return ForwardToType<&CProcessType::Slot146>(*this, typeId, instance, out, out2, value);
 }
 
 int32_t CProcessGroup::Op166(uint32_t typeId, int32_t instance)
 {
-    return FindProcessType(typeId)->Slot147(instance);
+    return ForwardToType<&CProcessType::Slot147>(*this, typeId, instance);
 }
 
-int32_t CProcessGroup::GetAggregateUnknown(uint32_t typeId, int32_t instance, IACFUnknown** out)
+int32_t CProcessGroup::GetAggregateUnknown(uint32_t typeId, int32_t instance, IACFUnknown** unknown)
 {
-    return FindProcessType(typeId)->GetAggregateUnknown(instance, out);
+    return ForwardToType<&CProcessType::GetAggregateUnknown>(*this, typeId, instance, unknown);
 }

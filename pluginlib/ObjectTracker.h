@@ -35,9 +35,12 @@ void SetTrackerHostCallback(TrackerHostCallback callback);
 void ResetObjectTracker();
 
 /** Kinds of tracked objects. */
+inline constexpr int16_t kTrackedGroup = 1;
+inline constexpr int16_t kTrackedType = 2;
 inline constexpr int16_t kTrackedPlugIn = 3;
 inline constexpr int16_t kTrackedInputPort = 4;
 inline constexpr int16_t kTrackedOutputPort = 5;
+inline constexpr int16_t kTrackedControl = 6;
 inline constexpr int16_t kTrackedWorker = 7;
 inline constexpr int16_t kTrackedCustomData = 8;
 

@@ -21,6 +21,11 @@ add_library(kg_pluginlib STATIC
   CEffectProcessAS.cpp
   CPlugIn.cpp
   CPlugInPort.cpp
+  CPlugInGroup.cpp
+  CPlugInType.cpp
+  CDefaultPlugIn.cpp
+  CSNPlugInControl.cpp
+  CPlugInUserInterface.cpp
   CPlugInWorker.cpp
   AS_Conn.cpp
   CAdaptorPlugIn.cpp

@@ -3,6 +3,8 @@
 #include "CZVNDSPAlgInterface.h"
 #include "FileUtil.h"
 #include "PresetEntry.h"
+#include "Utf8Util.h"
+#include "platform/ReplacingFile.h"
 #include "platform/XmlNesting.h"
 
 #include <tinyxml.h>
@@ -377,20 +379,14 @@ bool CZVNPlistDocument::Save()
     // Write a sibling file first and rename it over the old one, so that a
     // failed or interrupted write never leaves a truncated preset file.
     const std::string temp = path_ + ".saving";
-    std::FILE* file = OpenFileUtf8(temp, "wb");
-    if (file == nullptr)
+    try {
+        UTF16FromUTF8(temp); // a name that is not UTF-8 is refused, as every file name here
+    } catch (const utf8util::utf8_conversion_error&) {
         return false;
-    bool ok = document_->SaveFile(file);
-    ok = (std::fflush(file) == 0) && ok;
-    ok = (std::fclose(file) == 0) && ok;
-    std::error_code ec;
-    if (ok) {
-        std::filesystem::rename(std::filesystem::u8path(temp), std::filesystem::u8path(path_), ec);
-        ok = !ec;
     }
-    if (!ok)
-        std::filesystem::remove(std::filesystem::u8path(temp), ec);
-    return ok;
+    return kg::platform::WriteReplacing(std::filesystem::u8path(path_), std::filesystem::u8path(temp),
+                                        [this](std::FILE* file) { return document_->SaveFile(file); }) ==
+           kg::platform::ReplaceResult::Saved;
 }
 
 std::string CZVNPlistDocument::MakeEffectKey(uint32_t tag)

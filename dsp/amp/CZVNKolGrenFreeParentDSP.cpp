@@ -242,40 +242,76 @@ void CZVNKolGrenFreeParentDSP::UpdateBlockCounts(int32_t frames, bool restart) n
 
 int32_t CZVNKolGrenFreeParentDSP::ApplyParameters(bool reset)
 {
-    if (reset) {
-        const double rate = requestedRate_.load(std::memory_order_acquire);
-        SetSampleRateValue(rate);
-        if (rate != lastAppliedRate_) {
-            lastAppliedRate_ = rate;
-            if (!speakerDisabled_)
-                speaker_->SetSampleRate(rate);
-            LoadReverbImpulse(rate);
-        }
-        const int32_t requested = GetRequestedOversampling();
-        // Only the three qualities exist; anything else keeps the current one.
-        if (requested != currentFactor_ && (requested == 1 || requested == 2 || requested == 4)) {
-            currentFactor_ = requested;
-            oversampler_ = requested == 2 ? oversampler2_.get() : requested == 4 ? oversampler4_.get() : nullptr;
-            if (oversampler_ != nullptr)
-                oversampler_->ClearHistory(); // starts from silence, as a new one would
-        }
-        const double runRate = currentFactor_ * rate;
-        gate_->SetSampleRate(rate);
-        gate_->RaiseApplyResetPending();
-        *toneStack_ = kg::ToneStack();
-        toneStack_->SetSampleRate(static_cast<float>(runRate));
-        powerAmp_->SetSampleRate(runRate);
-        UpdateBlockCounts(countsFrames_ > 0 ? countsFrames_ : static_cast<int32_t>(GetBlockLength()), true);
-        // The blocker runs on the up-sampled signal: its corner is computed
-        // at that rate so that it stays at 15 Hz at every factor.
-        const double t = std::tan(15.0 * kPi / runRate);
-        dcA_ = (t - 1.0) / (t + 1.0);
-        dcB0_ = (1.0 - dcA_) * 0.5;
-        dcC1_ = -1.0;
-        dcState_ = 0.0;
-        applied_ = true;
-    }
+    if (reset)
+        ApplyReset();
+    ApplyGainsAndGate();
+    ApplyModelParameters(reset);
+    ApplyPowerAmpAndReverb();
 
+    // The speaker follows its controls at most every speakerThrottleReload_
+    // calls between resets; a call in between keeps the apply pending.
+    --speakerThrottleCounter_;
+    if (speakerThrottleCounter_ > 0 && !reset) {
+        RaiseApplyPending();
+        return 0;
+    }
+    ApplySpeakerParameters(reset);
+    speakerThrottleCounter_ = speakerThrottleReload_;
+    return 0;
+}
+
+void CZVNKolGrenFreeParentDSP::ApplyReset()
+{
+    const double rate = requestedRate_.load(std::memory_order_acquire);
+    ApplySampleRate(rate);
+    SelectOversampling();
+    const double runRate = currentFactor_ * rate;
+    gate_->SetSampleRate(rate);
+    gate_->RaiseApplyResetPending();
+    *toneStack_ = kg::ToneStack();
+    toneStack_->SetSampleRate(static_cast<float>(runRate));
+    powerAmp_->SetSampleRate(runRate);
+    UpdateBlockCounts(countsFrames_ > 0 ? countsFrames_ : static_cast<int32_t>(GetBlockLength()), true);
+    DesignDcBlocker(runRate);
+    applied_ = true;
+}
+
+void CZVNKolGrenFreeParentDSP::ApplySampleRate(double rate)
+{
+    SetSampleRateValue(rate);
+    if (rate == lastAppliedRate_)
+        return;
+    lastAppliedRate_ = rate;
+    if (!speakerDisabled_)
+        speaker_->SetSampleRate(rate);
+    LoadReverbImpulse(rate);
+}
+
+void CZVNKolGrenFreeParentDSP::SelectOversampling()
+{
+    const int32_t requested = GetRequestedOversampling();
+    // Only the three qualities exist; anything else keeps the current one.
+    if (requested == currentFactor_ || (requested != 1 && requested != 2 && requested != 4))
+        return;
+    currentFactor_ = requested;
+    oversampler_ = requested == 2 ? oversampler2_.get() : requested == 4 ? oversampler4_.get() : nullptr;
+    if (oversampler_ != nullptr)
+        oversampler_->ClearHistory(); // starts from silence, as a new one would
+}
+
+void CZVNKolGrenFreeParentDSP::DesignDcBlocker(double runRate) noexcept
+{
+    // The blocker runs on the up-sampled signal: its corner is computed at
+    // that rate so that it stays at 15 Hz at every factor.
+    const double t = std::tan(15.0 * kPi / runRate);
+    dcA_ = (t - 1.0) / (t + 1.0);
+    dcB0_ = (1.0 - dcA_) * 0.5;
+    dcC1_ = -1.0;
+    dcState_ = 0.0;
+}
+
+void CZVNKolGrenFreeParentDSP::ApplyGainsAndGate()
+{
     outputGain_ = std::pow(10.0f, static_cast<float>(Value(kMasterOutput)) / 20.0f);
     inputGain_ = std::pow(10.0f, static_cast<float>(Value(kInputVolume)) / 20.0f);
 
@@ -283,21 +319,19 @@ int32_t CZVNKolGrenFreeParentDSP::ApplyParameters(bool reset)
     gate_->FindParameter(kGateAttenuation)->SetValue(-70.0);
     gate_->FindParameter(kGateAttack)->SetValue(20.0);
     gate_->FindParameter(kGateReleaseTime)->SetNormalized(Normalized(kGateRelease));
+}
 
-    ApplyModelParameters(reset);
-
+void CZVNKolGrenFreeParentDSP::ApplyPowerAmpAndReverb()
+{
     powerAmp_->SetType(rectifierChoice_, false);
     presenceValue_ = static_cast<float>(Normalized(kPresence));
     powerAmp_->SetPresence(presenceToPowerAmp_ ? presenceValue_ : 0.0f);
     reverbAmount_ = static_cast<float>(Normalized(kReverb));
     reverb_->SetWetGain(reverbAmount_);
+}
 
-    --speakerThrottleCounter_;
-    if (speakerThrottleCounter_ > 0 && !reset) {
-        RaiseApplyPending();
-        return 0;
-    }
-
+void CZVNKolGrenFreeParentDSP::ApplySpeakerParameters(bool reset)
+{
     // The effect raises a changed flag before it writes the new value; a block
     // may take the flag between the two. Comparing the positions themselves
     // catches a value that arrives after its flag was taken.
@@ -321,9 +355,6 @@ int32_t CZVNKolGrenFreeParentDSP::ApplyParameters(bool reset)
                               1.0f - leftPan_);
     speaker_->SetRightLevelPan(std::pow(10.0f, static_cast<float>(Value(kRightOutput)) / 20.0f),
                                rightPan_);
-
-    speakerThrottleCounter_ = speakerThrottleReload_;
-    return 0;
 }
 
 void CZVNKolGrenFreeParentDSP::ProcessCore(const float*, double*, int32_t) noexcept {}
@@ -409,6 +440,19 @@ void CZVNKolGrenFreeParentDSP::Process(float* in[2], float* out[2], float* inMet
         return;
     }
 
+    BeginBlock(frames);
+    float* mono = bufA_.get();
+    float* scratch = bufB_.get();
+    GateAndMixInput(in, mono, scratch, inMeter, frames);
+    RunAmplifier(mono, scratch, frames);
+    float* signal = ApplyReverb(mono, scratch, frames);
+    AddDenormalGuard(signal, frames);
+    speaker_->Process(signal, signal, out[0], out[1], frames);
+    ApplyOutputGain(out, inMeter, outMeter, frames);
+}
+
+void CZVNKolGrenFreeParentDSP::BeginBlock(int32_t frames) noexcept
+{
     // A block before any reset-apply would run without ring, oversampler
     // choice or tone stack: apply with reset first.
     if (!applied_)
@@ -421,12 +465,11 @@ void CZVNKolGrenFreeParentDSP::Process(float* in[2], float* out[2], float* inMet
     }
     ApplyPendingParameters();
     wasProcessing_ = true;
+}
 
-    const int32_t factor = currentFactor_;
-    float* a = bufA_.get();
-    float* b = bufB_.get();
-    double* c = bufC_.get();
-
+void CZVNKolGrenFreeParentDSP::GateAndMixInput(float* in[2], float* mono, float* scratch, float* inMeter,
+                                               int32_t frames) noexcept
+{
     SanitizeInput(in[0], frames);
     SanitizeInput(in[1], frames);
     AddDenormalGuard(in[0], frames);
@@ -434,14 +477,18 @@ void CZVNKolGrenFreeParentDSP::Process(float* in[2], float* out[2], float* inMet
 
     float gateInMeter[2] = {0.0f, 0.0f};
     float gateOutMeter[2] = {0.0f, 0.0f};
-    float* gateOut[2] = {a, b};
+    float* gateOut[2] = {mono, scratch};
     gate_->Process(in, gateOut, gateInMeter, gateOutMeter, frames);
     SetGateClosed(gate_->IsGateClosed());
 
+    // The input meters show each gated channel after the input gain (their
+    // sum on both in dual mode); the two channels are then mixed into one.
     const bool dual = GetInputMode() == kInputDual;
     const float leftGain = GetLeftInputGain();
     const float rightGain = GetRightInputGain();
     const float inputGain = inputGain_;
+    float* a = mono;
+    const float* b = scratch;
     for (int32_t i = 0; i < frames; ++i) {
         float ma = std::fabs(a[i]) * inputGain;
         float mb = std::fabs(b[i]) * inputGain;
@@ -451,50 +498,66 @@ void CZVNKolGrenFreeParentDSP::Process(float* in[2], float* out[2], float* inMet
         inMeter[1] = std::max(inMeter[1], mb);
         a[i] = (b[i] * rightGain + a[i] * leftGain) * inputGain;
     }
+}
+
+void CZVNKolGrenFreeParentDSP::RunAmplifier(float* signal, float* scratch, int32_t frames) noexcept
+{
+    const int32_t factor = currentFactor_;
+    float* up = scratch;
+    double* core = bufC_.get();
 
     int32_t m = frames;
     if (factor == 1)
-        std::memcpy(b, a, sizeof(float) * static_cast<size_t>(frames));
+        std::memcpy(up, signal, sizeof(float) * static_cast<size_t>(frames));
     else
-        m = oversampler_->Up(a, frames, b);
+        m = oversampler_->Up(signal, frames, up);
 
     // The whole up-sampled block is flushed, not only its first `frames`.
     for (int32_t k = 0; k < m; ++k)
-        b[k] = FlushDenormal(b[k]);
+        up[k] = FlushDenormal(up[k]);
 
-    ProcessCore(b, c, m);
+    ProcessCore(up, core, m);
+    powerAmp_->ProcessBlock(core, core, m);
+    BlockDc(core, up, m);
 
+    if (factor == 1)
+        std::memcpy(signal, up, sizeof(float) * static_cast<size_t>(frames));
+    else
+        oversampler_->Down(up, m, signal);
+}
+
+void CZVNKolGrenFreeParentDSP::BlockDc(const double* in, float* out, int32_t n) noexcept
+{
     const double g = dcB0_ / outputScaleDivisor_;
     const double dcA = dcA_;
     const double dcC1 = dcC1_;
     double s = dcState_;
-    powerAmp_->ProcessBlock(c, c, m);
-    for (int32_t k = 0; k < m; ++k) {
-        const double x = c[k];
+    for (int32_t k = 0; k < n; ++k) {
+        const double x = in[k];
         const double y = x * g + s;
         s = x * g * dcC1 - y * dcA;
-        b[k] = FlushDenormal(static_cast<float>(y));
+        out[k] = FlushDenormal(static_cast<float>(y));
     }
     dcState_ = s;
+}
 
-    if (factor == 1)
-        std::memcpy(a, b, sizeof(float) * static_cast<size_t>(frames));
-    else
-        oversampler_->Down(b, m, a);
-
-    float* r = a;
+float* CZVNKolGrenFreeParentDSP::ApplyReverb(float* dry, float* wet, int32_t frames) noexcept
+{
     if (reverbAmount_ > 0.01f) {
-        reverb_->Process(a, b, frames);
+        reverb_->Process(dry, wet, frames);
         reverbResetDone_ = false;
-        r = b;
-    } else if (!reverbResetDone_) {
+        return wet;
+    }
+    if (!reverbResetDone_) {
         reverb_->Reset();
         reverbResetDone_ = true;
     }
-    AddDenormalGuard(r, frames);
+    return dry;
+}
 
-    speaker_->Process(r, r, out[0], out[1], frames);
-
+void CZVNKolGrenFreeParentDSP::ApplyOutputGain(float* out[2], float* inMeter, float* outMeter,
+                                               int32_t frames) noexcept
+{
     const float outputGain = outputGain_;
     float pL = 0.0f;
     float pR = 0.0f;

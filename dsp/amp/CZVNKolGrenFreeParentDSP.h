@@ -161,6 +161,38 @@ private:
     void BuildPresets();
     void BuildParameters();
 
+    // The steps of ApplyParameters, in order. [audio thread]
+    /** The sample rate, oversampling factor and every rate-dependent state. */
+    void ApplyReset();
+    /** The speaker's rate and the reverb's impulse follow a new host rate. */
+    void ApplySampleRate(double rate);
+    /** Switches to the requested oversampler when it is one of 1, 2, 4. */
+    void SelectOversampling();
+    /** The DC blocker's coefficients for the up-sampled rate, state cleared. */
+    void DesignDcBlocker(double runRate) noexcept;
+    /** Input and output gains and the noise gate's parameters. */
+    void ApplyGainsAndGate();
+    /** Rectifier, presence and reverb amount. */
+    void ApplyPowerAmpAndReverb();
+    /** Speaker and microphone positions (re-selected when changed), levels, pans. */
+    void ApplySpeakerParameters(bool reset);
+
+    // The steps of one block of Process, in order. [audio thread]
+    /** Keeps the block counts to the block's size, applies pending parameters. */
+    void BeginBlock(int32_t frames) noexcept;
+    /** Cleans the input, gates it into `mono` and `scratch`, fills the input
+     *  meters and mixes both channels into `mono`. */
+    void GateAndMixInput(float* in[2], float* mono, float* scratch, float* inMeter, int32_t frames) noexcept;
+    /** Oversampling, the amplifier core, the power amp and the DC blocker:
+     *  `signal` in place, `scratch` holds the up-sampled block. */
+    void RunAmplifier(float* signal, float* scratch, int32_t frames) noexcept;
+    /** The DC blocker over `n` up-sampled samples, denormals flushed. */
+    void BlockDc(const double* in, float* out, int32_t n) noexcept;
+    /** The reverb into `wet` when it is on (answers `wet`), else `dry`. */
+    float* ApplyReverb(float* dry, float* wet, int32_t frames) noexcept;
+    /** Output gain, output meters and the level report. */
+    void ApplyOutputGain(float* out[2], float* inMeter, float* outMeter, int32_t frames) noexcept;
+
     bool speakerDisabled_ = false;
     float presenceValue_ = 0.0f;
     int32_t currentFactor_ = 1;

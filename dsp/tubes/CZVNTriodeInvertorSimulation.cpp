@@ -1,12 +1,11 @@
 #include "CZVNTriodeInvertorSimulation.h"
 
 #include "BilinearTransformPoly.h"
-#include "SvdNewtonStep.h"
-#include "TubeDataReader.h"
-#include "CZVNTubeDataStore.h"
 #include "DatFileEntry.h"
 #include "SplineTable.h"
+#include "SvdNewtonStep.h"
 #include "TriodeEquations.h"
+#include "TubeDataFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,13 +20,21 @@ constexpr int kHeaderDoubles = 36;
 constexpr int kUnknowns = 8;
 constexpr int kDriveLow = -100;
 constexpr int kDrivePoints = 201;
+// Most curves a family may hold in a file.
+constexpr int32_t kMaxCurves = 4096;
 
-void CopyPath(char* dst, size_t size, const std::string& src)
-{
-    const size_t n = std::min(src.size(), size - 1);
-    std::memcpy(dst, src.data(), n);
-    dst[n] = '\0';
-}
+// The data file's header, in file order; whole numbers stored as doubles.
+// Then come variant 0's two extra arrays, the four curve families and the
+// sweep table.
+struct FileHeader {
+    double states[21]; // node voltages, operating point, capacitor states
+    double curveOrigin, curveEnd, curveStep, curveCount;
+    double grid2Origin, grid2End, grid2Step, grid2Count;
+    double referenceVoltage;
+    double tableCounts[5];
+    double extraCount;
+};
+static_assert(sizeof(FileHeader) == kHeaderDoubles * sizeof(double));
 
 } // namespace
 
@@ -47,10 +54,10 @@ CZVNTriodeInvertorSimulation::CZVNTriodeInvertorSimulation(double sampleRate, in
 }
 
 CZVNTriodeInvertorSimulation::CZVNTriodeInvertorSimulation(const CZVNTriodeInvertorSimulation& prototype)
-    : CZVNTubeDataStore()
-    , CZVNAnalogSimulation()
+    : CZVNAnalogSimulation()
     , tablesReady_(prototype.tablesReady_)
     , presenceInput_(prototype.presenceInput_)
+    , dataFilePath_(prototype.dataFilePath_)
     , prototype_(const_cast<CZVNTriodeInvertorSimulation*>(&prototype))
     , variant_(prototype.variant_)
     , presenceConductance_(prototype.presenceConductance_)
@@ -96,17 +103,11 @@ CZVNTriodeInvertorSimulation::CZVNTriodeInvertorSimulation(const CZVNTriodeInver
     , inputState2_(prototype.inputState2_)
     , inputState3_(prototype.inputState3_)
 {
-    std::memcpy(dataFilePath_, prototype.dataFilePath_, sizeof dataFilePath_);
     std::copy(prototype.g_, prototype.g_ + 10, g_);
     std::copy(prototype.tableCounts_, prototype.tableCounts_ + 5, tableCounts_);
 }
 
-CZVNTriodeInvertorSimulation::~CZVNTriodeInvertorSimulation()
-{
-    sweepTable_ = nullptr;
-    plateTables1_ = plateTables2_ = capCurrentTables1_ = capCurrentTables2_ = nullptr;
-    extra1_ = extra2_ = nullptr;
-}
+CZVNTriodeInvertorSimulation::~CZVNTriodeInvertorSimulation() = default;
 
 bool CZVNTriodeInvertorSimulation::InitFromDataFile(double sampleRate, DatFileEntry entry)
 {
@@ -115,7 +116,7 @@ bool CZVNTriodeInvertorSimulation::InitFromDataFile(double sampleRate, DatFileEn
 
 bool CZVNTriodeInvertorSimulation::LoadOrBuild(const double* constants, double sampleRate, std::string fileName)
 {
-    CopyPath(dataFilePath_, sizeof dataFilePath_, fileName);
+    dataFilePath_ = fileName;
     if (ReadDataFile(fileName)) {
         SetSampleRate(sampleRate);
         BuildTables(constants, false);
@@ -241,10 +242,11 @@ bool CZVNTriodeInvertorSimulation::TablesShareOneGrid() const noexcept
 {
     if (!tablesReady_ || curveCount_ < 2)
         return false;
-    SplineTable* const* const families[4] = {plateTables1_, plateTables2_, capCurrentTables1_, capCurrentTables2_};
-    for (SplineTable* const* family : families) {
-        if (family == nullptr || !SplineTable::ShareOneGrid(family, curveCount_) ||
-            !family[0]->SameGrid(*plateTables1_[0]))
+    const SplineTableArray* const families[4] = {&plateTables1_, &plateTables2_, &capCurrentTables1_,
+                                                 &capCurrentTables2_};
+    for (const SplineTableArray* family : families) {
+        if (family->IsEmpty() || !SplineTable::ShareOneGrid(*family, curveCount_) ||
+            !(*family)[0]->SameGrid(*plateTables1_[0]))
             return false;
     }
     return true;
@@ -424,10 +426,10 @@ void CZVNTriodeInvertorSimulation::BuildTables(const double* constants, bool reb
         grid2Origin_ = grid2End_ = grid2Step_ = 0.0;
         grid2Count_ = 1;
 
-        plateTables1_ = new SplineTable*[curveCount_]();
-        plateTables2_ = new SplineTable*[curveCount_]();
-        capCurrentTables1_ = new SplineTable*[curveCount_]();
-        capCurrentTables2_ = new SplineTable*[curveCount_]();
+        plateTables1_ = SplineTableArray(curveCount_);
+        plateTables2_ = SplineTableArray(curveCount_);
+        capCurrentTables1_ = SplineTableArray(curveCount_);
+        capCurrentTables2_ = SplineTableArray(curveCount_);
         std::vector<double> vp1(kDrivePoints), vp2(kDrivePoints), ic1(kDrivePoints), ic2(kDrivePoints);
         std::vector<double> drive(kDrivePoints);
         const double firstDrive = kDriveLow;
@@ -448,16 +450,12 @@ void CZVNTriodeInvertorSimulation::BuildTables(const double* constants, bool reb
                 ic2[i] = (var[kVt] - var[kG2]) * g_[2] - GridCurrent(var[kG2] - var[kVk]);
                 drive[i] = var[kA];
             }
-            plateTables1_[k] = new SplineTable();
             plateTables1_[k]->Build(&firstDrive, vp1.data(), 1.0, kDrivePoints);
-            plateTables2_[k] = new SplineTable();
             plateTables2_[k]->Build(&firstDrive, vp2.data(), 1.0, kDrivePoints);
-            capCurrentTables1_[k] = new SplineTable();
             capCurrentTables1_[k]->Build(&firstDrive, ic1.data(), 1.0, kDrivePoints);
-            capCurrentTables2_[k] = new SplineTable();
             capCurrentTables2_[k]->Build(&firstDrive, ic2.data(), 1.0, kDrivePoints);
         }
-        sweepTable_ = new SplineTable();
+        sweepTable_ = std::make_shared<SplineTable>();
         sweepTable_->Build(&firstDrive, drive.data(), 1.0, kDrivePoints);
     } else if (!tablesReady_ || curveCount_ < 2) {
         // Without tables there is nothing to keep consistent with; once the
@@ -488,102 +486,93 @@ void CZVNTriodeInvertorSimulation::BuildTables(const double* constants, bool reb
 
 bool CZVNTriodeInvertorSimulation::WriteDataFile(std::string fileName)
 {
-    if (!tablesReady_ || curveCount_ < 1 || plateTables1_ == nullptr)
+    if (!tablesReady_ || curveCount_ < 1 || plateTables1_.IsEmpty())
         return false;
-    std::FILE* file = CZVNTubeDataStore::OpenDataFile(fileName, dataFilePath_, "wb");
-    if (file == nullptr)
+    TubeDataFile file(fileName.empty() ? dataFilePath_ : fileName, TubeDataFile::Mode::kWrite);
+    if (!file.IsOpen())
         return false;
-    double header[kHeaderDoubles];
-    std::memcpy(header, &state_, sizeof(States));
-    double* h = header + 21;
-    h[0] = curveOrigin_;
-    h[1] = curveEnd_;
-    h[2] = curveStep_;
-    h[3] = curveCount_;
-    h[4] = grid2Origin_;
-    h[5] = grid2End_;
-    h[6] = grid2Step_;
-    h[7] = grid2Count_;
-    h[8] = referenceVoltage_;
-    for (int i = 0; i < 5; ++i)
-        h[9 + i] = tableCounts_[i];
-    h[14] = extraCount_;
-    bool ok = std::fwrite(header, sizeof(double), kHeaderDoubles, file) == kHeaderDoubles;
-    if (ok && variant_ == 0 && extraCount_ > 0) {
-        ok = std::fwrite(extra1_, sizeof(double), extraCount_, file) == static_cast<size_t>(extraCount_)
-          && std::fwrite(extra2_, sizeof(double), extraCount_, file) == static_cast<size_t>(extraCount_);
+    static_assert(sizeof(States) == sizeof(FileHeader::states));
+    FileHeader h;
+    std::memcpy(h.states, &state_, sizeof h.states);
+    h.curveOrigin = curveOrigin_;
+    h.curveEnd = curveEnd_;
+    h.curveStep = curveStep_;
+    h.curveCount = curveCount_;
+    h.grid2Origin = grid2Origin_;
+    h.grid2End = grid2End_;
+    h.grid2Step = grid2Step_;
+    h.grid2Count = grid2Count_;
+    h.referenceVoltage = referenceVoltage_;
+    std::copy(tableCounts_, tableCounts_ + 5, h.tableCounts);
+    h.extraCount = extraCount_;
+    file.WriteHeader(h);
+    if (variant_ == 0 && extraCount_ > 0) {
+        file.WriteDoubles(extra1_.data(), extraCount_);
+        file.WriteDoubles(extra2_.data(), extraCount_);
     }
-    ok = ok && CZVNTubeDataStore::WriteSplineTables(plateTables1_, tableCounts_[0], file);
-    ok = ok && CZVNTubeDataStore::WriteSplineTables(plateTables2_, tableCounts_[4], file);
-    ok = ok && CZVNTubeDataStore::WriteSplineTables(capCurrentTables1_, tableCounts_[4], file);
-    ok = ok && CZVNTubeDataStore::WriteSplineTables(capCurrentTables2_, tableCounts_[4], file);
-    ok = ok && CZVNTubeDataStore::WriteSplineTable(sweepTable_, file);
-    return CZVNTubeDataStore::CloseWrittenFile(file, ok);
+    file.WriteTables(plateTables1_, tableCounts_[0]);
+    file.WriteTables(plateTables2_, tableCounts_[4]);
+    file.WriteTables(capCurrentTables1_, tableCounts_[4]);
+    file.WriteTables(capCurrentTables2_, tableCounts_[4]);
+    file.WriteTable(sweepTable_.get());
+    return file.Finish();
 }
 
 bool CZVNTriodeInvertorSimulation::ReadDataFile(std::string fileName)
 {
-    std::FILE* file = CZVNTubeDataStore::OpenDataFile(fileName, dataFilePath_, "rb");
-    if (file == nullptr)
+    TubeDataFile file(fileName.empty() ? dataFilePath_ : fileName, TubeDataFile::Mode::kRead);
+    if (!file.IsOpen())
         return false;
-    if (tablesReady_) {
-        std::fclose(file);
+    if (tablesReady_)
         return true;
-    }
-    TubeDataReader reader(file);
-    double header[kHeaderDoubles];
-    const double* h = header + 21;
+    FileHeader h;
     int32_t curveCount = 0, grid2Count = 0, extraCount = 0, counts[5] = {};
     int32_t origin = 0;
-    bool ok = reader.ReadDoubles(header, kHeaderDoubles)
-           && TubeDataReader::WholeNumberInRange(h[0], -1000000, 1000000, origin)
-           && TubeDataReader::WholeNumberInRange(h[3], 2, TubeDataReader::kMaxTables, curveCount)
-           && TubeDataReader::WholeNumberInRange(h[7], 0, TubeDataReader::kMaxTables, grid2Count)
-           && TubeDataReader::WholeNumberInRange(h[14], 0, 1000000, extraCount)
+    bool ok = file.ReadHeader(h)
+           && TubeDataFile::WholeNumber(h.curveOrigin, -1000000, 1000000, origin)
+           && TubeDataFile::WholeNumber(h.curveCount, 2, kMaxCurves, curveCount)
+           && TubeDataFile::WholeNumber(h.grid2Count, 0, kMaxCurves, grid2Count)
+           && TubeDataFile::WholeNumber(h.extraCount, 0, 1000000, extraCount)
            // The per-sample lookup steps one volt per curve.
-           && h[2] == 1.0 && h[1] == h[0] + (curveCount - 1);
+           && h.curveStep == 1.0 && h.curveEnd == h.curveOrigin + (curveCount - 1);
     for (int i = 0; ok && i < 5; ++i)
-        ok = TubeDataReader::WholeNumberInRange(h[9 + i], curveCount, curveCount, counts[i]);
+        ok = TubeDataFile::WholeNumber(h.tableCounts[i], curveCount, curveCount, counts[i]);
 
     std::vector<double> extra1, extra2;
     if (ok && variant_ == 0 && extraCount > 0) {
         extra1.resize(extraCount);
         extra2.resize(extraCount);
-        ok = reader.ReadDoubles(extra1.data(), extraCount) && reader.ReadDoubles(extra2.data(), extraCount);
+        ok = file.ReadDoubles(extra1.data(), extraCount) && file.ReadDoubles(extra2.data(), extraCount);
     }
-    SplineTable** families[4] = {nullptr, nullptr, nullptr, nullptr};
-    SplineTable* sweep = nullptr;
-    ok = ok && reader.ReadTableSet(families, 4, curveCount, &sweep, 1) && reader.AtEnd();
-    std::fclose(file);
-    if (!ok) {
-        TubeDataReader::DeleteTableSet(families, 4, curveCount, &sweep, 1);
+    SplineTableArray families[4];
+    for (int f = 0; ok && f < 4; ++f)
+        ok = file.ReadTables(curveCount, families[f]);
+    std::unique_ptr<SplineTable> sweep = ok ? file.ReadTable() : nullptr;
+    if (sweep == nullptr || !file.AtEnd())
         return false;
-    }
 
     DeleteOwnedTables();
-    std::memcpy(&state_, header, sizeof(States));
-    curveOrigin_ = h[0];
-    curveEnd_ = h[1];
-    curveStep_ = h[2];
+    std::memcpy(&state_, h.states, sizeof h.states);
+    curveOrigin_ = h.curveOrigin;
+    curveEnd_ = h.curveEnd;
+    curveStep_ = h.curveStep;
     curveCount_ = curveCount;
-    grid2Origin_ = h[4];
-    grid2End_ = h[5];
-    grid2Step_ = h[6];
+    grid2Origin_ = h.grid2Origin;
+    grid2End_ = h.grid2End;
+    grid2Step_ = h.grid2Step;
     grid2Count_ = grid2Count;
-    referenceVoltage_ = h[8];
+    referenceVoltage_ = h.referenceVoltage;
     std::copy(counts, counts + 5, tableCounts_);
     extraCount_ = (variant_ == 0) ? extraCount : 0;
     if (extraCount_ > 0) {
-        extra1_ = new double[extraCount_];
-        extra2_ = new double[extraCount_];
-        std::copy(extra1.begin(), extra1.end(), extra1_);
-        std::copy(extra2.begin(), extra2.end(), extra2_);
+        extra1_ = std::move(extra1);
+        extra2_ = std::move(extra2);
     }
-    plateTables1_ = families[0];
-    plateTables2_ = families[1];
-    capCurrentTables1_ = families[2];
-    capCurrentTables2_ = families[3];
-    sweepTable_ = sweep;
+    plateTables1_ = std::move(families[0]);
+    plateTables2_ = std::move(families[1]);
+    capCurrentTables1_ = std::move(families[2]);
+    capCurrentTables2_ = std::move(families[3]);
+    sweepTable_ = std::move(sweep);
     tablesReady_ = true;
     return true;
 }
@@ -592,16 +581,11 @@ void CZVNTriodeInvertorSimulation::DeleteOwnedTables()
 {
     if (prototype_ != nullptr)
         return;
-    TubeDataReader::DeleteTables(plateTables1_, tableCounts_[0]);
-    TubeDataReader::DeleteTables(plateTables2_, tableCounts_[4]);
-    TubeDataReader::DeleteTables(capCurrentTables1_, tableCounts_[4]);
-    TubeDataReader::DeleteTables(capCurrentTables2_, tableCounts_[4]);
-    delete sweepTable_;
-    delete[] extra1_;
-    delete[] extra2_;
-    plateTables1_ = plateTables2_ = capCurrentTables1_ = capCurrentTables2_ = nullptr;
-    sweepTable_ = nullptr;
-    extra1_ = extra2_ = nullptr;
+    plateTables1_ = plateTables2_ = capCurrentTables1_ = capCurrentTables2_ = {};
+    sweepTable_.reset();
+    extraCount_ = 0;
+    extra1_.clear();
+    extra2_.clear();
     for (int32_t& c : tableCounts_)
         c = 0;
 }
@@ -617,8 +601,9 @@ void CZVNTriodeInvertorSimulation::FreeTables()
 
 const SplineTable* CZVNTriodeInvertorSimulation::GetTable(int family, int32_t k) const noexcept
 {
-    SplineTable** const families[4] = {plateTables1_, plateTables2_, capCurrentTables1_, capCurrentTables2_};
-    if (family < 0 || family > 3 || families[family] == nullptr || k < 0 || k >= curveCount_)
+    const SplineTableArray* const families[4] = {&plateTables1_, &plateTables2_, &capCurrentTables1_,
+                                                 &capCurrentTables2_};
+    if (family < 0 || family > 3 || families[family]->IsEmpty() || k < 0 || k >= curveCount_)
         return nullptr;
-    return families[family][k];
+    return (*families[family])[k];
 }

@@ -1,13 +1,15 @@
 #pragma once
 #include "CZVNAnalogSimulation.h"
-#include "CZVNTubeDataStore.h"
+#include "SplineTableArray.h"
 
 #include "SplineTable.h"
 
 #include <tnt/tnt_array2d.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 class SplineTable;
 class DatFileEntry;
@@ -26,18 +28,18 @@ class DatFileEntry;
  *  Threads: a prototype is built, loaded and written on the thread that
  *  creates the stage library; a clone runs on its power amplifier's audio
  *  thread (`ProcessSample` is noexcept and allocates nothing). */
-class CZVNTriodeInvertorSimulation : public CZVNTubeDataStore, public CZVNAnalogSimulation {
+class CZVNTriodeInvertorSimulation : public CZVNAnalogSimulation {
 public:
     /** Prototype at `sampleRate`; the system uses `variant` 2 only. */
     CZVNTriodeInvertorSimulation(double sampleRate, int variant);
 
     /** Clone: copies constants, states, curve grid, filter and presence of
-     *  `prototype` and shares its tables (never frees them). */
+     *  `prototype` and shares its tables (never rebuilds them). */
     CZVNTriodeInvertorSimulation(const CZVNTriodeInvertorSimulation& prototype);
 
     CZVNTriodeInvertorSimulation& operator=(const CZVNTriodeInvertorSimulation&) = delete;
 
-    /** Clears the table pointers; tables are freed by `FreeTables`. */
+    /** Lets go of the tables; they go with the last stage sharing them. */
     ~CZVNTriodeInvertorSimulation() override;
 
     /** Loads from the entry's file or builds from its 17 constants. True
@@ -101,7 +103,7 @@ public:
     /** Designs the third-order input network at the current rate. */
     void ComputeInputFilter();
 
-    /** Prototype tear-down: deletes every table. */
+    /** Prototype tear-down: lets go of every table. */
     void FreeTables();
 
     bool IsTablesReady() const noexcept { return tablesReady_; }
@@ -123,7 +125,7 @@ public:
     double GetPresenceConductance() const noexcept { return presenceConductance_; }
     /** Input filter: gain, b1..b3, a1..a3 (index 0..6). */
     double GetInputFilterCoefficient(int i) const noexcept;
-    const char* GetDataFilePath() const noexcept { return dataFilePath_; }
+    const std::string& GetDataFilePath() const noexcept { return dataFilePath_; }
     /** Curve k of family f (0 plate 1, 1 plate 2, 2 and 3 capacitor currents). */
     const SplineTable* GetTable(int family, int32_t k) const noexcept;
 
@@ -149,7 +151,7 @@ private:
 
     bool tablesReady_ = false;
     double presenceInput_ = 0.0001;
-    char dataFilePath_[256] = {};
+    std::string dataFilePath_;
     CZVNTriodeInvertorSimulation* prototype_ = nullptr;
     int32_t variant_ = 2;
     double g_[10] = {};
@@ -180,15 +182,17 @@ private:
     };
     InputFilterKey inputFilterKey_ = {};
     bool inputFilterKnown_ = false;
-    SplineTable* sweepTable_ = nullptr;
-    SplineTable** plateTables1_ = nullptr;
-    SplineTable** plateTables2_ = nullptr;
-    SplineTable** capCurrentTables1_ = nullptr;
-    SplineTable** capCurrentTables2_ = nullptr;
+    // Shared with the clones.
+    std::shared_ptr<SplineTable> sweepTable_;
+    SplineTableArray plateTables1_;
+    SplineTableArray plateTables2_;
+    SplineTableArray capCurrentTables1_;
+    SplineTableArray capCurrentTables2_;
     int32_t tableCounts_[5] = {};
+    // Two arrays of `extraCount_` doubles that variant 0 keeps in its file.
     int32_t extraCount_ = 0;
-    double* extra1_ = nullptr;
-    double* extra2_ = nullptr;
+    std::vector<double> extra1_;
+    std::vector<double> extra2_;
     double inputGain_ = 0.0, inputB1_ = 0.0, inputB2_ = 0.0, inputB3_ = 0.0;
     double inputA1_ = 0.0, inputA2_ = 0.0, inputA3_ = 0.0;
     double inputState1_ = 0.0, inputState2_ = 0.0, inputState3_ = 0.0;

@@ -2,8 +2,8 @@
 
 #include "BilinearTransformPoly.h"
 #include "DatFileEntry.h"
-#include "FileUtil.h"
 #include "TriodeEquations.h"
+#include "TubeDataFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,17 +25,9 @@ constexpr double kMaxStep = 20.0;
 constexpr int32_t kStateGridStepSlot = 22;
 constexpr int32_t kState2GridStepSlot = 23; // longest Newton step of the node solvers, volts
 
-struct FileCloser {
-    void operator()(std::FILE* f) const noexcept { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
-SplineTable** NewTableArray(int32_t count)
+SplineTableArray NewTableArray(int32_t count)
 {
-    auto** a = new SplineTable*[count]();
-    for (int32_t i = 0; i < count; ++i)
-        a[i] = new SplineTable();
-    return a;
+    return SplineTableArray(count);
 }
 
 // Solves J d = -F for n <= 4 unknowns by elimination with partial pivoting;
@@ -67,33 +59,6 @@ void SolveLinear(int n, double j[4][4], double f[4], double d[4]) noexcept
             s -= j[r][k] * d[k];
         d[r] = s / j[r][r];
     }
-}
-
-// Index and weight on a uniform grid of `count` curves, kept inside it: a
-// state beyond the grid uses the nearest end curve (also for NaN states).
-// With `UnitStep` the step is 1 and the division by it, which changes
-// nothing, is left out.
-template <bool UnitStep>
-inline void GridPositionOf(double state, double origin, double step, int32_t count, int32_t* k,
-                           double* f) noexcept
-{
-    const double pos = UnitStep ? state - origin : (state - origin) / step;
-    if (!(pos > 0.0)) {
-        *k = 0;
-        *f = 0.0;
-    } else if (pos >= double(count - 1)) {
-        *k = count - 2;
-        *f = 1.0;
-    } else {
-        *k = static_cast<int32_t>(pos);
-        *f = pos - *k;
-    }
-}
-
-inline void GridPosition(double state, double origin, double step, int32_t count, int32_t* k,
-                         double* f) noexcept
-{
-    GridPositionOf<false>(state, origin, step, count, k, f);
 }
 
 // Calls `body` with std::true_type when `condition` holds, std::false_type
@@ -128,9 +93,8 @@ int32_t HalfSupplyCrossing(const std::vector<double>& v, double level)
 } // namespace
 
 CZVNTriodeSimulation::CZVNTriodeSimulation(int32_t mode, double sampleRate)
-    : mode_(mode), sampleRate_(sampleRate)
+    : inputTable_(std::make_shared<SplineTable>()), mode_(mode), sampleRate_(sampleRate)
 {
-    inputTable_ = new SplineTable();
 }
 
 CZVNTriodeSimulation::CZVNTriodeSimulation(const CZVNTriodeSimulation* prototype)
@@ -152,17 +116,16 @@ void CZVNTriodeSimulation::FreeTables() noexcept
     if (!prototype_)
         return;
     DeleteAllTables();
-    delete inputTable_;
-    inputTable_ = nullptr;
+    inputTable_.reset();
     tablesReady_ = false;
 }
 
 void CZVNTriodeSimulation::DeleteAllTables() noexcept
 {
-    DeleteSplineTables(&outputTables_, outputTableCount_);
-    DeleteSplineTables(&curveTables_, curveTableCount_);
-    DeleteSplineTables(&gridTables_, gridTableCount_);
-    DeleteSplineTables(&currentTables_, currentTableCount_);
+    outputTables_ = {};
+    curveTables_ = {};
+    gridTables_ = {};
+    currentTables_ = {};
     outputTableCount_ = curveTableCount_ = gridTableCount_ = currentTableCount_ = 0;
     tablesSaved_ = false;
 }
@@ -951,7 +914,7 @@ CZVNTriodeSimulation::SampleRunner CZVNTriodeSimulation::BeginSamples() noexcept
             r.step_ = stateGridStep_;
             r.unitStep_ = stateGridStep_ == 1.0;
             r.curveLoad_ = mode_ == triodemode::kCoupledToNextStageTable;
-            r.loadCurve_ = inputTable_;
+            r.loadCurve_ = inputTable_.get();
             r.kind_ = Kind::kStateGrid;
         }
         break;
@@ -970,7 +933,7 @@ CZVNTriodeSimulation::SampleRunner CZVNTriodeSimulation::BeginSamples() noexcept
             r.step_ = mode_ == triodemode::kBypassedCoupledToNextStageTable ? 1.0 : state2GridStep_;
             r.unitStep_ = r.step_ == 1.0;
             r.curveLoad_ = mode_ == triodemode::kBypassedCoupledToNextStageTable;
-            r.loadCurve_ = inputTable_;
+            r.loadCurve_ = inputTable_.get();
             r.kind_ = Kind::kTwoStateGrid;
         }
         break;
@@ -1072,7 +1035,7 @@ void CZVNTriodeSimulation::RenderStateGrid(const double* in, double* out, int32_
     if (SplineTable::ShareOneGrid(curves, count)) {
         // Every curve of the family places the input alike: place it once.
         const SplineTable& grid = *curves[0];
-        const SplineTable* loadCurve = inputTable_;
+        const SplineTable* loadCurve = inputTable_.get();
         Specialise(step == 1.0, [&](auto unitStep) {
             Specialise(mode_ == triodemode::kCoupledToNextStageTable, [&](auto curveLoad) {
                 for (int32_t i = 0; i < n; ++i) {
@@ -1118,7 +1081,7 @@ void CZVNTriodeSimulation::RenderTwoStateGrid(const double* in, double* out, int
         // Both families share one grid: each shifted input is placed once
         // for the eight curves it reads.
         const SplineTable& grid = *curves[0];
-        const SplineTable* loadCurve = inputTable_;
+        const SplineTable* loadCurve = inputTable_.get();
         Specialise(step2 == 1.0, [&](auto unitStep) {
             Specialise(mode_ == triodemode::kBypassedCoupledToNextStageTable, [&](auto curveLoad) {
                 for (int32_t i = 0; i < n; ++i) {
@@ -1248,8 +1211,8 @@ bool CZVNTriodeSimulation::SaveData(const std::string& path)
     const std::string& target = path.empty() ? dataFilePath_ : path;
     if (!tablesReady_ || !AreTablesInMemory() || target.empty())
         return false;
-    std::FILE* raw = OpenFileUtf8(target, "wb");
-    if (raw == nullptr)
+    TubeDataFile file(target, TubeDataFile::Mode::kWrite);
+    if (!file.IsOpen())
         return false;
     double header[kHeaderDoubles] = {double(gridTableCount_),  double(currentTableCount_), double(outputTableCount_),
                                      double(curveTableCount_), double(curveGroupSize_),    double(curveGroupOffset_)};
@@ -1257,13 +1220,12 @@ bool CZVNTriodeSimulation::SaveData(const std::string& path)
     for (int32_t i = 0; i < kHeaderDoubles; ++i)
         if (slots[i] != nullptr)
             header[i] = *slots[i];
-    bool ok = WriteDoubles(header, kHeaderDoubles, raw) &&
-              WriteSplineTables(gridTables_, gridTableCount_, raw) &&
-              WriteSplineTables(currentTables_, currentTableCount_, raw) &&
-              WriteSplineTables(outputTables_, outputTableCount_, raw) &&
-              WriteSplineTables(curveTables_, curveTableCount_, raw);
-    ok = (std::fclose(raw) == 0) && ok;
-    if (!ok) {
+    file.WriteDoubles(header, kHeaderDoubles);
+    file.WriteTables(gridTables_, gridTableCount_);
+    file.WriteTables(currentTables_, currentTableCount_);
+    file.WriteTables(outputTables_, outputTableCount_);
+    file.WriteTables(curveTables_, curveTableCount_);
+    if (!file.Finish()) {
         // a partial file would only be rejected on the next load
         std::remove(target.c_str());
         return false;
@@ -1339,32 +1301,25 @@ bool CZVNTriodeSimulation::TablesFitMode() const noexcept
 bool CZVNTriodeSimulation::LoadData(const std::string& path)
 {
     const std::string& source = path.empty() ? dataFilePath_ : path;
-    FilePtr file(OpenFileUtf8(source, "rb"));
-    if (!file)
+    TubeDataFile file(source, TubeDataFile::Mode::kRead);
+    if (!file.IsOpen())
         return false;
     if (tablesReady_)
         return true;
     double h[kHeaderDoubles];
-    if (!ReadDoubles(h, kHeaderDoubles, file.get()))
+    if (!file.ReadDoubles(h, kHeaderDoubles))
         return false;
-    for (double v : h)
-        if (!std::isfinite(v))
-            return false;
     int32_t counts[6];
     for (int i = 0; i < 6; ++i)
-        if (!WholeNumber(h[i], 0, kMaxTableCount, &counts[i]))
+        if (!TubeDataFile::WholeNumber(h[i], 0, kMaxTableCount, counts[i]))
             return false;
 
-    // Read into a scratch stage so that a bad file changes nothing here.
-    SplineTable** arrays[4] = {nullptr, nullptr, nullptr, nullptr};
+    // Read into scratch arrays so that a bad file changes nothing here.
+    SplineTableArray arrays[4];
     const int32_t arrayCounts[4] = {counts[0], counts[1], counts[2], counts[3]};
-    for (int a = 0; a < 4; ++a) {
-        if (!ReadSplineTableHeaders(&arrays[a], arrayCounts[a], file.get())) {
-            for (int b = 0; b < a; ++b)
-                DeleteSplineTables(&arrays[b], arrayCounts[b]);
+    for (int a = 0; a < 4; ++a)
+        if (!file.ReadTableHeaders(arrayCounts[a], arrays[a]))
             return false;
-        }
-    }
     const auto keep = std::make_tuple(gridTableCount_, currentTableCount_, outputTableCount_,
                                       curveTableCount_, curveGroupSize_, curveGroupOffset_,
                                       stateGridStep_, state2GridStep_);
@@ -1385,20 +1340,17 @@ bool CZVNTriodeSimulation::LoadData(const std::string& path)
             const SplineTable* t = arrays[a][i];
             placed = placed && t->GetFirst() <= t->GetOrigin() && t->GetOrigin() <= t->GetLast() + 1;
         }
-    const bool fits = TablesFitMode() && placed && RemainingBytes(file.get()) == 0;
+    const bool fits = TablesFitMode() && placed && file.AtEnd();
     std::tie(gridTableCount_, currentTableCount_, outputTableCount_, curveTableCount_,
              curveGroupSize_, curveGroupOffset_, stateGridStep_, state2GridStep_) = keep;
-    if (!fits) {
-        for (int a = 0; a < 4; ++a)
-            DeleteSplineTables(&arrays[a], arrayCounts[a]);
+    if (!fits)
         return false;
-    }
 
     DeleteAllTables();
-    gridTables_ = arrays[0];
-    currentTables_ = arrays[1];
-    outputTables_ = arrays[2];
-    curveTables_ = arrays[3];
+    gridTables_ = std::move(arrays[0]);
+    currentTables_ = std::move(arrays[1]);
+    outputTables_ = std::move(arrays[2]);
+    curveTables_ = std::move(arrays[3]);
     gridTableCount_ = counts[0];
     currentTableCount_ = counts[1];
     outputTableCount_ = counts[2];
@@ -1418,25 +1370,26 @@ bool CZVNTriodeSimulation::SetTablesLoaded(bool load)
 {
     if (!prototype_)
         return false;
-    SplineTable** arrays[4] = {gridTables_, currentTables_, outputTables_, curveTables_};
-    const int32_t counts[4] = {gridTableCount_, currentTableCount_, outputTableCount_,
-                               curveTableCount_};
+    const SplineTableArray* const arrays[4] = {&gridTables_, &currentTables_, &outputTables_, &curveTables_};
+    auto releaseAll = [&arrays] {
+        for (const SplineTableArray* a : arrays)
+            for (int32_t i = 0; i < a->Size(); ++i)
+                (*a)[i]->FreeCoefficients();
+    };
     if (!load) {
         if (!tablesSaved_)
             return AreTablesInMemory() ? false : true;
-        for (int a = 0; a < 4; ++a)
-            FreeSplineTableCoefficients(arrays[a], counts[a]);
+        releaseAll();
         return true;
     }
     if (AreTablesInMemory())
         return true;
-    FilePtr file(OpenFileUtf8(dataFilePath_, "rb"));
-    if (!file || std::fseek(file.get(), kHeaderDoubles * 8, SEEK_SET) != 0)
+    TubeDataFile file(dataFilePath_, TubeDataFile::Mode::kRead);
+    if (!file.Seek(kHeaderDoubles * 8))
         return false;
-    for (int a = 0; a < 4; ++a) {
-        if (!ReloadSplineTableCoefficients(arrays[a], counts[a], file.get())) {
-            for (int b = 0; b < 4; ++b)
-                FreeSplineTableCoefficients(arrays[b], counts[b]);
+    for (const SplineTableArray* a : arrays) {
+        if (!file.ReloadCoefficients(*a)) {
+            releaseAll();
             return false;
         }
     }

@@ -1,10 +1,11 @@
 #pragma once
 #include "CZVNAnalogSimulation.h"
-#include "CZVNTubeDataStore.h"
 #include "SplineTable.h"
+#include "SplineTableArray.h"
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class DatFileEntry;
@@ -56,10 +57,11 @@ constexpr bool IsTableMode(int32_t mode) noexcept
  *  passes its input through a second-order filter modelling the grid network
  *  with the triode's inter-electrode capacitances.
  *
- *  Prototypes own their tables and keep them in their tube data file;
+ *  Prototypes build their tables and keep them in their tube data file;
  *  clones (made with the clone constructor) share a prototype's tables
- *  read-only and never free, rebuild or release them. A prototype must
- *  outlive its clones and keep its tables in memory while they render.
+ *  read-only and never rebuild or release them (the tables go with the last
+ *  stage that shares them). A prototype must keep its tables in memory
+ *  while its clones render.
  *
  *  Threads: `ProcessBlock`, `ResetState` and `SetSampleRate` run on the
  *  thread that renders the stage (the audio thread; `SetSampleRate` on a
@@ -67,7 +69,7 @@ constexpr bool IsTableMode(int32_t mode) noexcept
  *  `LoadOrBuild`, the file operations and `SetTablesLoaded` are
  *  [main thread] and must not run while any stage sharing the tables
  *  renders. */
-class CZVNTriodeSimulation : public CZVNAnalogSimulation, public CZVNTubeDataStore {
+class CZVNTriodeSimulation : public CZVNAnalogSimulation {
 public:
     static constexpr int32_t kParameterCount = 16;
     /** Rate at which every table is built. */
@@ -81,12 +83,13 @@ public:
      *  filter and state, sharing its tables; the clone's rest state is the
      *  prototype's current capacitor voltages. */
     explicit CZVNTriodeSimulation(const CZVNTriodeSimulation* prototype);
-    /** Frees what the stage owns (a prototype's tables too). */
+    /** Frees what the stage owns; shared tables go with the last stage
+     *  that shares them. */
     ~CZVNTriodeSimulation() override;
     CZVNTriodeSimulation& operator=(const CZVNTriodeSimulation&) = delete;
 
-    /** Prototype tear-down: frees every table, the arrays and the input
-     *  table. Does nothing on a clone. */
+    /** Prototype tear-down: lets go of every table and the input table.
+     *  Does nothing on a clone. */
     void FreeTables() noexcept;
 
     /** [audio thread] Filters `in` in place (the filtered input is also
@@ -141,17 +144,10 @@ public:
         // Index and weight on the state grid (as the block renderers find them).
         void GridPosition(double state, int32_t* k, double* f) const noexcept
         {
-            const double pos = unitStep_ ? state - origin_ : (state - origin_) / step_;
-            if (!(pos > 0.0)) {
-                *k = 0;
-                *f = 0.0;
-            } else if (pos >= double(count_ - 1)) {
-                *k = count_ - 2;
-                *f = 1.0;
-            } else {
-                *k = static_cast<int32_t>(pos);
-                *f = pos - *k;
-            }
+            if (unitStep_)
+                GridPositionOf<true>(state, origin_, step_, count_, k, f);
+            else
+                GridPositionOf<false>(state, origin_, step_, count_, k, f);
         }
 
         double StepBlend(double x) noexcept
@@ -278,10 +274,36 @@ public:
     int32_t GetCurrentTableCount() const noexcept { return currentTableCount_; }
     int32_t GetCurveTableCount() const noexcept { return curveTableCount_; }
     int32_t GetGridTableCount() const noexcept { return gridTableCount_; }
-    const SplineTable* GetInputTable() const noexcept { return inputTable_; }
+    const SplineTable* GetInputTable() const noexcept { return inputTable_.get(); }
 
 private:
     CZVNTriodeSimulation(const CZVNTriodeSimulation&) = default;
+
+    /** Index and weight on a uniform grid of `count` curves, kept inside it:
+     *  a state beyond the grid uses the nearest end curve (also for NaN
+     *  states). With `UnitStep` the step is 1 and the division by it, which
+     *  changes nothing, is left out. */
+    template <bool UnitStep>
+    static void GridPositionOf(double state, double origin, double step, int32_t count, int32_t* k,
+                               double* f) noexcept
+    {
+        const double pos = UnitStep ? state - origin : (state - origin) / step;
+        if (!(pos > 0.0)) {
+            *k = 0;
+            *f = 0.0;
+        } else if (pos >= double(count - 1)) {
+            *k = count - 2;
+            *f = 1.0;
+        } else {
+            *k = static_cast<int32_t>(pos);
+            *f = pos - *k;
+        }
+    }
+    static void GridPosition(double state, double origin, double step, int32_t count, int32_t* k,
+                             double* f) noexcept
+    {
+        GridPositionOf<false>(state, origin, step, count, k, f);
+    }
 
     // Solvers (per sample; they read and write the solver voltages).
     double SolveCircuit0(double x) noexcept;
@@ -318,11 +340,12 @@ private:
     void RenderBilinearGrid(const double* in, double* out, int32_t n) noexcept;
 
     bool prototype_ = true;
-    SplineTable* inputTable_ = nullptr;
-    SplineTable** currentTables_ = nullptr;
-    SplineTable** gridTables_ = nullptr;
-    SplineTable** outputTables_ = nullptr;
-    SplineTable** curveTables_ = nullptr;
+    // Shared with the clones (a clone is a copy of its prototype).
+    std::shared_ptr<SplineTable> inputTable_;
+    SplineTableArray currentTables_;
+    SplineTableArray gridTables_;
+    SplineTableArray outputTables_;
+    SplineTableArray curveTables_;
     int32_t gridTableCount_ = 0;
     int32_t outputTableCount_ = 0;
     int32_t curveTableCount_ = 0;

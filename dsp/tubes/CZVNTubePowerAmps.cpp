@@ -27,26 +27,16 @@ CZVNTubePowerAmps::CZVNTubePowerAmps(TubeStageLibrary& library, std::string data
     : catalogue_(std::make_unique<CZVNDatCatalogue>(dataFolder))
 {
     if (const CZVNTriodeInvertorSimulation* inverter = library.GetInverterStage(32))
-        inverters_[0] = new CZVNTriodeInvertorSimulation(*inverter);
+        inverters_[0] = std::make_unique<CZVNTriodeInvertorSimulation>(*inverter);
     if (const PushPullStage* stage = library.GetPushPullStage(37))
-        pushPullStages_[0] = new PushPullStage(*stage);
+        pushPullStages_[0] = std::make_unique<PushPullStage>(*stage);
     if (const PushPullStage* stage = library.GetPushPullStage(38))
-        pushPullStages_[1] = new PushPullStage(*stage);
-    currentInverter_ = inverters_[0];
-    currentPushPull_ = pushPullStages_[0];
+        pushPullStages_[1] = std::make_unique<PushPullStage>(*stage);
+    currentInverter_ = inverters_[0].get();
+    currentPushPull_ = pushPullStages_[0].get();
 }
 
-CZVNTubePowerAmps::~CZVNTubePowerAmps()
-{
-    for (auto*& inverter : inverters_) {
-        delete inverter;
-        inverter = nullptr;
-    }
-    for (auto*& stage : pushPullStages_) {
-        delete stage;
-        stage = nullptr;
-    }
-}
+CZVNTubePowerAmps::~CZVNTubePowerAmps() = default;
 
 void CZVNTubePowerAmps::SelectType(int type) noexcept
 {
@@ -54,7 +44,7 @@ void CZVNTubePowerAmps::SelectType(int type) noexcept
     fbState1_ = fbState2_ = 0.0;
     feedback_ = 0.0;
     networkDirty_ = true;
-    currentPushPull_ = (type == 0) ? pushPullStages_[1] : pushPullStages_[0];
+    currentPushPull_ = (type == 0) ? pushPullStages_[1].get() : pushPullStages_[0].get();
 }
 
 void CZVNTubePowerAmps::SetType(int type, bool keepStates) noexcept
@@ -200,7 +190,7 @@ double CZVNTubePowerAmps::GetNetworkCoefficient(int i) const noexcept
 
 const PushPullStage* CZVNTubePowerAmps::GetPushPullSlot(int slot) const noexcept
 {
-    return (slot >= 0 && slot < 7) ? pushPullStages_[slot] : nullptr;
+    return (slot >= 0 && slot < 7) ? pushPullStages_[slot].get() : nullptr;
 }
 
 double CZVNTubePowerAmps::ProcessSample(double x) noexcept

@@ -99,9 +99,10 @@ private:
     bool feedbackEnabled_ = true;
     bool networkDirty_ = true;
     std::unique_ptr<CZVNDatCatalogue> catalogue_;
-    CZVNTriodeInvertorSimulation* inverters_[5] = {};
+    // The clones this amplifier renders with; the current ones point into them.
+    std::unique_ptr<CZVNTriodeInvertorSimulation> inverters_[5];
     CZVNTriodeInvertorSimulation* currentInverter_ = nullptr;
-    PushPullStage* pushPullStages_[7] = {};
+    std::unique_ptr<PushPullStage> pushPullStages_[7];
     PushPullStage* currentPushPull_ = nullptr;
     double feedback_ = 0.0;
     double sampleRate_ = 96000.11;

@@ -1,14 +1,12 @@
 #include "PushPullStage.h"
 
-#include "SvdNewtonStep.h"
-#include "TubeDataReader.h"
-#include "CZVNTubeDataStore.h"
 #include "DatFileEntry.h"
 #include "SplineTable.h"
+#include "SvdNewtonStep.h"
+#include "TubeDataFile.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -16,13 +14,20 @@ namespace {
 constexpr double kDiffStep = 1e-9;
 constexpr int kIterations = 20;
 constexpr int kHeaderDoubles = 27;
+// Most tables of one kind a file may hold.
+constexpr int32_t kMaxTables = 4096;
 
-void CopyPath(char* dst, size_t size, const std::string& src)
-{
-    const size_t n = std::min(src.size(), size - 1);
-    std::memcpy(dst, src.data(), n);
-    dst[n] = '\0';
-}
+// The data file's header, in file order; then come the three arrays of
+// `tableCount` plate 1, plate 2 and supply tables, the grid-voltage table
+// and the tube-grid table.
+struct FileHeader {
+    double gridCapState;
+    double couplingState1, couplingState2;
+    double supplyVoltage;
+    double tableCount; // a whole number
+    double solverState[22];
+};
+static_assert(sizeof(FileHeader) == kHeaderDoubles * sizeof(double));
 
 } // namespace
 
@@ -40,7 +45,8 @@ PushPullStage::PushPullStage(double sampleRate)
 }
 
 PushPullStage::PushPullStage(const PushPullStage& prototype)
-    : tablesReady_(prototype.tablesReady_)
+    : dataFilePath_(prototype.dataFilePath_)
+    , tablesReady_(prototype.tablesReady_)
     , prototype_(const_cast<PushPullStage*>(&prototype))
     , sampleRate_(prototype.sampleRate_)
     , couplingCapacitance_(prototype.couplingCapacitance_)
@@ -61,7 +67,6 @@ PushPullStage::PushPullStage(const PushPullStage& prototype)
     , k1_(prototype.k1_)
     , k2_(prototype.k2_)
 {
-    std::memcpy(dataFilePath_, prototype.dataFilePath_, sizeof dataFilePath_);
     std::copy(prototype.g_, prototype.g_ + 6, g_);
     std::copy(prototype.solverState_, prototype.solverState_ + 22, solverState_);
     SetTubeType(tubeType_);
@@ -76,7 +81,7 @@ bool PushPullStage::InitFromDataFile(int tubeType, double sampleRate, DatFileEnt
 
 bool PushPullStage::LoadOrBuild(const double* constants, int tubeType, double sampleRate, std::string fileName)
 {
-    CopyPath(dataFilePath_, sizeof dataFilePath_, fileName);
+    dataFilePath_ = fileName;
     const bool loaded = ReadDataFile(fileName);
     SetTubeType(tubeType);
     if (loaded) {
@@ -284,9 +289,9 @@ void PushPullStage::BuildTables(const double* constants, bool rebuild)
     constexpr int kPoints = 301;
     SolveOutputDC(biasVoltage_, biasVoltage_);
     tableCount_ = 2;
-    plateTables1_ = new SplineTable*[2];
-    plateTables2_ = new SplineTable*[2];
-    supplyTables_ = new SplineTable*[2];
+    plateTables1_ = SplineTableArray(2);
+    plateTables2_ = SplineTableArray(2);
+    supplyTables_ = SplineTableArray(2);
 
     auto restoreOutput = [this] {
         std::copy(solverState_ + kBlock + kVp1, solverState_ + 2 * kBlock, solverState_ + kVp1);
@@ -319,11 +324,8 @@ void PushPullStage::BuildTables(const double* constants, bool rebuild)
         restoreOutput();
         for (int i = 0; i < kPoints; ++i)
             reversed[i] = vp2[kPoints - 1 - i];
-        plateTables1_[level] = new SplineTable();
         plateTables1_[level]->Build(&firstGrid, vp1.data(), 1.0, kPoints);
-        plateTables2_[level] = new SplineTable();
         plateTables2_[level]->Build(&firstGrid, reversed.data(), 1.0, kPoints);
-        supplyTables_[level] = new SplineTable();
         supplyTables_[level]->Build(&firstGrid, net.data(), 1.0, kPoints);
     }
     restoreOutput();
@@ -338,9 +340,9 @@ void PushPullStage::BuildTables(const double* constants, bool rebuild)
         cValues[i] = solverState_[kC];
     }
     const double firstInput = -250.0;
-    gridVoltageTable_ = new SplineTable();
+    gridVoltageTable_ = std::make_shared<SplineTable>();
     gridVoltageTable_->Build(&firstInput, bValues.data(), 1.0, kGridPoints);
-    tubeGridTable_ = new SplineTable();
+    tubeGridTable_ = std::make_shared<SplineTable>();
     tubeGridTable_->Build(&firstInput, cValues.data(), 1.0, kGridPoints);
 
     for (int blockStart : {0, kBlock}) {
@@ -375,10 +377,10 @@ double PushPullStage::ProcessSample(double drive1, double drive2) noexcept
 
 bool PushPullStage::TablesShareGrids() const noexcept
 {
-    if (!tablesReady_ || tableCount_ < 2 || plateTables1_ == nullptr || plateTables2_ == nullptr ||
-        supplyTables_ == nullptr)
+    if (!tablesReady_ || tableCount_ < 2 || plateTables1_.IsEmpty() || plateTables2_.IsEmpty() ||
+        supplyTables_.IsEmpty())
         return false;
-    const SplineTable* const grid[2] = {gridVoltageTable_, tubeGridTable_};
+    const SplineTable* const grid[2] = {gridVoltageTable_.get(), tubeGridTable_.get()};
     const SplineTable* const plate[6] = {plateTables1_[0], plateTables1_[1], supplyTables_[0],
                                          supplyTables_[1], plateTables2_[0], plateTables2_[1]};
     return SplineTable::ShareOneGrid(grid, 2) && SplineTable::ShareOneGrid(plate, 6);
@@ -412,62 +414,56 @@ bool PushPullStage::WriteDataFile(std::string fileName)
 {
     if (!tablesReady_ || tableCount_ < 1)
         return false;
-    std::FILE* file = CZVNTubeDataStore::OpenDataFile(fileName, dataFilePath_, "wb");
-    if (file == nullptr)
+    TubeDataFile file(fileName.empty() ? dataFilePath_ : fileName, TubeDataFile::Mode::kWrite);
+    if (!file.IsOpen())
         return false;
-    double header[kHeaderDoubles];
-    header[0] = gridCapState_;
-    header[1] = couplingState1_;
-    header[2] = couplingState2_;
-    header[3] = supplyVoltage_;
-    header[4] = static_cast<double>(tableCount_);
-    std::copy(solverState_, solverState_ + 22, header + 5);
-    bool ok = std::fwrite(header, sizeof(double), kHeaderDoubles, file) == kHeaderDoubles;
-    ok = ok && CZVNTubeDataStore::WriteSplineTables(plateTables1_, tableCount_, file);
-    ok = ok && CZVNTubeDataStore::WriteSplineTables(plateTables2_, tableCount_, file);
-    ok = ok && CZVNTubeDataStore::WriteSplineTables(supplyTables_, tableCount_, file);
-    ok = ok && CZVNTubeDataStore::WriteSplineTable(gridVoltageTable_, file);
-    ok = ok && CZVNTubeDataStore::WriteSplineTable(tubeGridTable_, file);
-    return CZVNTubeDataStore::CloseWrittenFile(file, ok);
+    FileHeader header;
+    header.gridCapState = gridCapState_;
+    header.couplingState1 = couplingState1_;
+    header.couplingState2 = couplingState2_;
+    header.supplyVoltage = supplyVoltage_;
+    header.tableCount = static_cast<double>(tableCount_);
+    std::copy(solverState_, solverState_ + 22, header.solverState);
+    file.WriteHeader(header);
+    file.WriteTables(plateTables1_, tableCount_);
+    file.WriteTables(plateTables2_, tableCount_);
+    file.WriteTables(supplyTables_, tableCount_);
+    file.WriteTable(gridVoltageTable_.get());
+    file.WriteTable(tubeGridTable_.get());
+    return file.Finish();
 }
 
 bool PushPullStage::ReadDataFile(std::string fileName)
 {
-    std::FILE* file = CZVNTubeDataStore::OpenDataFile(fileName, dataFilePath_, "rb");
-    if (file == nullptr)
+    TubeDataFile file(fileName.empty() ? dataFilePath_ : fileName, TubeDataFile::Mode::kRead);
+    if (!file.IsOpen())
         return false;
-    if (tablesReady_) {
-        std::fclose(file);
+    if (tablesReady_)
         return true;
-    }
-    TubeDataReader reader(file);
-    double header[kHeaderDoubles];
+    FileHeader header;
     int32_t count = 0;
-    bool ok = reader.ReadDoubles(header, kHeaderDoubles)
-           && TubeDataReader::WholeNumberInRange(header[4], 1, TubeDataReader::kMaxTables, count);
-    SplineTable** tables[3] = {nullptr, nullptr, nullptr};
-    SplineTable* singles[2] = {nullptr, nullptr};
-    ok = ok && reader.ReadTableSet(tables, 3, count, singles, 2);
+    bool ok = file.ReadHeader(header) && TubeDataFile::WholeNumber(header.tableCount, 1, kMaxTables, count);
+    SplineTableArray tables[3];
+    for (int t = 0; ok && t < 3; ++t)
+        ok = file.ReadTables(count, tables[t]);
+    std::unique_ptr<SplineTable> gridVoltage = ok ? file.ReadTable() : nullptr;
+    std::unique_ptr<SplineTable> tubeGrid = gridVoltage != nullptr ? file.ReadTable() : nullptr;
     // The renderer blends the two supply levels: fewer tables cannot be used,
     // and a file must end right after its last table.
-    ok = ok && count >= 2 && reader.AtEnd();
-    std::fclose(file);
-    if (!ok) {
-        TubeDataReader::DeleteTableSet(tables, 3, count, singles, 2);
+    if (tubeGrid == nullptr || count < 2 || !file.AtEnd())
         return false;
-    }
     DeleteOwnedTables();
-    gridCapState_ = header[0];
-    couplingState1_ = header[1];
-    couplingState2_ = header[2];
-    supplyVoltage_ = header[3];
+    gridCapState_ = header.gridCapState;
+    couplingState1_ = header.couplingState1;
+    couplingState2_ = header.couplingState2;
+    supplyVoltage_ = header.supplyVoltage;
     tableCount_ = count;
-    std::copy(header + 5, header + kHeaderDoubles, solverState_);
-    plateTables1_ = tables[0];
-    plateTables2_ = tables[1];
-    supplyTables_ = tables[2];
-    gridVoltageTable_ = singles[0];
-    tubeGridTable_ = singles[1];
+    std::copy(header.solverState, header.solverState + 22, solverState_);
+    plateTables1_ = std::move(tables[0]);
+    plateTables2_ = std::move(tables[1]);
+    supplyTables_ = std::move(tables[2]);
+    gridVoltageTable_ = std::move(gridVoltage);
+    tubeGridTable_ = std::move(tubeGrid);
     tablesReady_ = true;
     return true;
 }
@@ -476,13 +472,9 @@ void PushPullStage::DeleteOwnedTables()
 {
     if (prototype_ != nullptr)
         return;
-    TubeDataReader::DeleteTables(plateTables1_, tableCount_);
-    TubeDataReader::DeleteTables(plateTables2_, tableCount_);
-    TubeDataReader::DeleteTables(supplyTables_, tableCount_);
-    delete gridVoltageTable_;
-    delete tubeGridTable_;
-    plateTables1_ = plateTables2_ = supplyTables_ = nullptr;
-    gridVoltageTable_ = tubeGridTable_ = nullptr;
+    plateTables1_ = plateTables2_ = supplyTables_ = {};
+    gridVoltageTable_.reset();
+    tubeGridTable_.reset();
     tableCount_ = 0;
 }
 
@@ -495,15 +487,15 @@ void PushPullStage::FreeTables()
 
 const SplineTable* PushPullStage::GetPlateTable1(int level) const noexcept
 {
-    return (plateTables1_ != nullptr && level >= 0 && level < tableCount_) ? plateTables1_[level] : nullptr;
+    return (!plateTables1_.IsEmpty() && level >= 0 && level < tableCount_) ? plateTables1_[level] : nullptr;
 }
 
 const SplineTable* PushPullStage::GetPlateTable2(int level) const noexcept
 {
-    return (plateTables2_ != nullptr && level >= 0 && level < tableCount_) ? plateTables2_[level] : nullptr;
+    return (!plateTables2_.IsEmpty() && level >= 0 && level < tableCount_) ? plateTables2_[level] : nullptr;
 }
 
 const SplineTable* PushPullStage::GetSupplyTable(int level) const noexcept
 {
-    return (supplyTables_ != nullptr && level >= 0 && level < tableCount_) ? supplyTables_[level] : nullptr;
+    return (!supplyTables_.IsEmpty() && level >= 0 && level < tableCount_) ? supplyTables_[level] : nullptr;
 }

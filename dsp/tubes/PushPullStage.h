@@ -1,9 +1,11 @@
 #pragma once
 #include "SplineTable.h"
+#include "SplineTableArray.h"
 
 #include <tnt/tnt_array2d.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class SplineTable;
@@ -15,7 +17,8 @@ class DatFileEntry;
  *  the phase inverter's outputs, share one supply node that sags under load.
  *  The circuit is solved offline (Newton iteration) into spline tables; per
  *  sample the stage only evaluates tables and updates three integrator
- *  states. A prototype owns its tables; clones share them read-only.
+ *  states. A prototype builds or reads its tables; clones share them
+ *  read-only (the tables go with the last stage sharing them).
  *
  *  Threads: a prototype is built, loaded and written on the thread that
  *  creates the stage library. A clone runs on the audio thread of its power
@@ -27,12 +30,12 @@ public:
     explicit PushPullStage(double sampleRate);
 
     /** Clone: copies constants and states of `prototype` and shares its
-     *  tables (never frees them). A clone never solves. */
+     *  tables (never rebuilds them). A clone never solves. */
     PushPullStage(const PushPullStage& prototype);
 
     PushPullStage& operator=(const PushPullStage&) = delete;
 
-    /** Destroys the work matrices only; tables are freed by `FreeTables`. */
+    /** Lets go of the tables; they go with the last stage sharing them. */
     ~PushPullStage();
 
     /** Loads the stage from the catalogue entry's file or builds it: the
@@ -77,7 +80,7 @@ public:
      *  implausible file. */
     bool ReadDataFile(std::string fileName);
 
-    /** Prototype tear-down: deletes the tables. */
+    /** Prototype tear-down: lets go of the tables. */
     void FreeTables();
 
     /** Pentode constants of tube type 0..4; any other value changes nothing. */
@@ -122,9 +125,9 @@ public:
     const SplineTable* GetPlateTable1(int level) const noexcept;
     const SplineTable* GetPlateTable2(int level) const noexcept;
     const SplineTable* GetSupplyTable(int level) const noexcept;
-    const SplineTable* GetGridVoltageTable() const noexcept { return gridVoltageTable_; }
-    const SplineTable* GetTubeGridTable() const noexcept { return tubeGridTable_; }
-    const char* GetDataFilePath() const noexcept { return dataFilePath_; }
+    const SplineTable* GetGridVoltageTable() const noexcept { return gridVoltageTable_.get(); }
+    const SplineTable* GetTubeGridTable() const noexcept { return tubeGridTable_.get(); }
+    const std::string& GetDataFilePath() const noexcept { return dataFilePath_; }
 
 private:
     static constexpr int kBlock = 11;
@@ -135,7 +138,7 @@ private:
     double GridCurrent(double c) const noexcept;
     void DeleteOwnedTables();
 
-    char dataFilePath_[255] = {};
+    std::string dataFilePath_;
     bool tablesReady_ = false;
     PushPullStage* prototype_ = nullptr;
     double sampleRate_ = 96000.0;
@@ -154,13 +157,14 @@ private:
     TNT::Array2D<double> jacobian_;
     TNT::Array2D<double> residual_;
     TNT::Array2D<double> step_;
-    SplineTable** plateTables1_ = nullptr;
-    SplineTable** plateTables2_ = nullptr;
-    SplineTable** supplyTables_ = nullptr;
+    // Shared with the clones.
+    SplineTableArray plateTables1_;
+    SplineTableArray plateTables2_;
+    SplineTableArray supplyTables_;
     int32_t tableCount_ = 0;
     int tubeType_ = 0;
-    SplineTable* gridVoltageTable_ = nullptr;
-    SplineTable* tubeGridTable_ = nullptr;
+    std::shared_ptr<SplineTable> gridVoltageTable_;
+    std::shared_ptr<SplineTable> tubeGridTable_;
     double k1_ = 0.0;
     double k2_ = 0.0;
 };

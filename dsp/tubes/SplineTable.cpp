@@ -126,14 +126,3 @@ void SplineTable::EvaluateBlock(const double* in, double* out, int32_t n) const 
     for (int32_t i = 0; i < n; ++i)
         out[i] = Evaluate(in[i]);
 }
-
-bool SplineTable::IsValidHeader(const double header[3]) noexcept
-{
-    for (int i = 0; i < 3; ++i) {
-        if (!std::isfinite(header[i]) || std::fabs(header[i]) > 1e6)
-            return false;
-    }
-    const int32_t first = WholeFromDouble(header[1]);
-    const int32_t last = WholeFromDouble(header[2]);
-    return first >= 0 && first <= last && last < kMaxSegments;
-}

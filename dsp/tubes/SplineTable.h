@@ -107,11 +107,6 @@ public:
     const double* GetCoefficients() const noexcept { return coefficients_; }
     bool HasCoefficients() const noexcept { return coefficients_ != nullptr; }
 
-    /** Whether a header read from a file describes a table this code can
-     *  hold: finite whole numbers, 0 <= first <= last < kMaxSegments and a
-     *  moderate origin. */
-    static bool IsValidHeader(const double header[3]) noexcept;
-
 private:
     void SetHeader(const double header[3]) noexcept;
     void UpdateBounds() noexcept;

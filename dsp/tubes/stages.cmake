@@ -6,7 +6,6 @@ find_path(KG_TNT_INCLUDE_DIR tnt/tnt_array2d.h REQUIRED)
 
 add_library(kg_tubes STATIC
   ${CMAKE_CURRENT_LIST_DIR}/SvdNewtonStep.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/TubeDataReader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CZVNTriodeInvertorSimulation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PushPullStage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CZVNTubePowerAmps.cpp

@@ -200,6 +200,14 @@ void CDSP::Release()
     SetDSPClientVal(dsp, 0);
 }
 
+void CDSP::ShutDown()
+{
+    shutDown = true;
+    uint32_t client = 0;
+    if (dsp != 0 && GetDSPClientVal(dsp, &client) == 0 && client == clientHandle)
+        Release();
+}
+
 bool CDSP::BeginAccess()
 {
     return false;
@@ -312,9 +320,76 @@ void CDSP::ClearControlBit(int32_t bit)
         DsiSetHostBit(intptr_t(dsp), bit, 0);
         return;
     }
+    if (dsp == 0)
+        return;
     // The byte-wide port's control register has no bit 10: it is rewritten as it is.
     const uint8_t control = ReadPort(kPortControl);
-    WritePort(kPortControl, bit < 8 ? uint8_t(control & ~(1u << bit)) : control);
+    WritePort(kPortControl, bit >= 0 && bit < 8 ? uint8_t(control & ~(1u << bit)) : control);
+}
+
+bool CDSP::DriverHostBit(int32_t bit)
+{
+    uint8_t flag = 0;
+    return DsiGetHostBit(intptr_t(dsp), bit, P(&flag)) == 0 && flag != 0;
+}
+
+void CDSP::ChangeControlBit(int32_t bit, bool on)
+{
+    if (dsiMode) {
+        DsiSetHostBit(intptr_t(dsp), bit, on ? 1 : 0);
+        return;
+    }
+    if (dsp == 0)
+        return;
+    SyncHostPort();
+    const uint8_t control = ReadPort(kPortControl);
+    const uint8_t mask = bit >= 0 && bit < 8 ? uint8_t(1u << bit) : 0;
+    WritePort(kPortControl, on ? uint8_t(control | mask) : uint8_t(control & ~mask));
+}
+
+bool CDSP::GetControlBit(int32_t bit)
+{
+    if (dsiMode)
+        return DriverHostBit(bit);
+    if (dsp == 0 || bit < 0 || bit > 7)
+        return false;
+    SyncHostPort();
+    return (ReadPort(kPortControl) >> bit) & 1;
+}
+
+void CDSP::SetControlBit(int32_t bit)
+{
+    ChangeControlBit(bit, true);
+}
+
+bool CDSP::GetStatusBit(int32_t bit)
+{
+    if (dsiMode)
+        return DriverHostBit(bit);
+    if (dsp == 0 || bit < 0 || bit > 7)
+        return false;
+    SyncHostPort();
+    return (ReadPort(kPortStatus) >> bit) & 1;
+}
+
+bool CDSP::GetHostFlag(int32_t flag)
+{
+    switch (flag) {
+    case 0:
+    case 1:
+        return dsiMode ? DriverHostBit(4 + flag) : GetControlBit(3 + flag);
+    case 2:
+    case 3:
+        return dsiMode ? DriverHostBit(4 + flag) : GetStatusBit(1 + flag);
+    default:
+        return false;
+    }
+}
+
+void CDSP::SetHostFlag(int32_t flag, bool on)
+{
+    if (flag == 0 || flag == 1)
+        ChangeControlBit(dsiMode ? 4 + flag : 3 + flag, on);
 }
 
 int16_t CDSP::DoHostCommand(int16_t cmd)
@@ -517,21 +592,5 @@ CDSP* GetNewCProcessDSP(DsiRef dsp)
         return new CPrestoChipDSP();
     if (IsDSP321(dsp))
         return new C321ChipDSP();
-    throw std::runtime_error("unrecognized card type in GetNewCProcessDSP()");
-}
-
-CDSP* GetNewCProcessDSP(int32_t dspIndex)
-{
-    for (DsiDspRecord* record = GetDSPList(0); record != nullptr; record = record->next) {
-        if (record->index != dspIndex)
-            continue;
-        switch (record->cardType) {
-        case 10: case 18: case 20: case 21: case 25: case 26: case 28: case 29: case 31:
-            return new CDSP();
-        default:
-            break;
-        }
-        break;
-    }
     throw std::runtime_error("unrecognized card type in GetNewCProcessDSP()");
 }

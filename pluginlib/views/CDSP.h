@@ -98,6 +98,20 @@ public:
     /** Sets the host port from an information record (null in DSI mode). */
     virtual void SetHostPort(const uint8_t* infoRecord);
 
+    /** Host flags 0 and 1 (control register bits 3 and 4; driver host bits 4
+     *  and 5) and the read-only flags 2 and 3 (status register bits 3 and 4;
+     *  driver host bits 6 and 7). False without a DSP. */
+    bool GetHostFlag(int32_t flag);
+    /** Sets or clears host flag 0 or 1. */
+    void SetHostFlag(int32_t flag, bool on);
+    /** Any control or status bit (the driver's host bit of that number in
+     *  DSI mode; the byte port has bits 0 to 7). Direct-mode changes are
+     *  bracketed by SyncHostPort. */
+    bool GetControlBit(int32_t bit);
+    void SetControlBit(int32_t bit);
+    void ClearControlBit(int32_t bit);
+    bool GetStatusBit(int32_t bit);
+
     /** Processes using the DSP. */
     void AddUser() { ++users; }
     void RemoveUser() { --users; }
@@ -108,16 +122,9 @@ public:
     static void RemoveUser(CDSP* engine) { engine->RemoveUser(); }
     static int16_t GetUserCount(CDSP* engine) { return int16_t(engine->users); }
     virtual void SetDSPIndex(int32_t index) { dspIndex = index; }
-    virtual void ShutDown() { shutDown = true; }
-    virtual int32_t QueryValue() { return 0; }
-    virtual int32_t Request23(int32_t) { return 0; }
-    virtual int32_t Request24() { return 0; }
-    virtual int32_t ConnectInput(int32_t, int32_t, int16_t, int16_t) { return 0; }
-    virtual int32_t ConnectOutput(int32_t, int32_t, int16_t, int16_t) { return 0; }
-    virtual int32_t DisconnectInput(int32_t, int32_t, int16_t) { return 0; }
-    virtual int32_t DisconnectOutput(int32_t, int32_t, int16_t) { return 0; }
-    virtual int32_t FirstId() { return dspIndex; }
-    virtual int32_t SecondId() { return 0; }
+    /** Tear-down by the group: the DSP is released (Release) unless it was
+     *  given back already (its client value no longer names this object). */
+    virtual void ShutDown();
     int32_t GetDSPIndex() const { return dspIndex; }
     bool IsShutDown() const { return shutDown; }
 
@@ -146,13 +153,14 @@ protected:
     /** Polls a port byte until `mask` reads as wanted; false when the
      *  1,000,000 reads ran out. */
     bool WaitPort(int32_t offset, uint8_t mask, bool set);
-    void ClearControlBit(int32_t bit);
     void SetHostCommandBase(uint16_t base) { hostCommandBase = base; }
     const uint8_t* InfoRecord() const { return info; }
     DsiRef SyncRegister() const { return syncRegister; }
 
 private:
     template <class F> int16_t Bracketed(F call);
+    bool DriverHostBit(int32_t bit);
+    void ChangeControlBit(int32_t bit, bool on);
     void FreeOwnCode();
 
     const uint8_t* hostPort = nullptr;
@@ -180,6 +188,3 @@ private:
  *  caller. std::runtime_error "unrecognized card type in
  *  GetNewCProcessDSP()" for any other card type. */
 CDSP* GetNewCProcessDSP(DsiRef dsp);
-/** The same for a DSP of the stand-in's plain DSP list by index (the
- *  library core's form; no such list has cards here). */
-CDSP* GetNewCProcessDSP(int32_t dspIndex);

@@ -3,6 +3,7 @@
 #include "ModuleUtilities.h"
 
 #include <cstdio>
+#include <cstring>
 
 void FormatVersionText(const uint16_t parts[4], char* buffer, size_t size)
 {
@@ -16,4 +17,21 @@ void GetLibraryVersionText(char* buffer, size_t size)
     if (!GetModuleFileVersion(reinterpret_cast<const void*>(&GetLibraryVersionText), parts))
         parts[0] = parts[1] = parts[2] = parts[3] = 0;
     FormatVersionText(parts, buffer, size);
+}
+
+bool GetLibraryVersionString(const char* key, char* buffer, size_t size)
+{
+    if (key == nullptr || buffer == nullptr || size == 0)
+        return false;
+    const void* self = reinterpret_cast<const void*>(&GetLibraryVersionString);
+    if (std::strcmp(key, "FileVersion") == 0) {
+        uint16_t parts[4] = {};
+        if (!GetModuleFileVersion(self, parts))
+            return false;
+        FormatVersionText(parts, buffer, size);
+        return true;
+    }
+    if (std::strcmp(key, "LegalCopyright") == 0)
+        return GetModuleLegalCopyright(self, buffer, size);
+    return false;
 }

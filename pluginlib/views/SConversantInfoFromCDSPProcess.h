@@ -6,12 +6,15 @@
 // changed, and answers the host's code; it never throws. [main thread]
 #include <cstdint>
 
-/** The host's connection calls: each takes the conversant data and a pin. */
+/** The host's connection calls: the first four take the conversant data
+ *  and a pin; the feature query (null when the host offers none) answers 0
+ *  when the host answered, writing its answer through `answer`. */
 struct SPIFicConnectionsAPI {
     int16_t (*FicReactivateTalker)(void* conversant, int16_t pin);
     int16_t (*FicDeactivateTalker)(void* conversant, int16_t pin);
     int16_t (*FicReactivateListener)(void* conversant, int16_t pin);
     int16_t (*FicDeactivateListener)(void* conversant, int16_t pin);
+    int16_t (*FicGestalt)(uint32_t selector, int32_t* answer);
 };
 
 /** What the walks know of a connection. */

@@ -1,12 +1,13 @@
 // Fuzz target: a tube data file (".zvndat") as a user's DAT folder may hold
 // it. The first byte picks the reader: the triode stage's own loader in one
-// of its table modes, or the checked table reader that the phase inverter and
-// the push-pull stage read their files with (here laid out as the push-pull
-// stage's: a count, three arrays of that many tables and two single tables).
+// of its table modes, or the table reader every stage reads its records with
+// (here laid out as the push-pull stage's file: a count, three arrays of that
+// many tables and two single tables).
 #include "CZVNTriodeSimulation.h"
 #include "FuzzInputFile.h"
 #include "SplineTable.h"
-#include "TubeDataReader.h"
+#include "SplineTableArray.h"
+#include "TubeDataFile.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -14,11 +15,7 @@
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
-void CheckTables(SplineTable* const* tables, int32_t count)
+void CheckTables(const SplineTable* const* tables, int32_t count)
 {
     for (int32_t i = 0; i < count; ++i) {
         const SplineTable* t = tables[i];
@@ -33,27 +30,30 @@ void CheckTables(SplineTable* const* tables, int32_t count)
 
 void ReadAsTableSet(const std::string& path)
 {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file)
-        return;
-    TubeDataReader reader(file.get());
+    TubeDataFile file(path, TubeDataFile::Mode::kRead);
     double header = 0.0;
     int32_t count = 0;
-    if (!reader.ReadDoubles(&header, 1) || !TubeDataReader::WholeNumberInRange(header, 1, 64, count))
+    if (!file.ReadDoubles(&header, 1) || !TubeDataFile::WholeNumber(header, 1, 64, count))
         return;
-    SplineTable** arrays[3] = {nullptr, nullptr, nullptr};
-    SplineTable* singles[2] = {nullptr, nullptr};
-    if (reader.ReadTableSet(arrays, 3, count, singles, 2)) {
-        for (SplineTable** a : arrays)
-            CheckTables(a, count);
-        CheckTables(singles, 2);
-        reader.AtEnd();
-    } else {
-        for (SplineTable** a : arrays)
-            if (a != nullptr)
-                std::abort(); // a refused set leaves nothing allocated
+    SplineTableArray arrays[3];
+    bool ok = true;
+    for (SplineTableArray& a : arrays) {
+        ok = ok && file.ReadTables(count, a);
+        if (ok && a.Size() != count)
+            std::abort();
+        if (!ok && !a.IsEmpty())
+            std::abort(); // a refused read leaves the caller's tables as they were
     }
-    TubeDataReader::DeleteTableSet(arrays, 3, count, singles, 2);
+    std::unique_ptr<SplineTable> singles[2];
+    for (auto& single : singles)
+        single = ok ? file.ReadTable() : nullptr;
+    if (!ok || singles[1] == nullptr)
+        return;
+    for (const SplineTableArray& a : arrays)
+        CheckTables(a, count);
+    const SplineTable* const list[2] = {singles[0].get(), singles[1].get()};
+    CheckTables(list, 2);
+    file.AtEnd();
 }
 
 } // namespace

@@ -141,9 +141,10 @@ TEST(Dictionary, MapEntriesAreWrittenWithThreeDigitsAndReadWhole)
     AllKinds b;
     ASSERT_EQ(b.GetDictionary()->DeserializeFromString(
                   "<dict><key>Route 5</key><dict/><key>Route 1234</key><dict><key>Value</key><integer>3</integer>"
-                  "</dict><key>Routes</key><dict/><key>Route x</key><dict/></dict>"),
+                  "</dict><key>Routes</key><dict/><key>Route x</key><dict/><key>Route 7 copy</key><dict/>"
+                  "<key>Route 8x</key><dict/></dict>"),
               0);
-    ASSERT_EQ(b.routes.size(), 2u);
+    ASSERT_EQ(b.routes.size(), 2u) << "a key with more after its digits is no entry";
     EXPECT_TRUE(b.routes.count(5));
     EXPECT_EQ(LeafValue(b.routes.at(1234)), 3);
 }

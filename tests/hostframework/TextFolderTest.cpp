@@ -142,6 +142,9 @@ TEST(FolderUtil, XdgFolders)
     EXPECT_EQ(WideToUtf8(GetMyDocumentsFolder(u"/kolGren")), home + "/Dokumenty/kolGren");
     EXPECT_EQ(WideToUtf8(GetMyMusicFolder(u"")), "/srv/music");
     EXPECT_EQ(WideToUtf8(GetLocalAppDataFolder(u"tonehost")), home + "/data/Zelvorn/tonehost");
+    // Read as a shell sources it: the last assignment wins.
+    dir.Write("cfg/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"/first\"\nXDG_DOCUMENTS_DIR=\"$HOME/Second\"\n");
+    EXPECT_EQ(WideToUtf8(GetMyDocumentsFolder(u"")), home + "/Second");
 }
 
 TEST(FolderUtil, CheckOrCreate)

@@ -2,3 +2,7 @@
 kg_add_test(NAME pluginlib_dspcards_tests
   SOURCES views/DspCardsTest.cpp views/ConnectionWalksTest.cpp
   LIBS kg_pluginviews kg_pluginlib_base kg_hostlibs)
+# The DSP process group's hooks for the engine objects.
+kg_add_test(NAME pluginlib_dspgroup_tests
+  SOURCES views/DspGroupHooksTest.cpp views/DspProcessPlacementTest.cpp
+  LIBS kg_pluginlib)

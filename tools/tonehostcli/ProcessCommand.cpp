@@ -42,6 +42,7 @@
 #include "CliCommandRegistry.h"
 #include "CliEngine.h"
 #include "ZVNKeyAddress.h"
+#include "platform/ReplacingFile.h"
 
 namespace {
 
@@ -276,8 +277,10 @@ int RunProcessCommand(int argc, char** argv)
     const fs::path target = fs::absolute(options.output);
     if (fs::is_directory(target, ec))
         throw CliError("'" + options.output + "' is a folder, not a sound file");
-    const fs::path temporary = target.parent_path() / ("." + target.filename().string() + ".tonehost-" +
-                                                       std::to_string(getpid()));
+    // The output goes to a hidden file beside OUT that replaces it once whole.
+    kg::platform::ReplacingFile replacing(
+        target, target.parent_path() / ("." + target.filename().string() + ".tonehost-" + std::to_string(getpid())));
+    const fs::path& temporary = replacing.Temporary();
     SoundFile out;
     out.file = sf_open(temporary.c_str(), SFM_WRITE, &outInfo);
     if (out.file == nullptr)
@@ -320,15 +323,10 @@ int RunProcessCommand(int argc, char** argv)
     const std::string writeError = sf_strerror(out.file);
     sf_close(out.file);
     out.file = nullptr;
-    if (failed) {
-        fs::remove(temporary, ec);
+    if (failed)
         throw CliError("cannot write sound file '" + options.output + "': " + writeError);
-    }
-    fs::rename(temporary, target, ec);
-    if (ec) {
-        fs::remove(temporary, ec);
+    if (replacing.Commit())
         throw CliError("cannot write sound file '" + options.output + "'");
-    }
 
     if (!options.stateOut.empty()) {
         const auto saved = std::dynamic_pointer_cast<CZVNEffectModuleCfg>(unitModule->GetConfiguration());

@@ -42,6 +42,7 @@
 #include "CliEngine.h"
 #include "ZVNEventVocabulary.h"
 #include "ZVNKeyAddress.h"
+#include "platform/ReplacingFile.h"
 
 namespace {
 
@@ -212,8 +213,10 @@ int RunRenderCommand(int argc, char** argv)
     const fs::path target = fs::absolute(options.output);
     if (fs::is_directory(target, ec))
         throw CliError("'" + options.output + "' is a folder, not a sound file");
-    const fs::path temporary =
-        target.parent_path() / ("." + target.filename().string() + ".tonehost-" + std::to_string(getpid()));
+    // The render goes to a hidden file beside OUT that replaces it once whole.
+    kg::platform::ReplacingFile replacing(
+        target, target.parent_path() / ("." + target.filename().string() + ".tonehost-" + std::to_string(getpid())));
+    const fs::path& temporary = replacing.Temporary();
 
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
@@ -281,7 +284,7 @@ int RunRenderCommand(int argc, char** argv)
 
     const auto cleanUp = [&] {
         out.Close();
-        fs::remove(temporary, ec);
+        replacing.Discard();
     };
     if (processor.StartExport() != 0) {
         cleanUp();
@@ -304,14 +307,10 @@ int RunRenderCommand(int argc, char** argv)
         const std::string why = writeFailed.load()       ? "cannot write sound file '" + options.output + "'"
                                 : progress.error == 2.0 ? "the folder of '" + options.input + "' is gone"
                                                          : "reading '" + options.input + "' failed";
-        fs::remove(temporary, ec);
         throw CliError(why);
     }
-    fs::rename(temporary, target, ec);
-    if (ec) {
-        fs::remove(temporary, ec);
+    if (replacing.Commit())
         throw CliError("cannot write sound file '" + options.output + "'");
-    }
     std::fprintf(stderr, "%lld frames of %d channel(s) at %g Hz through '%s' into %s\n",
                  (long long)written.load(), channels, rate, options.program.c_str(), options.output.c_str());
     program.reset();

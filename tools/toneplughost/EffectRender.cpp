@@ -7,6 +7,7 @@
 #include "HostText.h"
 #include "PlugInHost.h"
 #include "PlugInHostError.h"
+#include "platform/ReplacingFile.h"
 
 #include <sndfile.h>
 
@@ -14,6 +15,7 @@
 #include <cctype>
 #include <cstdio>
 #include <map>
+#include <optional>
 
 namespace toneplughost {
 
@@ -90,8 +92,10 @@ void WriteSound(const std::filesystem::path& path, const SoundBuffer& sound)
     // and pipes (/dev/null, a fifo) are written in place.
     std::error_code ec;
     const std::filesystem::file_status status = std::filesystem::status(path, ec);
-    const bool viaTemporary = !std::filesystem::exists(status) || std::filesystem::is_regular_file(status);
-    const std::filesystem::path target = viaTemporary ? std::filesystem::path(path.string() + ".partial") : path;
+    std::optional<kg::platform::ReplacingFile> replacing;
+    if (!std::filesystem::exists(status) || std::filesystem::is_regular_file(status))
+        replacing.emplace(path, path.string() + ".partial");
+    const std::filesystem::path target = replacing ? replacing->Temporary() : path;
 
     SF_INFO info{};
     info.samplerate = sound.rate;
@@ -107,18 +111,11 @@ void WriteSound(const std::filesystem::path& path, const SoundBuffer& sound)
             interleaved[size_t(i) * sound.channels.size() + c] = sound.channels[c][size_t(i)];
     const sf_count_t written = sf_writef_float(file, interleaved.data(), frames);
     const int closed = sf_close(file);
-    if (written != frames || closed != 0) {
-        if (viaTemporary)
-            std::filesystem::remove(target, ec);
+    if (written != frames || closed != 0)
         throw PlugInHostError("writing sound file " + path.string() + " failed");
-    }
-    if (viaTemporary) {
-        std::filesystem::rename(target, path, ec);
-        if (ec) {
-            std::error_code ignored;
-            std::filesystem::remove(target, ignored);
-            throw PlugInHostError("cannot write sound file " + path.string() + ": " + ec.message());
-        }
+    if (replacing) {
+        if (const std::error_code renameError = replacing->Commit())
+            throw PlugInHostError("cannot write sound file " + path.string() + ": " + renameError.message());
     }
 }
 

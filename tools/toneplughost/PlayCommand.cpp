@@ -21,6 +21,7 @@
 #include "JackLivePlayer.h"
 #include "PlugInHost.h"
 #include "PlugInHostError.h"
+#include "platform/ReplacingFile.h"
 
 namespace {
 
@@ -52,22 +53,11 @@ std::vector<uint8_t> ReadStateFile(const std::filesystem::path& path)
 void WriteStateFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
 {
     const std::filesystem::path partial = path.string() + ".partial";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        out.close();
-        if (!out) {
-            std::error_code ignored;
-            std::filesystem::remove(partial, ignored);
-            throw PlugInHostError("cannot write the state file " + path.string());
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(partial, path, ec);
-    if (ec) {
-        std::filesystem::remove(partial, ec);
+    const auto write = [&bytes](std::FILE* file) {
+        return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    };
+    if (kg::platform::WriteReplacing(path, partial, write) != kg::platform::ReplaceResult::Saved)
         throw PlugInHostError("cannot write the state file " + path.string());
-    }
 }
 
 int RunPlayCommand(int argc, char** argv)

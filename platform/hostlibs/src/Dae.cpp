@@ -1,6 +1,6 @@
 // In-process stand-in of the host engine library: gestalt answers, a
 // messaging server that records names, listeners and tokens, and the
-// connection calls (which always succeed).
+// connection calls (recorded; each answers its scripted status).
 #include "HostState.h"
 #include "platform/FourCC.h"
 
@@ -24,6 +24,16 @@ int16_t RecordListenerCall(FicObjectRef listener, const char* what, intptr_t val
         return -1;
     s.listenerCalls.push_back({listener, what, value});
     return 0;
+}
+
+// Records a connection call on a pin and answers its scripted status.
+int16_t RecordConnectionCall(const char* what, intptr_t pin)
+{
+    auto& s = GetState();
+    Lock lock(s.mutex);
+    s.connectionCalls.push_back({what, int16_t(pin)});
+    auto it = s.connectionStatus.find({what, int16_t(pin)});
+    return it == s.connectionStatus.end() ? 0 : it->second;
 }
 
 std::string NameOf(const char* name)
@@ -242,10 +252,10 @@ void FicPersonalityDoIdle()
 
 int16_t FicPrepareForConnectionsStatus(int32_t) { return 0; }
 int16_t FicPrepareForConnections(int32_t, int32_t) { return 0; }
-int16_t FicReactivateTalker(intptr_t, intptr_t) { return 0; }
-int16_t FicDeactivateTalker(intptr_t, intptr_t) { return 0; }
-int16_t FicReactivateListener(intptr_t, intptr_t) { return 0; }
-int16_t FicDeactivateListener(intptr_t, intptr_t) { return 0; }
+int16_t FicReactivateTalker(intptr_t, intptr_t pin) { return RecordConnectionCall("ReactivateTalker", pin); }
+int16_t FicDeactivateTalker(intptr_t, intptr_t pin) { return RecordConnectionCall("DeactivateTalker", pin); }
+int16_t FicReactivateListener(intptr_t, intptr_t pin) { return RecordConnectionCall("ReactivateListener", pin); }
+int16_t FicDeactivateListener(intptr_t, intptr_t pin) { return RecordConnectionCall("DeactivateListener", pin); }
 
 int16_t FicCreatePlugInSpec(uint32_t manufacturer, uint32_t product, uint32_t plugIn, void* spec)
 {

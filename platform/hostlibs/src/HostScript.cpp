@@ -129,6 +129,20 @@ std::vector<int32_t> HostScript::DirectMidiNodesTried()
     return s.midiNodesTried;
 }
 
+std::vector<ConnectionCall> HostScript::ConnectionCalls()
+{
+    auto& s = GetState();
+    Lock lock(s.mutex);
+    return s.connectionCalls;
+}
+
+void HostScript::SetConnectionStatus(const std::string& what, int16_t pin, int16_t status)
+{
+    auto& s = GetState();
+    Lock lock(s.mutex);
+    s.connectionStatus[{what, pin}] = status;
+}
+
 void HostScript::SetManualTicks(uint32_t ticks)
 {
     auto& s = GetState();

@@ -30,6 +30,8 @@ void State::ResetLocked()
     midiHighestNode = 1 << 30;
     midiLeavesNoClient = false;
     midiNodesTried.clear();
+    connectionCalls.clear();
+    connectionStatus.clear();
 
     failHandleAfter = -1;
     pendingA = pendingB = 0;

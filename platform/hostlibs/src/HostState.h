@@ -68,6 +68,8 @@ struct State {
     int32_t midiHighestNode = 1 << 30;
     bool midiLeavesNoClient = false;
     std::vector<int32_t> midiNodesTried;
+    std::vector<kg::hostlibs::ConnectionCall> connectionCalls;
+    std::map<std::pair<std::string, int16_t>, int16_t> connectionStatus;
 
     int failHandleAfter = -1;
     std::set<HandleBlock*> handles;

@@ -395,6 +395,23 @@ INSTANTIATE_TEST_SUITE_P(
         return n;
     });
 
+// The tables go with the last stage that shares them: a clone renders on
+// after its prototype is gone.
+TEST(CZVNTriodeSimulationFileTest, CloneOutlivesItsPrototype)
+{
+    kgtest::TempDir dir;
+    const DatFileEntry e = Entry(3, dir.folder());
+    ASSERT_TRUE(Built::Stage(9, 3).SaveData(e.GetPath()));
+    auto prototype = std::make_unique<CZVNTriodeSimulation>(9, kRate);
+    ASSERT_FALSE(prototype->InitFromDataFile(kRate, e));
+    const auto x = Signal(2.0, 512);
+    CZVNTriodeSimulation clone(prototype.get());
+    const auto want = Render(*prototype, x);
+    prototype.reset();
+    const auto y = Render(clone, x);
+    EXPECT_EQ(0, std::memcmp(y.data(), want.data(), y.size() * sizeof(double)));
+}
+
 TEST(CZVNTriodeSimulationFileTest, ReloadRefusesAFileThatChanged)
 {
     kgtest::TempDir dir;

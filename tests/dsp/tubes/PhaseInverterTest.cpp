@@ -273,6 +273,25 @@ TEST_F(PhaseInverterTest, RestoreStatesReturnsToPrototype)
     EXPECT_EQ(clone.GetCapState2(), prototype.GetCapState2());
 }
 
+// The stage keeps its file's whole path, however long: it writes back where
+// it read.
+TEST_F(PhaseInverterTest, WritesBackToAPathOfAnyLength)
+{
+    kgtest::TempDir dir;
+    CZVNDatCatalogue catalogue(stagetest::LongFolder(dir));
+    const std::string path = InverterEntry(catalogue).GetPath();
+    ASSERT_GT(path.size(), 300u);
+    ASSERT_TRUE(prototype.WriteDataFile(path));
+    const std::string bytes = stagetest::ReadBytes(path);
+    CZVNTriodeInvertorSimulation stage(96000.0, 2);
+    ASSERT_FALSE(stage.InitFromDataFile(96000.0, InverterEntry(catalogue))) << "loads, does not build";
+    EXPECT_EQ(stage.GetDataFilePath(), path);
+    std::filesystem::remove(path);
+    EXPECT_TRUE(stage.WriteDataFile(""));
+    EXPECT_TRUE(stagetest::ReadBytes(path) == bytes) << "written back whole, where it was read";
+    stage.FreeTables();
+}
+
 // Truncated, corrupt and hostile files are rejected, never trusted.
 TEST_F(PhaseInverterTest, RejectsDamagedFiles)
 {

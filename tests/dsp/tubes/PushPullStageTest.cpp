@@ -130,6 +130,19 @@ TEST_P(PushPullStageTest, CloneSharesTablesAndRestoresStates)
         EXPECT_EQ(a.ProcessSample(n * 0.1, -n * 0.1), b.ProcessSample(n * 0.1, -n * 0.1));
 }
 
+// The tables go with the last stage that shares them: a clone renders on
+// after its prototype let go of them.
+TEST_P(PushPullStageTest, CloneOutlivesItsPrototypesTables)
+{
+    PushPullStage reference(prototype), clone(prototype);
+    prototype.FreeTables();
+    EXPECT_EQ(prototype.GetPlateTable1(0), nullptr);
+    for (int n = 0; n < 500; ++n) {
+        const double d = stagetest::Sine(n, 40.0, 200.0, 96000.0);
+        ASSERT_EQ(clone.ProcessSample(d, -d), reference.ProcessSample(d, -d)) << n;
+    }
+}
+
 TEST_P(PushPullStageTest, RejectsDamagedFiles)
 {
     kgtest::TempDir dir;
@@ -167,6 +180,24 @@ TEST_P(PushPullStageTest, RejectsDamagedFiles)
     ASSERT_TRUE(fresh.ReadDataFile(good));
     EXPECT_TRUE(fresh.ReadDataFile(dir.folder() + "bad.zvndat")) << "ready tables: nothing read";
     fresh.FreeTables();
+}
+
+// A stage keeps its file's whole path, however long: it writes back where
+// it read.
+TEST_P(PushPullStageTest, WritesBackToAPathOfAnyLength)
+{
+    kgtest::TempDir dir;
+    CZVNDatCatalogue catalogue(stagetest::LongFolder(dir));
+    const std::string path = Entry(catalogue, GetParam()).GetPath();
+    ASSERT_GT(path.size(), 300u);
+    ASSERT_TRUE(prototype.WriteDataFile(path));
+    const std::string bytes = stagetest::ReadBytes(path);
+    PushPullStage stage(96000.0);
+    ASSERT_FALSE(stage.InitFromDataFile(1, 96000.0, Entry(catalogue, GetParam()))) << "loads, does not build";
+    std::filesystem::remove(path);
+    EXPECT_TRUE(stage.WriteDataFile(""));
+    EXPECT_TRUE(stagetest::ReadBytes(path) == bytes) << "written back whole, where it was read";
+    stage.FreeTables();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothStages, PushPullStageTest,

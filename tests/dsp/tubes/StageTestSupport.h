@@ -30,6 +30,16 @@ inline void CopyBuiltSet(const kgtest::TempDir& dir)
                                    std::filesystem::copy_options::overwrite_existing);
 }
 
+/** A folder inside `dir` whose path is longer than 300 characters (made). */
+inline std::string LongFolder(const kgtest::TempDir& dir)
+{
+    std::filesystem::path p = dir.path();
+    for (char c : {'a', 'b', 'c'})
+        p /= std::string(100, c);
+    std::filesystem::create_directories(p);
+    return p.string() + "/";
+}
+
 inline std::string ReadBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);

@@ -149,7 +149,7 @@ public:
     bool Heard() const { return heardAt_.load(std::memory_order_acquire) >= 0; }
     /** The smallest delay of `times` impulses, -1 when one was not heard: a
      *  cycle that ran late on a loaded machine delays by whole periods. */
-    int64_t ShortestDelay(float amplitude, uint32_t offset, int times = 3)
+    int64_t ShortestDelay(float amplitude, uint32_t offset, int times = 8)
     {
         int64_t shortest = -1;
         for (int i = 0; i < times; ++i) {

@@ -1,5 +1,7 @@
 // The connection walks of a DSP process over a recording host, and the
 // library's version text.
+#include "CDAEError.h"
+#include "DspLibraryFunctions.h"
 #include "LibraryVersionText.h"
 #include "ModuleUtilities.h"
 #include "SConversantInfoFromCDSPProcess.h"
@@ -29,8 +31,18 @@ int16_t Record(void*, int16_t pin)
     return pin == host.okPin && pin != 0 ? int16_t(-7103) : int16_t(0);
 }
 
-// R/D: reactivate/deactivate talker; r/d: listener.
-const SPIFicConnectionsAPI api = {Record<'R'>, Record<'D'>, Record<'r'>, Record<'d'>};
+int16_t Gestalt(uint32_t selector, int32_t* answer)
+{
+    std::string name(4, ' ');
+    for (int i = 0; i < 4; ++i)
+        name[size_t(i)] = char(selector >> (24 - 8 * i));
+    host.calls.push_back("?" + name);
+    *answer = 1;
+    return 0;
+}
+
+// R/D: reactivate/deactivate talker; r/d: listener; ?: the feature query.
+const SPIFicConnectionsAPI api = {Record<'R'>, Record<'D'>, Record<'r'>, Record<'d'>, Gestalt};
 
 struct Process : SConversantInfoFromCDSPProcess {
     int16_t skip = 0;
@@ -134,6 +146,56 @@ TEST(LibraryVersionText, FourPartsWithDots)
     FormatVersionText(own, expected, sizeof expected);
     GetLibraryVersionText(text, sizeof text);
     EXPECT_STREQ(text, expected);
+}
+
+TEST_F(ConnectionWalks, WrappersThrowTheCodeThatEndedTheWalk)
+{
+    info.firstOutput = 1;
+    info.outputCount = 2;
+    info.firstInput = 1;
+    info.inputCount = 1;
+    host.failCall = "r";
+    host.failPin = 1;
+    host.failCode = -7104;
+    SwitchTalkersOrThrow(info, false);
+    SwitchTalkersOrThrow(info, true);
+    EXPECT_EQ(host.calls, (Calls{"D1", "D2", "R1", "R2"}));
+    try {
+        SwitchListenersOrThrow(info, true);
+        ADD_FAILURE() << "no error";
+    } catch (const CDAEError& e) {
+        EXPECT_EQ(e.ErrorCode(), -7104);
+    }
+}
+
+TEST_F(ConnectionWalks, CombinedWalkAsksForTheFeatureFirstThenTalkersThenListeners)
+{
+    info.firstOutput = 1;
+    info.outputCount = 2;
+    info.firstInput = -1;
+    info.inputCount = 2;
+    SwitchConnectionsOrThrow(info, false);
+    EXPECT_EQ(host.calls, (Calls{"?cmvc", "D1", "D2", "d-1", "d1"}));
+
+    // A failing talker walk is undone and thrown; the listeners are not touched.
+    host = Host{};
+    host.failCall = "R";
+    host.failPin = 2;
+    host.failCode = -7050;
+    try {
+        SwitchConnectionsOrThrow(info, true);
+        ADD_FAILURE() << "no error";
+    } catch (const CDAEError& e) {
+        EXPECT_EQ(e.ErrorCode(), -7050);
+    }
+    EXPECT_EQ(host.calls, (Calls{"?cmvc", "R1", "R2", "D1"}));
+
+    // Without the feature query the walk still runs.
+    host = Host{};
+    const SPIFicConnectionsAPI noQuery = {Record<'R'>, Record<'D'>, Record<'r'>, Record<'d'>, nullptr};
+    info.api = &noQuery;
+    SwitchConnectionsOrThrow(info, true);
+    EXPECT_EQ(host.calls, (Calls{"R1", "R2", "r-1", "r1"}));
 }
 
 } // namespace

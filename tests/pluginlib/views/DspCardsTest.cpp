@@ -10,6 +10,7 @@
 #include "DsiAccess.h"
 #include "DsiBindings.h"
 #include "DspErrors.h"
+#include "DspLibraryFunctions.h"
 #include "ObjectTracker.h"
 #include "hostlibs/HostScript.h"
 #include "hostlibs/SimCards.h"
@@ -362,8 +363,9 @@ TEST_F(DspCards, CriticalRegionPerLockServiceVersion)
         auto engine = Attached<CProcessDSP>(Dsp(18));
         EXPECT_EQ(engine->RegionHandle() != 0, version >= 1);
         EXPECT_EQ(HostScript::LockNames().size(), names + (version >= 2 ? 1 : 0));
-        if (version >= 2)
+        if (version >= 2) {
             EXPECT_EQ(HostScript::LockNames().back(), "CProcessDSP <unknown> cr");
+        }
         EXPECT_TRUE(engine->BeginAccess());
         EXPECT_FALSE(engine->BeginAccess());
         EXPECT_EQ(HostScript::LockDepth(), version >= 1 ? 2 : 0);
@@ -440,6 +442,48 @@ TEST_F(DspCards, DsiModeGoesThroughTheDriver)
     presto->SetHostBit5();
     EXPECT_TRUE(presto->GetHostBit5());
     presto->Release();
+}
+
+TEST_F(DspCards, HostFlagsReachThePortOrTheDriverBits)
+{
+    // Flags 0 and 1 are control bits 3 and 4 on the port, host bits 4 and 5 at the driver.
+    const DsiRef direct = Dsp(18), viaDriver = Dsp(21);
+    auto engine = Attached<CProcessDSP>(direct);
+    engine->SetHostFlag(0, true);
+    engine->SetHostFlag(1, true);
+    engine->SetHostFlag(0, false);
+    EXPECT_EQ(SimCards::ControlRegister(direct), 0x10u);
+    EXPECT_FALSE(engine->GetHostFlag(0));
+    EXPECT_TRUE(engine->GetHostFlag(1));
+    EXPECT_TRUE(engine->GetControlBit(4));
+    engine->ClearControlBit(4);
+    EXPECT_FALSE(engine->GetHostFlag(1));
+
+    UseDsiMode();
+    auto onyx = Attached<COnyxChipDSP>(viaDriver);
+    onyx->SetHostFlag(0, true);
+    EXPECT_EQ(SimCards::ControlRegister(viaDriver), 0x10u);
+    EXPECT_TRUE(onyx->GetHostFlag(0));
+    EXPECT_TRUE(onyx->GetControlBit(4));
+    EXPECT_FALSE(onyx->GetHostFlag(2));
+}
+
+TEST_F(DspCards, PlainCallsFindTheEngineThroughTheClientValue)
+{
+    const DsiRef dsp = Dsp(18);
+    SimCards::AddCodeResource(kDsiModuleDspCode, 0, {1, 2, 3});
+    auto engine = Attached<CProcessDSP>(dsp);
+    // No engine owns the DSP yet, and a null record is ignored.
+    EXPECT_EQ(DoHostCommandForDSP(dsp, 2), 0);
+    EXPECT_EQ(GetLo24ofS32ForDSP(0), -1);
+    EXPECT_TRUE(SimCards::Commands(dsp).empty());
+    engine->LoadShell(nullptr, 0);
+    EXPECT_EQ(DoHostCommandForDSP(dsp, 2), 0);
+    EXPECT_EQ(SimCards::Commands(dsp), (std::vector<int32_t>{18 + 2 + 128}));
+    EXPECT_EQ(SendLo24of32ForDSP(dsp, 0x123456), 0);
+    EXPECT_EQ(SimCards::ReceivedWords(dsp), (std::vector<int32_t>{0x123456}));
+    SimCards::QueueReply(dsp, 0x800000);
+    EXPECT_EQ(GetLo24ofS32ForDSP(dsp), -8388608);
 }
 
 } // namespace

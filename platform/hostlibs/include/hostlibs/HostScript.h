@@ -26,6 +26,14 @@ struct SdsListenerCall {
     intptr_t value = 0;
 };
 
+/** One connection call ("ReactivateTalker", "DeactivateTalker",
+ *  "ReactivateListener", "DeactivateListener") and the pin it named. */
+struct ConnectionCall {
+    std::string what;
+    int16_t pin = 0;
+    bool operator==(const ConnectionCall&) const = default;
+};
+
 /** Scripting and recording of the host libraries. Every function is safe
  *  from any thread; a test calls `Reset` first. */
 class HostScript {
@@ -69,6 +77,12 @@ public:
     static void SetDirectMidiLeavesNoClient(bool leaves);
     /** Nodes passed to DirectMIDI registration since the last reset, in order. */
     static std::vector<int32_t> DirectMidiNodesTried();
+
+    // Connection calls
+    /** Connection calls since the last reset, in order. */
+    static std::vector<ConnectionCall> ConnectionCalls();
+    /** Makes one connection call on one pin answer a status (0 = normal). */
+    static void SetConnectionStatus(const std::string& what, int16_t pin, int16_t status);
 
     // Clocks
     /** Freezes `TickCount` at a value; each `TickCount64` read then adds 1. */

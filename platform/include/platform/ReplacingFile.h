@@ -1,0 +1,56 @@
+#pragma once
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <system_error>
+
+namespace kg::platform {
+
+/** A file saved by writing a temporary file in the target's folder and
+ *  renaming it over the target once complete, so that a failed or
+ *  interrupted save never leaves a half-written target: the old content
+ *  stays until the new one is whole. The object owns the temporary and
+ *  removes it unless `Commit` moved it into place. The caller picks the
+ *  temporary's name (in the target's folder, unique to the writer).
+ *  Not thread-safe; any one thread. */
+class ReplacingFile {
+public:
+    ReplacingFile(std::filesystem::path target, std::filesystem::path temporary);
+    ~ReplacingFile();
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+    /** Where the content is written before `Commit`. */
+    const std::filesystem::path& Temporary() const { return temporary_; }
+    /** The file the content is saved as. */
+    const std::filesystem::path& Target() const { return target_; }
+
+    /** Renames the written temporary over the target. On failure the
+     *  temporary is removed, the target is untouched and the error is
+     *  answered; an empty error means the save is done. */
+    std::error_code Commit();
+    /** Removes the temporary now (a failed write); the target is untouched. */
+    void Discard();
+
+private:
+    std::filesystem::path target_;
+    std::filesystem::path temporary_;
+    bool pending_ = true;
+};
+
+/** How `WriteReplacing` ended. */
+enum class ReplaceResult {
+    Saved,          ///< the target holds the new content
+    WriteFailed,    ///< the temporary could not be opened, written, flushed or closed
+    RenameFailed,   ///< the whole temporary could not replace the target
+};
+
+/** Saves a file through a `ReplacingFile`: opens `temporary` for binary
+ *  writing, lets `write` fill it (it answers false when it failed), flushes
+ *  and closes it, then renames it over `target`. Whatever fails, the
+ *  temporary is gone afterwards and the target keeps its old content; an
+ *  exception from `write` passes through the same way. Any thread. */
+ReplaceResult WriteReplacing(const std::filesystem::path& target, const std::filesystem::path& temporary,
+                             const std::function<bool(std::FILE*)>& write);
+
+} // namespace kg::platform

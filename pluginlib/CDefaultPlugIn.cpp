@@ -1,0 +1,5 @@
+#include "CDefaultPlugIn.h"
+
+CDefaultPlugIn::CDefaultPlugIn(CPlugInType* type) : CPlugIn(kNoId, type)
+{
+}
