@@ -8,6 +8,7 @@
 #include "CProcessGroup.h"
 #include "CProcessType.h"
 #include "LibraryErrors.h"
+#include "DsiAccess.h"
 #include "SConversantInfoFromCDSPProcess.h"
 #include "hostlibs/Dae.h"
 #include "platform/FourCC.h"
@@ -194,6 +195,8 @@ int32_t CDSPProcess::RunConnectionWalk(Walk walk)
     info.hasExtraPin = extra > 0;
     info.extraPin = extra > 0 ? extra : 0;
     info.api = &kConnectionCalls;
+    info.dspManager = GetDSPManagerInterface();
+    info.process = this;
     return walk(info);
 }
 

@@ -1,6 +1,7 @@
 #include "CDSPProcessGroup.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "CDAEError.h"
@@ -14,6 +15,7 @@
 #include "LibraryErrors.h"
 #include "LibraryHelpers.h"
 #include "hostlibs/Dsi.h"
+#include "hostlibs/DspManager.h"
 
 namespace {
 constexpr DOA::GUID kIID_IProcessGroup = {0xE01FF6A0, 0x3865, 0x11D2, {0xB4, 0xBE, 0xB8, 0x7E, 0x91, 0x8E, 0x1B, 0x5A}};
@@ -114,6 +116,11 @@ int32_t CDSPProcessGroup::CloseProcess(uint32_t typeId, int32_t instance)
     }
     for (CDSP* dsp : selected) {
         engineListB->erase(std::find(engineListB->begin(), engineListB->end(), dsp));
+        // The types keep engines in the other two lists: none may outlive
+        // its engine there.
+        for (std::vector<CDSP*>* list : {engineListA, engineListC})
+            if (list != nullptr)
+                list->erase(std::remove(list->begin(), list->end(), dsp), list->end());
         const std::unique_ptr<CDSP> owned(dsp);
         dsp->ShutDown();
         result = OnDSPDetached(dsp);
@@ -237,4 +244,47 @@ int32_t CDSPProcessGroup::GetDSPUsagePercent(int32_t)
 {
     // Without DSP cards no process runs on an engine.
     return 0;
+}
+
+int16_t CDSPProcessGroup::RegisterWithDSPManager(int32_t* out)
+{
+    *out = 0;
+    IDSPManagerInterface* manager = GetDSPManagerInterface();
+    if (manager == nullptr)
+        return 0;
+    return manager->RegisterGroup(static_cast<DOA::INondelegatingUnknown*>(this), out);
+}
+
+int16_t CDSPProcessGroup::CallDSPManager(int32_t value)
+{
+    IDSPManagerInterface* manager = GetDSPManagerInterface();
+    return manager != nullptr ? manager->GroupValue(value) : 0;
+}
+
+int16_t CDSPProcessGroup::GetDSPCountPerSample(DsiRef dsp)
+{
+    if (sampleRate == 0)
+        return 0;
+    uint8_t info[dsirec::kInfoSize] = {};
+    GetDSPInfoRecord(dsp, info);
+    int32_t count = 0;
+    std::memcpy(&count, info + 68, 4);
+    return static_cast<int16_t>((count / 2) / sampleRate);
+}
+
+void CDSPProcessGroup::SumDSPTypeCounts(int16_t* a, int16_t* b, int32_t key)
+{
+    int16_t sumA = 0;
+    int16_t sumB = 0;
+    for (CProcessType* type : GetProcessTypes()) {
+        if (auto* dspType = dynamic_cast<CDSPProcessType*>(type)) {
+            int16_t countA = 0;
+            int16_t countB = 0;
+            dspType->GetDSPCounts(&countA, &countB, key);
+            sumA = static_cast<int16_t>(sumA + countA);
+            sumB = static_cast<int16_t>(sumB + countB);
+        }
+    }
+    *a = sumA;
+    *b = sumB;
 }

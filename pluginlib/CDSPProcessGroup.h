@@ -27,6 +27,12 @@ public:
     int32_t QueryDSPInfo(int32_t value, int32_t kind, void* out) override;
     void Cleanup() override;
 
+    /** Position 184: the count at byte 68 of the DSP's information record,
+     *  halved, per sample of the group's rate (0 at rate 0). */
+    virtual int16_t GetDSPCountPerSample(DsiRef dsp);
+    /** Position 185: the two counts of every DSP process type for a key
+     *  (GetDSPCounts), summed. */
+    virtual void SumDSPTypeCounts(int16_t* a, int16_t* b, int32_t key);
     /** Position 186: the shell id for DSPs of a card type (0 here). */
     virtual int16_t GetShellIdForCardType(int16_t cardType);
     /** Position 187: the shell id the engine of a DSP loads. */
@@ -49,10 +55,18 @@ public:
     /** A DSP for a new engine: the first of the driver's DSPs that no other
      *  client holds (0 = none). */
     virtual DsiRef AllocateDSP();
+    /** Position 192: registers the group (its process-group face) with the
+     *  host's DSP manager; `out` is 0 unless the manager writes it. 0 without
+     *  a manager. */
+    virtual int16_t RegisterWithDSPManager(int32_t* out);
+    /** Position 193: hands a value to the host's DSP manager (0 without one). */
+    virtual int16_t CallDSPManager(int32_t value);
     /** Position 195. */
     virtual int32_t OnDSPDetached(CDSP*) { return 0; }
 
+    std::vector<CDSP*>* GetEngineListA() const { return engineListA; }
     std::vector<CDSP*>* GetEngineListB() const { return engineListB; }
+    std::vector<CDSP*>* GetEngineListC() const { return engineListC; }
 
 protected:
     std::vector<CDSP*>* engineListC = nullptr;

@@ -13,6 +13,7 @@
 #include "CProcess.h"
 #include "LibraryEntry.h"
 #include "LibraryErrors.h"
+#include "hostlibs/DspManager.h"
 #include "platform/FourCC.h"
 
 namespace {
@@ -68,16 +69,88 @@ int32_t CDSPProcessType::NewInstance(int32_t* instance)
     const int32_t result = PlainNewInstance(instance);
     if (result != 0 || IsOpenedThroughWinPlugInOpen())
         return result;
-    // Without a DSP manager the new process cannot be registered: undo it.
-    PlainDeleteProcess(*instance);
-    return kNoDSPManager;
+    IDSPManagerInterface* manager = GetDSPManagerInterface();
+    if (manager == nullptr) {
+        // Without a DSP manager the new process cannot be registered.
+        PlainDeleteProcess(*instance);
+        return kNoDSPManager;
+    }
+    auto* process = dynamic_cast<CDSPProcess*>(FindProcess(*instance));
+    if (process == nullptr)
+        return 0;
+    const int32_t registered = manager->RegisterProcess(process);
+    if (registered != 0) {
+        PlainDeleteProcess(*instance);
+        return registered;
+    }
+    const int32_t checked = manager->CheckProcess(process);
+    if (checked != 0) {
+        manager->UnregisterProcess(process);
+        PlainDeleteProcess(*instance);
+        return checked;
+    }
+    return 0;
 }
 
 int32_t CDSPProcessType::DeleteProcess(int32_t instance)
 {
-    if (dynamic_cast<CDSPProcess*>(FindProcess(instance)) != nullptr && !IsOpenedThroughWinPlugInOpen())
-        throw CDAEError(kNoDSPManager);
+    auto* process = dynamic_cast<CDSPProcess*>(FindProcess(instance));
+    if (process != nullptr && !IsOpenedThroughWinPlugInOpen()) {
+        IDSPManagerInterface* manager = GetDSPManagerInterface();
+        if (manager == nullptr)
+            throw CDAEError(kNoDSPManager);
+        manager->UnregisterProcess(process);
+        if (CDSP* engine = process->GetDSP())
+            DeleteEngine(engine);
+    }
     return PlainDeleteProcess(instance);
+}
+
+void CDSPProcessType::NumberProcesses()
+{
+    if (processes == nullptr)
+        return;
+    int32_t running = -1;
+    int16_t counter = 1;
+    for (CProcess* process : *processes) {
+        const auto value = static_cast<int32_t>(process->GetValueD());
+        if (value != running) {
+            counter = 1;
+            running = value;
+        }
+        if (auto* dspProcess = dynamic_cast<CDSPProcess*>(process))
+            dspProcess->SetDSPIndex(counter);
+        ++counter;
+    }
+}
+
+bool CDSPProcessType::IsEngineUnused(CDSP* engine)
+{
+    return CDSP::GetUserCount(engine) == 0;
+}
+
+int32_t CDSPProcessType::DeleteEngine(CDSP* engine)
+{
+    if (!IsEngineUnused(engine))
+        return 0;
+    const auto id1 = static_cast<int32_t>(engine->GetInfoWord32());
+    const auto id2 = static_cast<int32_t>(engine->GetInfoWord44());
+    auto* group = dynamic_cast<CDSPProcessGroup*>(dspGroup);
+    const int32_t result = group != nullptr ? group->OnDSPDetached(engine) : 0;
+    // Off every list before it is gone.
+    Erase(engineListB, engine);
+    Erase(engineListA, engine);
+    Erase(engineListC, engine);
+    const std::unique_ptr<CDSP> owned(engine);
+    engine->ShutDown();
+    ReleaseEngineSlots(id1, id2);
+    return result;
+}
+
+void CDSPProcessType::ReleaseEngineSlots(int32_t, int32_t)
+{
+    // The engine has already left engineListC; the slots a DSP holds are
+    // the host's, reached through no call of this library.
 }
 
 CProcess* CDSPProcessType::CreateProcessObject()
@@ -174,6 +247,8 @@ int32_t CDSPProcessType::CreateEngine(CDSP** out)
     if (engine == nullptr)
         return kNoEngine;
     try {
+        if (engineListC != nullptr)
+            engineListC->push_back(engine);
         if (engineListA != nullptr)
             engineListA->push_back(engine);
         auto* shell = dynamic_cast<CProcessDSP*>(engine);
@@ -188,6 +263,7 @@ int32_t CDSPProcessType::CreateEngine(CDSP** out)
             shell->ShellCommand7At(gestalt35 == 1 ? kWideMask : 0);
     } catch (...) {
         const std::unique_ptr<CDSP> owned(engine);
+        Erase(engineListC, engine);
         Erase(engineListA, engine);
         Erase(group->GetEngineListB(), engine);
         try {

@@ -21,7 +21,14 @@ public:
     int32_t NondelegatingQueryInterface(const DOA::GUID& iid, void** out) override;
 
     int32_t GetTypeId(int32_t* id) override;
+    /** Makes a process and, unless the library was opened for the
+     *  window-only host, registers it with the host's DSP manager: -7080
+     *  without a manager (the process is deleted again); a registration
+     *  the manager refuses, or a process its check refuses (unregistered
+     *  again), is deleted and the manager's code answered. */
     int32_t NewInstance(int32_t* instance) override;
+    /** A DSP process is first unregistered at the DSP manager (CDAEError
+     *  -7080 without one) and its engine deleted when nothing uses it. */
     int32_t DeleteProcess(int32_t instance) override;
     int32_t CreateInstance(int32_t* instance) override;
 
@@ -37,13 +44,29 @@ public:
      *  group already holds for it is used as it is; otherwise the host's
      *  driver value for the DSP's driver type is fetched and the group
      *  creates, attaches and loads the engine. The type keeps the engine
-     *  (engineListA) and sets up its shell: with a non-zero
+     *  (engineListA), records its DSP (engineListC holds the engine, one per
+     *  DSP) and sets up its shell: with a non-zero
      *  GetShellCommand8Kind both ShellCommand8 values (0xFC00 for kind 2,
      *  else 0xFFFF), with a non-zero gestalt 35 ShellCommand7At (0xFC00 for
      *  1, else 0). -7027 without a DSP group, -7077 without a free DSP;
      *  errors throw (CDAEError, or the factory's std::runtime_error) and
      *  leave nothing behind. */
     virtual int32_t CreateEngine(CDSP** out);
+    /** Face position 22: numbers the processes in list order by the engine
+     *  they run on (their value D): each run of equal values counts from 1,
+     *  and a DSP process gets its number as its DSP index. */
+    virtual void NumberProcesses();
+    /** Face position 13: whether no process uses the engine. */
+    virtual bool IsEngineUnused(CDSP* engine);
+    /** Face position 14: deletes an engine that no process uses: reads its
+     *  two information words, lets the group release it (OnDSPDetached),
+     *  takes it off the type's lists, shuts it down, deletes it and releases
+     *  its slots (ReleaseEngineSlots); answers the group's result. While the
+     *  engine has users nothing is done and the answer is 0. */
+    virtual int32_t DeleteEngine(CDSP* engine);
+    /** Face position 34: gives back the slots of a deleted engine, known by
+     *  its two information words. */
+    virtual void ReleaseEngineSlots(int32_t id1, int32_t id2);
     /** Face position 33: whether and how the shell's sub-command 8 values
      *  are set on a new engine (0: not). */
     virtual int32_t GetShellCommand8Kind() { return 0; }

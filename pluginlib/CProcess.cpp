@@ -195,29 +195,32 @@ int32_t CProcess::Idle()
 int32_t CProcess::Draw(Rect* rect)
 {
     if (view != nullptr)
-        view->Draw(rect);
+        view->Redraw(rect);
     return 0;
 }
 
 int32_t CProcess::MouseDown(EventRecord* event)
 {
-    if (view != nullptr)
-        view->HandleMouse(event);
+    if (view != nullptr && event != nullptr)
+        view->MouseDown(*event);
     return 0;
 }
 
 int32_t CProcess::KeyDown(EventRecord* event, uint8_t* handled)
 {
     *handled = 0;
-    if (view != nullptr)
-        view->HandleKey(event, handled);
+    if (view != nullptr && event != nullptr) {
+        bool used = false;
+        view->KeyDown(*event, &used);
+        *handled = used ? 1 : 0;
+    }
     return 0;
 }
 
 int32_t CProcess::GetViewSize(Rect* out)
 {
     if (view != nullptr)
-        view->GetSize(reinterpret_cast<int32_t*>(out));
+        view->GetRect(out);
     return 0;
 }
 
@@ -226,7 +229,7 @@ int32_t CProcess::ConnectControlViews(OpaqueGrafPtr* connect)
     if (view == nullptr)
         return 0;
     const bool on = connect != nullptr;
-    view->Connect(on);
+    view->SetWindow(connect);
     for (int32_t index = 1; index <= controls.Count(); ++index) {
         uint32_t id = kNone;
         GetControlID(index, &id);
@@ -245,7 +248,7 @@ int32_t CProcess::ConnectControlViews(OpaqueGrafPtr* connect)
 int32_t CProcess::SetViewPosition(Point point)
 {
     if (!IsNoViewMode() && view != nullptr)
-        view->MoveTo(point >> 16, point & 0xFFFF);
+        view->MoveTo(digiext::Point{int16_t(point >> 16), int16_t(point & 0xFFFF)});
     return 0;
 }
 
@@ -1059,7 +1062,9 @@ int32_t CProcess::GetControlID(int32_t index, uint32_t* id)
     if (IsNoViewMode() || view == nullptr)
         return LibraryError::kNoControl;
     for (CPlugInView* child = view->GetFirstChild(); child != nullptr; child = child->GetNextSibling()) {
-        if (child->IsProcessControlView() && child->GetControlIndex() == index) {
+        int32_t childIndex = 0;
+        child->GetControlIndex(&childIndex);
+        if (child->IsProcessControl() && childIndex == index) {
             *id = child->GetID();
             return 0;
         }

@@ -1,5 +1,7 @@
 #include "LibraryEntry.h"
 
+#include "CPlugInView.h"
+
 #include <cstring>
 #include <new>
 #include <string>
@@ -167,6 +169,17 @@ CProcessGroupInterface* GetEffectGroup()
 {
     return g_effectGroup;
 }
+
+namespace {
+/** The views yield to the host through the one process group (nothing
+ *  before it exists). */
+void YieldThroughGroup()
+{
+    if (CProcessGroupInterface* group = g_effectGroup)
+        group->YieldToHost();
+}
+const bool viewYieldInstalled = (SetHostYieldProc(&YieldThroughGroup), true);
+} // namespace
 
 bool GetWinPlugInOpenFlag()
 {

@@ -29,6 +29,7 @@ add_library(kg_pluginlib STATIC
   CPlugInWorker.cpp
   AS_Conn.cpp
   CAdaptorPlugIn.cpp
+  DefaultControlWindow.cpp
 )
 target_include_directories(kg_pluginlib PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(kg_pluginlib PUBLIC kg_pluginlib_base kg_pluginviews kg_hostlibs kg_platform)

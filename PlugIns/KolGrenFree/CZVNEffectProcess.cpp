@@ -1,5 +1,6 @@
 #include "CZVNEffectProcess.h"
 
+#include "CProcessGroupInterface.h"
 #include "CZVNEffectGroup.h"
 #include "CZVNMesaBoogieDualRectFreeDSP.h"
 #include "IEffectCustomUI.h"
@@ -80,6 +81,13 @@ int32_t CZVNEffectProcess::TouchControl(int32_t index)
 int32_t CZVNEffectProcess::ReleaseControl(int32_t index)
 {
     return CProcess::ReleaseControl(index);
+}
+
+void CZVNEffectProcess::IdleWithHost()
+{
+    DoIdle(nullptr);
+    if (CProcessGroupInterface* group = GetEffectGroup())
+        group->YieldToHost();
 }
 
 void* CZVNEffectProcess::GetLibraryModule()

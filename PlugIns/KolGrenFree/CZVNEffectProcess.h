@@ -38,6 +38,7 @@ public:
     void SetCustomUI(IEffectCustomUI* ui) override;
     int32_t TouchControl(int32_t index) override;
     int32_t ReleaseControl(int32_t index) override;
+    void IdleWithHost() override;
     void* GetLibraryModule() override;
     int16_t UsePlugInResFile() override;
     void RestoreResFile(int16_t previous) override;

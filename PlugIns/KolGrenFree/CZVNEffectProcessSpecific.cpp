@@ -9,6 +9,7 @@
 #include "CZVNTubePowerAmps.h"
 #include "CabinetSimulator.h"
 #include "ControlValueMapping.h"
+#include "CDAEError.h"
 #include "CNoResourceView.h"
 #include "CZVNEffectCustomUIInit.h"
 #include "CZVNEffectView.h"
@@ -279,13 +280,18 @@ CPlugInView* CZVNEffectProcessSpecific::CreatePlugInView()
         IEffectCustomUI* ui = EnsureCustomUI();
         int16_t left = 0, top = 0, right = 0, bottom = 0;
         ui->GetEditorRect(&left, &top, &right, &bottom);
-        auto root = std::make_unique<CNoResourceView>(right - left, bottom - top);
-        auto* effectView = dynamic_cast<CZVNEffectView*>(root->AddSubview("!NoUIView[('NoID')]"));
+        const int16_t width = int16_t(right - left), height = int16_t(bottom - top);
+        auto root = std::make_unique<CNoResourceView>();
+        root->SetSize(width, height);
+        auto* effectView =
+            dynamic_cast<CZVNEffectView*>(root->AddViewFromText("!NoUIView[('NoID')]", 0, 0, width, height, false));
         if (effectView == nullptr)
             return nullptr;
         effectView->SetCustomUI(ui);
         return root.release();
     } catch (const std::exception&) {
+        return nullptr;
+    } catch (const CDAEError&) {
         return nullptr;
     }
 }
@@ -294,8 +300,11 @@ int32_t CZVNEffectProcessSpecific::ConnectControlViews(OpaqueGrafPtr* port)
 {
     const int32_t result = CZVNEffectProcess::ConnectControlViews(port);
     if (IEffectCustomUI* ui = GetCustomUI()) {
+        // The library view read the window's origin when it was attached.
         if (port != nullptr)
-            ui->AttachWindow(digiext::GetPortWindow(port), digiext::GetPortOriginVertical(port));
+            ui->AttachWindow(digiext::GetPortWindow(port),
+                             GetView() != nullptr ? GetView()->GetWindowOrigin().v
+                                                  : digiext::GetPortOriginVertical(port));
         else
             ui->DetachWindow();
     }

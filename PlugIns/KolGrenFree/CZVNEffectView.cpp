@@ -8,18 +8,10 @@
 CZVNEffectView::CZVNEffectView() = default;
 CZVNEffectView::~CZVNEffectView() = default;
 
-void CZVNEffectView::Draw(const void* rectangle)
+void CZVNEffectView::Draw(const Rect& area)
 {
-    if (customUI == nullptr)
-        return;
-    if (rectangle == nullptr) {
-        int16_t l = 0, t = 0, r = 0, b = 0;
-        customUI->GetEditorRect(&l, &t, &r, &b);
-        customUI->RedrawRect(l, t, r, b);
-        return;
-    }
-    const auto* area = static_cast<const Rect*>(rectangle);
-    customUI->RedrawRect(area->left, area->top, area->right, area->bottom);
+    if (customUI != nullptr)
+        customUI->RedrawRect(area.left, area.top, area.right, area.bottom);
 }
 
 CPlugInView* CreateEffectView()

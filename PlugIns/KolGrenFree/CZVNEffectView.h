@@ -14,7 +14,8 @@ public:
     CZVNEffectView();
     ~CZVNEffectView() override;
 
-    void Draw(const void* rectangle) override;
+    /** Forwards the area to the custom UI, which redraws its editor. */
+    void Draw(const Rect& area) override;
     /** Stores the custom UI (not owned; null: draw nothing). */
     void SetCustomUI(IEffectCustomUI* ui) { customUI = ui; }
     IEffectCustomUI* GetCustomUI() const { return customUI; }

@@ -28,6 +28,12 @@ void CZVNGUIEditorRTAS::endEdit(int32_t index)
         process->ReleaseControl(index);
 }
 
+void CZVNGUIEditorRTAS::doIdleStuff()
+{
+    if (process)
+        process->IdleWithHost();
+}
+
 PanelIndicators CZVNGUIEditorRTAS::ReadPanelIndicators()
 {
     PanelIndicators now;

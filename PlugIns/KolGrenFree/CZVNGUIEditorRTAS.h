@@ -20,6 +20,9 @@ public:
 
     void beginEdit(int32_t index) override;
     void endEdit(int32_t index) override;
+    /** During a long operation of the frame (an open menu): the process's
+     *  idle and the host's yield. */
+    void doIdleStuff() override;
 
     PanelIndicators ReadPanelIndicators() override;
     void ClearLearnSignal(float level) override;

@@ -25,6 +25,10 @@ public:
     /** The host's touch and release of a control around an edit. */
     virtual int32_t TouchControl(int32_t index) = 0;
     virtual int32_t ReleaseControl(int32_t index) = 0;
+    /** Lets the library and the host run during a long user-interface
+     *  operation (an open menu): the process's idle, then the process
+     *  group's host yield. */
+    virtual void IdleWithHost() = 0;
     /** The library module the process lives in. */
     virtual void* GetLibraryModule() = 0;
     /** Makes the library's resource file current; answers the previous one. */

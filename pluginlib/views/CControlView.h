@@ -9,8 +9,8 @@ class CControlView : public CPlugInView {
 public:
     explicit CControlView(uint32_t id = 0x4E4F4E45 /* 'NONE' */);
 
-    bool IsProcessControlView() const override { return process != nullptr; }
-    int32_t GetControlIndex() const override { return controlIndex; }
+    bool IsProcessControl() override { return process != nullptr; }
+    void GetControlIndex(int32_t* index) override { *index = controlIndex; }
 
     /** Binds the view to a process and control index (null and 0 unbind);
      *  with `show` 1 the given current value is shown. */

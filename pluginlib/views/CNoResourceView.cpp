@@ -1,6 +1,15 @@
 #include "CNoResourceView.h"
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "ItemRecord.h"
+#include "ViewDescriptionParser.h"
 #include "ViewRegistry.h"
+
+CNoResourceView::CNoResourceView() = default;
 
 CNoResourceView::CNoResourceView(int32_t width, int32_t height)
 {
@@ -9,57 +18,44 @@ CNoResourceView::CNoResourceView(int32_t width, int32_t height)
 
 CNoResourceView::~CNoResourceView() = default;
 
-CNoResourceView::Description CNoResourceView::ParseDescription(const std::string& text)
+void CNoResourceView::SetSize(int32_t width, int32_t height)
 {
-    Description d;
-    if (text.size() < 2 || text[0] != '!')
-        return d;
-    const size_t open = text.find('[');
-    if (open == std::string::npos || open < 2 || text.back() != ']')
-        return d;
-    d.type = text.substr(1, open - 1);
-    const std::string args = text.substr(open + 1, text.size() - open - 2);
-    if (!args.empty()) {
-        // One argument: a quoted four-character id in parentheses.
-        if (args.size() != 8 || args[0] != '(' || args[1] != '\'' || args[6] != '\'' || args[7] != ')')
-            return d;
-        uint32_t id = 0;
-        for (int i = 2; i < 6; ++i)
-            id = (id << 8) | static_cast<uint8_t>(args[i]);
-        constexpr uint32_t kNoIDs[] = {0x4E6F4944 /* NoID */, 0x4E6F4964 /* NoId */, 0x4E4F4E45 /* NONE */};
-        for (uint32_t none : kNoIDs)
-            if (id == none)
-                id = 0;
-        d.id = id;
-    }
-    d.valid = !d.type.empty();
-    return d;
+    SetRect(Rect{0, 0, int16_t(height - 1), int16_t(width - 1)});
 }
 
-CPlugInView* CNoResourceView::AddSubview(const std::string& description)
+CPlugInView* CNoResourceView::AddViewFromText(const std::string& text, int16_t left, int16_t top, int16_t width,
+                                              int16_t height, bool enabled)
 {
-    const Description d = ParseDescription(description);
-    if (!d.valid)
+    const size_t length = std::min<size_t>(text.size(), 255);
+    std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[length + 16]());
+    if (!buffer)
         return nullptr;
-    CPlugInView* view = ViewRegistry::CreateView(d.type);
-    if (view == nullptr)
-        return nullptr;
-    int32_t size[2] = {0, 0};
-    GetSize(size);
-    view->SetSize(size[0], size[1]);
-    AddChild(view);
+    auto* item = reinterpret_cast<ItemRecord*>(buffer.get());
+    item->rect = Rect{top, left, int16_t(top + height), int16_t(left + width)};
+    item->type = uint8_t(kStaticTextItem | (enabled ? 0 : kItemDisabled));
+    item->data[0] = uint8_t(length);
+    for (size_t i = 0; i < length; ++i)
+        item->data[1 + i] = uint8_t(text[i] == '`' ? '"' : text[i]);
+
+    bool isDescription = false;
+    CPlugInView* view = ParseItemView(item, &isDescription);
+    if (view == nullptr) {
+        // In place of a line that is no description: a static text without
+        // text (its item text is not taken).
+        view = ViewRegistry::CreateView("StaticText");
+        if (view == nullptr)
+            view = CCustomView::Create();
+        if (view == nullptr)
+            return nullptr;
+        view->InitFromItem(item);
+    }
+    AddSubview(view, true);
+    view->Open();
     return view;
 }
 
-void CNoResourceView::Draw(const void* rectangle)
+bool CNoResourceView::AddViewFromTextInclusive(const std::string& text, int16_t left, int16_t top, int16_t width,
+                                               int16_t height, bool enabled)
 {
-    for (CPlugInView* child = GetFirstChild(); child != nullptr; child = child->GetNextSibling())
-        child->Draw(rectangle);
-}
-
-void CNoResourceView::Connect(bool connect)
-{
-    CPlugInView::Connect(connect);
-    for (CPlugInView* child = GetFirstChild(); child != nullptr; child = child->GetNextSibling())
-        child->Connect(connect);
+    return AddViewFromText(text, left, top, int16_t(width - 1), int16_t(height - 1), enabled) != nullptr;
 }

@@ -1,31 +1,32 @@
 #pragma once
 #include <string>
 
-#include "CPlugInView.h"
+#include "CCustomView.h"
 
-/** A window's root view made without a resource: a size and subviews built
- *  from short view descriptions of the form "!Name[('ID')]" (a registered
- *  view type and its four-character control id; 'NoID', 'NoId' and 'NONE'
- *  mean no control). It draws, binds and unbinds its subviews in order.
- *  [main thread] */
-class CNoResourceView : public CPlugInView {
+/**
+ * A window's root view made without a dialog resource: sized in code and
+ * filled with views made from one-line view descriptions such as
+ * "!NoUIView[('NoID')]". A line that is no description leaves a static-text
+ * view without text in its place (the registry's "StaticText" type, a plain
+ * custom view while none is registered). [main thread]
+ */
+class CNoResourceView : public CCustomView {
 public:
+    CNoResourceView();
+    /** A view of a size (`SetSize`). */
     CNoResourceView(int32_t width, int32_t height);
     ~CNoResourceView() override;
 
-    /** Builds the subview a description names and adds it; answers it, or
-     *  null when the description is malformed or names no registered type
-     *  (nothing is added then). */
-    CPlugInView* AddSubview(const std::string& description);
-
-    void Draw(const void* rectangle) override;
-    void Connect(bool connect) override;
-
-    /** A parsed description: the type name and the control id (0 none). */
-    struct Description {
-        std::string type;
-        uint32_t id = 0;
-        bool valid = false;
-    };
-    static Description ParseDescription(const std::string& text);
+    /** Rectangle top 0, left 0, bottom height - 1, right width - 1. */
+    void SetSize(int32_t width, int32_t height);
+    /** Adds the view a line describes at (left, top), extent width x
+     *  height (bottom = top + height, right = left + width); backquotes in
+     *  the line stand for double quotes. Answers the added view (opened), or
+     *  null when no item record could be made. */
+    CPlugInView* AddViewFromText(const std::string& text, int16_t left, int16_t top, int16_t width, int16_t height,
+                                 bool enabled);
+    /** The same with an inclusive extent (width - 1 and height - 1 are
+     *  passed on); answers whether a view was added. */
+    bool AddViewFromTextInclusive(const std::string& text, int16_t left, int16_t top, int16_t width, int16_t height,
+                                  bool enabled);
 };

@@ -1,6 +1,8 @@
 #include "DsiAccess.h"
 
 #include "DsiBindings.h"
+#include "hostlibs/DspManager.h"
+#include "hostlibs/HostModules.h"
 
 #include <cstring>
 
@@ -226,4 +228,36 @@ uint32_t GetShellDSPCode(DsiRef shell)
     if (!IsDsiBound())
         ReadWord(shell, dsirec::kShellCode, &code);
     return code;
+}
+
+namespace {
+IDSPManagerInterface* keptDspManager = nullptr;
+} // namespace
+
+IDSPManagerInterface* GetDSPManagerInterface()
+{
+    if (keptDspManager != nullptr)
+        return keptDspManager;
+    HostModule* module = LoadHostLibrary("DSPManager.dll");
+    if (module == nullptr)
+        return nullptr;
+    auto getManager = reinterpret_cast<GetDSPManagerProc>(GetHostProcAddress(module, "GetDSPManager"));
+    IDSPManagerUnknown* manager = getManager != nullptr ? getManager() : nullptr;
+    if (manager != nullptr) {
+        void* face = nullptr;
+        if (manager->QueryInterface(kIID_DSPManagerInterface, &face) >= 0 && face != nullptr) {
+            keptDspManager = static_cast<IDSPManagerInterface*>(face);
+            keptDspManager->Release();
+        }
+        manager->Release();
+    }
+    // The manager's code stays loaded as long as the interface is kept.
+    if (keptDspManager == nullptr)
+        FreeHostLibrary(module);
+    return keptDspManager;
+}
+
+void ForgetDSPManagerInterface()
+{
+    keptDspManager = nullptr;
 }

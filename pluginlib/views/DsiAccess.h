@@ -55,3 +55,13 @@ int16_t SetShellHostCodeHandler(DsiRef shell, uint32_t handler);
 bool ShellDSPCodeIsNULL(DsiRef shell);
 /** The shell's code handle (0 = none; direct mode only, 0 in DSI mode). */
 uint32_t GetShellDSPCode(DsiRef shell);
+
+class IDSPManagerInterface;
+/** The host's DSP-manager interface, or null when "DSPManager.dll" or its
+ *  "GetDSPManager" entry is missing or the manager refuses the interface.
+ *  The first request that finds one keeps it for the life of the library
+ *  and at once gives back the references it took (the host's manager
+ *  outlives the library); later requests answer the kept pointer. */
+IDSPManagerInterface* GetDSPManagerInterface();
+/** Forgets the kept interface (the library's unload; tests). */
+void ForgetDSPManagerInterface();

@@ -17,6 +17,9 @@ struct SPIFicConnectionsAPI {
     int16_t (*FicGestalt)(uint32_t selector, int32_t* answer);
 };
 
+class CDSPProcess;
+class IDSPManagerInterface;
+
 /** What the walks know of a connection. */
 struct SConversantInfo {
     virtual ~SConversantInfo() = default;
@@ -32,6 +35,10 @@ struct SConversantInfoFromCDSPProcess : SConversantInfo {
     bool hasExtraPin = false;
     int32_t extraPin = 0;
     const SPIFicConnectionsAPI* api = nullptr;
+    /** The host's DSP manager (null without one) and the process the
+     *  record describes. */
+    IDSPManagerInterface* dspManager = nullptr;
+    CDSPProcess* process = nullptr;
 
     /** Whether an input pin is to be skipped when listeners come back. */
     virtual bool SkipInputPin(int16_t pin) const;

@@ -12,14 +12,17 @@ kg_add_test(NAME solorack_dialog_tests
   TIMEOUT 120)
 target_include_directories(solorack_dialog_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
 
-# Pictures of the dialogs on the X display (skipped without one).
+# Pictures of the dialogs on the X display (skipped without one); they hold
+# the display's lock, since tests that drive the pointer with xdotool would
+# otherwise move it over a dialog being pictured.
 kg_add_test(NAME solorack_dialog_shots
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/AppTestSupport.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DialogTestSupport.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DialogShotsTest.cpp
   LIBS kg_solorack_dialogs Qt6::Test
-  TIMEOUT 120)
+  TIMEOUT 120
+  RESOURCE_LOCK x11display)
 target_include_directories(solorack_dialog_shots PRIVATE
   ${PROJECT_SOURCE_DIR}/tests/common ${PROJECT_SOURCE_DIR}/tests/hostframework)
 

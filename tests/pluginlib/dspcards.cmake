@@ -5,4 +5,5 @@ kg_add_test(NAME pluginlib_dspcards_tests
 # The DSP process group's hooks for the engine objects.
 kg_add_test(NAME pluginlib_dspgroup_tests
   SOURCES views/DspGroupHooksTest.cpp views/DspProcessPlacementTest.cpp
+          views/DspManagerTest.cpp
   LIBS kg_pluginlib)

@@ -10,6 +10,7 @@
 
 #include "HostRecords.h"
 #include "PlugInHostError.h"
+#include "hostlibs/HostEvents.h"
 #include "hostlibs/HostPort.h"
 
 namespace toneplughost {
@@ -17,6 +18,8 @@ namespace toneplughost {
 namespace {
 // Selectors of the instance's window routines.
 constexpr HostSelector kDrawSelector = HostSelector::Draw;
+constexpr HostSelector kMouseDownSelector = HostSelector::MouseDown;
+constexpr HostSelector kKeyDownSelector = HostSelector::KeyDown;
 constexpr HostSelector kIdleSelector = HostSelector::DoIdle;
 constexpr HostSelector kViewSizeSelector = HostSelector::Op8;
 constexpr HostSelector kConnectViewsSelector = HostSelector::Op9;
@@ -80,7 +83,7 @@ EditorWindow::EditorWindow(PlugInHost& h, const PlugInInstance& i, const std::st
     Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
     deleteAtom = deleteWindow;
     XSetWMProtocols(display, window, &deleteWindow, 1);
-    XSelectInput(display, window, StructureNotifyMask | ExposureMask);
+    XSelectInput(display, window, StructureNotifyMask | ExposureMask | KeyPressMask | ButtonPressMask);
     XMapWindow(display, window);
     // Wait until the window is on the screen, so the editor draws into a
     // viewable window.
@@ -130,6 +133,14 @@ bool EditorWindow::Pump(int maxWaitMs)
             closed = true;
         else if (event.type == DestroyNotify && event.xdestroywindow.window == window)
             closed = true;
+        else if (event.type == Expose && event.xexpose.window == window && bound)
+            DeliverExpose(event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height);
+        else if (event.type == KeyPress && bound)
+            DeliverKey(XLookupKeysym(&event.xkey, (event.xkey.state & ShiftMask) ? 1 : 0), event.xkey.state,
+                       event.xkey.time, event.xkey.x, event.xkey.y);
+        else if (event.type == ButtonPress && event.xbutton.window == window && event.xbutton.button == Button1 &&
+                 bound)
+            DeliverClick(event.xbutton.state, event.xbutton.time, event.xbutton.x, event.xbutton.y);
     }
     const uint64_t now = NowMs();
     if (now - lastIdleMs >= kIdlePeriodMs) {
@@ -149,6 +160,32 @@ bool EditorWindow::PumpFor(int ms)
         if (!Pump(static_cast<int>(std::min<uint64_t>(20, end - NowMs()))))
             return false;
     return true;
+}
+
+void EditorWindow::DeliverExpose(int x, int y, int w, int h)
+{
+    Rect area{static_cast<int16_t>(y), static_cast<int16_t>(x), static_cast<int16_t>(y + h),
+              static_cast<int16_t>(x + w)};
+    host.Routine<int32_t (*)(uint32_t, int32_t, Rect*)>(kDrawSelector)(instance.typeId, instance.index, &area);
+}
+
+void EditorWindow::DeliverKey(unsigned long keysym, unsigned int state, unsigned long time, int x, int y)
+{
+    if (digiext::CharacterFromKeysym(keysym) == 0)
+        return; // modifier keys alone are read from the keyboard map
+    EventRecord event = digiext::KeyDownFromX(keysym, state, time,
+                                              digiext::Point{static_cast<int16_t>(y), static_cast<int16_t>(x)});
+    uint8_t handled = 0;
+    host.Routine<int32_t (*)(uint32_t, int32_t, EventRecord*, uint8_t*)>(kKeyDownSelector)(
+        instance.typeId, instance.index, &event, &handled);
+}
+
+void EditorWindow::DeliverClick(unsigned int state, unsigned long time, int x, int y)
+{
+    EventRecord event = digiext::MouseDownFromX(state, time,
+                                                digiext::Point{static_cast<int16_t>(y), static_cast<int16_t>(x)});
+    host.Routine<int32_t (*)(uint32_t, int32_t, EventRecord*)>(kMouseDownSelector)(instance.typeId, instance.index,
+                                                                                   &event);
 }
 
 void EditorWindow::WatchControls()

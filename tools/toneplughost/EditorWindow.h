@@ -54,6 +54,13 @@ public:
     unsigned long WindowId() const { return window; }
 
 private:
+    /** The host's window events handed to the instance as a host does:
+     *  exposed areas are drawn, key presses and clicks outside the
+     *  editor's own window become the library's key and mouse events. */
+    void DeliverExpose(int x, int y, int w, int h);
+    void DeliverKey(unsigned long keysym, unsigned int state, unsigned long time, int x, int y);
+    void DeliverClick(unsigned int state, unsigned long time, int x, int y);
+
     void WatchControls();
 
     PlugInHost& host;

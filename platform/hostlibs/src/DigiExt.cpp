@@ -289,6 +289,129 @@ void DetachResource(Handle resource)
         block->resource = false;
 }
 
+namespace {
+int16_t lastResError = 0;
+
+Handle FindResourceLocked(kg::hostlibs::detail::State& s, uint32_t type, int16_t id, bool currentOnly)
+{
+    for (const Resource* r : OpenResourcesLocked(s, type)) {
+        if (r->id != id)
+            continue;
+        if (currentOnly) {
+            bool inCurrent = false;
+            auto open = s.openFiles.find(s.currentRes);
+            if (open != s.openFiles.end())
+                for (const std::string& key : {open->second, open->second + ".rsr"}) {
+                    auto it = s.store.find(key);
+                    if (it != s.store.end())
+                        for (const auto& candidate : it->second)
+                            inCurrent = inCurrent || &candidate == r;
+                }
+            if (!inCurrent)
+                continue;
+        }
+        return ResourceHandleLocked(s, *r);
+    }
+    return nullptr;
+}
+} // namespace
+
+Handle GetResource(uint32_t type, int16_t id)
+{
+    auto& s = GetState();
+    Lock lock(s.mutex);
+    Handle h = FindResourceLocked(s, type, id, false);
+    lastResError = h ? 0 : -192;
+    return h;
+}
+
+Handle Get1Resource(uint32_t type, int16_t id)
+{
+    auto& s = GetState();
+    Lock lock(s.mutex);
+    Handle h = FindResourceLocked(s, type, id, true);
+    lastResError = h ? 0 : -192;
+    return h;
+}
+
+int16_t Count1Resources(uint32_t type)
+{
+    auto& s = GetState();
+    Lock lock(s.mutex);
+    auto open = s.openFiles.find(s.currentRes);
+    if (open == s.openFiles.end())
+        return 0;
+    int16_t count = 0;
+    for (const std::string& key : {open->second, open->second + ".rsr"}) {
+        auto it = s.store.find(key);
+        if (it != s.store.end())
+            for (const auto& r : it->second)
+                count = int16_t(count + (r.type == type ? 1 : 0));
+    }
+    return count;
+}
+
+int16_t ResError()
+{
+    return lastResError;
+}
+
+void GetIndString(uint8_t* out, int16_t listId, int16_t index)
+{
+    if (out == nullptr)
+        return;
+    out[0] = 0;
+    Handle list = GetResource(0x53545223 /* 'STR#' */, listId);
+    if (list == nullptr)
+        return;
+    const int32_t size = GetHandleSize(list);
+    const auto* p = reinterpret_cast<const uint8_t*>(*list);
+    if (size >= 2 && index >= 1) {
+        const int count = p[0] | (p[1] << 8);
+        int32_t at = 2;
+        for (int i = 1; i <= count && at < size; ++i) {
+            const int length = p[at];
+            if (at + 1 + length > size)
+                break;
+            if (i == index) {
+                out[0] = uint8_t(length);
+                std::memcpy(out + 1, p + at + 1, size_t(length));
+                break;
+            }
+            at += 1 + length;
+        }
+    }
+    ReleaseResource(list);
+}
+
+void* NewPtr(int32_t size)
+{
+    if (size < 0)
+        return nullptr;
+    return new (std::nothrow) char[size_t(size) + 1]();
+}
+
+void DisposePtr(void* block)
+{
+    delete[] static_cast<char*>(block);
+}
+
+void DebugStr(const uint8_t* shortText)
+{
+    DebuggerText(shortText ? PascalText(shortText).c_str() : "");
+}
+
+int16_t MakeFileSpecFromPath(const char* path, FileSpec* spec)
+{
+    if (path == nullptr || *path == 0 || spec == nullptr)
+        return -37;
+    uint8_t name[256] = {};
+    const size_t n = strnlen(path, 255);
+    name[0] = uint8_t(n);
+    std::memcpy(name + 1, path, n);
+    return MakeFileSpec(0, 0, name, spec);
+}
+
 void CToPascal(char* text)
 {
     if (!text)

@@ -1,6 +1,7 @@
 #include "hostlibs/HostScript.h"
 
 #include "HostState.h"
+#include "hostlibs/HostInput.h"
 
 using kg::hostlibs::detail::GetState;
 using kg::hostlibs::detail::Lower;
@@ -11,8 +12,12 @@ namespace kg::hostlibs {
 void HostScript::Reset()
 {
     auto& s = GetState();
-    Lock lock(s.mutex);
-    s.ResetLocked();
+    {
+        Lock lock(s.mutex);
+        s.ResetLocked();
+    }
+    ClearInputScript();
+    digiext::SetScreenRect(nullptr);
 }
 
 void HostScript::SetGestalt(uint32_t selector, int16_t status, intptr_t answer)

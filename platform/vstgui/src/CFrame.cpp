@@ -465,7 +465,11 @@ std::pair<COptionMenu*, int32_t> CFrame::popupMenu(COptionMenu* menu, CPoint whe
         return menuChooser(menu, where);
     if (!isWindowOpen())
         return {nullptr, -1};
-    auto result = RunMenuPopup(window->display, window->id, menu, where);
+    // While the menu is open the editor keeps the host and its process going.
+    auto result = RunMenuPopup(window->display, window->id, menu, where, [this] {
+        if (editor)
+            editor->runIdleStuff();
+    });
     // Events of the frame's own window that arrived meanwhile are read next.
     return result;
 }

@@ -5,6 +5,8 @@
 #include <cairo-xlib.h>
 #include <cairo.h>
 
+#include <poll.h>
+
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -111,7 +113,8 @@ struct ListWindow {
 
 } // namespace
 
-std::pair<COptionMenu*, int> RunMenuPopup(Display* d, Window frameWindow, COptionMenu* menu, CPoint where)
+std::pair<COptionMenu*, int> RunMenuPopup(Display* d, Window frameWindow, COptionMenu* menu, CPoint where,
+                                          const std::function<void()>& idle)
 {
     if (!menu || menu->getNbEntries() == 0)
         return {nullptr, -1};
@@ -155,6 +158,13 @@ std::pair<COptionMenu*, int> RunMenuPopup(Display* d, Window frameWindow, COptio
             w->paint();
     };
     while (!done) {
+        if (idle && XPending(d) == 0) {
+            pollfd fd{ConnectionNumber(d), POLLIN, 0};
+            if (poll(&fd, 1, 50) == 0) {
+                idle();
+                continue;
+            }
+        }
         XEvent e;
         XNextEvent(d, &e);
         switch (e.type) {

@@ -2,6 +2,7 @@
 // The pop-up list of an option menu as override-redirect X11 windows.
 #include <X11/Xlib.h>
 
+#include <functional>
 #include <utility>
 
 #include "vstgui/CRect.h"
@@ -12,8 +13,10 @@ class COptionMenu;
  *  grabs pointer and keyboard and runs until an enabled entry is chosen
  *  (press or release on it), the user clicks outside every open list or
  *  presses Escape. Hovering an entry with a submenu opens it to the right.
- *  Answers the menu chosen in and the entry index, or null and -1. */
-std::pair<COptionMenu*, int> RunMenuPopup(Display* display, Window frameWindow, COptionMenu* menu, CPoint where);
+ *  Answers the menu chosen in and the entry index, or null and -1. While
+ *  it waits for the user, `idle` (when set) runs about every 50 ms. */
+std::pair<COptionMenu*, int> RunMenuPopup(Display* display, Window frameWindow, COptionMenu* menu, CPoint where,
+                                          const std::function<void()>& idle = {});
 
 /** Height of one entry and of a separator in the pop-up list, in pixels. */
 inline constexpr int kMenuEntryHeight = 20;

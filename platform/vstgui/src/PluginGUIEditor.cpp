@@ -45,6 +45,20 @@ void PluginGUIEditor::close()
     systemWindow = nullptr;
 }
 
+void PluginGUIEditor::runIdleStuff()
+{
+    if (inIdleStuff)
+        return;
+    inIdleStuff = true;
+    try {
+        doIdleStuff();
+    } catch (...) {
+        inIdleStuff = false;
+        throw;
+    }
+    inIdleStuff = false;
+}
+
 void PluginGUIEditor::idle()
 {
     if (inIdleStuff)

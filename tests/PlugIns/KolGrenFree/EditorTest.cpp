@@ -2,7 +2,10 @@
 // texts, the touch and release around a user's edit, the preset menus with
 // Save As, overwrite and delete against the preset file, a preset chosen in
 // the menu changing the sound, and the window path's edge cases.
+#include "CNoResourceView.h"
 #include "CZVNEffectCustomUI.h"
+#include "CZVNEffectView.h"
+#include "ViewRegistry.h"
 #include "CZVNEffectProcessRTAS.h"
 #include "CZVNKolGrenFreeCommonGUI.h"
 #include "CZVNKolGrenFreeGUIEditor.h"
@@ -32,6 +35,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -99,6 +103,11 @@ public:
         if (index >= 5)
             events.push_back("value " + std::to_string(index));
         return CZVNEffectProcessRTAS::SetControlValue(index, value);
+    }
+    int32_t DoIdle(EventRecord* event) override
+    {
+        events.push_back(event == nullptr ? "idle" : "idle with event");
+        return CZVNEffectProcessRTAS::DoIdle(event);
     }
     std::vector<std::string> events;
 };
@@ -453,6 +462,37 @@ TEST(EditorConstruction, DoesNotApplyThePresetOverTheRestoredSound)
     EXPECT_EQ(size.right - size.left, 960);
     EXPECT_EQ(size.bottom - size.top, 625);
     EXPECT_NEAR(process.GetDSP()->FindParameter(29)->GetNormalized(), 0.9, 1e-6);
+}
+
+TEST(EffectView, TheProcessBuildsItsWindowFromTheEditorsDescriptionLine)
+{
+    IsolatedHome home;
+    RecordingRTAS process;
+    ViewRegistry::RegisterViewCreator(CZVNEffectView::kTypeName, &CreateEffectView);
+    std::unique_ptr<CPlugInView> root(process.CreatePlugInView());
+    ASSERT_NE(dynamic_cast<CNoResourceView*>(root.get()), nullptr);
+    Rect r{};
+    root->GetRect(&r);
+    EXPECT_EQ(r, (Rect{0, 0, 624, 959}));
+    auto* view = dynamic_cast<CZVNEffectView*>(root->GetFirstChild());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetNextSibling(), nullptr);
+    EXPECT_EQ(view->GetID(), 0x4E6F4944u); // 'NoID'
+    EXPECT_FALSE(view->IsEnabled());
+    view->GetRect(&r);
+    EXPECT_EQ(r, (Rect{0, 0, 625, 960}));
+    EXPECT_EQ(view->GetCustomUI(), process.GetCustomUI());
+}
+
+TEST(EditorIdleStuff, RunsTheProcessIdleWithoutReenteringTheEditor)
+{
+    IsolatedHome home;
+    RecordingRTAS process;
+    auto* ui = dynamic_cast<CZVNEffectCustomUI*>(process.EnsureCustomUI());
+    ASSERT_NE(ui, nullptr);
+    process.events.clear();
+    ui->GetEditor()->runIdleStuff();
+    EXPECT_EQ(process.events, std::vector<std::string>{"idle"});
 }
 
 TEST(CustomUIWindow, CentresAndHandlesMissingWindowsSafely)

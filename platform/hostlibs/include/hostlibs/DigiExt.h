@@ -113,6 +113,33 @@ void ReleaseResource(Handle resource);
 /** 242: turns a resource handle into a plain block owned by the caller. */
 void DetachResource(Handle resource);
 
+/** The resource of a type and number, searched in the current file and
+ *  then the other open files: a new resource handle, or null (then
+ *  `ResError` answers -192). */
+Handle GetResource(uint32_t type, int16_t id);
+/** The same, searched in the current resource file only. */
+Handle Get1Resource(uint32_t type, int16_t id);
+/** The count of resources of a type in the current resource file only. */
+int16_t Count1Resources(uint32_t type);
+/** The result of the last resource call of this layer: 0, or -192 when a
+ *  resource was not found. */
+int16_t ResError();
+/** Locks and unlocks a resource or block (`LockHandle`, `UnlockHandle`). */
+inline char* HLock(Handle handle) { return LockHandle(handle); }
+inline void HUnlock(Handle handle) { UnlockHandle(handle); }
+/** Entry `index` (1-based) of string list 'STR#' `listId` into `out` as a
+ *  short string (256 bytes); an empty string when there is none. A list is
+ *  a 16-bit count (little-endian) followed by that many short strings. */
+void GetIndString(uint8_t* out, int16_t listId, int16_t index);
+/** A non-relocatable block of `size` bytes (zeroed), or null. */
+void* NewPtr(int32_t size);
+void DisposePtr(void* block);
+/** A debugger message given as a short string. */
+void DebugStr(const uint8_t* shortText);
+/** A file reference from a path (volume 0, directory 0, the path as the
+ *  name, cut to 255 characters). Answers 0, or -37 for an empty path. */
+int16_t MakeFileSpecFromPath(const char* path, FileSpec* spec);
+
 /** 7186: C string to Pascal string in place (at most 255 characters). */
 void CToPascal(char* text);
 /** 7187: Pascal string to C string in place. */

@@ -4,6 +4,7 @@
 #include "hostlibs/Dae.h"
 #include "hostlibs/Dsi.h"
 #include "hostlibs/FicSDSToken.h"
+#include "hostlibs/HostGeometry.h"
 
 #include <cstdint>
 #include <string>
@@ -114,6 +115,25 @@ public:
     /** Path of the file last opened by `OpenResFile` (C text of its spec). */
     static std::string LastOpenedResFile();
     static std::vector<std::string> RegisteredResourceFiles();
+
+    // Input of the drawing layer ([main thread], like the layer itself;
+    // `Reset` clears it too)
+    /** One state of the mouse: button and position (global coordinates). */
+    struct MouseSample {
+        bool down = false;
+        digiext::Point where;
+    };
+    /** Scripts the mouse: `Button` answers the first sample's button,
+     *  `GetMouse` its position and then moves on to the next sample; after
+     *  the last one the button is up at the last position. The X pointer is
+     *  not read while a script is installed. */
+    static void ScriptMouse(const std::vector<MouseSample>& samples);
+    /** Key codes that `GetKeys` reports down (scripted; replaces X). */
+    static void SetKeysDown(const std::vector<int16_t>& keyCodes);
+    /** Back to the X pointer and keyboard. */
+    static void ClearInputScript();
+    /** Samples of the mouse script not yet taken. */
+    static int PendingMouseSamples();
 
     // Modules
     /** Adds a module; a preloaded one is found by `GetHostModuleHandle`. */

@@ -24,6 +24,10 @@ public:
 
     /** Called during long operations of the frame; nothing here. */
     virtual void doIdleStuff() {}
+    /** Runs `doIdleStuff` once; the editor's own `idle` does nothing while
+     *  it runs, so the frame is not redrawn from inside its own loop. A
+     *  nested call does nothing. */
+    void runIdleStuff();
     virtual int32_t getKnobMode() const;
     /** A user's gesture on the control of an index begins / ends. */
     virtual void beginEdit(int32_t /*index*/) {}

@@ -1,0 +1,389 @@
+// The host's DSP manager as the library reaches it: found once through
+// "DSPManager.dll", kept; the group registers with it, DSP process types
+// register, check and unregister their processes with it; and a type's
+// engines are deleted only when nothing uses them, leaving none of the
+// engine lists behind.
+#include "CDAEError.h"
+#include "CDSPProcess.h"
+#include "CDSPProcessGroup.h"
+#include "CDSPProcessType.h"
+#include "CProcessDSP.h"
+#include "DsiAccess.h"
+#include "DsiBindings.h"
+#include "ObjectTracker.h"
+#include "PointerHandles.h"
+#include "hostlibs/DspManager.h"
+#include "hostlibs/HostScript.h"
+#include "hostlibs/SimCards.h"
+#include "platform/FourCC.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+using kg::hostlibs::HostScript;
+using kg::hostlibs::SimCards;
+
+namespace {
+
+// The host's manager: one object with both faces, recording every call.
+class Manager final : public IDSPManagerInterface {
+public:
+    int32_t QueryInterface(const DspManagerIID& iid, void** out) override
+    {
+        calls.push_back("Query");
+        if (queryAnswer < 0 || std::memcmp(&iid, &kIID_DSPManagerInterface, sizeof iid) != 0)
+            return *out = nullptr, queryAnswer < 0 ? queryAnswer : -1;
+        ++references;
+        *out = static_cast<IDSPManagerInterface*>(this);
+        return 0;
+    }
+    uint32_t AddRef() override { return uint32_t(++references); }
+    uint32_t Release() override { return calls.push_back("Release"), uint32_t(--references); }
+    int32_t RegisterProcess(void* part) override { return Call("Register", part, registerAnswer); }
+    int32_t CheckProcess(void* part) override { return Call("Check", part, checkAnswer); }
+    int32_t UnregisterProcess(void* part) override { return Call("Unregister", part, 0); }
+    int32_t ReleaseProcess(void* part) override { return Call("ReleaseProcess", part, 0); }
+    int32_t Reserved7() override { return 0; }
+    int16_t RegisterGroup(void* face, int32_t* out) override
+    {
+        groupFace = face;
+        *out = 0x600D;
+        return int16_t(Call("RegisterGroup", nullptr, -2));
+    }
+    int16_t GroupValue(int32_t value) override { return int16_t(Call("GroupValue", nullptr, value + 1)); }
+
+    int32_t Call(const char* name, void* part, int32_t answer)
+    {
+        calls.push_back(name);
+        parts.push_back(part);
+        return answer;
+    }
+
+    int references = 1; // GetDSPManager's
+    int32_t queryAnswer = 0;
+    int32_t registerAnswer = 0;
+    int32_t checkAnswer = 0;
+    void* groupFace = nullptr;
+    std::vector<std::string> calls;
+    std::vector<void*> parts;
+};
+
+Manager* theManager = nullptr;
+int getManagerCalls = 0;
+
+IDSPManagerUnknown* GetManager()
+{
+    ++getManagerCalls;
+    return theManager;
+}
+
+class ManagedGroup final : public CDSPProcessGroup {
+public:
+    int32_t GetPlugInIds(int32_t, uint32_t*, uint32_t*, uint32_t*) override { return -1; }
+    int32_t GetGroupName(char* name, int16_t) override { return name[0] = 0, 0; }
+    int16_t GetShellIdForCardType(int16_t) override { return 5; }
+    int32_t OnDSPDetached(CDSP* engine) override { return detached.push_back(engine), detachAnswer; }
+    std::vector<CDSP*> detached;
+    int32_t detachAnswer = 0;
+};
+
+class ManagedProcess final : public CDSPProcess {
+public:
+    int32_t GetNumInputs(uint16_t* count) override { return *count = 0, 0; }
+    int32_t GetNumOutputs(uint16_t* count) override { return *count = 0, 0; }
+};
+
+class ManagedType final : public CDSPProcessType {
+public:
+    int32_t GetDSPCounts(int16_t* a, int16_t* b, int32_t key) override
+    {
+        *a = int16_t(countA + key);
+        *b = countB;
+        return 0;
+    }
+    int16_t countA = 0, countB = 0;
+    int32_t GetInputChannels(int32_t, int16_t* count) override { return *count = 0, 0; }
+    int32_t GetOutputChannels(int32_t, int16_t* count) override { return *count = 0, 0; }
+    CProcess* CreateProcessObject() override { return new ManagedProcess; }
+    void PreloadPageTables() override {} // no resource file here
+    void ReleaseEngineSlots(int32_t id1, int32_t id2) override { released.push_back({id1, id2}); }
+    int32_t Gestalt(int32_t selector, int32_t* answer) override
+    {
+        if (selector == 35 && failSetUp)
+            throw CDAEError(-7060);
+        *answer = 0;
+        return 0;
+    }
+    std::vector<std::vector<int32_t>> released;
+    bool failSetUp = false;
+};
+
+int16_t HostCallback(int16_t request, ComponentRecord*, HostHandle block)
+{
+    const auto* words = reinterpret_cast<const int32_t*>(*block);
+    if (request == 15)
+        *static_cast<int32_t*>(PointerHandles::Find(uint32_t(words[1]))) = 0x77;
+    return 0;
+}
+
+class DspManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        HostScript::Reset();
+        ResetDsiBinding();
+        ResetGestaltPisi();
+        ForgetDSPManagerInterface();
+        manager = std::make_unique<Manager>();
+        theManager = manager.get();
+        getManagerCalls = 0;
+        HostScript::AddModule("DSPManager.dll", false);
+        HostScript::AddModuleEntry("DSPManager.dll", "GetDSPManager", reinterpret_cast<void*>(&GetManager));
+    }
+    void TearDown() override
+    {
+        if (group) {
+            const std::vector<CDSP*> engines = *group->GetEngineListB();
+            group.reset();
+            for (CDSP* engine : engines)
+                delete engine;
+        }
+        ForgetDSPManagerInterface();
+        ResetHostCallback();
+        SimCards::Enable(false);
+        ResetGestaltPisi();
+        HostScript::Reset();
+    }
+
+    // A group on one simulated host-processing DSP, with the type's lists.
+    void MakeGroup()
+    {
+        SimCards::Enable(true);
+        SimCards::AddCodeResource(kDsiModuleDspCode, 5, {1, 2, 3});
+        dsp = SimCards::AddDsp(SimCards::AddCard(18));
+        SimCards::SetInfoWord(dsp, 32, 0x3232);
+        SimCards::SetInfoWord(dsp, 44, 0x4444);
+        group = std::make_unique<ManagedGroup>();
+        group->Initialize();
+        group->SetHostCallback(&HostCallback);
+        Hand(type);
+    }
+    // The group's lists, as its initialisation hands them to its types.
+    void Hand(ManagedType& t)
+    {
+        t.SetEngineListC(group->GetEngineListC());
+        t.SetEngineListA(group->GetEngineListA());
+        t.SetEngineListB(group->GetEngineListB());
+        t.SetGroup(group.get());
+    }
+    std::vector<CDSP*>& ListA() { return *group->GetEngineListA(); }
+    std::vector<CDSP*>& ListC() { return *group->GetEngineListC(); }
+
+    std::unique_ptr<Manager> manager;
+    std::unique_ptr<ManagedGroup> group;
+    ManagedType type;
+    DsiRef dsp = 0;
+};
+
+TEST_F(DspManagerTest, TheInterfaceIsFoundOnceKeptAndItsReferencesGivenBack)
+{
+    ASSERT_EQ(GetDSPManagerInterface(), manager.get());
+    EXPECT_EQ(manager->calls, (std::vector<std::string>{"Query", "Release", "Release"}));
+    EXPECT_EQ(manager->references, 0);
+    // The manager's code stays loaded while its interface is kept.
+    EXPECT_EQ(HostScript::ModuleLoads("DSPManager.dll"), 1);
+    EXPECT_EQ(GetDSPManagerInterface(), manager.get());
+    EXPECT_EQ(getManagerCalls, 1);
+}
+
+TEST_F(DspManagerTest, NoInterfaceWithoutTheLibraryItsEntryOrTheManagersConsent)
+{
+    manager->queryAnswer = -5;
+    EXPECT_EQ(GetDSPManagerInterface(), nullptr);
+    EXPECT_EQ(manager->references, 0);
+    EXPECT_EQ(HostScript::ModuleLoads("DSPManager.dll"), 0);
+    // A refusal is not kept: a later request asks again.
+    manager->queryAnswer = 0;
+    EXPECT_EQ(GetDSPManagerInterface(), manager.get());
+    ForgetDSPManagerInterface();
+
+    theManager = nullptr;
+    EXPECT_EQ(GetDSPManagerInterface(), nullptr);
+    HostScript::RemoveModule("DSPManager.dll");
+    EXPECT_EQ(GetDSPManagerInterface(), nullptr);
+}
+
+TEST_F(DspManagerTest, TheGroupRegistersItsFaceAndPassesValues)
+{
+    ManagedGroup g;
+    int32_t out = -1;
+    EXPECT_EQ(g.RegisterWithDSPManager(&out), -2);
+    EXPECT_EQ(out, 0x600D);
+    void* face = nullptr;
+    ASSERT_EQ(g.NondelegatingQueryInterface(
+                  DOA::GUID{0xE01FF6A0, 0x3865, 0x11D2, {0xB4, 0xBE, 0xB8, 0x7E, 0x91, 0x8E, 0x1B, 0x5A}}, &face),
+              0);
+    EXPECT_EQ(manager->groupFace, face);
+    g.NondelegatingRelease();
+    EXPECT_EQ(g.CallDSPManager(41), 42);
+
+    ForgetDSPManagerInterface();
+    HostScript::RemoveModule("DSPManager.dll");
+    out = -1;
+    EXPECT_EQ(g.RegisterWithDSPManager(&out), 0);
+    EXPECT_EQ(out, 0);
+    EXPECT_EQ(g.CallDSPManager(41), 0);
+}
+
+TEST_F(DspManagerTest, NewProcessesAreRegisteredCheckedAndUnregistered)
+{
+    int32_t instance = 0;
+    ASSERT_EQ(type.NewInstance(&instance), 0);
+    CProcess* process = type.FindProcess(instance);
+    ASSERT_NE(process, nullptr);
+    void* part = dynamic_cast<CDSPProcess*>(process);
+    EXPECT_EQ(manager->parts, (std::vector<void*>{part, part}));
+    manager->calls.clear();
+    manager->parts.clear();
+    EXPECT_EQ(type.DeleteProcess(instance), 0);
+    EXPECT_EQ(manager->calls, std::vector<std::string>{"Unregister"});
+    EXPECT_EQ(manager->parts, std::vector<void*>{part});
+    EXPECT_EQ(type.GetProcessCount(), 0);
+
+    // Refused by the check: unregistered again and gone, the check's code answered.
+    manager->calls.clear();
+    manager->checkAnswer = -7100;
+    EXPECT_EQ(type.NewInstance(&instance), -7100);
+    EXPECT_EQ(manager->calls, (std::vector<std::string>{"Register", "Check", "Unregister"}));
+    EXPECT_EQ(type.GetProcessCount(), 0);
+    // Refused registration: gone, nothing to unregister.
+    manager->calls.clear();
+    manager->registerAnswer = -7101;
+    EXPECT_EQ(type.NewInstance(&instance), -7101);
+    EXPECT_EQ(manager->calls, std::vector<std::string>{"Register"});
+    EXPECT_EQ(type.GetProcessCount(), 0);
+
+    // No manager: no process stays, and none can be deleted.
+    ForgetDSPManagerInterface();
+    HostScript::RemoveModule("DSPManager.dll");
+    EXPECT_EQ(type.NewInstance(&instance), -7080);
+    EXPECT_EQ(type.GetProcessCount(), 0);
+}
+
+TEST_F(DspManagerTest, AnEngineIsDeletedOnlyWithoutUsersAndLeavesEveryList)
+{
+    MakeGroup();
+    CDSP* engine = nullptr;
+    ASSERT_EQ(type.NewEngine(&engine), 0);
+    EXPECT_EQ(ListC(), std::vector<CDSP*>{engine});
+    EXPECT_EQ(ListA(), std::vector<CDSP*>{engine});
+
+    // In use: nothing is done.
+    ManagedProcess user;
+    user.SetDSP(1, engine);
+    EXPECT_FALSE(type.IsEngineUnused(engine));
+    EXPECT_EQ(type.DeleteEngine(engine), 0);
+    EXPECT_TRUE(group->detached.empty());
+    EXPECT_EQ(group->GetEngineListB()->size(), 1u);
+    user.SetDSP(0, nullptr);
+
+    // Unused: the group is told, the lists forget it, the DSP goes back to
+    // the driver (the standard shell in, no client), its slots are released.
+    group->detachAnswer = -3;
+    SimCards::ClearTraffic();
+    EXPECT_TRUE(type.IsEngineUnused(engine));
+    EXPECT_EQ(type.DeleteEngine(engine), -3);
+    EXPECT_EQ(group->detached, std::vector<CDSP*>{engine});
+    EXPECT_TRUE(group->GetEngineListB()->empty());
+    EXPECT_TRUE(ListA().empty());
+    EXPECT_TRUE(ListC().empty());
+    EXPECT_EQ(type.released, (std::vector<std::vector<int32_t>>{{0x3232, 0x4444}}));
+    const auto names = SimCards::CallNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), "DsiLoadShell"), names.end());
+    uint32_t client = 1;
+    GetDSPClientVal(dsp, &client);
+    EXPECT_EQ(client, 0u);
+}
+
+TEST_F(DspManagerTest, AFailedSetUpLeavesNoEngineInAnyList)
+{
+    MakeGroup();
+    type.failSetUp = true;
+    CDSP* engine = nullptr;
+    EXPECT_EQ(type.NewEngine(&engine), -7060);
+    EXPECT_EQ(engine, nullptr);
+    EXPECT_TRUE(ListA().empty());
+    EXPECT_TRUE(ListC().empty());
+    EXPECT_TRUE(group->GetEngineListB()->empty());
+}
+
+TEST_F(DspManagerTest, ClosingTheLastProcessOfAnEngineDropsItFromEveryList)
+{
+    MakeGroup();
+    auto* owned = new ManagedType; // the group deletes its types
+    group->AddProcessType(owned);
+    Hand(*owned);
+    int32_t instance = 0;
+    ASSERT_EQ(owned->NewInstance(&instance), 0);
+    auto* process = dynamic_cast<CDSPProcess*>(owned->FindProcess(instance));
+    CDSP* engine = nullptr;
+    ASSERT_EQ(owned->NewEngine(&engine), 0);
+    ASSERT_EQ(process->AttachTo(engine), 0);
+    manager->calls.clear();
+    // In use while the process is unregistered, so the type keeps it; the
+    // group deletes it once the process is gone.
+    EXPECT_EQ(group->CloseProcess(kg::FourCC("swDS"), instance), 0);
+    EXPECT_EQ(manager->calls, std::vector<std::string>{"Unregister"});
+    EXPECT_EQ(owned->GetProcessCount(), 0);
+    EXPECT_TRUE(group->GetEngineListB()->empty());
+    EXPECT_TRUE(ListA().empty());
+    EXPECT_TRUE(ListC().empty());
+    EXPECT_TRUE(owned->released.empty());
+}
+
+TEST_F(DspManagerTest, TheGroupMeasuresDspsAndSumsItsTypesCounts)
+{
+    MakeGroup();
+    SimCards::SetInfoWord(dsp, 68, 2 * 3 * 48000 + 9);
+    group->SetSampleRate(48000);
+    EXPECT_EQ(group->GetDSPCountPerSample(dsp), 3);
+    group->SetSampleRate(0);
+    EXPECT_EQ(group->GetDSPCountPerSample(dsp), 0);
+
+    auto* first = new ManagedType;
+    auto* second = new ManagedType;
+    first->countA = 2, first->countB = 5;
+    second->countA = 10, second->countB = 7;
+    group->AddProcessType(first);
+    group->AddProcessType(second);
+    int16_t a = -1, b = -1;
+    group->SumDSPTypeCounts(&a, &b, 100);
+    EXPECT_EQ(a, 212);
+    EXPECT_EQ(b, 12);
+}
+
+TEST_F(DspManagerTest, ProcessesAreNumberedPerEngineInListOrder)
+{
+    const uint32_t engines[] = {5, 5, 7, 7, 7, 5};
+    std::vector<CDSPProcess*> made;
+    for (uint32_t value : engines) {
+        int32_t instance = 0;
+        ASSERT_EQ(type.NewInstance(&instance), 0);
+        made.push_back(dynamic_cast<CDSPProcess*>(type.FindProcess(instance)));
+        made.back()->SetValueD(value);
+    }
+    type.NumberProcesses();
+    std::vector<int16_t> numbers;
+    for (CDSPProcess* p : made)
+        numbers.push_back(p->GetDSPIndex());
+    EXPECT_EQ(numbers, (std::vector<int16_t>{1, 2, 1, 2, 3, 1}));
+    for (int32_t instance = 1; instance <= 6; ++instance)
+        EXPECT_EQ(type.DeleteProcess(instance), 0);
+}
+
+} // namespace
