@@ -12,7 +12,8 @@ class RealFFT;
  *
  * The response is split into a head of equal partitions of N samples
  * (transforms of 2N) and a tail of equal partitions of L samples (a power of
- * two of at least 2N, transforms of 2L). The products of the tail are spread
+ * two of at least 2N, transforms of 2L). The tail keeps the spectra of the
+ * last input blocks; the products for the next large output block are spread
  * over the small blocks of each large block so that the cost per small block
  * stays even. Output = dryGain x (input delayed by N) + wetGain x (input
  * convolved with the response, delayed by N).
