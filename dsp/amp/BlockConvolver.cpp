@@ -1,5 +1,6 @@
 #include "BlockConvolver.h"
 
+#include "CpuFeatures.h"
 #include "RealFFT.h"
 
 #include <algorithm>
@@ -7,7 +8,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include <xmmintrin.h>
+#include <immintrin.h>
 
 BlockConvolver::BlockConvolver(bool withDefaults)
 {
@@ -71,9 +72,8 @@ void BlockConvolver::Plan(int blockSize)
     largeFFT = std::make_unique<RealFFT>(2 * L);
     pos = 0;
     headSlot = 0;
-    tailSlot = 0;
+    historyNewest = 0;
     blockCount = 0;
-    tailWrite = 0;
 }
 
 void BlockConvolver::Allocate()
@@ -88,11 +88,11 @@ void BlockConvolver::Allocate()
     tailOverlap.assign(l, 0.0f);
     smallBuf.assign(2 * n, 0.0f);
     largeBuf.assign(2 * l, 0.0f);
-    largeInputSpectrum.assign(2 * l, 0.0f);
+    tailAccumulator.assign(2 * l, 0.0f);
     headSpectra.assign(size_t(headCount) * 2 * n, 0.0f);
     tailSpectra.assign(size_t(tailCount) * 2 * l, 0.0f);
     headRing.assign(size_t(headCount) * 2 * n, 0.0f);
-    tailRing.assign(size_t(tailCount) * 2 * l, 0.0f);
+    tailHistory.assign(size_t(tailCount) * 2 * l, 0.0f);
 }
 
 void BlockConvolver::LoadImpulse(const float* ir, int length, int blockSize)
@@ -177,6 +177,49 @@ void BlockConvolver::Normalize(std::vector<float>& response, int length) const
 
 void BlockConvolver::SpectrumMultiplyAdd(float* acc, const float* x, const float* h, int size) noexcept
 {
+    if (CpuFeatures::UseWide())
+        SpectrumMultiplyAddWide(acc, x, h, size);
+    else
+        SpectrumMultiplyAddBaseline(acc, x, h, size);
+}
+
+KG_WIDE_TARGET void BlockConvolver::SpectrumMultiplyAddWide(float* acc, const float* x, const float* h,
+                                                            int size) noexcept
+{
+#if KG_HAVE_WIDE_TARGET
+    if (size < 16) {
+        SpectrumMultiplyAddBaseline(acc, x, h, size);
+        return;
+    }
+    // DC and Nyquist (packed real), then bins 1 to 3 by hand, then four
+    // complex bins per vector: re += xr hr - xi hi, im += xi hr + xr hi.
+    acc[0] += x[0] * h[0];
+    acc[1] += x[1] * h[1];
+    int i = 2;
+    for (; i < 8; i += 2) {
+        acc[i] += x[i] * h[i] - x[i + 1] * h[i + 1];
+        acc[i + 1] += x[i + 1] * h[i] + x[i] * h[i + 1];
+    }
+    for (; i + 8 <= size; i += 8) {
+        const __m256 xv = _mm256_loadu_ps(x + i);
+        const __m256 hv = _mm256_loadu_ps(h + i);
+        const __m256 hre = _mm256_moveldup_ps(hv);
+        const __m256 him = _mm256_movehdup_ps(hv);
+        const __m256 xsw = _mm256_permute_ps(xv, _MM_SHUFFLE(2, 3, 0, 1));
+        const __m256 prod = _mm256_fmaddsub_ps(xv, hre, _mm256_mul_ps(xsw, him));
+        _mm256_storeu_ps(acc + i, _mm256_add_ps(_mm256_loadu_ps(acc + i), prod));
+    }
+    for (; i + 1 < size; i += 2) {
+        acc[i] += x[i] * h[i] - x[i + 1] * h[i + 1];
+        acc[i + 1] += x[i + 1] * h[i] + x[i] * h[i + 1];
+    }
+#else
+    SpectrumMultiplyAddBaseline(acc, x, h, size);
+#endif
+}
+
+void BlockConvolver::SpectrumMultiplyAddBaseline(float* acc, const float* x, const float* h, int size) noexcept
+{
     if (size < 2)
         return;
     acc[0] += x[0] * h[0];
@@ -206,14 +249,14 @@ void BlockConvolver::SpectrumMultiplyAdd(float* acc, const float* x, const float
 
 void BlockConvolver::MultiplyTail(int first, int last) noexcept
 {
+    // Partition t (>= 1) meets the input block t - 1 large blocks older than
+    // the newest; the products sum into the next large block's output.
     const int size = 2 * L;
-    const int ringFloats = tailCount * size;
     for (int t = first; t <= last; ++t) {
-        SpectrumMultiplyAdd(&tailRing[size_t(tailWrite)], largeInputSpectrum.data(),
+        const int age = t - 1;
+        const int slot = (historyNewest - age + tailCount) % tailCount;
+        SpectrumMultiplyAdd(tailAccumulator.data(), &tailHistory[size_t(slot) * size],
                             &tailSpectra[size_t(t) * size], size);
-        tailWrite += size;
-        if (tailWrite >= ringFloats)
-            tailWrite = 0;
     }
 }
 
@@ -259,29 +302,30 @@ void BlockConvolver::Process(const float* in, float* out, int count) noexcept
         std::memcpy(&tailInput[size_t(blockCount) * N], headInput.data(), size_t(N) * sizeof(float));
         ++blockCount;
         if (blockCount < headCount) {
-            if (blockCount < tailSpread - 1) {
+            if (blockCount < tailSpread - 1)
                 MultiplyTail(blockCount * tailPerBlock, (blockCount + 1) * tailPerBlock - 1);
-            } else if (blockCount == headCount - 1) {
+            else if (blockCount == headCount - 1)
                 MultiplyTail(tailPerBlock * (tailSpread - 1), tailCount - 1);
-                tailSlot = (tailSlot + 1) % tailCount;
-            }
         }
         if (blockCount == headCount) {
-            tailWrite = tailSlot * l2;
             blockCount = 0;
-            std::memcpy(largeBuf.data(), tailInput.data(), size_t(L) * sizeof(float));
-            std::fill(largeBuf.begin() + L, largeBuf.end(), 0.0f);
-            largeFFT->Transform(largeBuf.data(), 1);
-            std::memcpy(largeInputSpectrum.data(), largeBuf.data(), size_t(l2) * sizeof(float));
-            MultiplyTail(0, std::min(tailPerBlock, tailCount) - 1);
-            float* slot = &tailRing[size_t(tailSlot) * l2];
-            std::memcpy(largeBuf.data(), slot, size_t(l2) * sizeof(float));
-            std::fill(slot, slot + l2, 0.0f);
+            // The completed large block joins the history as its spectrum;
+            // with the first partition it completes the sum of the output
+            // the other partitions gathered over the past large block.
+            historyNewest = (historyNewest + 1) % tailCount;
+            float* newest = &tailHistory[size_t(historyNewest) * l2];
+            std::memcpy(newest, tailInput.data(), size_t(L) * sizeof(float));
+            std::fill(newest + L, newest + l2, 0.0f);
+            largeFFT->Transform(newest, 1);
+            SpectrumMultiplyAdd(tailAccumulator.data(), newest, tailSpectra.data(), l2);
+            std::memcpy(largeBuf.data(), tailAccumulator.data(), size_t(l2) * sizeof(float));
+            std::fill(tailAccumulator.begin(), tailAccumulator.end(), 0.0f);
             largeFFT->Transform(largeBuf.data(), -1);
             for (int k = 0; k < L; ++k) {
                 tailOutput[k] = largeBuf[k] * tailScale + tailOverlap[k];
                 tailOverlap[k] = largeBuf[L + k] * tailScale;
             }
+            MultiplyTail(1, std::min(tailPerBlock, tailCount) - 1);
         }
         headSlot = (headSlot + 1) % headCount;
         pos = 0;
@@ -294,7 +338,7 @@ void BlockConvolver::Reset() noexcept
         return;
     for (std::vector<float>* v : {&headInput, &headOutput, &headOverlap, &direct, &tailInput,
                                   &tailOutput, &tailOverlap, &smallBuf, &largeBuf,
-                                  &largeInputSpectrum,
-                                  &headRing, &tailRing})
+                                  &tailAccumulator,
+                                  &headRing, &tailHistory})
         std::fill(v->begin(), v->end(), 0.0f);
 }

@@ -12,7 +12,8 @@ class RealFFT;
  *
  * The response is split into a head of equal partitions of N samples
  * (transforms of 2N) and a tail of equal partitions of L samples (a power of
- * two of at least 2N, transforms of 2L). The products of the tail are spread
+ * two of at least 2N, transforms of 2L). The tail keeps the spectra of the
+ * last input blocks; the products for the next large output block are spread
  * over the small blocks of each large block so that the cost per small block
  * stays even. Output = dryGain x (input delayed by N) + wetGain x (input
  * convolved with the response, delayed by N).
@@ -61,6 +62,10 @@ public:
 
     /** acc += x * h, bin by bin, on spectra in the packing of `RealFFT`. */
     static void SpectrumMultiplyAdd(float* acc, const float* x, const float* h, int size) noexcept;
+    /** The same on the baseline instruction set, and with AVX2 and fused
+     *  multiply-adds (only where `CpuFeatures::HasWide`). */
+    static void SpectrumMultiplyAddBaseline(float* acc, const float* x, const float* h, int size) noexcept;
+    static void SpectrumMultiplyAddWide(float* acc, const float* x, const float* h, int size) noexcept;
 
     /** Whether a response has been loaded (and `Process` filters). */
     bool IsLoaded() const noexcept { return planned; }
@@ -77,6 +82,8 @@ private:
     void Plan(int blockSize);
     void Allocate();
     void Normalize(std::vector<float>& response, int length) const;
+    /** Tail partitions first..last (>= 1) times their input spectra, into
+     *  the accumulator of the next large output block. */
     void MultiplyTail(int first, int last) noexcept;
 
     // Plan.
@@ -97,16 +104,18 @@ private:
     // Signal buffers.
     std::vector<float> headInput, headOutput, headOverlap, direct;
     std::vector<float> tailInput, tailOutput, tailOverlap;
-    std::vector<float> smallBuf, largeBuf, largeInputSpectrum;
+    std::vector<float> smallBuf, largeBuf;
+    // Spectra of the last tailCount large input blocks (a ring; the newest at
+    // historyNewest) and the sum of tail products for the next large output.
+    std::vector<float> tailHistory, tailAccumulator;
     std::vector<float> impulse;
     std::vector<float> headSpectra, tailSpectra;
-    std::vector<float> headRing, tailRing;
+    std::vector<float> headRing;
     std::unique_ptr<RealFFT> smallFFT, largeFFT;
 
     // Counters.
     int32_t pos = 0;
     int32_t headSlot = 0;
-    int32_t tailSlot = 0;
+    int32_t historyNewest = 0;
     int32_t blockCount = 0;
-    int32_t tailWrite = 0;
 };

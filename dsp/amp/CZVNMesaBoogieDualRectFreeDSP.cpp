@@ -1,5 +1,7 @@
 #include "CZVNMesaBoogieDualRectFreeDSP.h"
 
+#include "CpuFeatures.h"
+
 #include "BilinearTransformPoly.h"
 #include "CZVNTriodeSimulation.h"
 #include "CZVNTubePowerAmps.h"
@@ -221,7 +223,10 @@ void CZVNMesaBoogieDualRectFreeDSP::ProcessCore(const float* in, double* out, in
     CZVNTriodeSimulation::SampleRunner r3 = stages_[4]->BeginSamples();
     CZVNTriodeSimulation::SampleRunner r4 = stage4_->BeginSamples();
     if (r1.IsSupported() && r2.IsSupported() && r3.IsSupported() && r4.IsSupported()) {
-        ProcessCoreBySample(in, out, n, r1, r2, r3, r4);
+        if (CpuFeatures::UseWide())
+            ProcessCoreBySampleWide(in, out, n, r1, r2, r3, r4);
+        else
+            ProcessCoreBySample(in, out, n, r1, r2, r3, r4);
         r1.End();
         r2.End();
         r3.End();
@@ -277,6 +282,24 @@ void CZVNMesaBoogieDualRectFreeDSP::ProcessCoreBySample(const float* in, double*
                                                         CZVNTriodeSimulation::SampleRunner& r2,
                                                         CZVNTriodeSimulation::SampleRunner& r3,
                                                         CZVNTriodeSimulation::SampleRunner& r4) noexcept
+{
+    RunStagesBySample(in, out, n, r1, r2, r3, r4);
+}
+
+KG_WIDE_TARGET void CZVNMesaBoogieDualRectFreeDSP::ProcessCoreBySampleWide(const float* in, double* out, int32_t n,
+                                                                           CZVNTriodeSimulation::SampleRunner& r1,
+                                                                           CZVNTriodeSimulation::SampleRunner& r2,
+                                                                           CZVNTriodeSimulation::SampleRunner& r3,
+                                                                           CZVNTriodeSimulation::SampleRunner& r4) noexcept
+{
+    RunStagesBySample(in, out, n, r1, r2, r3, r4);
+}
+
+inline void CZVNMesaBoogieDualRectFreeDSP::RunStagesBySample(const float* in, double* out, int32_t n,
+                                                             CZVNTriodeSimulation::SampleRunner& r1,
+                                                             CZVNTriodeSimulation::SampleRunner& r2,
+                                                             CZVNTriodeSimulation::SampleRunner& r3,
+                                                             CZVNTriodeSimulation::SampleRunner& r4) noexcept
 {
     // Stage after stage, the whole gain-filter pass ran before the first
     // control hook could clear the forced update: it sees the flag as it is

@@ -91,9 +91,20 @@ private:
     };
 
     void UpdateGainFilter() noexcept;
+    // The preamplifier rendered sample by sample through all its stages,
+    // compiled for the baseline and for the wider instruction sets
+    // (CpuFeatures); both run `RunStagesBySample`.
     void ProcessCoreBySample(const float* in, double* out, int32_t n, CZVNTriodeSimulation::SampleRunner& r1,
                              CZVNTriodeSimulation::SampleRunner& r2, CZVNTriodeSimulation::SampleRunner& r3,
                              CZVNTriodeSimulation::SampleRunner& r4) noexcept;
+    void ProcessCoreBySampleWide(const float* in, double* out, int32_t n, CZVNTriodeSimulation::SampleRunner& r1,
+                                 CZVNTriodeSimulation::SampleRunner& r2, CZVNTriodeSimulation::SampleRunner& r3,
+                                 CZVNTriodeSimulation::SampleRunner& r4) noexcept;
+    [[gnu::always_inline]] inline void RunStagesBySample(const float* in, double* out, int32_t n,
+                                                         CZVNTriodeSimulation::SampleRunner& r1,
+                                                         CZVNTriodeSimulation::SampleRunner& r2,
+                                                         CZVNTriodeSimulation::SampleRunner& r3,
+                                                         CZVNTriodeSimulation::SampleRunner& r4) noexcept;
 
     int32_t channel_ = 0;
     Smoothed gain_;

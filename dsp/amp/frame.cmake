@@ -8,6 +8,7 @@ add_library(kg_dspframe STATIC
   ${CMAKE_CURRENT_LIST_DIR}/CZVNAnalogSimulation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BilinearTransformPoly.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GainTaper.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CpuFeatures.cpp
 )
 target_include_directories(kg_dspframe PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(kg_dspframe PUBLIC kg_platform)

@@ -252,39 +252,6 @@ bool CZVNTriodeInvertorSimulation::TablesShareOneGrid() const noexcept
     return true;
 }
 
-void CZVNTriodeInvertorSimulation::ProcessSampleOnOneGrid(double x, double& out1, double& out2,
-                                                          double feedback) noexcept
-{
-    const double u = inputGain_ * x;
-    const double y = inputState1_ + u;
-    inputState1_ = inputB1_ * u - inputA1_ * y + inputState2_;
-    inputState2_ = inputB2_ * u - inputA2_ * y + inputState3_;
-    inputState3_ = inputB3_ * u - inputA3_ * y;
-    const double d = y - feedback;
-
-    const double position = state_.capState2 - curveOrigin_;
-    int32_t i = 0;
-    double f = 0.0;
-    if (position >= static_cast<double>(curveCount_ - 1)) {
-        i = curveCount_ - 2;
-        f = 1.0;
-    } else if (position > 0.0) {
-        i = static_cast<int32_t>(position);
-        f = position - i;
-    }
-    const double v = d - state_.capState1;
-    const double g = 1.0 - f;
-    const SplineTable::Position p = plateTables1_[0]->Locate(v);
-    const double p1 = g * plateTables1_[i]->EvaluateAt(p) + f * plateTables1_[i + 1]->EvaluateAt(p);
-    const double p2 = g * plateTables2_[i]->EvaluateAt(p) + f * plateTables2_[i + 1]->EvaluateAt(p);
-    const double c1 = g * capCurrentTables1_[i]->EvaluateAt(p) + f * capCurrentTables1_[i + 1]->EvaluateAt(p);
-    const double c2 = g * capCurrentTables2_[i]->EvaluateAt(p) + f * capCurrentTables2_[i + 1]->EvaluateAt(p);
-    state_.capState1 += kCap1_ * c1;
-    state_.capState2 += kCap2_ * c2;
-    out1 = p1 - state_.operatingPoint[2];
-    out2 = p2 - state_.operatingPoint[3];
-}
-
 void CZVNTriodeInvertorSimulation::RestoreStates() noexcept
 {
     if (prototype_ != nullptr)
@@ -329,7 +296,7 @@ void CZVNTriodeInvertorSimulation::Residuals(double x, const double* v, bool dc,
     f[7] = (vt - vr) * g_[8] + (vt - g2) * g_[2] - ig2 - g_[9] * vr - (vr - referenceVoltage_) * g10_;
 }
 
-void CZVNTriodeInvertorSimulation::NewtonIteration(double x, bool dc)
+bool CZVNTriodeInvertorSimulation::NewtonIteration(double x, bool dc)
 {
     if (jacobian_.dim1() != kUnknowns) {
         jacobian_ = TNT::Array2D<double>(kUnknowns, kUnknowns, 0.0);
@@ -351,17 +318,24 @@ void CZVNTriodeInvertorSimulation::NewtonIteration(double x, bool dc)
     for (int r = 0; r < kUnknowns; ++r)
         residual_[r][0] = f[r];
     if (!SvdNewtonStep::Compute(jacobian_, residual_, step_))
-        return;
-    for (int r = 0; r < kUnknowns; ++r)
-        v[r] -= step_[r][0];
+        return false;
+    bool moved = false;
+    for (int r = 0; r < kUnknowns; ++r) {
+        const double next = v[r] - step_[r][0];
+        moved = moved || next != v[r];
+        v[r] = next;
+    }
+    return moved;
 }
 
 void CZVNTriodeInvertorSimulation::Solve(const double* x, double* out1, double* out2, int count)
 {
     double* v = state_.variables;
     for (int n = 0; n < count; ++n) {
+        // An iteration that moves no variable would repeat itself exactly.
         for (int it = 0; it < kIterations; ++it)
-            NewtonIteration(x[n], false);
+            if (!NewtonIteration(x[n], false))
+                break;
         state_.capState1 = v[kA] - v[kG1];
         state_.capState2 = v[kG2] - v[kVr];
         v[kNinth] = 0.0;

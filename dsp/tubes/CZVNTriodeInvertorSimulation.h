@@ -2,6 +2,8 @@
 #include "CZVNAnalogSimulation.h"
 #include "SplineTableArray.h"
 
+#include "SplineTable.h"
+
 #include <tnt/tnt_array2d.h>
 
 #include <cstdint>
@@ -67,7 +69,7 @@ public:
     /** `ProcessSample` of a stage whose `TablesShareOneGrid` holds: the same
      *  result, with the input placed on the grid once for all eight curves
      *  it reads. [audio thread] */
-    void ProcessSampleOnOneGrid(double x, double& out1, double& out2, double feedback) noexcept;
+    [[gnu::always_inline]] void ProcessSampleOnOneGrid(double x, double& out1, double& out2, double feedback) noexcept;
 
     /** Takes variables, operating point and capacitor states back from the
      *  prototype and clears the input filter. */
@@ -140,7 +142,9 @@ private:
     enum Var { kA = 0, kG1, kG2, kVp1, kVp2, kVk, kVt, kVr, kNinth };
 
     void Residuals(double x, const double* v, bool dc, double* f) const noexcept;
-    void NewtonIteration(double x, bool dc);
+    /** One Newton step; false when it moved no variable (it then stays
+     *  where it is, and so would every further step). */
+    bool NewtonIteration(double x, bool dc);
     void SetVariablesToOperatingPoint() noexcept;
     void DeleteOwnedTables();
     double GridCurrent(double v) const noexcept;
@@ -196,3 +200,37 @@ private:
     TNT::Array2D<double> residual_;
     TNT::Array2D<double> step_;
 };
+
+// Defined here so that the power amplifier's block loops inline it.
+inline void CZVNTriodeInvertorSimulation::ProcessSampleOnOneGrid(double x, double& out1, double& out2,
+                                                          double feedback) noexcept
+{
+    const double u = inputGain_ * x;
+    const double y = inputState1_ + u;
+    inputState1_ = inputB1_ * u - inputA1_ * y + inputState2_;
+    inputState2_ = inputB2_ * u - inputA2_ * y + inputState3_;
+    inputState3_ = inputB3_ * u - inputA3_ * y;
+    const double d = y - feedback;
+
+    const double position = state_.capState2 - curveOrigin_;
+    int32_t i = 0;
+    double f = 0.0;
+    if (position >= static_cast<double>(curveCount_ - 1)) {
+        i = curveCount_ - 2;
+        f = 1.0;
+    } else if (position > 0.0) {
+        i = static_cast<int32_t>(position);
+        f = position - i;
+    }
+    const double v = d - state_.capState1;
+    const double g = 1.0 - f;
+    const SplineTable::Position p = plateTables1_[0]->Locate(v);
+    const double p1 = g * plateTables1_[i]->EvaluateAt(p) + f * plateTables1_[i + 1]->EvaluateAt(p);
+    const double p2 = g * plateTables2_[i]->EvaluateAt(p) + f * plateTables2_[i + 1]->EvaluateAt(p);
+    const double c1 = g * capCurrentTables1_[i]->EvaluateAt(p) + f * capCurrentTables1_[i + 1]->EvaluateAt(p);
+    const double c2 = g * capCurrentTables2_[i]->EvaluateAt(p) + f * capCurrentTables2_[i + 1]->EvaluateAt(p);
+    state_.capState1 += kCap1_ * c1;
+    state_.capState2 += kCap2_ * c2;
+    out1 = p1 - state_.operatingPoint[2];
+    out2 = p2 - state_.operatingPoint[3];
+}

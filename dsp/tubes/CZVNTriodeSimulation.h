@@ -110,8 +110,9 @@ public:
         /** Whether this form runs sample by sample. */
         bool IsSupported() const noexcept { return kind_ != Kind::kUnsupported; }
 
-        /** One sample in, one out. */
-        double Step(double x) noexcept
+        /** One sample in, one out. Always inlined: the preamplifier's
+         *  sample loop is compiled for several instruction sets. */
+        [[gnu::always_inline]] double Step(double x) noexcept
         {
             if (kind_ == Kind::kUntouched)
                 return x;

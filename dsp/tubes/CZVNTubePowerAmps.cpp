@@ -1,11 +1,14 @@
 #include "CZVNTubePowerAmps.h"
 
+#include "CpuFeatures.h"
+
 #include "BilinearTransformPoly.h"
 #include "CZVNDatCatalogue.h"
 #include "CZVNTriodeInvertorSimulation.h"
 #include "PushPullStage.h"
 #include "TubeStageLibrary.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -206,16 +209,30 @@ void CZVNTubePowerAmps::ProcessBlock(const double* in, double* out, int32_t n) n
     }
     // Neither stage changes its tables while the block renders.
     if (currentInverter_->TablesShareOneGrid() && currentPushPull_->TablesShareGrids()) {
-        for (int32_t i = 0; i < n; ++i)
-            out[i] = Step<true>(in[i]);
+        if (CpuFeatures::UseWide())
+            RenderSharedGridsWide(in, out, n);
+        else
+            RenderSharedGrids(in, out, n);
     } else {
         for (int32_t i = 0; i < n; ++i)
             out[i] = Step<false>(in[i]);
     }
 }
 
+void CZVNTubePowerAmps::RenderSharedGrids(const double* in, double* out, int32_t n) noexcept
+{
+    for (int32_t i = 0; i < n; ++i)
+        out[i] = Step<true>(in[i]);
+}
+
+KG_WIDE_TARGET void CZVNTubePowerAmps::RenderSharedGridsWide(const double* in, double* out, int32_t n) noexcept
+{
+    for (int32_t i = 0; i < n; ++i)
+        out[i] = Step<true>(in[i]);
+}
+
 template <bool SharedGrids>
-double CZVNTubePowerAmps::Step(double x) noexcept
+inline double CZVNTubePowerAmps::Step(double x) noexcept
 {
     if (std::fabs(presenceTarget_ - presenceSmoothed_) > 0.001f || networkDirty_) {
         presenceSmoothed_ = SmoothStep(presenceTarget_, smootherState_);
@@ -246,6 +263,27 @@ double CZVNTubePowerAmps::Step(double x) noexcept
     return 0.04 * y;
 }
 
+void CZVNTubePowerAmps::WarmUp() noexcept
+{
+    // Silence through the baseline loops (never the wide ones: the data
+    // files come out the same on every processor). The shared-grid loop
+    // gives what sample-by-sample rendering gives, at less cost.
+    constexpr int32_t kChunk = 512;
+    const double silence[kChunk] = {};
+    double out[kChunk];
+    const bool sharedGrids = currentInverter_ != nullptr && currentPushPull_ != nullptr &&
+                             currentInverter_->TablesShareOneGrid() && currentPushPull_->TablesShareGrids();
+    for (int32_t done = 0; done < kWarmUpSamples; done += kChunk) {
+        const int32_t n = std::min(kChunk, kWarmUpSamples - done);
+        if (sharedGrids) {
+            RenderSharedGrids(silence, out, n);
+        } else {
+            for (int32_t i = 0; i < n; ++i)
+                out[i] = ProcessSample(silence[i]);
+        }
+    }
+}
+
 bool CZVNTubePowerAmps::WarmUpAndSaveData()
 {
     for (int type = 0; type < kTypeCount; ++type) {
@@ -253,8 +291,7 @@ bool CZVNTubePowerAmps::WarmUpAndSaveData()
             SelectType(type);
         presenceTarget_ = 0.5f;
         networkDirty_ = true;
-        for (int n = 0; n < kWarmUpSamples; ++n)
-            ProcessSample(0.0);
+        WarmUp();
     }
     bool ok = currentInverter_ != nullptr && currentInverter_->WriteDataFile("");
     for (int slot = 0; slot < 2; ++slot)

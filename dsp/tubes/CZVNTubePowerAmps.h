@@ -85,7 +85,13 @@ public:
 private:
     void ComputeNetwork() noexcept;
     template <bool SharedGrids>
-    double Step(double x) noexcept;
+    [[gnu::always_inline]] double Step(double x) noexcept;
+    // The shared-grid block loop, compiled for the baseline and for the
+    // wider instruction sets (CpuFeatures).
+    void RenderSharedGrids(const double* in, double* out, int32_t n) noexcept;
+    void RenderSharedGridsWide(const double* in, double* out, int32_t n) noexcept;
+    // Silence through the current type until its states settle.
+    void WarmUp() noexcept;
     void ComputeOutputFilter() noexcept;
     void SelectType(int type) noexcept;
 

@@ -249,8 +249,15 @@ void PushPullStage::SolveOutputNetwork(double grid1, double grid2, bool withCapa
             residual_[r][0] = f[r];
         if (!SvdNewtonStep::Compute(jacobian_, residual_, step_))
             break;
-        for (int r = 0; r < 5; ++r)
-            v[r] -= step_[r][0];
+        bool moved = false;
+        for (int r = 0; r < 5; ++r) {
+            const double next = v[r] - step_[r][0];
+            moved = moved || next != v[r];
+            v[r] = next;
+        }
+        // A step that moved nothing would repeat itself exactly.
+        if (!moved)
+            break;
     }
 }
 
@@ -377,30 +384,6 @@ bool PushPullStage::TablesShareGrids() const noexcept
     const SplineTable* const plate[6] = {plateTables1_[0], plateTables1_[1], supplyTables_[0],
                                          supplyTables_[1], plateTables2_[0], plateTables2_[1]};
     return SplineTable::ShareOneGrid(grid, 2) && SplineTable::ShareOneGrid(plate, 6);
-}
-
-double PushPullStage::ProcessSampleOnSharedGrids(double drive1, double drive2) noexcept
-{
-    const double tf = tubeFactor_;
-    const double in1 = drive1 + couplingState1_;
-    const SplineTable::Position g1 = gridVoltageTable_->Locate(in1);
-    const double b1 = gridVoltageTable_->EvaluateAt(g1);
-    const double c1 = tubeGridTable_->EvaluateAt(g1);
-    couplingState1_ += (-(b1 - biasVoltage_) * g_[1] - (b1 - c1) * tf * g_[2]) * k1_;
-
-    const double in2 = drive2 + couplingState2_;
-    const SplineTable::Position g2 = gridVoltageTable_->Locate(in2);
-    const double b2 = gridVoltageTable_->EvaluateAt(g2);
-    const double c2 = tubeGridTable_->EvaluateAt(g2);
-    couplingState2_ += (-(b2 - biasVoltage_) * g_[1] - (b2 - c2) * tf * g_[2]) * k1_;
-
-    const double t = (supplyVoltage_ - (supplyNominal_ - 200.0)) / 200.0;
-    const SplineTable::Position q1 = plateTables1_[0]->Locate(c1);
-    const SplineTable::Position q2 = plateTables1_[0]->Locate(c2);
-    const double p1 = t * plateTables1_[0]->EvaluateAt(q1) + (1.0 - t) * plateTables1_[1]->EvaluateAt(q1);
-    supplyVoltage_ += (t * supplyTables_[0]->EvaluateAt(q1) + (1.0 - t) * supplyTables_[1]->EvaluateAt(q1)) * k2_;
-    const double p2 = t * plateTables2_[0]->EvaluateAt(q2) + (1.0 - t) * plateTables2_[1]->EvaluateAt(q2);
-    return p1 - p2;
 }
 
 void PushPullStage::RestoreStates() noexcept

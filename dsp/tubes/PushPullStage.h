@@ -1,4 +1,5 @@
 #pragma once
+#include "SplineTable.h"
 #include "SplineTableArray.h"
 
 #include <tnt/tnt_array2d.h>
@@ -61,7 +62,7 @@ public:
     /** `ProcessSample` of a stage whose `TablesShareGrids` holds: the same
      *  result, with each voltage placed once for the curves that read it.
      *  [audio thread] */
-    double ProcessSampleOnSharedGrids(double drive1, double drive2) noexcept;
+    [[gnu::always_inline]] double ProcessSampleOnSharedGrids(double drive1, double drive2) noexcept;
 
     /** Takes the operating-point states back from the prototype. */
     void RestoreStates() noexcept;
@@ -167,3 +168,28 @@ private:
     double k1_ = 0.0;
     double k2_ = 0.0;
 };
+
+// Defined here so that the power amplifier's block loops inline it.
+inline double PushPullStage::ProcessSampleOnSharedGrids(double drive1, double drive2) noexcept
+{
+    const double tf = tubeFactor_;
+    const double in1 = drive1 + couplingState1_;
+    const SplineTable::Position g1 = gridVoltageTable_->Locate(in1);
+    const double b1 = gridVoltageTable_->EvaluateAt(g1);
+    const double c1 = tubeGridTable_->EvaluateAt(g1);
+    couplingState1_ += (-(b1 - biasVoltage_) * g_[1] - (b1 - c1) * tf * g_[2]) * k1_;
+
+    const double in2 = drive2 + couplingState2_;
+    const SplineTable::Position g2 = gridVoltageTable_->Locate(in2);
+    const double b2 = gridVoltageTable_->EvaluateAt(g2);
+    const double c2 = tubeGridTable_->EvaluateAt(g2);
+    couplingState2_ += (-(b2 - biasVoltage_) * g_[1] - (b2 - c2) * tf * g_[2]) * k1_;
+
+    const double t = (supplyVoltage_ - (supplyNominal_ - 200.0)) / 200.0;
+    const SplineTable::Position q1 = plateTables1_[0]->Locate(c1);
+    const SplineTable::Position q2 = plateTables1_[0]->Locate(c2);
+    const double p1 = t * plateTables1_[0]->EvaluateAt(q1) + (1.0 - t) * plateTables1_[1]->EvaluateAt(q1);
+    supplyVoltage_ += (t * supplyTables_[0]->EvaluateAt(q1) + (1.0 - t) * supplyTables_[1]->EvaluateAt(q1)) * k2_;
+    const double p2 = t * plateTables2_[0]->EvaluateAt(q2) + (1.0 - t) * plateTables2_[1]->EvaluateAt(q2);
+    return p1 - p2;
+}

@@ -89,7 +89,12 @@ void SplineTable::Build(const double* x, const double* y, double step, int32_t c
     // Natural spline: c[0] = c[n-1] = 0; inner c solve the tridiagonal
     // system (h, 4h, h) by forward elimination and back substitution.
     const int32_t inner = count - 2;
-    std::vector<double> c(count, 0.0), diag(inner), rhs(inner);
+    // One scratch block for the second derivatives, the diagonal and the
+    // right-hand side (table builds make thousands of curves).
+    std::vector<double> scratch(static_cast<size_t>(count + 2 * inner), 0.0);
+    double* c = scratch.data();
+    double* diag = c + count;
+    double* rhs = diag + inner;
     for (int32_t i = 0; i < inner; ++i) {
         diag[i] = 4.0 * h;
         rhs[i] = (3.0 / h) * (y[i + 2] - 2.0 * y[i + 1] + y[i]);

@@ -1,6 +1,7 @@
 // Without the simulated card layer (the default) the host stand-in reports
-// no cards, and toneplug-host lists and renders exactly as it did before the
-// DSP-card classes existed: the outputs are compared with ones recorded then.
+// no cards, and toneplug-host lists and renders as it did before the DSP-card
+// classes existed: the outputs are compared with ones recorded then (the list
+// exactly, the render within the amplifier's rounding).
 #include "RunCommand.h"
 #include "TempDir.h"
 
@@ -13,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -72,8 +75,19 @@ TEST(NoCards, ListAndRenderAreUnchanged)
     int channels = 0, expectedChannels = 0;
     const std::vector<float> expected = Samples(std::string(KG_NOCARDS_DATA) + "/nocards-out.wav", &expectedChannels);
     ASSERT_EQ(expected.size(), 8192u);
-    EXPECT_TRUE(Samples(out, &channels) == expected) << "the render differs from the recorded one";
+    const std::vector<float> got = Samples(out, &channels);
+    ASSERT_EQ(got.size(), expected.size());
     EXPECT_EQ(channels, expectedChannels);
+    // The amplifier may round differently from the build that recorded the
+    // file (fused multiply-adds, another summation order): the difference
+    // stays 90 dB below the signal.
+    double peak = 0.0, diff = 0.0;
+    for (size_t i = 0; i < got.size(); ++i) {
+        peak = std::max(peak, std::fabs(double(expected[i])));
+        diff = std::max(diff, std::fabs(double(got[i]) - double(expected[i])));
+    }
+    ASSERT_GT(peak, 0.0);
+    EXPECT_LE(diff, peak * std::pow(10.0, -90.0 / 20.0)) << "the render differs from the recorded one";
 }
 
 } // namespace

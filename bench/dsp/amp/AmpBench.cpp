@@ -1,8 +1,11 @@
 // Seconds of audio the amplifier processes per second of CPU, on one core:
 // 48000 Hz, mono in (left input), stereo out, 512-frame blocks, every factory
 // preset at qualities 1, 2 and 4. The "x_realtime" counter is the figure.
+// KG_AMP_BENCH_BASELINE=1 keeps the chain on its baseline x86-64 code (no
+// AVX2 / fused multiply-add loops), as on a processor without them.
 #include "AmpRig.h"
 #include "CZVNKolGrenFreeParentDSP.h"
+#include "CpuFeatures.h"
 
 #include <benchmark/benchmark.h>
 
@@ -42,6 +45,8 @@ std::vector<float> Signal()
 
 void BM_Amp(benchmark::State& state)
 {
+    const char* baseline = std::getenv("KG_AMP_BENCH_BASELINE");
+    CpuFeatures::SetWideAllowed(baseline == nullptr || std::string(baseline) != "1");
     const char* preset = CZVNKolGrenFreeParentDSP::kFactoryPresetNames[state.range(0)];
     const int32_t quality = static_cast<int32_t>(state.range(1));
     state.SetLabel(std::string(preset) + ", quality " + std::to_string(quality));

@@ -13,3 +13,12 @@ kg_add_test(NAME kg_amp_alloc_tests
 target_include_directories(kg_amp_alloc_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
 add_dependencies(kg_amp_tests kg_tubedata kg_ir_files)
 add_dependencies(kg_amp_alloc_tests kg_tubedata kg_ir_files)
+
+# Every preset at every quality against renders kept from an earlier build.
+kg_add_test(NAME kg_amp_reference_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ReferenceRenderTest.cpp
+  LIBS kg_amprig)
+target_include_directories(kg_amp_reference_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
+target_compile_definitions(kg_amp_reference_tests PRIVATE
+  KG_REFERENCE_RENDER_DIR="${CMAKE_CURRENT_LIST_DIR}/data/reference")
+add_dependencies(kg_amp_reference_tests kg_tubedata kg_ir_files)

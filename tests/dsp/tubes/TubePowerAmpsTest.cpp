@@ -1,5 +1,6 @@
 #include "CZVNTriodeInvertorSimulation.h"
 #include "CZVNTubePowerAmps.h"
+#include "CpuFeatures.h"
 #include "StageTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -215,33 +216,42 @@ TEST_F(TubePowerAmpsTest, NetworkFollowsEveryInputChange)
 }
 
 // A block gives the very samples of sample-by-sample rendering, through a
-// presence glide and a type change between blocks.
-TEST_F(TubePowerAmpsTest, BlockRendersLikeSamplesBitForBit)
+// presence glide and a type change between blocks: bit for bit on the
+// baseline loop, within rounding on the wide one (fused multiply-adds).
+TEST_F(TubePowerAmpsTest, BlockRendersLikeSamples)
 {
-    CZVNTubePowerAmps bySample(*library, BuiltDataFolder()), byBlock(*library, BuiltDataFolder());
-    for (auto* amp : {&bySample, &byBlock}) {
-        amp->SetSampleRate(96000.0);
-        amp->SetType(0, false);
-        amp->SetPresence(0.8f);
-    }
-    std::vector<double> x(600), want(600), got(600);
-    for (int type : {0, 2, 5}) {
-        bySample.SetType(type, false);
-        byBlock.SetType(type, false);
-        for (int i = 0; i < 600; ++i) {
-            x[i] = stagetest::Sine(i, 4.0, 330.0, 96000.0);
-            want[i] = bySample.ProcessSample(x[i]);
+    for (bool wide : {false, true}) {
+        if (wide && !CpuFeatures::HasWide())
+            continue;
+        CpuFeatures::SetWideAllowed(wide);
+        const double tolerance = wide ? 1e-9 : 0.0;
+        CZVNTubePowerAmps bySample(*library, BuiltDataFolder()), byBlock(*library, BuiltDataFolder());
+        for (auto* amp : {&bySample, &byBlock}) {
+            amp->SetSampleRate(96000.0);
+            amp->SetType(0, false);
+            amp->SetPresence(0.8f);
         }
-        byBlock.ProcessBlock(x.data(), got.data(), 600);
+        std::vector<double> x(600), want(600), got(600);
+        for (int type : {0, 2, 5}) {
+            bySample.SetType(type, false);
+            byBlock.SetType(type, false);
+            for (int i = 0; i < 600; ++i) {
+                x[i] = stagetest::Sine(i, 4.0, 330.0, 96000.0);
+                want[i] = bySample.ProcessSample(x[i]);
+            }
+            byBlock.ProcessBlock(x.data(), got.data(), 600);
+            for (int i = 0; i < 600; ++i)
+                ASSERT_NEAR(want[i], got[i], tolerance) << "type " << type << " at " << i << (wide ? " wide" : "");
+        }
+        // in place as well
+        std::vector<double> y = x;
         for (int i = 0; i < 600; ++i)
-            ASSERT_EQ(want[i], got[i]) << "type " << type << " at " << i;
+            want[i] = bySample.ProcessSample(x[i]);
+        byBlock.ProcessBlock(y.data(), y.data(), 600);
+        for (int i = 0; i < 600; ++i)
+            ASSERT_NEAR(want[i], y[i], tolerance) << "in place at " << i << (wide ? " wide" : "");
     }
-    // in place as well
-    std::vector<double> y = x;
-    for (int i = 0; i < 600; ++i)
-        want[i] = bySample.ProcessSample(x[i]);
-    byBlock.ProcessBlock(y.data(), y.data(), 600);
-    EXPECT_EQ(y, want);
+    CpuFeatures::SetWideAllowed(true);
 }
 
 // The feedback network of each presence-dependent type is the bilinear image
