@@ -1027,6 +1027,11 @@ void TETextBox(const char* text, int32_t length, const Rect& box, int16_t justif
     RectRgn(&boxRegion, box);
     SectRgn(&saved, &boxRegion, &s->clip);
     int baseline = box.top + fi.ascent;
+    // The layouts were made for bitmap fonts shorter than ours: a box lower
+    // than one line keeps the descenders and gives up the empty space above
+    // the letters instead (its line sits on the box's bottom).
+    if (box.bottom - box.top < fi.ascent + fi.descent)
+        baseline = box.bottom - fi.descent;
     for (const auto& [first, count] : lines) {
         if (baseline - fi.ascent >= box.bottom)
             break;

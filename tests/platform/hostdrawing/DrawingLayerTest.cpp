@@ -278,6 +278,28 @@ TEST_F(DrawingLayer, MenuDrawnByItsProcedureIntoAnOffscreenPort)
     DisposeMenu(menu);
 }
 
+// A label box lower than the font's line shows whole letters, descenders
+// included ("Input" read "Inout" when the line's bottom was cut).
+TEST_F(DrawingLayer, ATextBoxLowerThanALineKeepsItsDescenders)
+{
+    TextSize(12);
+    FontInfo fi{};
+    GetFontInfo(&fi);
+    const auto ink = [&](const Rect& box) {
+        int count = 0;
+        for (int y = box.top; y < box.bottom; ++y)
+            for (int x = box.left; x < box.right; ++x)
+                count += Pixel(port, x, y) != Rgb(kWhite) ? 1 : 0;
+        return count;
+    };
+    const Rect tall{1, 2, int16_t(3 + fi.ascent + fi.descent), 38};
+    const Rect low{20, 2, int16_t(20 + fi.ascent + fi.descent - 3), 38};
+    TETextBox("gpqy", 4, tall, kTeFlushLeft);
+    TETextBox("gpqy", 4, low, kTeFlushLeft);
+    EXPECT_GT(ink(tall), 20);
+    EXPECT_EQ(ink(low), ink(tall));
+}
+
 TEST_F(DrawingLayer, TextEditRecordEditsSelectsAndDraws)
 {
     TextSize(12);
