@@ -3,6 +3,7 @@
 #include "ThreeKnobNetwork.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace kg {
@@ -213,143 +214,215 @@ void ToneStack::Model5() noexcept
 // parts and control laws; the fourth-order ones add the loading volume
 // potentiometer with its bright capacitor. Parts the circuit table leaves open
 // take the usual values of the amplifier family the model stands for.
-void ToneStack::ThreeKnobModel(int model) noexcept
-{
-    float& p1 = controls_[0];
-    float& p2 = controls_[1];
-    float& p3 = controls_[2];
-    float& p4 = controls_[3];
-    const bool sw = switchOn_;
-    ThreeKnobNetwork n;
-    bool loaded = false;
+//
+// Each family below fills the network's parts from the knobs and says whether
+// the volume control loads the stack. A family that clamps a knob writes the
+// clamped value back, so the stored control shows what the circuit uses.
+namespace {
 
-    switch (model) {
-    case 0:
-    case 1: {
-        // Blackface-style stack driving an interactive volume control with a
-        // bright capacitor; model 0 has a fixed middle resistor, model 1 a
-        // middle control and a bright switch.
-        p1 = std::max(p1, 0.001f);
-        const double volume = std::clamp(static_cast<double>(outputLevel_), 0.001, 0.98);
+using Knobs = std::array<float, 4>;
+
+/**
+ * Models 0 and 1: blackface-style stack driving an interactive volume
+ * control with a bright capacitor; model 0 has a fixed middle resistor,
+ * model 1 a middle control and a bright switch. Loaded.
+ */
+bool BlackfaceParts(int model, Knobs& k, bool sw, float outputLevel, ThreeKnobNetwork& n) noexcept
+{
+    float& p1 = k[0];
+    const float p2 = k[1], p3 = k[2];
+    p1 = std::max(p1, 0.001f);
+    const double volume = std::clamp(static_cast<double>(outputLevel), 0.001, 0.98);
+    n.r1 = 100 * kKilo;
+    n.c1 = 250 * kPico;
+    n.c2 = 100 * kNano;
+    n.c3 = 47 * kNano;
+    n.bass = (1.0 - Taper(p1)) * 250 * kKilo;
+    n.trebleLower = (1.0 - Taper(p3)) * 250 * kKilo;
+    n.trebleUpper = 250 * kKilo - n.trebleLower;
+    if (model == 0) {
+        n.midLower = 10 * kKilo;
+        n.brightCap = 120 * kPico;
+    } else {
+        n.midUpper = Taper(p2) * 10 * kKilo;
+        n.midLower = 10 * kKilo - n.midUpper;
+        n.brightCap = sw ? 120 * kPico : 0.0;
+    }
+    Split(volume, 1 * kMega, n.volumeUpper, n.volumeLower);
+    return true;
+}
+
+/** Models 2, 3, 4 and 11: 1 MΩ bass, 22 kΩ (model 11: 20 kΩ) middle, 220 kΩ treble. */
+bool MegohmBassParts(int model, const Knobs& k, bool sw, ThreeKnobNetwork& n) noexcept
+{
+    const float p1 = k[0], p2 = k[1], p3 = k[2];
+    n.bass = BassLaw(p1, 1 * kMega);
+    Split(std::min(static_cast<double>(p2), 0.999), model == 11 ? 20 * kKilo : 22 * kKilo, n.midUpper,
+          n.midLower);
+    Split(p3, 220 * kKilo, n.trebleUpper, n.trebleLower);
+    if (model == 2) {
         n.r1 = 100 * kKilo;
         n.c1 = 250 * kPico;
         n.c2 = 100 * kNano;
-        n.c3 = 47 * kNano;
-        n.bass = (1.0 - Taper(p1)) * 250 * kKilo;
-        n.trebleLower = (1.0 - Taper(p3)) * 250 * kKilo;
-        n.trebleUpper = 250 * kKilo - n.trebleLower;
-        if (model == 0) {
-            n.midLower = 10 * kKilo;
-            n.brightCap = 120 * kPico;
-        } else {
-            n.midUpper = Taper(p2) * 10 * kKilo;
-            n.midLower = 10 * kKilo - n.midUpper;
-            n.brightCap = sw ? 120 * kPico : 0.0;
-        }
-        Split(volume, 1 * kMega, n.volumeUpper, n.volumeLower);
-        loaded = true;
-        break;
+        n.c3 = 22 * kNano;
+    } else if (model == 3 || (model == 4 && !sw)) {
+        n.r1 = 33 * kKilo;
+        n.c1 = 470 * kPico;
+        n.c2 = n.c3 = 22 * kNano;
+    } else if (model == 4) {
+        n.r1 = 100 * kKilo;
+        n.c1 = 940 * kPico;
+        n.c2 = n.c3 = 11 * kNano;
+    } else {
+        n.r1 = 68 * kKilo;
+        n.c1 = 470 * kPico;
+        n.c2 = n.c3 = 22 * kNano;
     }
+    return false;
+}
+
+/** Model 6: 250 kΩ bass and treble, 10 kΩ middle, a switched treble capacitor. */
+bool SwitchedTrebleCapParts(const Knobs& k, bool sw, ThreeKnobNetwork& n) noexcept
+{
+    const float p1 = k[0], p2 = k[1], p3 = k[2];
+    n.bass = BassLaw(p1, 250 * kKilo);
+    Split(std::min(static_cast<double>(p2), 0.999), 10 * kKilo, n.midUpper, n.midLower);
+    Split(p3, 250 * kKilo, n.trebleUpper, n.trebleLower);
+    n.r1 = 100 * kKilo;
+    n.c1 = sw ? 910 * kPico : 160 * kPico;
+    n.c2 = 47 * kNano;
+    n.c3 = 10 * kNano;
+    return false;
+}
+
+/**
+ * Models 7 and 8: knobs kept off their end stops, the switch halving the
+ * bass and middle capacitors; model 8 adds a loading volume control (p4)
+ * with a bright capacitor.
+ */
+bool ClampedKnobParts(int model, Knobs& k, bool sw, ThreeKnobNetwork& n) noexcept
+{
+    float& p1 = k[0];
+    float& p3 = k[2];
+    float& p4 = k[3];
+    const float p2 = k[1];
+    p1 = std::clamp(p1, 0.01f, 0.99f);
+    p3 = std::clamp(p3, 0.01f, 0.99f);
+    n.bass = (1.0 - Taper(p1)) * 1 * kMega;
+    n.trebleUpper = (1.0 - p3) * 250 * kKilo;
+    n.trebleLower = p3 * 250 * kKilo;
+    n.midUpper = (1.0 - p2) * 20 * kKilo;
+    n.midLower = p2 * 20 * kKilo;
+    n.r1 = 56 * kKilo;
+    n.c2 = n.c3 = sw ? 10 * kNano : 20 * kNano;
+    if (model == 7) {
+        n.c1 = 220 * kPico;
+        return false;
+    }
+    p4 = std::clamp(p4, 0.01f, 0.99f);
+    n.trebleUpper += 1 * kOhm;
+    n.c1 = sw ? 440 * kPico : 260 * kPico;
+    n.brightCap = 120 * kPico;
+    Split(p4, 1 * kMega, n.volumeUpper, n.volumeLower);
+    return true;
+}
+
+/** Model 9: 250 kΩ bass and treble, a log-law 10 kΩ middle control. */
+bool LogMiddleParts(const Knobs& k, ThreeKnobNetwork& n) noexcept
+{
+    const float p1 = k[0], p2 = k[1], p3 = k[2];
+    n.bass = BassLaw(p1, 250 * kKilo);
+    n.midLower = (1.0 - std::min(Taper(p2), 0.999)) * 10 * kKilo;
+    n.midUpper = 10 * kKilo - n.midLower;
+    Split(p3, 250 * kKilo, n.trebleUpper, n.trebleLower);
+    n.r1 = 90 * kKilo;
+    n.c1 = 250 * kPico;
+    n.c2 = 100 * kNano;
+    n.c3 = 47 * kNano;
+    return false;
+}
+
+/** Model 10: no middle control, a fixed 10 kΩ takes its place; 1 MΩ controls. */
+bool FixedMiddleParts(const Knobs& k, ThreeKnobNetwork& n) noexcept
+{
+    const float p1 = k[0], p3 = k[2];
+    n.trebleUpper = Taper(p3) * 1 * kMega;
+    n.trebleLower = 1 * kMega - n.trebleUpper;
+    n.bass = p1 * 1 * kMega;
+    n.midLower = 10 * kKilo;
+    n.r1 = 100 * kKilo;
+    n.c1 = 50 * kPico;
+    n.c2 = 22 * kNano;
+    n.c3 = 1.1 * kNano;
+    return false;
+}
+
+/** Model 12: the middle control is a variable resistance, not a divider. */
+bool VariableMiddleParts(Knobs& k, ThreeKnobNetwork& n) noexcept
+{
+    float& p1 = k[0];
+    const float p2 = k[1], p3 = k[2];
+    p1 = std::max(p1, 0.001f);
+    n.bass = (1.0 - Taper(p1)) * 250 * kKilo;
+    n.trebleLower = (1.0 - Taper(p3)) * 250 * kKilo;
+    n.trebleUpper = 250 * kKilo - n.trebleLower;
+    n.midLower = p2 * 50 * kKilo;
+    n.r1 = 33 * kKilo;
+    n.c1 = 250 * kPico;
+    n.c2 = 100 * kNano;
+    n.c3 = 47 * kNano;
+    return false;
+}
+
+/** Model 13: linear controls, the middle set by p4, a bright switch. */
+bool LinearControlParts(const Knobs& k, bool sw, ThreeKnobNetwork& n) noexcept
+{
+    const float p1 = k[0], p3 = k[2], p4 = k[3];
+    n.bass = p1 * 100 * kKilo;
+    Split(p3, 250 * kKilo, n.trebleUpper, n.trebleLower);
+    Split(p4, 10 * kKilo, n.midUpper, n.midLower);
+    n.r1 = 47 * kKilo;
+    n.c1 = sw ? 940 * kPico : 470 * kPico;
+    n.c2 = 220 * kNano;
+    n.c3 = 47 * kNano;
+    return false;
+}
+
+} // namespace
+
+void ToneStack::ThreeKnobModel(int model) noexcept
+{
+    ThreeKnobNetwork n;
+    bool loaded = false;
+    switch (model) {
+    case 0:
+    case 1:
+        loaded = BlackfaceParts(model, controls_, switchOn_, outputLevel_, n);
+        break;
     case 2:
     case 3:
     case 4:
-    case 11: {
-        // 1 MΩ bass, 22 kΩ (model 11: 20 kΩ) middle, 220 kΩ treble.
-        n.bass = BassLaw(p1, 1 * kMega);
-        Split(std::min(static_cast<double>(p2), 0.999), model == 11 ? 20 * kKilo : 22 * kKilo,
-              n.midUpper, n.midLower);
-        Split(p3, 220 * kKilo, n.trebleUpper, n.trebleLower);
-        if (model == 2) {
-            n.r1 = 100 * kKilo;
-            n.c1 = 250 * kPico;
-            n.c2 = 100 * kNano;
-            n.c3 = 22 * kNano;
-        } else if (model == 3 || (model == 4 && !sw)) {
-            n.r1 = 33 * kKilo;
-            n.c1 = 470 * kPico;
-            n.c2 = n.c3 = 22 * kNano;
-        } else if (model == 4) {
-            n.r1 = 100 * kKilo;
-            n.c1 = 940 * kPico;
-            n.c2 = n.c3 = 11 * kNano;
-        } else {
-            n.r1 = 68 * kKilo;
-            n.c1 = 470 * kPico;
-            n.c2 = n.c3 = 22 * kNano;
-        }
+    case 11:
+        loaded = MegohmBassParts(model, controls_, switchOn_, n);
         break;
-    }
     case 6:
-        n.bass = BassLaw(p1, 250 * kKilo);
-        Split(std::min(static_cast<double>(p2), 0.999), 10 * kKilo, n.midUpper, n.midLower);
-        Split(p3, 250 * kKilo, n.trebleUpper, n.trebleLower);
-        n.r1 = 100 * kKilo;
-        n.c1 = sw ? 910 * kPico : 160 * kPico;
-        n.c2 = 47 * kNano;
-        n.c3 = 10 * kNano;
+        loaded = SwitchedTrebleCapParts(controls_, switchOn_, n);
         break;
     case 7:
     case 8:
-        p1 = std::clamp(p1, 0.01f, 0.99f);
-        p3 = std::clamp(p3, 0.01f, 0.99f);
-        n.bass = (1.0 - Taper(p1)) * 1 * kMega;
-        n.trebleUpper = (1.0 - p3) * 250 * kKilo;
-        n.trebleLower = p3 * 250 * kKilo;
-        n.midUpper = (1.0 - p2) * 20 * kKilo;
-        n.midLower = p2 * 20 * kKilo;
-        n.r1 = 56 * kKilo;
-        n.c2 = n.c3 = sw ? 10 * kNano : 20 * kNano;
-        if (model == 7) {
-            n.c1 = 220 * kPico;
-        } else {
-            p4 = std::clamp(p4, 0.01f, 0.99f);
-            n.trebleUpper += 1 * kOhm;
-            n.c1 = sw ? 440 * kPico : 260 * kPico;
-            n.brightCap = 120 * kPico;
-            Split(p4, 1 * kMega, n.volumeUpper, n.volumeLower);
-            loaded = true;
-        }
+        loaded = ClampedKnobParts(model, controls_, switchOn_, n);
         break;
     case 9:
-        n.bass = BassLaw(p1, 250 * kKilo);
-        n.midLower = (1.0 - std::min(Taper(p2), 0.999)) * 10 * kKilo;
-        n.midUpper = 10 * kKilo - n.midLower;
-        Split(p3, 250 * kKilo, n.trebleUpper, n.trebleLower);
-        n.r1 = 90 * kKilo;
-        n.c1 = 250 * kPico;
-        n.c2 = 100 * kNano;
-        n.c3 = 47 * kNano;
+        loaded = LogMiddleParts(controls_, n);
         break;
     case 10:
-        // No middle control: a fixed 10 kΩ takes its place; 1 MΩ controls.
-        n.trebleUpper = Taper(p3) * 1 * kMega;
-        n.trebleLower = 1 * kMega - n.trebleUpper;
-        n.bass = p1 * 1 * kMega;
-        n.midLower = 10 * kKilo;
-        n.r1 = 100 * kKilo;
-        n.c1 = 50 * kPico;
-        n.c2 = 22 * kNano;
-        n.c3 = 1.1 * kNano;
+        loaded = FixedMiddleParts(controls_, n);
         break;
     case 12:
-        p1 = std::max(p1, 0.001f);
-        n.bass = (1.0 - Taper(p1)) * 250 * kKilo;
-        n.trebleLower = (1.0 - Taper(p3)) * 250 * kKilo;
-        n.trebleUpper = 250 * kKilo - n.trebleLower;
-        n.midLower = p2 * 50 * kKilo; // a variable resistance, not a divider
-        n.r1 = 33 * kKilo;
-        n.c1 = 250 * kPico;
-        n.c2 = 100 * kNano;
-        n.c3 = 47 * kNano;
+        loaded = VariableMiddleParts(controls_, n);
         break;
-    default: // 13: linear controls, the middle set by p4, a bright switch.
-        n.bass = p1 * 100 * kKilo;
-        Split(p3, 250 * kKilo, n.trebleUpper, n.trebleLower);
-        Split(p4, 10 * kKilo, n.midUpper, n.midLower);
-        n.r1 = 47 * kKilo;
-        n.c1 = sw ? 940 * kPico : 470 * kPico;
-        n.c2 = 220 * kNano;
-        n.c3 = 47 * kNano;
+    default: // 13
+        loaded = LinearControlParts(controls_, switchOn_, n);
         break;
     }
     if (loaded)

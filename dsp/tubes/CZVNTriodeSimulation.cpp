@@ -206,132 +206,215 @@ double CZVNTriodeSimulation::SolveCircuit0(double x) noexcept
     return plateVoltage_ + outputOffset_;
 }
 
+namespace {
+
+// The parts of one node circuit, fixed for one sample: conductances g0..g5,
+// the supply b, the capacitor voltages of the previous sample and the
+// capacitors' backward-Euler conductances c1, c2.
+struct NodeCircuit {
+    int32_t circuit;
+    double g0, g1, g2, g3, g4, g5;
+    double b;
+    double vc1, vc2;
+    double c1, c2;
+    double gridShare;
+};
+
+// The tube laws and their one-sided slopes at one set of node voltages.
+struct TubeSlopes {
+    double ip, a, bp; // plate current; its slope in Vgk and in Vpk
+    double ig, gg;    // grid current and its slope
+    double ip2, c, e; // second plate current (pair); its slope in V4 and in the cathode voltage
+    double nl, dn;    // current the following stage draws at V4, and its slope
+};
+
+// `loadTable` is read only when `usesLoadTable` holds.
+[[gnu::always_inline]] inline TubeSlopes EvaluateTubes(const double v[4], bool twoTriodes, bool usesLoadTable,
+                                const SplineTable* loadTable) noexcept
+{
+    const double vg = v[0], vk = v[1], vp = v[2], v4 = v[3];
+    const double vgk = vg - vk, vpk = vp - vk;
+    TubeSlopes t;
+    t.ip = TriodePlateCurrent(vpk, vgk);
+    t.a = (TriodePlateCurrent(vpk, vgk + kLawStep) - t.ip) / kLawStep;
+    t.bp = (TriodePlateCurrent(vpk + kLawStep, vgk) - t.ip) / kLawStep;
+    t.ig = TriodeGridCurrent(vgk);
+    t.gg = (TriodeGridCurrent(vgk + kLawStep) - t.ig) / kLawStep;
+    t.ip2 = 0.0;
+    t.c = 0.0;
+    t.e = 0.0;
+    if (twoTriodes) {
+        t.ip2 = TriodePlateCurrent(v4 - vk, -vk);
+        t.c = (TriodePlateCurrent(v4 - vk + kLawStep, -vk) - t.ip2) / kLawStep;
+        t.e = (TriodePlateCurrent(v4 - vk, -vk + kLawStep) - t.ip2) / kLawStep;
+    }
+    t.nl = 0.0;
+    t.dn = 0.0;
+    if (usesLoadTable) {
+        t.nl = loadTable->Evaluate(v4);
+        t.dn = (loadTable->Evaluate(v4 + kLawStep) - t.nl) / kLawStep;
+    }
+    return t;
+}
+
+// Grid node: the input through the grid divider, minus the grid current.
+[[gnu::always_inline]] inline void GridNodeRow(const NodeCircuit& p, double x, const double v[4], const TubeSlopes& t,
+                        double f[4], double j[4][4]) noexcept
+{
+    const double vg = v[0];
+    f[0] = (x * p.g0 + vg * p.g1) * p.gridShare - vg * p.g1 - t.ig;
+    j[0][0] = p.g1 * p.gridShare - p.g1 - t.gg;
+    j[0][1] = t.gg;
+}
+
+// Cathode node: the current leaving through the cathode resistor, net of the
+// tubes; with a cathode capacitor, its backward-Euler charge balance.
+[[gnu::always_inline]] inline void CathodeNodeRow(const NodeCircuit& p, const double v[4], const TubeSlopes& t, double f[4],
+                           double j[4][4]) noexcept
+{
+    const double vk = v[1];
+    const double ik = vk * p.g3 - t.ip - t.ig - t.ip2;
+    const double dIk[4] = {-t.a - t.gg, p.g3 + t.a + t.bp + t.gg + t.c + t.e, -t.bp, -t.c};
+    const int32_t circuit = p.circuit;
+    const bool cathodeCap = circuit == 1 || circuit == 3 || circuit == 5 || circuit == 7;
+    if (cathodeCap) {
+        f[1] = (p.vc1 - vk) - ik / p.c1;
+        for (int k = 0; k < 4; ++k)
+            j[1][k] = -dIk[k] / p.c1;
+        j[1][1] -= 1.0;
+    } else {
+        f[1] = ik;
+        for (int k = 0; k < 4; ++k)
+            j[1][k] = dIk[k];
+    }
+}
+
+// Plate node: supply through the plate resistor, minus the tube, minus what
+// the circuit hangs on the plate (a resistor, the following stage, a
+// capacitor to the supply, the coupling capacitor's load).
+[[gnu::always_inline]] inline void PlateNodeRow(const NodeCircuit& p, const double v[4], const TubeSlopes& t, double f[4],
+                         double j[4][4]) noexcept
+{
+    const double vp = v[2], v4 = v[3];
+    f[2] = p.b * p.g4 - vp * p.g4 - t.ip;
+    j[2][0] = -t.a;
+    j[2][1] = t.a + t.bp;
+    j[2][2] = -p.g4 - t.bp;
+    switch (p.circuit) {
+    case 1:
+    case 2:
+    case 3:
+        f[2] -= vp * p.g5;
+        j[2][2] -= p.g5;
+        break;
+    case 4:
+    case 5:
+        f[2] -= t.nl;
+        j[2][3] = -t.dn;
+        break;
+    case 6:
+        f[2] += p.c1 * ((p.b - vp) - p.vc1) - t.nl;
+        j[2][2] -= p.c1;
+        j[2][3] = -t.dn;
+        break;
+    default: // 7, 8
+        f[2] -= v4 * p.g5;
+        j[2][3] = -p.g5;
+        break;
+    }
+}
+
+// Fourth node: the second plate, or the output behind the coupling capacitor.
+[[gnu::always_inline]] inline void FourthNodeRow(const NodeCircuit& p, const double v[4], const TubeSlopes& t, double f[4],
+                          double j[4][4]) noexcept
+{
+    const double vp = v[2], v4 = v[3];
+    switch (p.circuit) {
+    case 2:
+    case 3:
+        f[3] = p.b * p.g4 - v4 * (p.g4 + p.g5) - t.ip2;
+        j[3][1] = t.c + t.e;
+        j[3][3] = -(p.g4 + p.g5) - t.c;
+        break;
+    case 4:
+        f[3] = (p.vc1 - (vp - v4)) + t.nl / p.c1;
+        j[3][2] = -1.0;
+        j[3][3] = 1.0 + t.dn / p.c1;
+        break;
+    case 5:
+    case 6:
+        f[3] = (p.vc2 - (vp - v4)) + t.nl / p.c2;
+        j[3][2] = -1.0;
+        j[3][3] = 1.0 + t.dn / p.c2;
+        break;
+    case 7:
+        f[3] = (p.vc2 - (vp - v4)) + v4 * p.g5 / p.c2;
+        j[3][2] = -1.0;
+        j[3][3] = 1.0 + p.g5 / p.c2;
+        break;
+    case 8:
+        f[3] = (p.vc1 - (vp - v4)) + v4 * p.g5 / p.c1;
+        j[3][2] = -1.0;
+        j[3][3] = 1.0 + p.g5 / p.c1;
+        break;
+    default:
+        f[3] = 0.0;
+        break;
+    }
+}
+
+// Solves for the Newton step and takes it, shortened where it is long;
+// returns the longest component of the full step.
+[[gnu::always_inline]] inline double TakeNewtonStep(int n, double j[4][4], double f[4], double v[4]) noexcept
+{
+    double d[4] = {};
+    SolveLinear(n, j, f, d);
+    double largest = 0.0;
+    for (int k = 0; k < n; ++k)
+        largest = std::max(largest, std::fabs(d[k]));
+    // A full step across the plate-current cut-off (where the law and its
+    // slope vanish) can throw the iteration onto a false branch; long
+    // steps are shortened to kMaxStep volts, short ones are taken whole.
+    const double scale = largest > kMaxStep ? kMaxStep / largest : 1.0;
+    for (int k = 0; k < n; ++k)
+        v[k] += scale * d[k];
+    return largest;
+}
+
+} // namespace
+
 // Circuits 1 to 8: node equations in Vg, Vk, Vp (and V4), Newton with the
 // laws' one-sided differences, backward-Euler capacitors.
 double CZVNTriodeSimulation::SolveNodes(int32_t circuit, double x, int32_t iterations) noexcept
 {
-    const double g0 = components_[0], g1 = components_[1], g2 = components_[2];
-    const double g3 = components_[3], g4 = components_[4], g5 = components_[5];
-    const double b = components_[6];
-    const double vc1 = capVoltage1_, vc2 = capVoltage2_;
-    const double c1 = c1fs_ != 0.0 ? c1fs_ : 1e-300;
-    const double c2 = c2fs_ != 0.0 ? c2fs_ : 1e-300;
-    const double gridShare = g1 / (g0 + g2 + g1);
+    NodeCircuit p;
+    p.circuit = circuit;
+    p.g0 = components_[0];
+    p.g1 = components_[1];
+    p.g2 = components_[2];
+    p.g3 = components_[3];
+    p.g4 = components_[4];
+    p.g5 = components_[5];
+    p.b = components_[6];
+    p.vc1 = capVoltage1_;
+    p.vc2 = capVoltage2_;
+    p.c1 = c1fs_ != 0.0 ? c1fs_ : 1e-300;
+    p.c2 = c2fs_ != 0.0 ? c2fs_ : 1e-300;
+    p.gridShare = p.g1 / (p.g0 + p.g2 + p.g1);
     const int n = circuit == 1 ? 3 : 4;
     const bool twoTriodes = circuit == 2 || circuit == 3;
     const bool usesLoadTable = circuit >= 4 && circuit <= 6;
     double v[4] = {gridVoltage_, cathodeVoltage_, plateVoltage_, auxNodeVoltage_};
 
     for (int32_t iteration = 0; iteration < iterations; ++iteration) {
-        const double vg = v[0], vk = v[1], vp = v[2], v4 = v[3];
-        const double vgk = vg - vk, vpk = vp - vk;
-        const double ip = TriodePlateCurrent(vpk, vgk);
-        const double a = (TriodePlateCurrent(vpk, vgk + kLawStep) - ip) / kLawStep;
-        const double bp = (TriodePlateCurrent(vpk + kLawStep, vgk) - ip) / kLawStep;
-        const double ig = TriodeGridCurrent(vgk);
-        const double gg = (TriodeGridCurrent(vgk + kLawStep) - ig) / kLawStep;
-        double ip2 = 0.0, c = 0.0, e = 0.0;
-        if (twoTriodes) {
-            ip2 = TriodePlateCurrent(v4 - vk, -vk);
-            c = (TriodePlateCurrent(v4 - vk + kLawStep, -vk) - ip2) / kLawStep;
-            e = (TriodePlateCurrent(v4 - vk, -vk + kLawStep) - ip2) / kLawStep;
-        }
-        double nl = 0.0, dn = 0.0;
-        if (usesLoadTable) {
-            nl = inputTable_->Evaluate(v4);
-            dn = (inputTable_->Evaluate(v4 + kLawStep) - nl) / kLawStep;
-        }
+        const TubeSlopes t = EvaluateTubes(v, twoTriodes, usesLoadTable, inputTable_.get());
         double f[4];
         double j[4][4] = {};
-        // grid node
-        f[0] = (x * g0 + vg * g1) * gridShare - vg * g1 - ig;
-        j[0][0] = g1 * gridShare - g1 - gg;
-        j[0][1] = gg;
-        // cathode current leaving through the cathode resistor, net of tubes
-        const double ik = vk * g3 - ip - ig - ip2;
-        const double dIk[4] = {-a - gg, g3 + a + bp + gg + c + e, -bp, -c};
-        const bool cathodeCap = circuit == 1 || circuit == 3 || circuit == 5 || circuit == 7;
-        if (cathodeCap) {
-            f[1] = (vc1 - vk) - ik / c1;
-            for (int k = 0; k < 4; ++k)
-                j[1][k] = -dIk[k] / c1;
-            j[1][1] -= 1.0;
-        } else {
-            f[1] = ik;
-            for (int k = 0; k < 4; ++k)
-                j[1][k] = dIk[k];
-        }
-        // plate node: supply through the plate resistor, minus the tube
-        f[2] = b * g4 - vp * g4 - ip;
-        j[2][0] = -a;
-        j[2][1] = a + bp;
-        j[2][2] = -g4 - bp;
-        switch (circuit) {
-        case 1:
-        case 2:
-        case 3:
-            f[2] -= vp * g5;
-            j[2][2] -= g5;
-            break;
-        case 4:
-        case 5:
-            f[2] -= nl;
-            j[2][3] = -dn;
-            break;
-        case 6:
-            f[2] += c1 * ((b - vp) - vc1) - nl;
-            j[2][2] -= c1;
-            j[2][3] = -dn;
-            break;
-        default: // 7, 8
-            f[2] -= v4 * g5;
-            j[2][3] = -g5;
-            break;
-        }
-        // fourth node: second plate, or the output behind the coupling capacitor
-        switch (circuit) {
-        case 2:
-        case 3:
-            f[3] = b * g4 - v4 * (g4 + g5) - ip2;
-            j[3][1] = c + e;
-            j[3][3] = -(g4 + g5) - c;
-            break;
-        case 4:
-            f[3] = (vc1 - (vp - v4)) + nl / c1;
-            j[3][2] = -1.0;
-            j[3][3] = 1.0 + dn / c1;
-            break;
-        case 5:
-        case 6:
-            f[3] = (vc2 - (vp - v4)) + nl / c2;
-            j[3][2] = -1.0;
-            j[3][3] = 1.0 + dn / c2;
-            break;
-        case 7:
-            f[3] = (vc2 - (vp - v4)) + v4 * g5 / c2;
-            j[3][2] = -1.0;
-            j[3][3] = 1.0 + g5 / c2;
-            break;
-        case 8:
-            f[3] = (vc1 - (vp - v4)) + v4 * g5 / c1;
-            j[3][2] = -1.0;
-            j[3][3] = 1.0 + g5 / c1;
-            break;
-        default:
-            f[3] = 0.0;
-            break;
-        }
-        double d[4] = {};
-        SolveLinear(n, j, f, d);
-        double largest = 0.0;
-        for (int k = 0; k < n; ++k)
-            largest = std::max(largest, std::fabs(d[k]));
-        // A full step across the plate-current cut-off (where the law and its
-        // slope vanish) can throw the iteration onto a false branch; long
-        // steps are shortened to kMaxStep volts, short ones are taken whole.
-        const double scale = largest > kMaxStep ? kMaxStep / largest : 1.0;
-        for (int k = 0; k < n; ++k)
-            v[k] += scale * d[k];
+        GridNodeRow(p, x, v, t, f, j);
+        CathodeNodeRow(p, v, t, f, j);
+        PlateNodeRow(p, v, t, f, j);
+        FourthNodeRow(p, v, t, f, j);
+        const double largest = TakeNewtonStep(n, j, f, v);
         if (!(largest > kConverged))
             break;
     }
