@@ -46,9 +46,9 @@ QComboBox* NamedCombo(const char* name, QWidget* parent)
 
 std::shared_ptr<CZVNChainCfg> ChainOf(const std::shared_ptr<CZVNHostController>& controller, int32_t chain)
 {
-    return controller ? std::dynamic_pointer_cast<CZVNChainCfg>(
-                            controller->GetConfiguration(MakeChainConfigKeyAddress(chain)))
-                      : nullptr;
+    return controller
+               ? std::dynamic_pointer_cast<CZVNChainCfg>(controller->GetConfiguration(MakeChainConfigKeyAddress(chain)))
+               : nullptr;
 }
 
 // Selects the item of channel `channel` (item channel + 1), or `fallback`
@@ -230,8 +230,8 @@ void CZVNAudioPrefsDlg::OnDriverInitFail()
 void CZVNAudioPrefsDlg::SendAudioEvent(const char* id)
 {
     if (const auto controller = GetController())
-        controller->SendMessage(
-            std::make_shared<CZVNEvent>(zvnevent::kGuiConnection, GetId(), kAsioAddress, zvnevent::kAudioInterfaceEvent, id));
+        controller->SendMessage(std::make_shared<CZVNEvent>(zvnevent::kGuiConnection, GetId(), kAsioAddress,
+                                                            zvnevent::kAudioInterfaceEvent, id));
 }
 
 void CZVNAudioPrefsDlg::SendDriverEvent(const char* id, const std::string& data)

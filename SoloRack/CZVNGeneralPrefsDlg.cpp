@@ -24,8 +24,7 @@ QString Form(const char* text)
 } // namespace
 
 CZVNGeneralPrefsDlg::CZVNGeneralPrefsDlg(QWidget* parent, Qt::WindowFlags flags,
-                                         std::shared_ptr<CZVNHostController> controller,
-                                         const std::string& keyAddress)
+                                         std::shared_ptr<CZVNHostController> controller, const std::string& keyAddress)
     : QDialog(parent, flags), CZVNModule(std::move(controller), keyAddress)
 {
     RegisterWithController(zvnevent::kGuiConnection);

@@ -68,9 +68,8 @@ QString CZVNMIDIControlRouteWidget::InputText(int32_t device, const std::shared_
     if (!inputs)
         return QString();
     const auto found = inputs->GetDevices().find(device);
-    const auto cfg = found == inputs->GetDevices().end()
-                         ? nullptr
-                         : std::dynamic_pointer_cast<CZVNMIDIDeviceCfg>(found->second);
+    const auto cfg =
+        found == inputs->GetDevices().end() ? nullptr : std::dynamic_pointer_cast<CZVNMIDIDeviceCfg>(found->second);
     if (!cfg)
         return QString();
     red = bool(cfg->GetEnabled() == false);
@@ -80,9 +79,10 @@ QString CZVNMIDIControlRouteWidget::InputText(int32_t device, const std::shared_
 QString CZVNMIDIControlRouteWidget::ParameterText(const CZVNMIDIControlRouteCfg& route,
                                                   const CZVNHostController* controller)
 {
-    const auto plugIn = controller ? std::dynamic_pointer_cast<CZVNEffectModuleCfg>(
-                                         controller->GetConfiguration(route.GetTargetAddress()))
-                                   : nullptr;
+    const auto plugIn =
+        controller
+            ? std::dynamic_pointer_cast<CZVNEffectModuleCfg>(controller->GetConfiguration(route.GetTargetAddress()))
+            : nullptr;
     const int32_t index = route.GetControlledParameter();
     if (plugIn && index >= 0 && size_t(index) < plugIn->GetParameters().size()) {
         const auto parameter = std::dynamic_pointer_cast<CZVNAudioParameterCfg>(plugIn->GetParameters()[size_t(index)]);
@@ -120,7 +120,7 @@ void CZVNMIDIControlRouteWidget::WriteCell(int column)
     }
     case kChannel:
         item->setText(route_->GetReceiveChannel() == -1 ? Text("All Channels")
-                                                         : QString::number(int64_t(route_->GetReceiveChannel()) + 1));
+                                                        : QString::number(int64_t(route_->GetReceiveChannel()) + 1));
         break;
     case kController:
         item->setText(zvnmidinames::ControllerText(route_->GetControllerNumber()));

@@ -134,8 +134,7 @@ CZVNMIDIControlRoutesDlg::CZVNMIDIControlRoutesDlg(QWidget* parent, Qt::WindowFl
     connect(mapper_, &QSignalMapper::mappedInt, this, &CZVNMIDIControlRoutesDlg::HandleControlChange);
     connect(routeTable_, &QTableWidget::itemSelectionChanged, this, &CZVNMIDIControlRoutesDlg::SelectionChanged);
     connect(routeTable_, &QTableWidget::cellClicked, this, &CZVNMIDIControlRoutesDlg::RoutesListClicked);
-    connect(routeTable_, &QTableWidget::customContextMenuRequested, this,
-            &CZVNMIDIControlRoutesDlg::HandleContextMenu);
+    connect(routeTable_, &QTableWidget::customContextMenuRequested, this, &CZVNMIDIControlRoutesDlg::HandleContextMenu);
     connect(controlMinSlider_, &QSlider::sliderMoved, this, &CZVNMIDIControlRoutesDlg::onControlMinChange);
     connect(controlMinSlider_, &QSlider::valueChanged, this, &CZVNMIDIControlRoutesDlg::onControlMinChange);
     connect(controlMaxSlider_, &QSlider::sliderMoved, this, &CZVNMIDIControlRoutesDlg::onControlMaxChange);
@@ -245,10 +244,9 @@ int32_t CZVNMIDIControlRoutesDlg::Configure(std::shared_ptr<IZVNConfiguration> c
 
 void CZVNMIDIControlRoutesDlg::SetEditorsEnabled(bool routes, bool selection)
 {
-    for (QWidget* editor : std::initializer_list<QWidget*>{midiInputCombo_, midiChannelCombo_, midiControllerCombo_,
-                                                           plugInParameterCombo_, controlMinSlider_,
-                                                           controlMaxSlider_, minControlLabel_, maxControlLabel_,
-                                                           duplicateRouteButton_, removeRoute_})
+    for (QWidget* editor : std::initializer_list<QWidget*>{
+             midiInputCombo_, midiChannelCombo_, midiControllerCombo_, plugInParameterCombo_, controlMinSlider_,
+             controlMaxSlider_, minControlLabel_, maxControlLabel_, duplicateRouteButton_, removeRoute_})
         editor->setEnabled(selection);
     learnButton_->setEnabled(routes);
     removeAllRoutes_->setEnabled(routes);
@@ -292,8 +290,8 @@ void CZVNMIDIControlRoutesDlg::SetConfiguration(std::shared_ptr<IZVNConfiguratio
     CZVNModule::SetConfiguration(configuration);
     routesCfg_ = std::dynamic_pointer_cast<CZVNMIDIControlRoutesCfg>(configuration);
     const auto controller = GetController();
-    midiCfg_ = controller ? std::dynamic_pointer_cast<CZVNMIDICfg>(controller->GetConfiguration(kMidiAddress))
-                          : nullptr;
+    midiCfg_ =
+        controller ? std::dynamic_pointer_cast<CZVNMIDICfg>(controller->GetConfiguration(kMidiAddress)) : nullptr;
 
     routeTable_->clearContents();
     rows_.clear();
@@ -327,8 +325,8 @@ void CZVNMIDIControlRoutesDlg::SetConfiguration(std::shared_ptr<IZVNConfiguratio
             routeTable_->insertRow(row);
             routeTable_->setRowHeight(row, kRowHeight);
             rowRoutes_.push_back(key);
-            auto widget = std::make_shared<CZVNMIDIControlRouteWidget>(editors, row, controller,
-                                                                       MakeControlRouteKeyAddress(key));
+            auto widget =
+                std::make_shared<CZVNMIDIControlRouteWidget>(editors, row, controller, MakeControlRouteKeyAddress(key));
             if (route && noDevices)
                 route->SetInputDevice(-1);
             connect(widget.get(), &CZVNMIDIControlRouteWidget::UpdateSelection, this,
@@ -357,11 +355,9 @@ void CZVNMIDIControlRoutesDlg::UpdateSelection()
     }
     const auto inputs = midiCfg_ ? midiCfg_->GetMIDIInputs() : nullptr;
     const bool haveDevices = inputs && !inputs->GetDevices().empty();
-    midiInputCombo_->setCurrentIndex(haveDevices ? std::max(0, midiInputCombo_->findData(route->GetInputDevice()))
-                                                 : 0);
-    midiChannelCombo_->setCurrentIndex(route->GetReceiveChannel() >= -1 && route->GetReceiveChannel() < 16
-                                           ? route->GetReceiveChannel() + 1
-                                           : -1);
+    midiInputCombo_->setCurrentIndex(haveDevices ? std::max(0, midiInputCombo_->findData(route->GetInputDevice())) : 0);
+    midiChannelCombo_->setCurrentIndex(
+        route->GetReceiveChannel() >= -1 && route->GetReceiveChannel() < 16 ? route->GetReceiveChannel() + 1 : -1);
     controlMinSlider_->setValue(route->GetControlMin());
     minControlLabel_->setText(zvnmidinames::RangePercent(route->GetControlMin()));
     controlMaxSlider_->setValue(route->GetControlMax());
@@ -372,9 +368,10 @@ void CZVNMIDIControlRoutesDlg::UpdateSelection()
             midiControllerCombo_->findText(controller, Qt::MatchExactly | Qt::MatchCaseSensitive));
 
     const auto controllerPtr = GetController();
-    const auto plugIn = controllerPtr ? std::dynamic_pointer_cast<CZVNEffectModuleCfg>(
-                                            controllerPtr->GetConfiguration(route->GetTargetAddress()))
-                                      : nullptr;
+    const auto plugIn =
+        controllerPtr
+            ? std::dynamic_pointer_cast<CZVNEffectModuleCfg>(controllerPtr->GetConfiguration(route->GetTargetAddress()))
+            : nullptr;
     plugInParameterCombo_->clear();
     if (plugIn) {
         const auto& parameters = plugIn->GetParameters();
@@ -510,8 +507,8 @@ bool CZVNMIDIControlRoutesDlg::RefuseWhileLearning()
 {
     if (!learnButton_->isChecked())
         return false;
-    QMessageBox box(QMessageBox::Information, windowTitle(), tr("Please switch off learning first."),
-                    QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::Information, windowTitle(), tr("Please switch off learning first."), QMessageBox::Ok,
+                    this);
     box.exec();
     return true;
 }
@@ -553,8 +550,8 @@ void CZVNMIDIControlRoutesDlg::HandleContextMenu(const QPoint& position)
     duplicate->setEnabled(routeTable_->currentItem() != nullptr);
     remove->setEnabled(routeTable_->currentItem() != nullptr);
     removeAll->setEnabled(routeTable_->rowCount() > 0);
-    const std::pair<QAction*, int> actions[] = {{insert, kNew}, {duplicate, kDuplicate}, {remove, kRemove},
-                                                {removeAll, kRemoveAll}};
+    const std::pair<QAction*, int> actions[] = {
+        {insert, kNew}, {duplicate, kDuplicate}, {remove, kRemove}, {removeAll, kRemoveAll}};
     for (const auto& [action, id] : actions) {
         mapper_->setMapping(action, id);
         connect(action, &QAction::triggered, mapper_, qOverload<>(&QSignalMapper::map));

@@ -25,8 +25,7 @@ std::shared_ptr<CZVNMIDIDeviceCfg> InputDevice(const CZVNMIDICfg& midi, int32_t 
     if (!inputs)
         return nullptr;
     const auto found = inputs->GetDevices().find(index);
-    return found == inputs->GetDevices().end() ? nullptr
-                                               : std::dynamic_pointer_cast<CZVNMIDIDeviceCfg>(found->second);
+    return found == inputs->GetDevices().end() ? nullptr : std::dynamic_pointer_cast<CZVNMIDIDeviceCfg>(found->second);
 }
 
 } // namespace

@@ -74,8 +74,7 @@ void CZVNPlugInEditorWidget::CloseEditor()
     if (attached_) {
         if (const auto controller = GetController())
             controller->SendMessage(std::make_shared<CZVNEvent>(zvnevent::kGuiConnection, GetId(), GetName(),
-                                                                zvnevent::kFxModuleEvent,
-                                                                zvnevent::kFxEditorClose));
+                                                                zvnevent::kFxModuleEvent, zvnevent::kFxEditorClose));
     }
     close();
 }

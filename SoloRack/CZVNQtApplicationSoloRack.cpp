@@ -68,10 +68,11 @@ int32_t CZVNQtApplicationSoloRack::Start(const std::string& applicationPath, boo
         application = std::make_shared<CZVNApplicationCfg>();
         application->Clear();
     }
-    mainWindow_ = std::make_shared<CZVNSoloRackMainWnd>(
-        nullptr, Qt::Window | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::CustomizeWindowHint |
-                     Qt::WindowTitleHint,
-        controller_, zvnevent::kRootAddress);
+    mainWindow_ =
+        std::make_shared<CZVNSoloRackMainWnd>(nullptr,
+                                              Qt::Window | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
+                                                  Qt::CustomizeWindowHint | Qt::WindowTitleHint,
+                                              controller_, zvnevent::kRootAddress);
     mainWindow_->Configure(application);
     mainWindow_->show();
     if (safeMode)
@@ -96,7 +97,6 @@ void CZVNQtApplicationSoloRack::Idle()
     if (controller_)
         controller_->ProcessQueues();
 }
-
 
 int32_t CZVNQtApplicationSoloRack::CreateDefaultProgram()
 {

@@ -38,7 +38,7 @@ public:
      *  one) and shows it; sets safe mode; starts the 50 ms tick. Answers 0. */
     int32_t Start(const std::string& applicationPath, bool safeMode,
                   std::shared_ptr<IZVNConfiguration> configuration = {}) override;
-    void ReleaseMainModule() override {}
+    void ReleaseMainModule() override { }
     void AttachPeer(IZVNConnection* peer) override;
     std::shared_ptr<CZVNHostController> GetController() const override { return controller_; }
     /** The main window's configuration; empty without a main window. */

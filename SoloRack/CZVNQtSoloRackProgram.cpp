@@ -34,8 +34,8 @@ int32_t CZVNQtSoloRackProgram::Configure(std::shared_ptr<IZVNConfiguration> conf
     if (!editorWidget_) {
         const auto controller = GetController();
         auto* window = dynamic_cast<CZVNSoloRackMainWnd*>(controller->FindModule(zvnevent::kRootAddress));
-        editorWidget_ = new CZVNPlugInEditorWidget(window, Qt::WindowFlags(), controller,
-                                                   MakeChainContentEffectKeyAddress(0, 0));
+        editorWidget_ =
+            new CZVNPlugInEditorWidget(window, Qt::WindowFlags(), controller, MakeChainContentEffectKeyAddress(0, 0));
         if (window)
             window->setCentralWidget(editorWidget_);
     }

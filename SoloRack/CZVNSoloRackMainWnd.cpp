@@ -62,8 +62,7 @@ IZVNModule* ModuleOf(const std::shared_ptr<QWidget>& dialog)
 } // namespace
 
 CZVNSoloRackMainWnd::CZVNSoloRackMainWnd(QWidget* parent, Qt::WindowFlags flags,
-                                         std::shared_ptr<CZVNHostController> controller,
-                                         const std::string& keyAddress)
+                                         std::shared_ptr<CZVNHostController> controller, const std::string& keyAddress)
     : QMainWindow(parent, flags), CZVNModule(std::move(controller), keyAddress),
       ui_(std::make_unique<Ui::SoloRackMainWnd>())
 {
@@ -72,8 +71,7 @@ CZVNSoloRackMainWnd::CZVNSoloRackMainWnd(QWidget* parent, Qt::WindowFlags flags,
     RegisterWithController(zvnevent::kGuiConnection);
 
     connect(ui_->actionPreferences, &QAction::triggered, this, &CZVNSoloRackMainWnd::ShowPrefsDlg);
-    connect(ui_->actionMIDI_Control_Routes, &QAction::triggered, this,
-            &CZVNSoloRackMainWnd::ShowMidiControlRoutesDlg);
+    connect(ui_->actionMIDI_Control_Routes, &QAction::triggered, this, &CZVNSoloRackMainWnd::ShowMidiControlRoutesDlg);
     connect(ui_->actionPower_On, &QAction::triggered, this, &CZVNSoloRackMainWnd::ProcessingOn);
     connect(ui_->actionPower_Off, &QAction::triggered, this, &CZVNSoloRackMainWnd::ProcessingOff);
 

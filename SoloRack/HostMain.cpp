@@ -38,8 +38,8 @@ bool LoadFirst(QTranslator& translator, const QString& name, const QStringList& 
 void ReadOptions(CZVNQtApplicationSoloRack& application)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QCoreApplication::translate(
-        "HostMain", "Hosts one VST 2 or VST 3 effect live through the audio driver."));
+    parser.setApplicationDescription(
+        QCoreApplication::translate("HostMain", "Hosts one VST 2 or VST 3 effect live through the audio driver."));
     parser.addHelpOption();
     const QCommandLineOption effect(
         QStringList{QStringLiteral("effect")},
@@ -76,7 +76,7 @@ std::unique_ptr<QSocketNotifier> CloseOnTerminationSignals(CZVNQtApplicationSolo
         else
             QCoreApplication::exit(0);
     });
-    struct sigaction action {};
+    struct sigaction action { };
     action.sa_handler = OnTerminationSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
@@ -90,8 +90,8 @@ std::unique_ptr<QSocketNotifier> CloseOnTerminationSignals(CZVNQtApplicationSolo
 void SelectX11Platform()
 {
     const QByteArray asked = qgetenv("QT_QPA_PLATFORM");
-    const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
-                         qgetenv("XDG_SESSION_TYPE") == QByteArrayLiteral("wayland");
+    const bool wayland =
+        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qgetenv("XDG_SESSION_TYPE") == QByteArrayLiteral("wayland");
     if (wayland && (asked.isEmpty() || asked.startsWith("wayland")))
         qputenv("QT_QPA_PLATFORM", "xcb");
 }
@@ -105,9 +105,9 @@ bool LoadTranslators(const QLocale& locale, const QString& programFolder, QTrans
     LoadFirst(qtTranslator, QStringLiteral("qt_cs"),
               {programFolder + QStringLiteral("/Translations/Qt"), installed + QStringLiteral("/Qt"),
                QLibraryInfo::path(QLibraryInfo::TranslationsPath)});
-    return LoadFirst(engineTranslator, QStringLiteral("qtenginelibrary_cs"),
-                     {programFolder + QStringLiteral("/Translations/AudioEngine"),
-                      installed + QStringLiteral("/AudioEngine")});
+    return LoadFirst(
+        engineTranslator, QStringLiteral("qtenginelibrary_cs"),
+        {programFolder + QStringLiteral("/Translations/AudioEngine"), installed + QStringLiteral("/AudioEngine")});
 }
 
 int HostMain(int argc, char** argv, CZVNApplicationConnection::RootModuleFactory engine)

@@ -11,9 +11,9 @@ class CZVNHostController;
  *  (an IZVNModule), created with its parent, window flags, the user
  *  interface's broker and its key address. An empty factory or an empty
  *  answer means the window has no such dialog. [main thread] */
-using ZVNDialogFactory = std::function<std::shared_ptr<QWidget>(
-    QWidget* parent, Qt::WindowFlags flags, const std::shared_ptr<CZVNHostController>& controller,
-    const std::string& keyAddress)>;
+using ZVNDialogFactory = std::function<std::shared_ptr<QWidget>(QWidget* parent, Qt::WindowFlags flags,
+                                                                const std::shared_ptr<CZVNHostController>& controller,
+                                                                const std::string& keyAddress)>;
 
 /** The dialogs the main window creates when it is configured. */
 struct ZVNSoloRackDialogs {

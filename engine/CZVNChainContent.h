@@ -45,8 +45,8 @@ public:
     /** [rendering thread] Units in place on `work` (cross points through
      *  ProcessWithChannelMap with `routing`), then destination := work x
      *  gains. Nothing while inactive. */
-    void ProcessWithRouting(CZVNAudioBus<float>& work, CZVNAudioBus<float>& destination,
-                            const ZVNRoutingMap& routing, const std::vector<float>& gains) noexcept;
+    void ProcessWithRouting(CZVNAudioBus<float>& work, CZVNAudioBus<float>& destination, const ZVNRoutingMap& routing,
+                            const std::vector<float>& gains) noexcept;
     /** [rendering thread] As ProcessWithRouting with Process for every unit. */
     void ProcessPlain(CZVNAudioBus<float>& work, CZVNAudioBus<float>& destination,
                       const std::vector<float>& gains) noexcept;

@@ -305,8 +305,8 @@ void CZVNDSPCrossPoint::ProcessWithChannelMap(CZVNAudioBus<float>& input, CZVNAu
                             const auto* from = input.GetBuffer(uint32_t(i));
                             if (!from || !from->GetSamples())
                                 continue;
-                            const double k = c[size_t(i) * size_t(matrix->outputs) + size_t(o)].load(
-                                std::memory_order_relaxed);
+                            const double k =
+                                c[size_t(i) * size_t(matrix->outputs) + size_t(o)].load(std::memory_order_relaxed);
                             if (k == 0.0)
                                 continue;
                             const float* s = from->GetSamples();

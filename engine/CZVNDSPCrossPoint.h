@@ -77,9 +77,9 @@ public:
     int32_t RestoreState() override { return StartModule(); }
     int32_t StoreCurrentProgram() override { return 0; }
     int32_t RestoreCurrentProgram() override { return 0; }
-    void SetProgram(int32_t) override {}
+    void SetProgram(int32_t) override { }
     int32_t GetProgram(int32_t& index) override;
-    void SetKnobMode(int32_t) override {}
+    void SetKnobMode(int32_t) override { }
     int32_t Suspend() override { return 0; }
     int32_t Resume() override { return 0; }
     int32_t EditIdle() override { return 0; }

@@ -36,10 +36,9 @@ struct ZVNLevelMeter {
         int32_t j = 0;
         for (; j + 8 <= count; j += 8) {
             const float* x = samples + j;
-            const double sum = (p[7] * std::fabs(x[0]) + p[6] * std::fabs(x[1])) +
-                               (p[5] * std::fabs(x[2]) + p[4] * std::fabs(x[3])) +
-                               ((p[3] * std::fabs(x[4]) + p[2] * std::fabs(x[5])) +
-                                (p[1] * std::fabs(x[6]) + p[0] * std::fabs(x[7])));
+            const double sum =
+                (p[7] * std::fabs(x[0]) + p[6] * std::fabs(x[1])) + (p[5] * std::fabs(x[2]) + p[4] * std::fabs(x[3])) +
+                ((p[3] * std::fabs(x[4]) + p[2] * std::fabs(x[5])) + (p[1] * std::fabs(x[6]) + p[0] * std::fabs(x[7])));
             s = p[8] * s + a * sum;
         }
         for (; j < count; ++j)

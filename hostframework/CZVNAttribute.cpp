@@ -435,8 +435,7 @@ int32_t CZVNAttribute<ZVNTextMap>::Read(const TiXmlElement& key, bool apply)
     if (!Named(value, "dict"))
         return 0;
     ZVNTextMap items;
-    for (const TiXmlElement* entry = value.FirstChildElement("key"); entry;
-         entry = entry->NextSiblingElement("key")) {
+    for (const TiXmlElement* entry = value.FirstChildElement("key"); entry; entry = entry->NextSiblingElement("key")) {
         const int32_t index = zvnplist::ParseInteger(ElementText(*entry));
         const TiXmlElement* text = NextElement(*entry);
         if (!text || !Named(*text, "string"))

@@ -9,9 +9,9 @@ CZVNAudioPropertiesCfg::CZVNAudioPropertiesCfg()
 }
 
 CZVNAudioPropertiesCfg::CZVNAudioPropertiesCfg(const CZVNAudioPropertiesCfg& other)
-    : IZVNConfiguration(), SampleRate_(other.SampleRate_), BufferSize_(other.BufferSize_), SampleSize_(other.SampleSize_),
-      InputLatency_(other.InputLatency_), OutputLatency_(other.OutputLatency_), SampleFormat_(other.SampleFormat_),
-      InputChannels_(other.InputChannels_), OutputChannels_(other.OutputChannels_),
+    : IZVNConfiguration(), SampleRate_(other.SampleRate_), BufferSize_(other.BufferSize_),
+      SampleSize_(other.SampleSize_), InputLatency_(other.InputLatency_), OutputLatency_(other.OutputLatency_),
+      SampleFormat_(other.SampleFormat_), InputChannels_(other.InputChannels_), OutputChannels_(other.OutputChannels_),
       SupportedSampleRates_(other.SupportedSampleRates_), PreviewChannels_(other.PreviewChannels_)
 {
 }

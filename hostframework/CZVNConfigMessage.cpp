@@ -2,7 +2,9 @@
 
 #include "CZVNDictionary.h"
 
-CZVNConfigMessage::CZVNConfigMessage() : CZVNConfigMessage({}, {}, {}, {}, kLoad, {}) {}
+CZVNConfigMessage::CZVNConfigMessage() : CZVNConfigMessage({}, {}, {}, {}, kLoad, {})
+{
+}
 
 CZVNConfigMessage::CZVNConfigMessage(const std::string& connectionId, const std::string& senderId,
                                      const std::string& address, const std::string& keyAddress, int32_t command,

@@ -36,8 +36,8 @@ public:
         }
     }
 
-    void Clear() override {}
-    void DeclareAttributes() override {}
+    void Clear() override { }
+    void DeclareAttributes() override { }
 
     /** The value, read by the receiver after it checked category and id. */
     const T& GetValue() const { return value_; }

@@ -15,9 +15,8 @@
 
 namespace {
 
-const char* const kDocType =
-    "!DOCTYPE plist PUBLIC \"-//Apple Computer//DTD PLIST 1.0//EN\" "
-    "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\"";
+const char* const kDocType = "!DOCTYPE plist PUBLIC \"-//Apple Computer//DTD PLIST 1.0//EN\" "
+                             "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\"";
 
 std::mutex& ReporterMutex()
 {

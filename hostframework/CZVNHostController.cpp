@@ -22,8 +22,8 @@ bool Listed(const std::vector<std::string>& names, const std::string& name)
 } // namespace
 
 CZVNHostController::CZVNHostController(IZVNConnection* owner, std::string name)
-    : registrations_(std::make_shared<const Registrations>()), owner_(owner),
-      ownerThread_(std::this_thread::get_id()), name_(std::move(name))
+    : registrations_(std::make_shared<const Registrations>()), owner_(owner), ownerThread_(std::this_thread::get_id()),
+      name_(std::move(name))
 {
 }
 
@@ -127,8 +127,7 @@ void CZVNHostController::Unregister(const IZVNModule* module)
 {
     std::lock_guard<std::recursive_mutex> lock(dispatchMutex_);
     auto list = std::make_shared<Registrations>(*registrations_);
-    list->erase(std::remove_if(list->begin(), list->end(),
-                               [module](const TokenPtr& t) { return t->module == module; }),
+    list->erase(std::remove_if(list->begin(), list->end(), [module](const TokenPtr& t) { return t->module == module; }),
                 list->end());
     Replace(std::move(list));
 }
@@ -231,9 +230,8 @@ void CZVNHostController::ApplyToConfiguration(const IZVNMessage& message)
         return;
     if (command == CZVNConfigMessage::kSilent)
         return;
-    auto update = std::make_shared<CZVNDataEvent<std::string>>(OwnerName(), config->GetSenderID(),
-                                                               zvnevent::kBroadcast, zvnevent::kGeneralEvent,
-                                                               zvnevent::kModuleUpdate, 1);
+    auto update = std::make_shared<CZVNDataEvent<std::string>>(OwnerName(), config->GetSenderID(), zvnevent::kBroadcast,
+                                                               zvnevent::kGeneralEvent, zvnevent::kModuleUpdate, 1);
     update->SetValue(config->GetAddress());
     SendMessage(update);
 }

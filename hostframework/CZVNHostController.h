@@ -59,8 +59,8 @@ public:
     void PostParameter(const std::string& moduleName, const std::string& moduleId, const std::string& connectionName,
                        int32_t index, double value);
     /** Appends a record to this broker's ring, else to its locked queue. Any thread. */
-    void QueueParameter(const std::string& moduleName, const std::string& moduleId,
-                        const std::string& connectionName, int32_t index, double value);
+    void QueueParameter(const std::string& moduleName, const std::string& moduleId, const std::string& connectionName,
+                        int32_t index, double value);
     int32_t Start() override;
     int32_t Register(const TokenPtr& token) override;
     void Unregister(const IZVNModule* module) override;

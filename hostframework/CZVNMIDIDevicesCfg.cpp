@@ -10,8 +10,7 @@ CZVNMIDIDevicesCfg::CZVNMIDIDevicesCfg()
     DeclareAttributes();
 }
 
-CZVNMIDIDevicesCfg::CZVNMIDIDevicesCfg(const CZVNMIDIDevicesCfg& other)
-    : IZVNConfiguration(), Devices_(other.Devices_)
+CZVNMIDIDevicesCfg::CZVNMIDIDevicesCfg(const CZVNMIDIDevicesCfg& other) : IZVNConfiguration(), Devices_(other.Devices_)
 {
 }
 

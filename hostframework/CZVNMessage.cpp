@@ -2,7 +2,9 @@
 
 #include "CZVNDictionary.h"
 
-CZVNMessage::CZVNMessage() : CZVNMessage(std::string(), std::string(), std::string()) {}
+CZVNMessage::CZVNMessage() : CZVNMessage(std::string(), std::string(), std::string())
+{
+}
 
 CZVNMessage::CZVNMessage(const std::string& connectionId, const std::string& senderId, const std::string& address)
     : connectionId_(connectionId), senderId_(senderId), address_(address)

@@ -188,7 +188,9 @@ int32_t CZVNModule::OnRemoveConfiguration()
     return 3;
 }
 
-void CZVNModule::OnModuleUpdate(const std::string&) {}
+void CZVNModule::OnModuleUpdate(const std::string&)
+{
+}
 
 void CZVNModule::OnModuleExit()
 {

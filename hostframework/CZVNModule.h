@@ -79,44 +79,44 @@ public:
     virtual void OnModuleUpdate(const std::string& keyAddress);
     /** Calls OnModuleStoreParameters. */
     virtual void OnModuleExit();
-    virtual void OnDriverReset() {}
+    virtual void OnDriverReset() { }
     virtual void OnDriverResync(const int32_t& value) { (void)value; }
-    virtual void OnDriverControlPanel() {}
+    virtual void OnDriverControlPanel() { }
     virtual void OnDriverPropsChanged(const std::shared_ptr<CZVNAudioPropertiesCfg>& properties) { (void)properties; }
-    virtual void OnDriverStop() {}
-    virtual void OnDriverStart() {}
-    virtual void OnDriverPause() {}
+    virtual void OnDriverStop() { }
+    virtual void OnDriverStart() { }
+    virtual void OnDriverPause() { }
     virtual void OnDriverInit(const std::string& driverName) { (void)driverName; }
-    virtual void OnDriverInitFail() {}
-    virtual void OnDriverCheckIfReady() {}
-    virtual void OnMIDIStop() {}
-    virtual void OnMIDIStart() {}
-    virtual void OnChainBusRearranged() {}
-    virtual void OnProgramBankSave() {}
-    virtual void OnProgramBankLoad() {}
-    virtual void OnProgramBankLoadProgram() {}
+    virtual void OnDriverInitFail() { }
+    virtual void OnDriverCheckIfReady() { }
+    virtual void OnMIDIStop() { }
+    virtual void OnMIDIStart() { }
+    virtual void OnChainBusRearranged() { }
+    virtual void OnProgramBankSave() { }
+    virtual void OnProgramBankLoad() { }
+    virtual void OnProgramBankLoadProgram() { }
     /** "ProgramSave" with the event's text. */
     virtual void Save(const std::string& text) { (void)text; }
     /** "ProgramOpen" with the event's text. */
     virtual void Open(const std::string& text) { (void)text; }
-    virtual void OnPlugInScanStart() {}
+    virtual void OnPlugInScanStart() { }
     virtual void OnPlugInScanPathsStart(const std::vector<std::string>& paths) { (void)paths; }
-    virtual void OnPlugInFound() {}
-    virtual void OnPlugInLoaded() {}
-    virtual void OnPlugInPathAdd() {}
-    virtual void OnPlugInPathsRemove() {}
+    virtual void OnPlugInFound() { }
+    virtual void OnPlugInLoaded() { }
+    virtual void OnPlugInPathAdd() { }
+    virtual void OnPlugInPathsRemove() { }
     virtual void OnFxEditorAttach(const std::pair<int32_t, void*>& values) { (void)values; }
     virtual void OnFxEditorAttached(const std::pair<int32_t, void*>& values) { (void)values; }
-    virtual void OnFxEditorClose() {}
+    virtual void OnFxEditorClose() { }
     virtual void OnFxConfigMessageSent(const std::shared_ptr<IZVNMessage>& message) { (void)message; }
-    virtual void OnNtwConnectedToServer() {}
-    virtual void OnNtwDisconnected() {}
-    virtual void OnNtwClientConnected() {}
+    virtual void OnNtwConnectedToServer() { }
+    virtual void OnNtwDisconnected() { }
+    virtual void OnNtwClientConnected() { }
     virtual void OnNtwClientDisconnected(const std::string& text) { (void)text; }
     virtual void ShowInfoMessage(const std::string& text) { (void)text; }
     virtual void ShowErrorMessage(const std::string& text) { (void)text; }
     virtual void OnActionMessage(const std::string& text) { (void)text; }
-    virtual void OnOpenEAWindow() {}
+    virtual void OnOpenEAWindow() { }
 
     /** Sends the configuration's compact text (empty without one) as a
      *  configuration message to `address` with an empty Key Address, through

@@ -8,5 +8,5 @@
  *  operations catch it and answer 1. */
 class CZVNPlistError : public std::runtime_error {
 public:
-    explicit CZVNPlistError(const std::string& what) : std::runtime_error(what) {}
+    explicit CZVNPlistError(const std::string& what) : std::runtime_error(what) { }
 };

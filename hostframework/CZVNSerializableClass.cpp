@@ -2,7 +2,9 @@
 
 #include "CZVNDictionary.h"
 
-CZVNSerializableClass::CZVNSerializableClass() : dictionary_(std::make_shared<CZVNDictionary>()) {}
+CZVNSerializableClass::CZVNSerializableClass() : dictionary_(std::make_shared<CZVNDictionary>())
+{
+}
 
 CZVNSerializableClass::CZVNSerializableClass(const CZVNSerializableClass&)
     : dictionary_(std::make_shared<CZVNDictionary>())

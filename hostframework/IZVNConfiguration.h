@@ -19,11 +19,20 @@ protected:
 /** Declares one persistent setting of a configuration class: a private member
  *  `Name_` (initialised to `Init`), `GetName()` for reading (and, on a
  *  non-const object, writing in place) and `SetName(value)`. */
-#define ZVN_CFG_SETTING(Type, Name, Init)                                                                 \
-public:                                                                                                    \
-    const Type& Get##Name() const { return Name##_; }                                                      \
-    Type& Get##Name() { return Name##_; }                                                                  \
-    void Set##Name(const Type& value) { Name##_ = value; }                                                 \
-                                                                                                           \
-private:                                                                                                   \
+#define ZVN_CFG_SETTING(Type, Name, Init)                                                                              \
+public:                                                                                                                \
+    const Type& Get##Name() const                                                                                      \
+    {                                                                                                                  \
+        return Name##_;                                                                                                \
+    }                                                                                                                  \
+    Type& Get##Name()                                                                                                  \
+    {                                                                                                                  \
+        return Name##_;                                                                                                \
+    }                                                                                                                  \
+    void Set##Name(const Type& value)                                                                                  \
+    {                                                                                                                  \
+        Name##_ = value;                                                                                               \
+    }                                                                                                                  \
+                                                                                                                       \
+private:                                                                                                               \
     Type Name##_ = Init;

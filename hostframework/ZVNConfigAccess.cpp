@@ -65,8 +65,8 @@ ConfigPtr ResolveNumbered(const CZVNProgramCfg& program, const std::string& addr
     if (ParseNoteRouteKeyAddress(address, a))
         return routes && routes->GetNoteRoutes() ? Entry(routes->GetNoteRoutes()->GetRoutes(), a) : nullptr;
     if (ParseChainContentEffectKeyAddress(address, a, b)) {
-        auto content = contents ? std::dynamic_pointer_cast<CZVNChainContentCfg>(Entry(contents->GetChainContent(), a))
-                                : nullptr;
+        auto content =
+            contents ? std::dynamic_pointer_cast<CZVNChainContentCfg>(Entry(contents->GetChainContent(), a)) : nullptr;
         return content ? Entry(content->GetEffectModules(), b) : nullptr;
     }
     std::vector<int32_t> n;
@@ -154,9 +154,11 @@ std::shared_ptr<IZVNConfiguration> ZVNResolveKeyAddress(const std::shared_ptr<IZ
     const auto& routes = program->GetMIDIRoutes();
     if (address == "<dict><key>Program</key><dict><key>MIDI Routes</key></dict></dict>")
         return AsConfig(routes);
-    if (address == "<dict><key>Program</key><dict><key>MIDI Routes</key><dict><key>Control Routes</key></dict></dict></dict>")
+    if (address ==
+        "<dict><key>Program</key><dict><key>MIDI Routes</key><dict><key>Control Routes</key></dict></dict></dict>")
         return routes ? AsConfig(routes->GetControlRoutes()) : nullptr;
-    if (address == "<dict><key>Program</key><dict><key>MIDI Routes</key><dict><key>Note Routes</key></dict></dict></dict>")
+    if (address ==
+        "<dict><key>Program</key><dict><key>MIDI Routes</key><dict><key>Note Routes</key></dict></dict></dict>")
         return routes ? AsConfig(routes->GetNoteRoutes()) : nullptr;
     if (address == "<dict><key>Program</key><dict><key>Chain Configs</key></dict></dict>")
         return AsConfig(program->GetChainConfigs());

@@ -33,8 +33,7 @@ bool ParseChainContentEffectKeyAddress(const std::string& address, int32_t& cont
 /** Whether `text` is the literal `parts` with a decimal number (optional
  *  minus, every digit counting, within int32_t) between each pair and nothing
  *  after the last part; the numbers go to `numbers` in order. */
-bool MatchNumberedText(const std::string& text, const std::vector<std::string>& parts,
-                       std::vector<int32_t>& numbers);
+bool MatchNumberedText(const std::string& text, const std::vector<std::string>& parts, std::vector<int32_t>& numbers);
 
 /** The largest key of an ordered map, -1 for an empty map (new chains, chain
  *  contents and programs take this plus one). */

@@ -8,13 +8,12 @@
 class ZVN_FUID {
 public:
     constexpr ZVN_FUID(uint32_t a, uint32_t b, uint32_t c, uint32_t d) noexcept
-        : bytes_{Byte(a, 24), Byte(a, 16), Byte(a, 8), Byte(a, 0), Byte(b, 24), Byte(b, 16),
-                 Byte(b, 8),  Byte(b, 0),  Byte(c, 24), Byte(c, 16), Byte(c, 8), Byte(c, 0),
-                 Byte(d, 24), Byte(d, 16), Byte(d, 8),  Byte(d, 0)}
+        : bytes_{Byte(a, 24), Byte(a, 16), Byte(a, 8), Byte(a, 0), Byte(b, 24), Byte(b, 16), Byte(b, 8), Byte(b, 0),
+                 Byte(c, 24), Byte(c, 16), Byte(c, 8), Byte(c, 0), Byte(d, 24), Byte(d, 16), Byte(d, 8), Byte(d, 0)}
     {
     }
     /** Builds an identifier from its 16 bytes as stored. */
-    explicit constexpr ZVN_FUID(const std::array<uint8_t, 16>& bytes) noexcept : bytes_(bytes) {}
+    explicit constexpr ZVN_FUID(const std::array<uint8_t, 16>& bytes) noexcept : bytes_(bytes) { }
     constexpr ZVN_FUID(const ZVN_FUID&) noexcept = default;
     constexpr ZVN_FUID& operator=(const ZVN_FUID&) noexcept = default;
     virtual ~ZVN_FUID() = default;
@@ -25,8 +24,8 @@ public:
     constexpr uint32_t Word(int index) const noexcept
     {
         const int o = index * 4;
-        return (uint32_t(bytes_[o]) << 24) | (uint32_t(bytes_[o + 1]) << 16) |
-               (uint32_t(bytes_[o + 2]) << 8) | uint32_t(bytes_[o + 3]);
+        return (uint32_t(bytes_[o]) << 24) | (uint32_t(bytes_[o + 1]) << 16) | (uint32_t(bytes_[o + 2]) << 8) |
+               uint32_t(bytes_[o + 3]);
     }
     /** Compared four bytes at a time, all sixteen must agree. */
     constexpr bool operator==(const ZVN_FUID& other) const noexcept

@@ -34,7 +34,8 @@ constexpr const char* kNoDriverInstalled = "No ASIO Driver Installed!";
 constexpr const char* kNoDriverReady = "No ASIO Driver ready!";
 constexpr int kIdlePeriodMs = 2;
 constexpr int kStatusPeriodMs = 1000;
-constexpr int32_t kCandidateRates[] = {8000, 11025, 22050, 32000, 44100, 48000, 88200, 96000, 132300, 144000, 176400, 192000};
+constexpr int32_t kCandidateRates[] = {8000,  11025, 22050,  32000,  44100,  48000,
+                                       88200, 96000, 132300, 144000, 176400, 192000};
 
 std::shared_ptr<CZVNAsioInterface> ModuleFromSite() noexcept
 {
@@ -57,7 +58,9 @@ void BufferSwitch(int32_t index, int32_t directProcess)
     BufferSwitchTimeInfo(&time, index, directProcess);
 }
 
-void SampleRateDidChange(double) {}
+void SampleRateDidChange(double)
+{
+}
 
 int32_t AsioMessage(int32_t selector, int32_t value, void*, double*)
 {
@@ -74,8 +77,14 @@ int64_t SteadyNanoseconds()
         .count();
 }
 
-std::string Narrow(const std::u16string& text) { return WideToUtf8(text); }
-std::u16string Wide(const std::string& text) { return Utf8ToWide(text); }
+std::string Narrow(const std::u16string& text)
+{
+    return WideToUtf8(text);
+}
+std::u16string Wide(const std::string& text)
+{
+    return Utf8ToWide(text);
+}
 
 // Copies UTF-8 text into a fixed field, cut at a character boundary.
 void CopyName(char* field, size_t size, const std::string& text)
@@ -382,7 +391,8 @@ int32_t CZVNAsioInterface::LoadStaticData()
             info_.sampleRate = chosenRate_ = requestedRate_;
         } else {
             PostErrorToGui(tr("The %1 driver cannot run at %2 Hz; it stays at %3 Hz.")
-                               .arg(QString::fromUtf8(info_.driver.name), QString::fromStdString(FormatRate(requestedRate_)),
+                               .arg(QString::fromUtf8(info_.driver.name),
+                                    QString::fromStdString(FormatRate(requestedRate_)),
                                     QString::fromStdString(FormatRate(info_.sampleRate)))
                                .toStdString(),
                            zvnevent::kInfoMessage);
@@ -422,7 +432,8 @@ int32_t CZVNAsioInterface::CreateBuffers()
     for (size_t i = 0; i < total; ++i) {
         const bool input = static_cast<int32_t>(i) < info_.inputBuffers;
         info_.bufferInfos[i].isInput = input ? 1 : 0;
-        info_.bufferInfos[i].channelNum = input ? static_cast<int32_t>(i) : static_cast<int32_t>(i) - info_.inputBuffers;
+        info_.bufferInfos[i].channelNum =
+            input ? static_cast<int32_t>(i) : static_cast<int32_t>(i) - info_.inputBuffers;
     }
     info_.bufferSize = info_.preferredSize;
     if (chosenBufferSize_ > 0 && BufferSizeFits(chosenBufferSize_))
@@ -440,8 +451,8 @@ int32_t CZVNAsioInterface::CreateBuffers()
         }
         requestedBufferSize_ = 0;
     }
-    ASIOError result = ASIOCreateBuffers(info_.bufferInfos.data(), static_cast<int32_t>(total), info_.bufferSize,
-                                         &kCallbacks);
+    ASIOError result =
+        ASIOCreateBuffers(info_.bufferInfos.data(), static_cast<int32_t>(total), info_.bufferSize, &kCallbacks);
     if (result != ASE_OK)
         return result;
     for (size_t i = 0; i < total; ++i) {
@@ -483,8 +494,8 @@ int32_t CZVNAsioInterface::StartDriver()
     if (offlineHold_)
         return kNotReady;
     statusTimer_.stop();
-    if (announced_ && asioConfiguration_ && asioConfiguration_->GetAudioProperties()
-        && *announced_ != *asioConfiguration_->GetAudioProperties()) {
+    if (announced_ && asioConfiguration_ && asioConfiguration_->GetAudioProperties() &&
+        *announced_ != *asioConfiguration_->GetAudioProperties()) {
         const std::string name = asioConfiguration_->GetCurrentDriverName();
         if (InitDriver(Wide(name)) != 0)
             ReportOpenFailure(name);
@@ -676,8 +687,7 @@ int32_t CZVNAsioInterface::GetChannelName(int32_t index, bool input, char16_t* b
         return kInvalidArgument;
     const int32_t count = input ? info_.inputChannels : info_.outputChannels;
     const size_t entry = static_cast<size_t>(input ? index : info_.inputChannels + index);
-    if (index >= count || entry >= info_.channelInfos.size()
-        || (info_.channelInfos[entry].isInput != 0) != input)
+    if (index >= count || entry >= info_.channelInfos.size() || (info_.channelInfos[entry].isInput != 0) != input)
         return kInvalidArgument;
     const ASIOChannelInfo& channel = info_.channelInfos[entry];
     if (channel.isActive) {
@@ -731,9 +741,9 @@ int32_t CZVNAsioInterface::OnAsioMessage(int32_t selector, int32_t value) noexce
 {
     switch (selector) {
     case kAsioSelectorSupported:
-        return value == kAsioEngineVersion || value == kAsioResetRequest || value == kAsioResyncRequest
-                       || value == kAsioLatenciesChanged || value == kAsioSupportsTimeInfo
-                       || value == kAsioSupportsTimeCode || value == kAsioSupportsInputMonitor
+        return value == kAsioEngineVersion || value == kAsioResetRequest || value == kAsioResyncRequest ||
+                       value == kAsioLatenciesChanged || value == kAsioSupportsTimeInfo ||
+                       value == kAsioSupportsTimeCode || value == kAsioSupportsInputMonitor
                    ? 1
                    : 0;
     case kAsioEngineVersion:
@@ -806,9 +816,8 @@ void CZVNAsioInterface::CollectPrograms()
     // A program replaced while no block ran (even epoch), or before a block
     // that has ended since, is no longer in use.
     const uint64_t now = blockEpoch_.load(std::memory_order_seq_cst);
-    std::erase_if(retiredPrograms_, [now](const RetiredProgram& retired) {
-        return (retired.epoch & 1) == 0 || now > retired.epoch;
-    });
+    std::erase_if(retiredPrograms_,
+                  [now](const RetiredProgram& retired) { return (retired.epoch & 1) == 0 || now > retired.epoch; });
 }
 
 // --- The main thread's timers ------------------------------------------------
@@ -821,8 +830,9 @@ void CZVNAsioInterface::Idle()
                                                                  zvnevent::kDriverReset));
     }
     for (int32_t n = pendingResyncs_.exchange(0, std::memory_order_acq_rel); n > 0 && GetController(); --n) {
-        auto event = std::make_shared<CZVNDataEvent<int32_t>>(zvnevent::kEngineConnection, GetId(), zvnevent::kBroadcast,
-                                                              zvnevent::kAudioInterfaceEvent, zvnevent::kDriverResync);
+        auto event =
+            std::make_shared<CZVNDataEvent<int32_t>>(zvnevent::kEngineConnection, GetId(), zvnevent::kBroadcast,
+                                                     zvnevent::kAudioInterfaceEvent, zvnevent::kDriverResync);
         event->SetValue(resyncCounter_++);
         GetController()->SendMessage(event);
     }
@@ -836,7 +846,8 @@ void CZVNAsioInterface::CheckDriverStatus()
 {
     const int64_t now = SteadyNanoseconds();
     const int64_t busy = busyNanoseconds_.exchange(0, std::memory_order_relaxed);
-    load_ = now > loadSince_ && loadSince_ > 0 ? static_cast<double>(busy) / static_cast<double>(now - loadSince_) : 0.0;
+    load_ =
+        now > loadSince_ && loadSince_ > 0 ? static_cast<double>(busy) / static_cast<double>(now - loadSince_) : 0.0;
     loadSince_ = now;
     if (blockSeen_.exchange(false, std::memory_order_acq_rel))
         return;

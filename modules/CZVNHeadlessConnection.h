@@ -29,7 +29,7 @@ public:
      *  configuration; answers 0. */
     int32_t Start(const std::string& applicationPath, bool safeMode,
                   std::shared_ptr<IZVNConfiguration> configuration = {}) override;
-    void ReleaseMainModule() override {}
+    void ReleaseMainModule() override { }
     void AttachPeer(IZVNConnection* peer) override;
     std::shared_ptr<CZVNHostController> GetController() const override { return controller_; }
     std::shared_ptr<IZVNConfiguration> GetConfiguration() const override;

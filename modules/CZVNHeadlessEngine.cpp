@@ -6,7 +6,9 @@
 #include "CZVNdeVarroHostApp.h"
 #include "ZVNEventVocabulary.h"
 
-CZVNHeadlessEngine::CZVNHeadlessEngine(Options options) : options_(std::move(options)) {}
+CZVNHeadlessEngine::CZVNHeadlessEngine(Options options) : options_(std::move(options))
+{
+}
 
 CZVNHeadlessEngine::~CZVNHeadlessEngine()
 {

@@ -105,7 +105,8 @@ int32_t CZVNMIDIControlRoute::RemoveSelf()
     const auto controller = GetController();
     if (!controller)
         return 1;
-    if (auto* routes = dynamic_cast<CZVNMIDIControlRoutes*>(controller->FindModule(CZVNMIDIInterface::kControlRoutesName)))
+    if (auto* routes =
+            dynamic_cast<CZVNMIDIControlRoutes*>(controller->FindModule(CZVNMIDIInterface::kControlRoutesName)))
         return routes->RemoveRoute(this);
     return 1;
 }

@@ -61,7 +61,8 @@ std::string ProductName(const char16_t* name)
 std::shared_ptr<CZVNMIDIDeviceCfg> MatchDevice(const ZVNObjectMap& previous, const std::string& name)
 {
     for (const auto& [index, entry] : previous)
-        if (auto device = std::dynamic_pointer_cast<CZVNMIDIDeviceCfg>(entry); device && device->GetDeviceName() == name)
+        if (auto device = std::dynamic_pointer_cast<CZVNMIDIDeviceCfg>(entry);
+            device && device->GetDeviceName() == name)
             return device;
     auto device = std::make_shared<CZVNMIDIDeviceCfg>();
     device->SetDefaults();
@@ -196,9 +197,9 @@ void CZVNMIDIInterface::OpenInputs()
         record->deviceIndex = int32_t(index);
         record->owner = this;
         record->deviceName = name;
-        const MMRESULT result = midiInOpen(&record->input, index, reinterpret_cast<uintptr_t>(&MidiInProc),
-                                           reinterpret_cast<uintptr_t>(record.get()),
-                                           CALLBACK_FUNCTION | MIDI_IO_STATUS);
+        const MMRESULT result =
+            midiInOpen(&record->input, index, reinterpret_cast<uintptr_t>(&MidiInProc),
+                       reinterpret_cast<uintptr_t>(record.get()), CALLBACK_FUNCTION | MIDI_IO_STATUS);
         if (result != MMSYSERR_NOERROR && result != MMSYSERR_ALLOCATED) {
             PostErrorToGui(Translate("Can't initialize ") + name + Translate(" Input MIDI device!"));
             continue; // the record goes with this scope
@@ -318,8 +319,7 @@ void CZVNMIDIInterface::ScanMidiDevices()
     if (!midiConfiguration_)
         return;
     const bool inputs = IsTrue(midiConfiguration_->GetMidiInputsEnabled()) && midiInGetNumDevs() != listedInputs_;
-    const bool outputs =
-        IsTrue(midiConfiguration_->GetMidiOutputsEnabled()) && midiOutGetNumDevs() != listedOutputs_;
+    const bool outputs = IsTrue(midiConfiguration_->GetMidiOutputsEnabled()) && midiOutGetNumDevs() != listedOutputs_;
     if (inputs || outputs)
         OpenDevices(midiConfiguration_);
 }
@@ -333,7 +333,8 @@ void CZVNMIDIInterface::RefreshControlRoutes(bool refetch)
 {
     const auto controller = GetController();
     if ((refetch || !controlRoutes_) && controller)
-        controlRoutes_ = std::dynamic_pointer_cast<CZVNMIDIControlRoutesCfg>(controller->GetConfiguration(kControlRoutesName));
+        controlRoutes_ =
+            std::dynamic_pointer_cast<CZVNMIDIControlRoutesCfg>(controller->GetConfiguration(kControlRoutesName));
     std::shared_ptr<const ZVNControlRouteTable> table;
     if (controlRoutes_) {
         const auto count = [&controller](const std::string& target) -> int32_t {

@@ -85,8 +85,7 @@ public:
     static void ControlRoutesChanged(const std::shared_ptr<CZVNHostController>& controller);
 
     /** The input callback; `instance` is the MIDIPortRecord. [delivery thread] */
-    static void MidiInProc(HMIDIIN device, uint32_t message, uintptr_t instance, uintptr_t param1,
-                           uintptr_t param2);
+    static void MidiInProc(HMIDIIN device, uint32_t message, uintptr_t instance, uintptr_t param1, uintptr_t param2);
     /** Passes control changes (status 0xBn) to RouteControlChange, drops the
      *  rest. [delivery thread] */
     void HandleShortMessage(int32_t port, uint32_t packed);

@@ -29,7 +29,7 @@ std::string Translated(const char* text)
 // The broker keeps the server alive as one of its objects.
 class ServerHolder final : public IZVNUnknown {
 public:
-    explicit ServerHolder(std::shared_ptr<kg::network::INetworkServer> server) : server_(std::move(server)) {}
+    explicit ServerHolder(std::shared_ptr<kg::network::INetworkServer> server) : server_(std::move(server)) { }
     int32_t queryInterface(const ZVN_FUID& iid, std::shared_ptr<IZVNUnknown>& out) override
     {
         return AnswerQuery(iid, IID_IZVNUnknown, out);
@@ -132,8 +132,7 @@ int32_t CZVNNetworkModule::StartServer()
     void* library = OpenLibrary(libraryFolder_, error);
     kg::network::INetworkFactory* factory = nullptr;
     if (library != nullptr) {
-        auto entry =
-            reinterpret_cast<kg::network::GetObjectFactoryFn>(dlsym(library, kg::network::kFactoryEntryName));
+        auto entry = reinterpret_cast<kg::network::GetObjectFactoryFn>(dlsym(library, kg::network::kFactoryEntryName));
         if (entry == nullptr)
             error = std::string("no entry point ") + kg::network::kFactoryEntryName;
         else if ((factory = entry()) == nullptr)
@@ -199,4 +198,6 @@ void CZVNNetworkModule::OnNetworkEvent(void* context, int32_t flags, const char*
     }
 }
 
-void CZVNNetworkModule::OnNetworkStatus(void*, int32_t, const char*, size_t) noexcept {}
+void CZVNNetworkModule::OnNetworkStatus(void*, int32_t, const char*, size_t) noexcept
+{
+}

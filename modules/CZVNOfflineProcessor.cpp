@@ -13,7 +13,6 @@
 #include "ZVNEventVocabulary.h"
 #include "ZVNTextUtil.h"
 
-
 #include <cmath>
 #include <filesystem>
 

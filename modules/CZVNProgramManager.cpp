@@ -65,8 +65,8 @@ int32_t CZVNProgramManager::Configure(std::shared_ptr<IZVNConfiguration> configu
         // The file is there but does not read: keep it, never write over it.
         keptAside_ = ZVNKeepFileAside(bankPath_);
         if (!keptAside_.empty()) {
-            PostErrorToGui("The program bank \"" + bankPath_ + "\" could not be read. It was kept as \"" +
-                           keptAside_ + "\".");
+            PostErrorToGui("The program bank \"" + bankPath_ + "\" could not be read. It was kept as \"" + keptAside_ +
+                           "\".");
         } else {
             PostErrorToGui("The program bank \"" + bankPath_ +
                            "\" could not be read and could not be moved aside; it will not be written.");

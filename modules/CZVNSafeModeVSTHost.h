@@ -16,8 +16,8 @@ public:
     int32_t Configure(std::shared_ptr<IZVNConfiguration> configuration) override;
     /** "PlugInPathAdd" (which would probe a file) is ignored. */
     void ProcessMessage(const std::shared_ptr<IZVNMessage>& message) override;
-    void OnPlugInScanStart() override {}
-    void OnPlugInScanPathsStart(const std::vector<std::string>&) override {}
+    void OnPlugInScanStart() override { }
+    void OnPlugInScanPathsStart(const std::vector<std::string>&) override { }
     /** Cross points only; every other request stays without a unit. */
     void LoadPlugIns(ZVNEffectModuleRequests& requests) override;
 };

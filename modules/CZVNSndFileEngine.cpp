@@ -60,13 +60,27 @@ const std::vector<CZVNSndFileEngine::FormatEntry>& CZVNSndFileEngine::MajorForma
 const std::vector<CZVNSndFileEngine::FormatEntry>& CZVNSndFileEngine::SubtypeFormats()
 {
     static const std::vector<FormatEntry> table{
-        {0x01, "Signed 8 bit PCM", ""},  {0x02, "Signed 16 bit PCM", ""}, {0x03, "Signed 24 bit PCM", ""},
-        {0x04, "Signed 32 bit PCM", ""}, {0x05, "Unsigned 8 bit PCM", ""}, {0x06, "32 bit float", ""},
-        {0x07, "64 bit float", ""},      {0x10, "U-Law", ""},             {0x11, "A-Law", ""},
-        {0x12, "IMA ADPCM", ""},         {0x13, "Microsoft ADPCM", ""},   {0x20, "GSM 6.10", ""},
-        {0x30, "32kbs G721 ADPCM", ""},  {0x31, "24kbs G723 ADPCM", ""},  {0x40, "12 bit DWVW", ""},
-        {0x41, "16 bit DWVW", ""},       {0x42, "24 bit DWVW", ""},       {0x21, "VOX ADPCM", ""},
-        {0x51, "16 bit DPCM", ""},       {0x50, "8 bit DPCM", ""},        {0x60, "Vorbis", ""},
+        {0x01, "Signed 8 bit PCM", ""},
+        {0x02, "Signed 16 bit PCM", ""},
+        {0x03, "Signed 24 bit PCM", ""},
+        {0x04, "Signed 32 bit PCM", ""},
+        {0x05, "Unsigned 8 bit PCM", ""},
+        {0x06, "32 bit float", ""},
+        {0x07, "64 bit float", ""},
+        {0x10, "U-Law", ""},
+        {0x11, "A-Law", ""},
+        {0x12, "IMA ADPCM", ""},
+        {0x13, "Microsoft ADPCM", ""},
+        {0x20, "GSM 6.10", ""},
+        {0x30, "32kbs G721 ADPCM", ""},
+        {0x31, "24kbs G723 ADPCM", ""},
+        {0x40, "12 bit DWVW", ""},
+        {0x41, "16 bit DWVW", ""},
+        {0x42, "24 bit DWVW", ""},
+        {0x21, "VOX ADPCM", ""},
+        {0x51, "16 bit DPCM", ""},
+        {0x50, "8 bit DPCM", ""},
+        {0x60, "Vorbis", ""},
     };
     return table;
 }
@@ -95,12 +109,22 @@ int32_t CZVNSndFileEngine::FormatCode(const std::string& format, const std::stri
 int32_t CZVNSndFileEngine::BitDepthOf(int32_t subtype)
 {
     switch (subtype) {
-    case 0x01: case 0x05: case 0x50: return 8;
-    case 0x40: return 12;
-    case 0x03: case 0x42: return 24;
-    case 0x04: case 0x06: return 32;
-    case 0x07: return 64;
-    default: return 16;
+    case 0x01:
+    case 0x05:
+    case 0x50:
+        return 8;
+    case 0x40:
+        return 12;
+    case 0x03:
+    case 0x42:
+        return 24;
+    case 0x04:
+    case 0x06:
+        return 32;
+    case 0x07:
+        return 64;
+    default:
+        return 16;
     }
 }
 

@@ -42,7 +42,8 @@ public:
     /** The format code of "Format" and "SubFormat" as a file is written with:
      *  the major code replaces `format` when the name is found, the subtype
      *  code is or-ed in when its name is found. */
-    static int32_t FormatCode(const std::string& format, const std::string& subFormat, int32_t format0 = kDefaultFormat);
+    static int32_t FormatCode(const std::string& format, const std::string& subFormat,
+                              int32_t format0 = kDefaultFormat);
     /** Bit depth of a subtype code (16 for codes without a fixed depth). */
     static int32_t BitDepthOf(int32_t subtype);
     /** The up and down factors converting `fileRate` to `engineRate`; false

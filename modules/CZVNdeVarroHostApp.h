@@ -42,8 +42,8 @@ public:
     /** What the engine connection makes its root module with: this class
      *  over `modules`, given the application path and the safe-mode flag.
      *  The application hands it to its start function. */
-    static CZVNApplicationConnection::RootModuleFactory
-    RootFactory(ZVNEngineModuleFactory modules = ZVNEngineModuleFactory::Default());
+    static CZVNApplicationConnection::RootModuleFactory RootFactory(
+        ZVNEngineModuleFactory modules = ZVNEngineModuleFactory::Default());
 
     /** The answer of the last Configure (-1 before one ran). */
     int32_t GetStartResult() const { return startResult_; }

@@ -9,7 +9,7 @@
 namespace {
 
 constexpr double kInt32Scale = 4.656612875245797e-10; // 1 / 2147483647
-constexpr double kInt16Scale = 3.0517578125e-05;       // 2^-15
+constexpr double kInt16Scale = 3.0517578125e-05; // 2^-15
 
 // Integer to float: the integer as single precision, scaled in double
 // precision, the product rounded to single precision.
@@ -261,24 +261,43 @@ void ConvertFloatToOutput(int32_t sampleType, const float* floats, void* driverB
 std::string SampleFormatText(int32_t sampleType)
 {
     switch (sampleType) {
-    case ASIOSTInt16MSB: return "16 bit MSB";
-    case ASIOSTInt24MSB: return "24 bit MSB";
-    case ASIOSTInt32MSB: return "32 bit MSB";
-    case ASIOSTFloat32MSB: return "32 bit float MSB";
-    case ASIOSTFloat64MSB: return "64 bit double MSB";
-    case ASIOSTInt32MSB16: return "16/32 bit MSB";
-    case ASIOSTInt32MSB18: return "18/32 bit MSB";
-    case ASIOSTInt32MSB20: return "20/32 bit MSB";
-    case ASIOSTInt32MSB24: return "24/32 bit MSB";
-    case ASIOSTInt16LSB: return "16 bit LSB";
-    case ASIOSTInt24LSB: return "24 bit LSB";
-    case ASIOSTInt32LSB: return "32 bit LSB";
-    case ASIOSTFloat32LSB: return "32 bit float LSB";
-    case ASIOSTFloat64LSB: return "64 bit double LSB";
-    case ASIOSTInt32LSB16: return "16/32 bit LSB";
-    case ASIOSTInt32LSB18: return "18/32 bit LSB";
-    case ASIOSTInt32LSB20: return "20/32 bit LSB";
-    case ASIOSTInt32LSB24: return "24/32 bit LSB";
-    default: return {};
+    case ASIOSTInt16MSB:
+        return "16 bit MSB";
+    case ASIOSTInt24MSB:
+        return "24 bit MSB";
+    case ASIOSTInt32MSB:
+        return "32 bit MSB";
+    case ASIOSTFloat32MSB:
+        return "32 bit float MSB";
+    case ASIOSTFloat64MSB:
+        return "64 bit double MSB";
+    case ASIOSTInt32MSB16:
+        return "16/32 bit MSB";
+    case ASIOSTInt32MSB18:
+        return "18/32 bit MSB";
+    case ASIOSTInt32MSB20:
+        return "20/32 bit MSB";
+    case ASIOSTInt32MSB24:
+        return "24/32 bit MSB";
+    case ASIOSTInt16LSB:
+        return "16 bit LSB";
+    case ASIOSTInt24LSB:
+        return "24 bit LSB";
+    case ASIOSTInt32LSB:
+        return "32 bit LSB";
+    case ASIOSTFloat32LSB:
+        return "32 bit float LSB";
+    case ASIOSTFloat64LSB:
+        return "64 bit double LSB";
+    case ASIOSTInt32LSB16:
+        return "16/32 bit LSB";
+    case ASIOSTInt32LSB18:
+        return "18/32 bit LSB";
+    case ASIOSTInt32LSB20:
+        return "20/32 bit LSB";
+    case ASIOSTInt32LSB24:
+        return "24/32 bit LSB";
+    default:
+        return {};
     }
 }

@@ -82,8 +82,8 @@ std::shared_ptr<CZVNProgramCfg> BuildDefaultProgram(const std::string& effectNam
     return program;
 }
 
-bool HasUsableProgram(const std::shared_ptr<IZVNConfiguration>& applicationConfiguration,
-                      const std::string& effectName, int32_t channels)
+bool HasUsableProgram(const std::shared_ptr<IZVNConfiguration>& applicationConfiguration, const std::string& effectName,
+                      int32_t channels)
 {
     const auto application = std::dynamic_pointer_cast<CZVNApplicationCfg>(applicationConfiguration);
     if (!application)
@@ -118,9 +118,8 @@ int32_t CreateDefaultProgram(CZVNHostController& controller,
     if (!HasUsableProgram(applicationConfiguration, effectName, kZVNDefaultChannelCount)) {
         std::string text;
         BuildDefaultProgram(effectName, kZVNDefaultChannelCount)->GetDictionary()->SerializeToString(text);
-        controller.SendMessage(std::make_shared<CZVNConfigMessage>(connection, kZVNDefaultProgramSender,
-                                                                   kProgramAddress, std::string(),
-                                                                   CZVNConfigMessage::kMerge, text));
+        controller.SendMessage(std::make_shared<CZVNConfigMessage>(
+            connection, kZVNDefaultProgramSender, kProgramAddress, std::string(), CZVNConfigMessage::kMerge, text));
     }
 
     controller.PostParameter(ZVNParameterMessage(MakeChainContentEffectKeyAddress(0, 1), kZVNDefaultProgramSender,

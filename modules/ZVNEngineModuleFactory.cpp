@@ -21,7 +21,7 @@ namespace {
 // it alive for as long as the audio module may still run it.
 class ProgramBlock final : public IZVNAudioProgram {
 public:
-    explicit ProgramBlock(std::shared_ptr<CZVNProgram> program) : program_(std::move(program)) {}
+    explicit ProgramBlock(std::shared_ptr<CZVNProgram> program) : program_(std::move(program)) { }
     void Process(CZVNAudioBus<float>& input, CZVNAudioBus<float>& output) noexcept override
     {
         program_->Process(input, output);

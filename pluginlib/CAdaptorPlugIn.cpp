@@ -137,8 +137,7 @@ CAdaptorPlugIn::CAdaptorPlugIn(const intptr_t idRecord[5], CProcess* process, in
     }
     const int32_t sideChainAnswer = TypeGestalt(type, 5);
     intptr_t vqta = 0;
-    const bool hostSampleCount =
-        TypeGestalt(type, 48) != 0 && FicGestalt(kg::FourCC("vqta"), &vqta) == 0 && vqta != 0;
+    const bool hostSampleCount = TypeGestalt(type, 48) != 0 && FicGestalt(kg::FourCC("vqta"), &vqta) == 0 && vqta != 0;
     if (stemsAware && mainInputCount < outputTotal)
         mainInputCount = outputTotal;
     // The render routines index the process's connection arrays with these

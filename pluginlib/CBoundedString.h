@@ -5,7 +5,7 @@
 class CBoundedString {
 public:
     explicit CBoundedString(const char* text = "");
-    CBoundedString(const CBoundedString& other) : CBoundedString(other.CStr()) {}
+    CBoundedString(const CBoundedString& other) : CBoundedString(other.CStr()) { }
     CBoundedString& operator=(const CBoundedString& other);
     /** Copies at most 63 characters. */
     void Assign(const char* text);

@@ -6,7 +6,7 @@
 class CDAEError {
 public:
     /** Carries a host code (16-bit codes are widened). */
-    explicit CDAEError(int32_t code) noexcept : errorCode(code) {}
+    explicit CDAEError(int32_t code) noexcept : errorCode(code) { }
     CDAEError(const CDAEError&) noexcept = default;
     CDAEError& operator=(const CDAEError&) noexcept = default;
     virtual ~CDAEError();

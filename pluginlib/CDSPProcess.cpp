@@ -220,7 +220,6 @@ int32_t CDSPProcess::ConnectionStep14()
     return RunConnectionWalk(&ReactivateListeners);
 }
 
-
 // The host's driver value of the engine goes in and out through these two.
 int32_t CDSPProcess::ForwardToEngine23(int32_t value)
 {

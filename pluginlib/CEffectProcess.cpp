@@ -179,7 +179,9 @@ int32_t CEffectProcess::ClearClips()
     return 0;
 }
 
-void CEffectProcess::UpdateMeters(int32_t*, uint8_t*) {}
+void CEffectProcess::UpdateMeters(int32_t*, uint8_t*)
+{
+}
 
 int32_t CEffectProcess::GetNumChunks(int32_t* out)
 {
@@ -353,8 +355,8 @@ int32_t CEffectProcess::FreeOutput(intptr_t* table, int32_t capacity, int32_t in
     return 0;
 }
 
-int32_t CEffectProcess::Connect(intptr_t* table, int32_t capacity, int32_t index, intptr_t connection,
-                                int32_t busyCode, bool input)
+int32_t CEffectProcess::Connect(intptr_t* table, int32_t capacity, int32_t index, intptr_t connection, int32_t busyCode,
+                                bool input)
 {
     // Channels of a named range are accepted, but the table has only
     // `capacity` entries: one outside them is refused rather than written.

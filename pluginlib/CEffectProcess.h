@@ -26,7 +26,7 @@ public:
     /** Primary operations 17 to 23. */
     virtual int32_t EffectOp17(int32_t) { return 0; }
     /** The product declares its controls (and meters) here. */
-    virtual void CreateControls() {}
+    virtual void CreateControls() { }
     virtual bool HandleKeyHook(int32_t) { return false; }
     /** Sets a control from the parsed chunk entry of its id. */
     virtual int32_t ApplyChunkValue(int16_t index, bool direct);
@@ -84,7 +84,8 @@ public:
 protected:
     /** Connection rules shared by both variants (n = capacity). */
     int32_t QueryConnection(intptr_t* table, int32_t capacity, int32_t index, uint8_t* out) const;
-    int32_t Connect(intptr_t* table, int32_t capacity, int32_t index, intptr_t connection, int32_t busyCode, bool input);
+    int32_t Connect(intptr_t* table, int32_t capacity, int32_t index, intptr_t connection, int32_t busyCode,
+                    bool input);
     int32_t Disconnect(intptr_t* table, int32_t capacity, int32_t index, bool input);
     int32_t FreeOutput(intptr_t* table, int32_t capacity, int32_t index, uint8_t* out) const;
     static int32_t WriteDefaultStreamFormat(char* format);

@@ -18,8 +18,8 @@ CEffectProcessAS::~CEffectProcessAS()
 int32_t CEffectProcessAS::CreateAdaptor(const intptr_t record[5])
 {
     try {
-        adaptor = new (std::nothrow)
-            CAdaptorPlugIn(record, this, inputConnections, outputConnections, kConnections, nullptr);
+        adaptor =
+            new (std::nothrow) CAdaptorPlugIn(record, this, inputConnections, outputConnections, kConnections, nullptr);
     } catch (int32_t code) {
         return code;
     }

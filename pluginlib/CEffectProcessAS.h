@@ -15,7 +15,7 @@ public:
     CEffectProcessAS();
     ~CEffectProcessAS() override;
 
-    virtual void InitializeHook() {}
+    virtual void InitializeHook() { }
     /** Processes the connected buffers; answers the frames processed. */
     virtual int32_t RenderOffline(uint8_t bypassed) = 0;
     virtual int32_t OfflineFrameCount(uint8_t) { return 0; }

@@ -53,8 +53,8 @@ int32_t CEffectProcessRTAS::Uninitialize()
 int32_t CEffectProcessRTAS::CreateAdaptor(const intptr_t record[5])
 {
     try {
-        adaptor = new (std::nothrow) CAdaptorPlugIn(record, this, inputConnections, outputConnections,
-                                                    int32_t(capacity), &RenderCallback);
+        adaptor = new (std::nothrow)
+            CAdaptorPlugIn(record, this, inputConnections, outputConnections, int32_t(capacity), &RenderCallback);
     } catch (int32_t code) {
         return code;
     }
@@ -92,8 +92,7 @@ intptr_t CEffectProcessRTAS::RenderCallback(intptr_t* renderRecord, intptr_t* re
         process->inputBuffers[i] = *reinterpret_cast<float**>(renderRecord[3 + i]);
     for (intptr_t j = 0; j < outputs; ++j)
         process->outputBuffers[j] = *reinterpret_cast<float**>(renderRecord[3 + hostInputs + j]);
-    const int32_t frames =
-        custom.hostSampleCount != 0 ? static_cast<int32_t>(renderInfo[kRenderSampleCount]) : 32;
+    const int32_t frames = custom.hostSampleCount != 0 ? static_cast<int32_t>(renderInfo[kRenderSampleCount]) : 32;
     process->Render(process->inputBuffers, process->outputBuffers, frames);
     process->SetRenderedFlag(1);
     return 0;

@@ -21,7 +21,7 @@ public:
     virtual int32_t CreateAdaptor(const intptr_t record[5]);
     /** Processes one host block. [audio thread] */
     virtual void Render(float** inputs, float** outputs, int32_t frames) noexcept = 0;
-    virtual void GetNameForID5(char*) {}
+    virtual void GetNameForID5(char*) { }
 
     int32_t Initialize() override;
     int32_t Uninitialize() override;

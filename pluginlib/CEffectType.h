@@ -64,4 +64,3 @@ protected:
     std::string pageTableName;
     int32_t allocationWords[5] = {1, 1, 1, 1, 1};
 };
-

@@ -11,4 +11,3 @@ public:
     int32_t NewInstance(int32_t* instance) override;
     int32_t DeleteProcess(int32_t instance) override;
 };
-

@@ -16,7 +16,7 @@ public:
     virtual uint32_t ControlID() const = 0;
     virtual int32_t DefaultControlValue() const = 0;
     /** Takes a control value as the new default (nothing here). */
-    virtual void SetDefaultControlValue(int32_t) {}
+    virtual void SetDefaultControlValue(int32_t) { }
     virtual int32_t StepCount() const = 0;
     /** CDAEError -7401 for a text that a continuous control cannot read. */
     virtual int32_t TextToControlValue(const char* text) const = 0;

@@ -11,9 +11,9 @@
 #include <optional>
 #include <sstream>
 
-CPluginControl_Continuous::CPluginControl_Continuous(uint32_t id, const char* name, double minimum,
-                                                     double maximum, double defaultValue,
-                                                     bool automatable, const ControlUnitPrefix* prefixFirst,
+CPluginControl_Continuous::CPluginControl_Continuous(uint32_t id, const char* name, double minimum, double maximum,
+                                                     double defaultValue, bool automatable,
+                                                     const ControlUnitPrefix* prefixFirst,
                                                      const ControlUnitPrefix* prefixLast)
     : id(id), name(name ? name : ""), minimum(minimum), maximum(maximum), defaultValue(defaultValue),
       automatable(automatable), prefixBegin(prefixFirst),
@@ -89,8 +89,7 @@ int32_t CPluginControl_Continuous::TextToControlValue(const char* text) const
 
 bool CPluginControl_Continuous::AcceptsKey(int32_t key) const
 {
-    if ((key >= '0' && key <= '9') || key == '.' || key == '-' || key == '+' || key == 28 || key == 29 ||
-        key == 8)
+    if ((key >= '0' && key <= '9') || key == '.' || key == '-' || key == '+' || key == 28 || key == 29 || key == 8)
         return true;
     if (key > 0 && key < 256) {
         const char c = char(key);

@@ -14,9 +14,8 @@ struct ControlUnitPrefix {
 class CPluginControl_Continuous : public CPluginControl {
 public:
     /** `prefixLast` is the table's last entry (both null: no table). */
-    CPluginControl_Continuous(uint32_t id, const char* name, double minimum, double maximum,
-                              double defaultValue, bool automatable,
-                              const ControlUnitPrefix* prefixFirst = nullptr,
+    CPluginControl_Continuous(uint32_t id, const char* name, double minimum, double maximum, double defaultValue,
+                              bool automatable, const ControlUnitPrefix* prefixFirst = nullptr,
                               const ControlUnitPrefix* prefixLast = nullptr);
 
     uint32_t ControlID() const override { return id; }

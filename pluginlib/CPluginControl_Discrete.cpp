@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-CPluginControl_Discrete::CPluginControl_Discrete(uint32_t id, const char* name, int32_t minimum,
-                                                 int32_t maximum, int32_t defaultValue, bool automatable)
+CPluginControl_Discrete::CPluginControl_Discrete(uint32_t id, const char* name, int32_t minimum, int32_t maximum,
+                                                 int32_t defaultValue, bool automatable)
     : id(id), name(name ? name : ""), minimum(minimum), maximum(maximum), defaultValue(defaultValue),
       automatable(automatable)
 {
@@ -38,8 +38,8 @@ int32_t CPluginControl_Discrete::TextToControlValue(const char* text) const
 
 bool CPluginControl_Discrete::AcceptsNumberKey(int32_t key) noexcept
 {
-    return (key >= '0' && key <= '9') || key == '.' || key == '-' || key == '+' || key == '|' ||
-           key == ':' || key == 28 || key == 29 || key == 8;
+    return (key >= '0' && key <= '9') || key == '.' || key == '-' || key == '+' || key == '|' || key == ':' ||
+           key == 28 || key == 29 || key == 8;
 }
 
 bool CPluginControl_Discrete::AcceptsKey(int32_t key) const

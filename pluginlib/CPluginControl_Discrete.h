@@ -8,8 +8,8 @@ class CPluginControl_Discrete : public CPluginControl {
 public:
     /** `name` may hold alternatives of decreasing length separated by line
      *  feeds. Starts at its default. */
-    CPluginControl_Discrete(uint32_t id, const char* name, int32_t minimum, int32_t maximum,
-                            int32_t defaultValue, bool automatable);
+    CPluginControl_Discrete(uint32_t id, const char* name, int32_t minimum, int32_t maximum, int32_t defaultValue,
+                            bool automatable);
 
     uint32_t ControlID() const override { return id; }
     int32_t DefaultControlValue() const override;

@@ -4,12 +4,10 @@
 
 #include <cmath>
 
-CPluginControl_Linear::CPluginControl_Linear(uint32_t id, const char* name, double minimum,
-                                             double maximum, double step, double defaultValue,
-                                             bool automatable, const ControlUnitPrefix* prefixFirst,
-                                             const ControlUnitPrefix* prefixLast)
-    : CPluginControl_Continuous(id, name, minimum, maximum, defaultValue, automatable, prefixFirst,
-                                prefixLast),
+CPluginControl_Linear::CPluginControl_Linear(uint32_t id, const char* name, double minimum, double maximum, double step,
+                                             double defaultValue, bool automatable,
+                                             const ControlUnitPrefix* prefixFirst, const ControlUnitPrefix* prefixLast)
+    : CPluginControl_Continuous(id, name, minimum, maximum, defaultValue, automatable, prefixFirst, prefixLast),
       stepCount(SaturateToInt32(std::trunc((maximum - minimum) / step + 1.0), 1))
 {
     SetControlValue(CPluginControl_Linear::DefaultControlValue());

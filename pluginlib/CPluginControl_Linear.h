@@ -7,8 +7,7 @@ public:
     /** Step count = truncate((maximum - minimum) / step + 1). Starts at its
      *  default. */
     CPluginControl_Linear(uint32_t id, const char* name, double minimum, double maximum, double step,
-                          double defaultValue, bool automatable,
-                          const ControlUnitPrefix* prefixFirst = nullptr,
+                          double defaultValue, bool automatable, const ControlUnitPrefix* prefixFirst = nullptr,
                           const ControlUnitPrefix* prefixLast = nullptr);
 
     int32_t StepCount() const override { return stepCount; }

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <strings.h>
 
-CPluginControl_OnOff::CPluginControl_OnOff(uint32_t id, const char* name, int32_t defaultValue,
-                                           bool automatable, const char* on, const char* off)
+CPluginControl_OnOff::CPluginControl_OnOff(uint32_t id, const char* name, int32_t defaultValue, bool automatable,
+                                           const char* on, const char* off)
     : CPluginControl_Discrete(id, name, 0, 1, defaultValue, automatable)
 {
     if (!on || !off) {

@@ -149,7 +149,10 @@ CProcess* CProcess::SetProcessType(CProcessType* type)
     return this;
 }
 
-int32_t CProcess::DoIdle(EventRecord*) { return Idle(); }
+int32_t CProcess::DoIdle(EventRecord*)
+{
+    return Idle();
+}
 
 int32_t CProcess::Idle()
 {
@@ -173,8 +176,9 @@ int32_t CProcess::Idle()
         } else if (code == kGETV && type == kCAVL) {
             int32_t value = 0;
             target->GetControlValue(index, &value);
-            const int32_t nameId =
-                target->controlNameIds != nullptr && index > 0 && index < target->tableSize ? target->controlNameIds[index] : 0;
+            const int32_t nameId = target->controlNameIds != nullptr && index > 0 && index < target->tableSize
+                                       ? target->controlNameIds[index]
+                                       : 0;
             target->DispatchControlToken(kCURV, kCAVL, nameId, value, false);
         } else if (code == kSETV && type == kCAVL) {
             // The host hands back a value the process asked it to set.
@@ -259,8 +263,14 @@ int32_t CProcess::SetSampleRate(int32_t rate)
     return 0;
 }
 
-int32_t CProcess::SetProcessWord(int32_t) { return 0; }
-int32_t CProcess::SetBypass(int32_t, uint8_t) { return 0; }
+int32_t CProcess::SetProcessWord(int32_t)
+{
+    return 0;
+}
+int32_t CProcess::SetBypass(int32_t, uint8_t)
+{
+    return 0;
+}
 
 int32_t CProcess::SetTimeCodeFields(SFicTimeCodeInfo* record)
 {
@@ -270,36 +280,54 @@ int32_t CProcess::SetTimeCodeFields(SFicTimeCodeInfo* record)
     return 0;
 }
 
-int32_t CProcess::GetTimeCodeField1() { return static_cast<int32_t>(timeCode1); }
-int32_t CProcess::GetTimeCodeField2() { return static_cast<int32_t>(timeCode2); }
+int32_t CProcess::GetTimeCodeField1()
+{
+    return static_cast<int32_t>(timeCode1);
+}
+int32_t CProcess::GetTimeCodeField2()
+{
+    return static_cast<int32_t>(timeCode2);
+}
 
 CProcess* CProcess::SetIdA(int32_t id)
 {
     idA = static_cast<uint16_t>(id);
     return this;
 }
-int32_t CProcess::GetIdA() { return static_cast<int16_t>(idA); }
+int32_t CProcess::GetIdA()
+{
+    return static_cast<int16_t>(idA);
+}
 
 CProcess* CProcess::SetIdB(int32_t id)
 {
     idB = static_cast<uint16_t>(id);
     return this;
 }
-int32_t CProcess::GetIdB() { return static_cast<int16_t>(idB); }
+int32_t CProcess::GetIdB()
+{
+    return static_cast<int16_t>(idB);
+}
 
 CProcess* CProcess::SetValueC(uint32_t value)
 {
     valueC = value;
     return this;
 }
-uint32_t CProcess::GetValueC() { return valueC; }
+uint32_t CProcess::GetValueC()
+{
+    return valueC;
+}
 
 CProcess* CProcess::SetValueD(uint32_t value)
 {
     valueD = value;
     return this;
 }
-uint32_t CProcess::GetValueD() { return valueD; }
+uint32_t CProcess::GetValueD()
+{
+    return valueD;
+}
 
 int32_t CProcess::SetNumInputs(int16_t n)
 {
@@ -335,10 +363,22 @@ int32_t CProcess::IsOutputConnected(int32_t, uint8_t* out)
     return 0;
 }
 
-int32_t CProcess::ConnectInput(int32_t, intptr_t) { return 0; }
-int32_t CProcess::ConnectOutput(int32_t, intptr_t) { return 0; }
-int32_t CProcess::DisconnectInput(int32_t) { return 0; }
-int32_t CProcess::DisconnectOutput(int32_t) { return 0; }
+int32_t CProcess::ConnectInput(int32_t, intptr_t)
+{
+    return 0;
+}
+int32_t CProcess::ConnectOutput(int32_t, intptr_t)
+{
+    return 0;
+}
+int32_t CProcess::DisconnectInput(int32_t)
+{
+    return 0;
+}
+int32_t CProcess::DisconnectOutput(int32_t)
+{
+    return 0;
+}
 
 int32_t CProcess::GetNumControls(int16_t* count)
 {
@@ -475,10 +515,22 @@ int32_t CProcess::SetControlDefaultValue(int32_t index, int32_t value)
     return 0;
 }
 
-int32_t CProcess::Slot51(int32_t, int32_t, int32_t, int32_t*) { return -7304; }
-int32_t CProcess::Slot52(int32_t, SFicAutoTimeRampData*) { return 0; }
-intptr_t CProcess::Slot53(int32_t) { return 0; }
-intptr_t CProcess::Slot54(int32_t) { return 0; }
+int32_t CProcess::Slot51(int32_t, int32_t, int32_t, int32_t*)
+{
+    return -7304;
+}
+int32_t CProcess::Slot52(int32_t, SFicAutoTimeRampData*)
+{
+    return 0;
+}
+intptr_t CProcess::Slot53(int32_t)
+{
+    return 0;
+}
+intptr_t CProcess::Slot54(int32_t)
+{
+    return 0;
+}
 
 namespace {
 
@@ -602,7 +654,10 @@ int32_t CProcess::IsBypassed(int32_t, uint8_t* out)
     return 0;
 }
 
-int32_t CProcess::Slot59(int32_t, uint8_t) { return 0; }
+int32_t CProcess::Slot59(int32_t, uint8_t)
+{
+    return 0;
+}
 
 int32_t CProcess::Slot60(int32_t, uint8_t* out)
 {
@@ -668,13 +723,33 @@ int32_t CProcess::GetClip(uint8_t* out)
     return 0;
 }
 
-int32_t CProcess::ClearClips() { return 0; }
-void CProcess::UpdateMeters(int32_t*, uint8_t*) {}
-int32_t CProcess::Slot71(int32_t, int32_t, uint8_t) { return 0; }
-int32_t CProcess::Slot72(uint8_t*) { return 0; }
-int32_t CProcess::Slot73(int32_t, void*, uint8_t*) { return 0; }
-int32_t CProcess::Slot74() { return 0; }
-int32_t CProcess::Slot75(int32_t, int32_t) { return 0; }
+int32_t CProcess::ClearClips()
+{
+    return 0;
+}
+void CProcess::UpdateMeters(int32_t*, uint8_t*)
+{
+}
+int32_t CProcess::Slot71(int32_t, int32_t, uint8_t)
+{
+    return 0;
+}
+int32_t CProcess::Slot72(uint8_t*)
+{
+    return 0;
+}
+int32_t CProcess::Slot73(int32_t, void*, uint8_t*)
+{
+    return 0;
+}
+int32_t CProcess::Slot74()
+{
+    return 0;
+}
+int32_t CProcess::Slot75(int32_t, int32_t)
+{
+    return 0;
+}
 
 int32_t CProcess::GetNumChunks(int32_t* out)
 {
@@ -700,8 +775,14 @@ int32_t CProcess::GetChunkSize(uint32_t, int32_t* size)
     return LibraryError::kChunkNotSupported;
 }
 
-int32_t CProcess::GetChunk(uint32_t, SFicPlugInChunk*) { return LibraryError::kChunkNotSupported; }
-int32_t CProcess::SetChunk(uint32_t, SFicPlugInChunk*) { return LibraryError::kChunkNotSupported; }
+int32_t CProcess::GetChunk(uint32_t, SFicPlugInChunk*)
+{
+    return LibraryError::kChunkNotSupported;
+}
+int32_t CProcess::SetChunk(uint32_t, SFicPlugInChunk*)
+{
+    return LibraryError::kChunkNotSupported;
+}
 
 int32_t CProcess::CompareChunk(SFicPlugInChunk*, uint8_t* equal)
 {
@@ -716,11 +797,26 @@ int32_t CProcess::GetChangeCount(int32_t* out)
     return 0;
 }
 
-int32_t CProcess::Slot84(char*) { return 0; }
-int32_t CProcess::Slot85(void*) { return 0; }
-int32_t CProcess::Slot86(uint8_t) { return 0; }
-int32_t CProcess::Slot87(int32_t, uint8_t) { return 0; }
-int32_t CProcess::Slot88(uint8_t) { return 0; }
+int32_t CProcess::Slot84(char*)
+{
+    return 0;
+}
+int32_t CProcess::Slot85(void*)
+{
+    return 0;
+}
+int32_t CProcess::Slot86(uint8_t)
+{
+    return 0;
+}
+int32_t CProcess::Slot87(int32_t, uint8_t)
+{
+    return 0;
+}
+int32_t CProcess::Slot88(uint8_t)
+{
+    return 0;
+}
 
 int32_t CProcess::GetShortValue(int16_t* out)
 {
@@ -750,15 +846,42 @@ int32_t CProcess::DeactivateView()
     return 0;
 }
 
-int32_t CProcess::GetDefaultStreamFormat(int16_t, int16_t, char*) { return 0; }
-int32_t CProcess::CheckStreamFormat(int16_t, int16_t, char*) { return 0; }
-int32_t CProcess::Slot95(int16_t, int16_t, int16_t, int16_t*) { return 0; }
-int32_t CProcess::Slot96(int16_t, int16_t, int16_t, int16_t, char*) { return 0; }
-int32_t CProcess::CopyOfflineConnectionWords() { return LibraryError::kNotSupported; }
-int32_t CProcess::Slot98(int32_t, int32_t) { return 0; }
-int32_t CProcess::Slot99(int16_t, int32_t, int32_t*) { return 0; }
-int32_t CProcess::AddOfflineFrameCount(int32_t*) { return 0; }
-int32_t CProcess::RenderBlock(int32_t*) { return 0; }
+int32_t CProcess::GetDefaultStreamFormat(int16_t, int16_t, char*)
+{
+    return 0;
+}
+int32_t CProcess::CheckStreamFormat(int16_t, int16_t, char*)
+{
+    return 0;
+}
+int32_t CProcess::Slot95(int16_t, int16_t, int16_t, int16_t*)
+{
+    return 0;
+}
+int32_t CProcess::Slot96(int16_t, int16_t, int16_t, int16_t, char*)
+{
+    return 0;
+}
+int32_t CProcess::CopyOfflineConnectionWords()
+{
+    return LibraryError::kNotSupported;
+}
+int32_t CProcess::Slot98(int32_t, int32_t)
+{
+    return 0;
+}
+int32_t CProcess::Slot99(int16_t, int32_t, int32_t*)
+{
+    return 0;
+}
+int32_t CProcess::AddOfflineFrameCount(int32_t*)
+{
+    return 0;
+}
+int32_t CProcess::RenderBlock(int32_t*)
+{
+    return 0;
+}
 
 int32_t CProcess::ReserveInstanceName(int32_t parent)
 {
@@ -909,7 +1032,9 @@ int32_t CProcess::CommitControlValue(int32_t index, int32_t value)
     return result;
 }
 
-void CProcess::ApplyControlValue(int32_t) {}
+void CProcess::ApplyControlValue(int32_t)
+{
+}
 
 int32_t CProcess::AddToControlValueDirect(int32_t index, int32_t delta)
 {
@@ -1047,7 +1172,10 @@ int32_t CProcess::GetSDSBaseName(char* name)
     return 0;
 }
 
-int32_t CProcess::GetControlNameByID(int32_t, uint8_t*) { return LibraryError::kNotSupported; }
+int32_t CProcess::GetControlNameByID(int32_t, uint8_t*)
+{
+    return LibraryError::kNotSupported;
+}
 
 int32_t CProcess::Slot126(int32_t, int32_t second)
 {
@@ -1081,7 +1209,10 @@ int32_t CProcess::Slot128(int32_t value)
     return 0;
 }
 
-int32_t CProcess::HandleSDSToken(const void*) { return 0; }
+int32_t CProcess::HandleSDSToken(const void*)
+{
+    return 0;
+}
 
 int32_t CProcess::GetHostRecord(SFicPlugInSpec* out)
 {
@@ -1107,9 +1238,18 @@ int32_t CProcess::Slot133(SFicPlugInSpec*, int32_t, int32_t* out)
     return 0;
 }
 
-int32_t CProcess::Slot134(int32_t, uint8_t) { return 0; }
-int32_t CProcess::GetAOSInfoCount(int32_t*) { return LibraryError::kNotSupported; }
-int32_t CProcess::GetAOSInfo(int32_t, SFicPlugInStemInfo*) { return LibraryError::kNotSupported; }
+int32_t CProcess::Slot134(int32_t, uint8_t)
+{
+    return 0;
+}
+int32_t CProcess::GetAOSInfoCount(int32_t*)
+{
+    return LibraryError::kNotSupported;
+}
+int32_t CProcess::GetAOSInfo(int32_t, SFicPlugInStemInfo*)
+{
+    return LibraryError::kNotSupported;
+}
 
 int32_t CProcess::GetAggregateUnknown(IACFUnknown** out)
 {
@@ -1117,17 +1257,50 @@ int32_t CProcess::GetAggregateUnknown(IACFUnknown** out)
     return 0;
 }
 
-int32_t CProcess::Slot138(int32_t, int32_t) { return 0; }
-int32_t CProcess::Slot139(int32_t, int32_t*) { return 0; }
-int32_t CProcess::Slot140(int32_t*) { return 0; }
-int32_t CProcess::Slot141(int32_t, int32_t) { return 0; }
-int32_t CProcess::Slot142(int32_t, int32_t*) { return 0; }
-int32_t CProcess::Slot143(int32_t, uint8_t) { return 0; }
-int32_t CProcess::Slot144(void*) { return 0; }
-int32_t CProcess::Slot145(SFileList*, SFileList*) { return 0; }
-int32_t CProcess::Slot146(SFileList*, SFileList*, uint8_t) { return 0; }
-int32_t CProcess::Slot147() { return 0; }
-int32_t CProcess::Slot148() { return 0; }
+int32_t CProcess::Slot138(int32_t, int32_t)
+{
+    return 0;
+}
+int32_t CProcess::Slot139(int32_t, int32_t*)
+{
+    return 0;
+}
+int32_t CProcess::Slot140(int32_t*)
+{
+    return 0;
+}
+int32_t CProcess::Slot141(int32_t, int32_t)
+{
+    return 0;
+}
+int32_t CProcess::Slot142(int32_t, int32_t*)
+{
+    return 0;
+}
+int32_t CProcess::Slot143(int32_t, uint8_t)
+{
+    return 0;
+}
+int32_t CProcess::Slot144(void*)
+{
+    return 0;
+}
+int32_t CProcess::Slot145(SFileList*, SFileList*)
+{
+    return 0;
+}
+int32_t CProcess::Slot146(SFileList*, SFileList*, uint8_t)
+{
+    return 0;
+}
+int32_t CProcess::Slot147()
+{
+    return 0;
+}
+int32_t CProcess::Slot148()
+{
+    return 0;
+}
 
 CProcess* CProcess::SetClipLatch(uint8_t value)
 {
@@ -1144,8 +1317,14 @@ CPlugInView* CProcess::CreatePlugInView()
     return CCustomView::Create();
 }
 
-bool CProcess::CanSetNumInputs() { return false; }
-bool CProcess::CanSetNumOutputs() { return false; }
+bool CProcess::CanSetNumInputs()
+{
+    return false;
+}
+bool CProcess::CanSetNumOutputs()
+{
+    return false;
+}
 
 const uint8_t* CProcess::GetPageTable(uint32_t tableType)
 {

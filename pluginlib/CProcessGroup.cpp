@@ -154,7 +154,9 @@ int32_t CProcessGroup::GetProcessTypeShortId(uint32_t typeId)
     return ForwardToType<&CProcessType::GetShortIdValue>(*this, typeId);
 }
 
-void CProcessGroup::CreateProcessTypes() {}
+void CProcessGroup::CreateProcessTypes()
+{
+}
 
 void CProcessGroup::RegisterProcessTypes()
 {

@@ -17,7 +17,7 @@ struct HostLockService;
 class CProcessGroup : public CProcessGroupInterface {
 public:
     /** Thrown by `AddProcessType` for a null type or a missing type list. */
-    struct AddProcessTypeEx {};
+    struct AddProcessTypeEx { };
 
     CProcessGroup();
     ~CProcessGroup() override;

@@ -80,54 +80,45 @@ int32_t CProcessGroupInterface::IsValidSelector(int16_t a1)
     return ((a1 >= 0 && a1 <= static_cast<int16_t>(kHighestSelector)) || (a1 >= -6 && a1 <= -1)) ? 1 : 0;
 }
 
-
 int32_t CProcessGroupInterface::Op2()
 {
     return 1;
 }
-
 
 int32_t CProcessGroupInterface::Op3(int32_t)
 {
     return 0;
 }
 
-
 int32_t CProcessGroupInterface::Draw(uint32_t, int32_t, Rect*)
 {
     return 0;
 }
-
 
 int32_t CProcessGroupInterface::MouseDown(uint32_t, int32_t, EventRecord*)
 {
     return 0;
 }
 
-
 int32_t CProcessGroupInterface::KeyDown(uint32_t, int32_t, EventRecord*, uint8_t*)
 {
     return 0;
 }
-
 
 int32_t CProcessGroupInterface::DoIdle(uint32_t, int32_t, EventRecord*)
 {
     return 0;
 }
 
-
 int32_t CProcessGroupInterface::Op8(uint32_t, int32_t, Rect*)
 {
     return 0;
 }
 
-
 int32_t CProcessGroupInterface::Op9(uint32_t, int32_t, OpaqueGrafPtr*)
 {
     return 0;
 }
-
 
 int32_t CProcessGroupInterface::Op10(uint32_t, int32_t, Point)
 {
@@ -142,13 +133,11 @@ int32_t CProcessGroupInterface::Op11(int32_t a1, char* a2)
     return 0;
 }
 
-
 int32_t CProcessGroupInterface::Op12(uint32_t, int32_t* a2)
 {
     *a2 = 0;
     return 0;
 }
-
 
 int32_t CProcessGroupInterface::GetTypeName(uint32_t, int32_t, char*)
 {
@@ -160,7 +149,6 @@ int32_t CProcessGroupInterface::SetSampleRate(int32_t a1)
     sampleRate = a1;
     return 0;
 }
-
 
 int32_t CProcessGroupInterface::Op16(int32_t)
 {
@@ -176,24 +164,20 @@ int32_t CProcessGroupInterface::SetTimeCodeInfo(SFicTimeCodeInfo* a1)
     return 0;
 }
 
-
 int32_t CProcessGroupInterface::Op18(int32_t)
 {
     return 0;
 }
-
 
 int32_t CProcessGroupInterface::ActivateView(uint32_t, int32_t)
 {
     return 0;
 }
 
-
 int32_t CProcessGroupInterface::DeactivateView(uint32_t, int32_t)
 {
     return 0;
 }
-
 
 int32_t CProcessGroupInterface::GetInputChannelCount(uint32_t, int32_t, int16_t* a3)
 {
@@ -217,25 +201,21 @@ int32_t CProcessGroupInterface::SetHostCallback(HostCallbackProc a1)
     // So is the host's run loop, which drives the editor's window and idle
     // timer on the host's main thread (the library starts no thread).
     kg::hostlibs::HostRunLoop* loop = nullptr;
-    if (a1 == nullptr ||
-        a1(kg::hostlibs::kHostRunLoopRequest, nullptr, reinterpret_cast<HostHandle>(&loop)) != 0)
+    if (a1 == nullptr || a1(kg::hostlibs::kHostRunLoopRequest, nullptr, reinterpret_cast<HostHandle>(&loop)) != 0)
         loop = nullptr;
     kg::hostlibs::SetHostRunLoop(loop);
     return 0;
 }
-
 
 int32_t CProcessGroupInterface::Op24(uint32_t, int32_t, EventRecord*)
 {
     return 0;
 }
 
-
 int32_t CProcessGroupInterface::Op25()
 {
     return 0;
 }
-
 
 int32_t CProcessGroupInterface::GetOutputChannelCount(uint32_t, int32_t, int16_t* a3)
 {
@@ -243,36 +223,30 @@ int32_t CProcessGroupInterface::GetOutputChannelCount(uint32_t, int32_t, int16_t
     return 0;
 }
 
-
 int32_t CProcessGroupInterface::Op27()
 {
     return 0;
 }
-
 
 int32_t CProcessGroupInterface::OpenProcess(uint32_t, int32_t*)
 {
     return 0;
 }
 
-
 int32_t CProcessGroupInterface::CloseProcess(uint32_t, int32_t)
 {
     return 0;
 }
-
 
 int32_t CProcessGroupInterface::Op30(uint32_t, int32_t)
 {
     return 0;
 }
 
-
 int32_t CProcessGroupInterface::Op31()
 {
     return 0;
 }
-
 
 int32_t CProcessGroupInterface::GetProcessTypeCount(int16_t* a1)
 {
@@ -280,18 +254,15 @@ int32_t CProcessGroupInterface::GetProcessTypeCount(int16_t* a1)
     return 0;
 }
 
-
 int32_t CProcessGroupInterface::SetNumInputs(uint32_t, int32_t, int16_t)
 {
     return 0;
 }
 
-
 int32_t CProcessGroupInterface::SetNumOutputs(uint32_t, int32_t, int16_t)
 {
     return 0;
 }
-
 
 int32_t CProcessGroupInterface::Op35(uint32_t, int16_t* a2)
 {
@@ -299,19 +270,16 @@ int32_t CProcessGroupInterface::Op35(uint32_t, int16_t* a2)
     return 0;
 }
 
-
 int32_t CProcessGroupInterface::Op36(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, uint8_t* a7)
 {
     *a7 = 0;
     return 0;
 }
 
-
 int32_t CProcessGroupInterface::Op37(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t)
 {
     return -7102;
 }
-
 
 int32_t CProcessGroupInterface::IsInputConnected(uint32_t, int32_t, int32_t, uint8_t* a4)
 {
@@ -319,13 +287,11 @@ int32_t CProcessGroupInterface::IsInputConnected(uint32_t, int32_t, int32_t, uin
     return 0;
 }
 
-
 int32_t CProcessGroupInterface::IsOutputFree(uint32_t, int32_t, int32_t, uint8_t* a4)
 {
     *a4 = 1;
     return 0;
 }
-
 
 int32_t CProcessGroupInterface::IsOutputConnected(uint32_t, int32_t, int32_t, uint8_t* a4)
 {
@@ -333,36 +299,30 @@ int32_t CProcessGroupInterface::IsOutputConnected(uint32_t, int32_t, int32_t, ui
     return 0;
 }
 
-
 int32_t CProcessGroupInterface::ConnectInput(uint32_t, int32_t, int32_t, intptr_t)
 {
     return 0;
 }
-
 
 int32_t CProcessGroupInterface::ConnectOutput(uint32_t, int32_t, int32_t, intptr_t)
 {
     return 0;
 }
 
-
 int32_t CProcessGroupInterface::DisconnectInput(uint32_t, int32_t, int32_t)
 {
     return 0;
 }
-
 
 int32_t CProcessGroupInterface::DisconnectOutput(uint32_t, int32_t, int32_t)
 {
     return 0;
 }
 
-
 int32_t CProcessGroupInterface::Op45(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t)
 {
     return 0;
 }
-
 
 int32_t CProcessGroupInterface::Op46(int32_t* a1, char**)
 {
@@ -380,13 +340,11 @@ int32_t CProcessGroupInterface::Op47(int16_t a1, int32_t* a2, int32_t a3, uint32
     return 0;
 }
 
-
 int32_t CProcessGroupInterface::Op48(int32_t* a1, int32_t*, uint32_t, int32_t, int32_t)
 {
     *a1 = 0;
     return 0;
 }
-
 
 int32_t CProcessGroupInterface::Op49(int32_t* a1, int32_t*, uint32_t, int32_t, int32_t)
 {
@@ -394,7 +352,8 @@ int32_t CProcessGroupInterface::Op49(int32_t* a1, int32_t*, uint32_t, int32_t, i
     return 0;
 }
 
-int32_t CProcessGroupInterface::RequestHostProc10Or17(int32_t* out1, int32_t* out2, int16_t a, int16_t b, int16_t c, int16_t d)
+int32_t CProcessGroupInterface::RequestHostProc10Or17(int32_t* out1, int32_t* out2, int16_t a, int16_t b, int16_t c,
+                                                      int16_t d)
 {
     *out1 = 0;
     *out2 = 0;
@@ -459,13 +418,11 @@ int32_t CProcessGroupInterface::RequestHostProc20(int32_t a1, int32_t a2)
     return CallHostProc20(g_hostCallback, a1, a2);
 }
 
-
 int32_t CProcessGroupInterface::GetNumControls(uint32_t, int32_t, int16_t* a3)
 {
     *a3 = 0;
     return 0;
 }
-
 
 int32_t CProcessGroupInterface::GetBypassControlIndex(uint32_t, int32_t, int32_t* a3)
 {
@@ -473,13 +430,11 @@ int32_t CProcessGroupInterface::GetBypassControlIndex(uint32_t, int32_t, int32_t
     return 0;
 }
 
-
 int32_t CProcessGroupInterface::IsControlAutomatable(uint32_t, int32_t, int32_t, int16_t* a4)
 {
     *a4 = 0;
     return 0;
 }
-
 
 int32_t CProcessGroupInterface::GetControlStepCount(uint32_t, int32_t, int32_t, int32_t* a4)
 {
@@ -487,20 +442,18 @@ int32_t CProcessGroupInterface::GetControlStepCount(uint32_t, int32_t, int32_t, 
     return 0;
 }
 
-
 int32_t CProcessGroupInterface::GetControlName(uint32_t, int32_t, int32_t, char* a4)
 {
     a4[0] = 0;
     return 0;
 }
 
-
-int32_t CProcessGroupInterface::GetControlNameWithLimit(int32_t, int32_t, int32_t, char* a4, int32_t, uint32_t, int16_t*)
+int32_t CProcessGroupInterface::GetControlNameWithLimit(int32_t, int32_t, int32_t, char* a4, int32_t, uint32_t,
+                                                        int16_t*)
 {
     a4[0] = 0;
     return 0;
 }
-
 
 int32_t CProcessGroupInterface::GetControlValue(uint32_t, int32_t, int32_t, int32_t* a4)
 {
@@ -508,72 +461,60 @@ int32_t CProcessGroupInterface::GetControlValue(uint32_t, int32_t, int32_t, int3
     return 0;
 }
 
-
 int32_t CProcessGroupInterface::SetControlValue(uint32_t, int32_t, int32_t, int32_t)
 {
     return 0;
 }
-
 
 int32_t CProcessGroupInterface::Op64(uint32_t, int32_t, int32_t, SFicAutoTimeRampData*)
 {
     return 0;
 }
 
-
 intptr_t CProcessGroupInterface::Op65(uint32_t, int32_t, int32_t)
 {
     return 0;
 }
-
 
 intptr_t CProcessGroupInterface::Op66(uint32_t, int32_t, int32_t)
 {
     return 0;
 }
 
-
 int32_t CProcessGroupInterface::GetPageCount(uint32_t, int32_t, uint32_t, int16_t)
 {
     return 0;
 }
-
 
 int32_t CProcessGroupInterface::GetPageTableEntry(int32_t, int32_t, uint32_t, int16_t, int16_t, int16_t)
 {
     return 0;
 }
 
-
 int32_t CProcessGroupInterface::HasPageLayout(uint32_t, int32_t, uint32_t, int16_t)
 {
     return 0;
 }
-
 
 int32_t CProcessGroupInterface::Op70(uint32_t, int32_t, char*, int32_t*)
 {
     return -7000;
 }
 
-
 int32_t CProcessGroupInterface::Op71(uint32_t, int32_t, int32_t*)
 {
     return -7000;
 }
-
 
 int32_t CProcessGroupInterface::Op72()
 {
     return 0;
 }
 
-
 int32_t CProcessGroupInterface::SetBypass(uint32_t, int32_t, int32_t, uint8_t)
 {
     return 0;
 }
-
 
 int32_t CProcessGroupInterface::IsBypassed(uint32_t, int32_t, int32_t, uint8_t* a4)
 {
@@ -581,12 +522,10 @@ int32_t CProcessGroupInterface::IsBypassed(uint32_t, int32_t, int32_t, uint8_t* 
     return 0;
 }
 
-
 int32_t CProcessGroupInterface::Op75(uint32_t, int32_t, int32_t, uint8_t)
 {
     return 0;
 }
-
 
 int32_t CProcessGroupInterface::Op76(uint32_t, int32_t, int32_t, uint8_t* a4)
 {
@@ -594,24 +533,20 @@ int32_t CProcessGroupInterface::Op76(uint32_t, int32_t, int32_t, uint8_t* a4)
     return 0;
 }
 
-
 int32_t CProcessGroupInterface::Op77(uint32_t, int32_t, uint32_t, uint32_t, int32_t*)
 {
     return 0;
 }
-
 
 int32_t CProcessGroupInterface::Op78(uint32_t, int32_t, uint32_t*)
 {
     return 0;
 }
 
-
 int32_t CProcessGroupInterface::QueryTypeFeature(uint32_t, int32_t, uint32_t, uint32_t*)
 {
     return 0;
 }
-
 
 int32_t CProcessGroupInterface::GetNumMeters(uint32_t, int32_t, int32_t* a3)
 {
@@ -619,19 +554,16 @@ int32_t CProcessGroupInterface::GetNumMeters(uint32_t, int32_t, int32_t* a3)
     return 0;
 }
 
-
 int32_t CProcessGroupInterface::GetMeterValue(uint32_t, int32_t, int32_t, int32_t* a4)
 {
     *a4 = 0;
     return 0;
 }
 
-
 int32_t CProcessGroupInterface::Op82(uint32_t, int32_t, int32_t, char*)
 {
     return 0;
 }
-
 
 int32_t CProcessGroupInterface::GetMeterOrientation(uint32_t, int32_t, int32_t, int32_t* a4)
 {
@@ -639,13 +571,11 @@ int32_t CProcessGroupInterface::GetMeterOrientation(uint32_t, int32_t, int32_t, 
     return 0;
 }
 
-
 int32_t CProcessGroupInterface::GetNumMetersOfType(uint32_t, int32_t, int32_t, int32_t* a4)
 {
     *a4 = 0;
     return 0;
 }
-
 
 int32_t CProcessGroupInterface::GetMeterIndexOfType(uint32_t, int32_t, int32_t, int32_t, int32_t* a5)
 {
@@ -653,85 +583,71 @@ int32_t CProcessGroupInterface::GetMeterIndexOfType(uint32_t, int32_t, int32_t, 
     return 0;
 }
 
-
 int32_t CProcessGroupInterface::GetClip(uint32_t, int32_t, uint8_t* a3)
 {
     *a3 = 0;
     return 0;
 }
 
-
 int32_t CProcessGroupInterface::ClearClips(uint32_t, int32_t)
 {
     return 0;
 }
-
 
 int32_t CProcessGroupInterface::Op88(uint32_t, int32_t, int32_t, int32_t, uint8_t)
 {
     return 0;
 }
 
-
 int32_t CProcessGroupInterface::Op89(uint32_t, int32_t, uint8_t*)
 {
     return 0;
 }
-
 
 int32_t CProcessGroupInterface::Op90(uint32_t, int32_t, int32_t, void*, uint8_t*)
 {
     return 0;
 }
 
-
 int32_t CProcessGroupInterface::Op91(uint32_t, int32_t)
 {
     return 0;
 }
-
 
 int32_t CProcessGroupInterface::Op92(uint32_t, int32_t, int32_t, int32_t)
 {
     return 0;
 }
 
-
 int32_t CProcessGroupInterface::GetNumChunks(uint32_t, int32_t, int32_t*)
 {
     return 0;
 }
-
 
 int32_t CProcessGroupInterface::GetChunkID(uint32_t, int32_t, int32_t, uint32_t*)
 {
     return 0;
 }
 
-
 int32_t CProcessGroupInterface::GetChunkName(uint32_t, int32_t, uint32_t, uint8_t*)
 {
     return 0;
 }
-
 
 int32_t CProcessGroupInterface::GetChunkSize(uint32_t, int32_t, uint32_t, int32_t*)
 {
     return 0;
 }
 
-
 int32_t CProcessGroupInterface::GetChunk(uint32_t, int32_t, uint32_t, SFicPlugInChunk*)
 {
     return 0;
 }
 
-
 int32_t CProcessGroupInterface::SetChunk(uint32_t, int32_t, uint32_t, SFicPlugInChunk*)
 {
     return 0;
 }
-
 
 int32_t CProcessGroupInterface::CompareChunk(uint32_t, int32_t, SFicPlugInChunk*, uint8_t* a4)
 {
@@ -739,54 +655,45 @@ int32_t CProcessGroupInterface::CompareChunk(uint32_t, int32_t, SFicPlugInChunk*
     return -9007;
 }
 
-
 int32_t CProcessGroupInterface::Op100(uint32_t, int32_t, char*)
 {
     return 0;
 }
-
 
 int32_t CProcessGroupInterface::Op101(uint32_t, int32_t, void*)
 {
     return 0;
 }
 
-
 int32_t CProcessGroupInterface::GetChangeCount(uint32_t, int32_t, int32_t*)
 {
     return 0;
 }
-
 
 int32_t CProcessGroupInterface::CheckStemFormat(SFicPlugInSpec*, int32_t, int32_t)
 {
     return -7055;
 }
 
-
 int32_t CProcessGroupInterface::FindMatchingEffectType(SFicPlugInSpec*, int32_t, int32_t, int32_t, int32_t, int32_t)
 {
     return -7055;
 }
-
 
 int32_t CProcessGroupInterface::Op105(uint8_t)
 {
     return 0;
 }
 
-
 int32_t CProcessGroupInterface::Op106(uint32_t, int32_t, int32_t, uint8_t)
 {
     return 0;
 }
 
-
 int32_t CProcessGroupInterface::Op107(uint8_t)
 {
     return 0;
 }
-
 
 int32_t CProcessGroupInterface::Op108(uint8_t)
 {
@@ -798,12 +705,10 @@ int32_t CProcessGroupInterface::RequestHostProc15(int32_t a1, int32_t a2)
     return CallHostProc15(g_hostCallback, a1, a2);
 }
 
-
 int32_t CProcessGroupInterface::QueryDSPInfo(int32_t, int32_t, void*)
 {
     return -7000;
 }
-
 
 int32_t CProcessGroupInterface::GetShortValue(uint32_t, int32_t, int16_t* a3)
 {
@@ -811,97 +716,81 @@ int32_t CProcessGroupInterface::GetShortValue(uint32_t, int32_t, int16_t* a3)
     return 0;
 }
 
-
 int32_t CProcessGroupInterface::GetShortValueAsLong(uint32_t, int32_t, int32_t* a3)
 {
     *a3 = 0;
     return 0;
 }
 
-
 int32_t CProcessGroupInterface::EnableProcessTypes(int32_t)
 {
     return -7000;
 }
-
 
 int32_t CProcessGroupInterface::Op114(uint32_t, int32_t*)
 {
     return -7000;
 }
 
-
 int32_t CProcessGroupInterface::Gestalt(uint32_t, int32_t, int32_t*)
 {
     return -7000;
 }
-
 
 int32_t CProcessGroupInterface::Op116(uint32_t, int32_t, int32_t, uint8_t*)
 {
     return -7000;
 }
 
-
 int32_t CProcessGroupInterface::GetDefaultStreamFormat(uint32_t, int32_t, int16_t, int16_t, char*)
 {
     return -7000;
 }
-
 
 int32_t CProcessGroupInterface::CheckStreamFormat(uint32_t, int32_t, int16_t, int16_t, char*)
 {
     return -7000;
 }
 
-
 int32_t CProcessGroupInterface::Op119(int32_t, int32_t, int16_t, int16_t, int16_t, int16_t*)
 {
     return -7000;
 }
-
 
 int32_t CProcessGroupInterface::Op120(int32_t, int32_t, int16_t, int16_t, int16_t, int16_t, char*)
 {
     return -7000;
 }
 
-
 int32_t CProcessGroupInterface::CopyOfflineConnectionWords(uint32_t, int32_t)
 {
     return -7000;
 }
-
 
 int32_t CProcessGroupInterface::Op122(uint32_t, int32_t, int32_t, int32_t)
 {
     return -7000;
 }
 
-
 int32_t CProcessGroupInterface::Op123(uint32_t, int32_t, int16_t, int32_t, int32_t*)
 {
     return -7000;
 }
-
 
 int32_t CProcessGroupInterface::AddOfflineFrameCount(uint32_t, int32_t, int32_t*)
 {
     return -7000;
 }
 
-
 int32_t CProcessGroupInterface::RenderBlock(uint32_t, int32_t, int32_t*)
 {
     return -7000;
 }
 
-
 int32_t CProcessGroupInterface::AddToControlValue(uint32_t, int32_t, int32_t, int32_t)
 {
     return 0;
 }
-
 
 int32_t CProcessGroupInterface::Op127(uint32_t, int32_t, int32_t, int32_t* a4)
 {
@@ -909,13 +798,11 @@ int32_t CProcessGroupInterface::Op127(uint32_t, int32_t, int32_t, int32_t* a4)
     return 0;
 }
 
-
 int32_t CProcessGroupInterface::GetInstanceNameID(uint32_t, int32_t, void** a3)
 {
     *a3 = 0;
     return 0;
 }
-
 
 int32_t CProcessGroupInterface::GetControlNameID(uint32_t, int32_t, int32_t, void** a4)
 {
@@ -923,13 +810,11 @@ int32_t CProcessGroupInterface::GetControlNameID(uint32_t, int32_t, int32_t, voi
     return 0;
 }
 
-
 int32_t CProcessGroupInterface::IsControlContinuous(uint32_t, int32_t, int32_t, int32_t* a4)
 {
     *a4 = 1;
     return 0;
 }
-
 
 int32_t CProcessGroupInterface::Op131(uint32_t, int32_t, int32_t, int32_t* a4)
 {
@@ -937,13 +822,11 @@ int32_t CProcessGroupInterface::Op131(uint32_t, int32_t, int32_t, int32_t* a4)
     return 0;
 }
 
-
 int32_t CProcessGroupInterface::GetControlValueTextC(int32_t, int32_t, int32_t, int32_t, char* a5, int32_t)
 {
     a5[0] = 0;
     return 0;
 }
-
 
 int32_t CProcessGroupInterface::GetControlHighlight(uint32_t, int32_t, int32_t, int16_t* a4, int16_t*)
 {
@@ -951,30 +834,25 @@ int32_t CProcessGroupInterface::GetControlHighlight(uint32_t, int32_t, int32_t, 
     return 0;
 }
 
-
 int32_t CProcessGroupInterface::SetControlHighlight(uint32_t, int32_t, int32_t, int16_t, int16_t)
 {
     return 0;
 }
-
 
 int32_t CProcessGroupInterface::CommitControlValue(uint32_t, int32_t, int32_t, int32_t)
 {
     return 0;
 }
 
-
 int32_t CProcessGroupInterface::AddToControlValueDirect(uint32_t, int32_t, int32_t, int32_t)
 {
     return 0;
 }
 
-
 int32_t CProcessGroupInterface::GetViewProperty(uint32_t, int32_t, Point, int32_t*)
 {
     return 0;
 }
-
 
 int32_t CProcessGroupInterface::GetControlDefaultValue(uint32_t, int32_t, int32_t, int32_t* a4)
 {
@@ -982,12 +860,10 @@ int32_t CProcessGroupInterface::GetControlDefaultValue(uint32_t, int32_t, int32_
     return 0;
 }
 
-
 int32_t CProcessGroupInterface::Op139(uint32_t, int32_t, int32_t, int32_t, int32_t, int32_t*)
 {
     return -7304;
 }
-
 
 int32_t CProcessGroupInterface::Op140(uint32_t, int32_t, int32_t, int32_t, int16_t*)
 {
@@ -1000,24 +876,20 @@ int32_t CProcessGroupInterface::Op141(int32_t, int32_t a2)
     return 0;
 }
 
-
 int32_t CProcessGroupInterface::Op142(uint32_t, int32_t, int32_t, SASPRegion*)
 {
     return 0;
 }
-
 
 int32_t CProcessGroupInterface::Op143(uint32_t, int32_t, int32_t, SASPRegion*)
 {
     return 0;
 }
 
-
 int32_t CProcessGroupInterface::Op144(uint32_t, int32_t, int32_t)
 {
     return 0;
 }
-
 
 int32_t CProcessGroupInterface::AcquireHostLock()
 {
@@ -1028,7 +900,6 @@ bool CProcessGroupInterface::TryAcquireHostLock()
 {
     return false;
 }
-
 
 int32_t CProcessGroupInterface::ReleaseHostLock()
 {
@@ -1053,108 +924,90 @@ void CProcessGroupInterface::SetCallNotifyLevel(int32_t a1)
     g_callNotifyLevel = a1;
 }
 
-
 int32_t CProcessGroupInterface::SetHostRecord(uint32_t, int32_t, SFicPlugInSpec*)
 {
     return 0;
 }
-
 
 int32_t CProcessGroupInterface::GetHostRecord(uint32_t, int32_t, SFicPlugInSpec*)
 {
     return 0;
 }
 
-
 int32_t CProcessGroupInterface::Op152(uint32_t, int32_t, SFicPlugInSpec*, int32_t, int32_t*)
 {
     return 0;
 }
-
 
 int32_t CProcessGroupInterface::Op153(uint32_t, int32_t, SFicPlugInSpec*, int32_t, int32_t*)
 {
     return 0;
 }
 
-
 int32_t CProcessGroupInterface::Op154(uint32_t, int32_t, int32_t, uint8_t)
 {
     return 0;
 }
-
 
 int32_t CProcessGroupInterface::Op155(uint32_t, int32_t, int32_t, int32_t)
 {
     return 0;
 }
 
-
 int32_t CProcessGroupInterface::Op156(uint32_t, int32_t, int32_t, int32_t*)
 {
     return 0;
 }
-
 
 int32_t CProcessGroupInterface::Op157(uint32_t, int32_t, int32_t*)
 {
     return 0;
 }
 
-
 int32_t CProcessGroupInterface::Op158(uint32_t, int32_t, int32_t, int32_t)
 {
     return 0;
 }
-
 
 int32_t CProcessGroupInterface::Op159(uint32_t, int32_t, int32_t, int32_t*)
 {
     return 0;
 }
 
-
 int32_t CProcessGroupInterface::Op160(uint32_t, int32_t, int32_t, uint8_t)
 {
     return 0;
 }
-
 
 int32_t CProcessGroupInterface::GetAOSInfoCount(uint32_t, int32_t, int32_t*)
 {
     return -7000;
 }
 
-
 int32_t CProcessGroupInterface::GetAOSInfo(uint32_t, int32_t, int32_t, SFicPlugInStemInfo*)
 {
     return -7000;
 }
-
 
 int32_t CProcessGroupInterface::Op163(uint32_t, int32_t, void*)
 {
     return -7000;
 }
 
-
 int32_t CProcessGroupInterface::Op164(uint32_t, int32_t, SFileList*, SFileList*)
 {
     return -7000;
 }
-
 
 int32_t CProcessGroupInterface::Op165(uint32_t, int32_t, SFileList*, SFileList*, uint8_t)
 {
     return -7000;
 }
 
-
 int32_t CProcessGroupInterface::Op166(uint32_t, int32_t)
 {
     return -7000;
 }
-
 
 int32_t CProcessGroupInterface::GetAggregateUnknown(uint32_t, int32_t, IACFUnknown** a3)
 {

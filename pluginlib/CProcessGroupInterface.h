@@ -48,7 +48,8 @@ public:
     /** Position 13; host selector 5. */
     virtual int32_t GetTypeName(uint32_t, int32_t, char*);
     /** Position 14; host selector 6. */
-    virtual int32_t GetPlugInIds(int32_t typeNumber, uint32_t* manufacturerId, uint32_t* secondCode, uint32_t* typeId) = 0;
+    virtual int32_t GetPlugInIds(int32_t typeNumber, uint32_t* manufacturerId, uint32_t* secondCode,
+                                 uint32_t* typeId) = 0;
     /** Position 15; host selector 7. */
     virtual int32_t SetSampleRate(int32_t);
     /** Position 16; host selector 125. */

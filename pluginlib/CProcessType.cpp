@@ -84,7 +84,9 @@ CProcessType::~CProcessType()
     delete processes;
 }
 
-void CProcessType::AddedToGroup() {}
+void CProcessType::AddedToGroup()
+{
+}
 
 void CProcessType::DestroyProcess(CProcess* process)
 {

@@ -36,4 +36,6 @@ void CSmartStructure::ReadField(int32_t, void* out, int32_t width)
     std::memset(out, 0, size_t(width));
 }
 
-void CSmartStructure::WriteField(int32_t, const void*, int32_t) {}
+void CSmartStructure::WriteField(int32_t, const void*, int32_t)
+{
+}

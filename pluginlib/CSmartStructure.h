@@ -36,7 +36,7 @@ private:
 template <class T>
 class SmartField {
 public:
-    SmartField() : owner(CSmartStructure::UnderConstruction()), offset(owner->RegisterField(int32_t(sizeof(T)))) {}
+    SmartField() : owner(CSmartStructure::UnderConstruction()), offset(owner->RegisterField(int32_t(sizeof(T)))) { }
     SmartField(const SmartField&) = delete;
     SmartField& operator=(const SmartField&) = delete;
 

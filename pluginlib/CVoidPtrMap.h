@@ -5,7 +5,7 @@
 /** A map from a 32-bit id to an object pointer. [main thread] */
 class CVoidPtrMap {
 public:
-    explicit CVoidPtrMap(int16_t kind) : kind(kind) {}
+    explicit CVoidPtrMap(int16_t kind) : kind(kind) { }
     /** The pointer under the id, or null. */
     void* Lookup(uint32_t id) const;
     /** Stores a pointer; null throws CDAEError -1. */

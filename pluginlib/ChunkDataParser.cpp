@@ -36,10 +36,14 @@ std::size_t ValueWidth(uint32_t type)
 const char* Prefix(uint32_t type)
 {
     switch (type) {
-    case ChunkDataParser::kDouble: return "d_";
-    case ChunkDataParser::kLong: return "l_";
-    case ChunkDataParser::kFloat: return "f_";
-    default: return "s_";
+    case ChunkDataParser::kDouble:
+        return "d_";
+    case ChunkDataParser::kLong:
+        return "l_";
+    case ChunkDataParser::kFloat:
+        return "f_";
+    default:
+        return "s_";
     }
 }
 
@@ -75,9 +79,15 @@ void ChunkDataParser::Serialize(SFicPlugInChunk* chunk) const
         std::memcpy(data + offset + 2, names[i].data(), names[i].size());
         offset = RoundUp4(offset + 2 + names[i].size() + 1);
         switch (types[i]) {
-        case kDouble: WriteBigEndian(data + offset, values[i], 8); break;
-        case kShort: WriteBigEndian(data + offset, values[i] & 0xFFFF, 2); break;
-        default: WriteBigEndian(data + offset, values[i] & 0xFFFFFFFFu, 4); break;
+        case kDouble:
+            WriteBigEndian(data + offset, values[i], 8);
+            break;
+        case kShort:
+            WriteBigEndian(data + offset, values[i] & 0xFFFF, 2);
+            break;
+        default:
+            WriteBigEndian(data + offset, values[i] & 0xFFFFFFFFu, 4);
+            break;
         }
         offset += ValueWidth(types[i]);
     }
@@ -135,10 +145,18 @@ int32_t ChunkDataParser::ParseData(const uint8_t* data, std::size_t dataSize)
         }
         uint32_t type;
         switch (letter) {
-        case 'd': type = kDouble; break;
-        case 'f': type = kFloat; break;
-        case 'l': type = kLong; break;
-        default: type = kShort; break;
+        case 'd':
+            type = kDouble;
+            break;
+        case 'f':
+            type = kFloat;
+            break;
+        case 'l':
+            type = kLong;
+            break;
+        default:
+            type = kShort;
+            break;
         }
         values.push_back(ReadBigEndian(data + offset, int(width)));
         offset += width == 8 ? 8 : 4;

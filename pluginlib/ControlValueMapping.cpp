@@ -56,8 +56,7 @@ int32_t DoubleToControlValueLinear(double x, double min, double max) noexcept
     return SaturateToInt32(std::floor(kSpan * (x - min) / (max - min) - kHalf + 0.5));
 }
 
-int32_t DoubleToControlValuePiecewise(double x, const double* points, const double* weights,
-                                      int32_t count) noexcept
+int32_t DoubleToControlValuePiecewise(double x, const double* points, const double* weights, int32_t count) noexcept
 {
     if (count < 1 || std::isnan(x))
         return INT32_MIN;
@@ -75,8 +74,7 @@ int32_t DoubleToControlValuePiecewise(double x, const double* points, const doub
     return SaturateToInt32(std::trunc(kSpan * f - kHalf));
 }
 
-double ControlValueToDoublePiecewise(int32_t v, const double* points, const double* weights,
-                                     int32_t count) noexcept
+double ControlValueToDoublePiecewise(int32_t v, const double* points, const double* weights, int32_t count) noexcept
 {
     const double target = (double(v) + kHalf) / 4294967296.0;
     double sum = 0.0;

@@ -16,10 +16,8 @@ double ControlValueToDoubleLinear(int32_t v, double min, double max) noexcept;
 int32_t DoubleToControlValueLinear(double x, double min, double max) noexcept;
 /** Piecewise-linear mapping over `count` segments between `points[0..count]`
  *  sharing the control range by `weights[0..count-1]` (summing to 1). */
-int32_t DoubleToControlValuePiecewise(double x, const double* points, const double* weights,
-                                      int32_t count) noexcept;
-double ControlValueToDoublePiecewise(int32_t v, const double* points, const double* weights,
-                                     int32_t count) noexcept;
+int32_t DoubleToControlValuePiecewise(double x, const double* points, const double* weights, int32_t count) noexcept;
+double ControlValueToDoublePiecewise(int32_t v, const double* points, const double* weights, int32_t count) noexcept;
 /** exp of the linear mapping between SafeLog(min) and SafeLog(max), kept
  *  within [min, max]. */
 double ControlValueToDoubleLog(int32_t v, double min, double max) noexcept;

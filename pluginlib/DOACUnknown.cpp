@@ -16,9 +16,13 @@ int32_t GetInterface(INondelegatingUnknown* unknown, void** out)
     return kOk;
 }
 
-CUnknown::CUnknown() : outerUnknown(&selfFace) {}
+CUnknown::CUnknown() : outerUnknown(&selfFace)
+{
+}
 
-CUnknown::CUnknown(IUnknown* outer) : outerUnknown(outer ? outer : &selfFace) {}
+CUnknown::CUnknown(IUnknown* outer) : outerUnknown(outer ? outer : &selfFace)
+{
+}
 
 int32_t CUnknown::NondelegatingQueryInterface(const GUID& iid, void** out)
 {

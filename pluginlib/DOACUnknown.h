@@ -38,7 +38,7 @@ private:
     // not aggregated.
     class SelfFace final : public IUnknown {
     public:
-        explicit SelfFace(CUnknown& owner) : owner(owner) {}
+        explicit SelfFace(CUnknown& owner) : owner(owner) { }
         int32_t QueryInterface(const GUID& iid, void** out) override
         {
             return owner.NondelegatingQueryInterface(iid, out);

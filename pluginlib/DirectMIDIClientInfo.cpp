@@ -29,8 +29,8 @@ int32_t DirectMIDIClientInfo::Register(int32_t highestNode, int32_t value, CDSPP
         return 0;
     int32_t last = 0;
     for (int32_t candidate = highestNode; candidate >= 1; --candidate) {
-        last = static_cast<int16_t>(
-            RegisterDirectMIDIClient(candidate, process, reinterpret_cast<intptr_t>(this), reinterpret_cast<intptr_t>(this)));
+        last = static_cast<int16_t>(RegisterDirectMIDIClient(candidate, process, reinterpret_cast<intptr_t>(this),
+                                                             reinterpret_cast<intptr_t>(this)));
         if (last == 0 && clientRef != 0) {
             node = candidate;
             return 0;

@@ -289,13 +289,11 @@ int16_t DsiDoHostCommandOnEmptyHostPort(intptr_t dsp, intptr_t command, intptr_t
     return DsiDoHostCommand(dsp, command, limit);
 }
 
-int16_t DsiDoHostCommandWithDataList(intptr_t dsp, intptr_t command, intptr_t sendFirst,
-                                     intptr_t receiveCount, int32_t* receiveList,
-                                     intptr_t sendCount, const int32_t* sendList)
+int16_t DsiDoHostCommandWithDataList(intptr_t dsp, intptr_t command, intptr_t sendFirst, intptr_t receiveCount,
+                                     int32_t* receiveList, intptr_t sendCount, const int32_t* sendList)
 {
     if (entryPointers[24])
-        return CallEntry(24, dsp, command, sendFirst, receiveCount,
-                         reinterpret_cast<intptr_t>(receiveList), sendCount,
+        return CallEntry(24, dsp, command, sendFirst, receiveCount, reinterpret_cast<intptr_t>(receiveList), sendCount,
                          reinterpret_cast<intptr_t>(sendList));
     constexpr intptr_t kLimit = 1000000000;
     int16_t result = 0;
@@ -321,13 +319,26 @@ int16_t WaitForHostBit(intptr_t dsp, int32_t mask)
 {
     int bit;
     switch (mask) {
-    case 1: bit = 2; break;
-    case 2: bit = 1; break;
-    case 4: bit = 0; break;
-    case 8: bit = 7; break;
-    case 16: bit = 8; break;
-    case 32: bit = 9; break;
-    default: return -1;
+    case 1:
+        bit = 2;
+        break;
+    case 2:
+        bit = 1;
+        break;
+    case 4:
+        bit = 0;
+        break;
+    case 8:
+        bit = 7;
+        break;
+    case 16:
+        bit = 8;
+        break;
+    case 32:
+        bit = 9;
+        break;
+    default:
+        return -1;
     }
     return DsiWaitHostBit(dsp, bit, 1, 1000000000);
 }
@@ -433,10 +444,22 @@ bool HasDSPCards()
     return false;
 }
 
-bool HasCardType22() { return HasCardOfType(22); }
-bool HasCardType15() { return HasCardOfType(15); }
-bool HasCardType28() { return HasCardOfType(28); }
-bool HasCardType31() { return HasCardOfType(31); }
+bool HasCardType22()
+{
+    return HasCardOfType(22);
+}
+bool HasCardType15()
+{
+    return HasCardOfType(15);
+}
+bool HasCardType28()
+{
+    return HasCardOfType(28);
+}
+bool HasCardType31()
+{
+    return HasCardOfType(31);
+}
 
 int16_t DsiSendMsgToClients(int32_t value)
 {
@@ -476,12 +499,28 @@ int16_t DSPToDriverType(const DsiDspRecord* dsp, int32_t* driverType)
     if (dsiAccessorsActive)
         return DsiDSPToDriverType(reinterpret_cast<intptr_t>(dsp), reinterpret_cast<intptr_t>(driverType));
     switch (dsp ? dsp->cardType : -1) {
-    case 10: *driverType = 1072; break;
-    case 18: *driverType = 60960; break;
-    case 20: *driverType = 61056; break;
-    case 21: *driverType = 61072; break;
-    case 25: case 26: case 28: case 29: case 31: *driverType = 61120; break;
-    default: *driverType = -1; break;
+    case 10:
+        *driverType = 1072;
+        break;
+    case 18:
+        *driverType = 60960;
+        break;
+    case 20:
+        *driverType = 61056;
+        break;
+    case 21:
+        *driverType = 61072;
+        break;
+    case 25:
+    case 26:
+    case 28:
+    case 29:
+    case 31:
+        *driverType = 61120;
+        break;
+    default:
+        *driverType = -1;
+        break;
     }
     return 0;
 }
@@ -500,7 +539,13 @@ bool IsTDM2(const DsiDspRecord* dsp)
     if (!dsp)
         return false;
     switch (dsp->cardType) {
-    case 25: case 26: case 28: case 29: case 31: return true;
-    default: return false;
+    case 25:
+    case 26:
+    case 28:
+    case 29:
+    case 31:
+        return true;
+    default:
+        return false;
     }
 }

@@ -70,9 +70,8 @@ int16_t DsiDoHostCommandOnEmptyHostPort(intptr_t dsp, intptr_t command, intptr_t
 /** Issues a command with words to send and to receive. Without its own
  *  entry: sends the words before the command when `sendFirst` is set, after
  *  it otherwise, then receives; the first non-zero status is answered. */
-int16_t DsiDoHostCommandWithDataList(intptr_t dsp, intptr_t command, intptr_t sendFirst,
-                                     intptr_t receiveCount, int32_t* receiveList,
-                                     intptr_t sendCount, const int32_t* sendList);
+int16_t DsiDoHostCommandWithDataList(intptr_t dsp, intptr_t command, intptr_t sendFirst, intptr_t receiveCount,
+                                     int32_t* receiveList, intptr_t sendCount, const int32_t* sendList);
 /** Waits for the host bit of a mask (1, 2, 4, 8, 16, 32 -> bits 2, 1, 0, 7,
  *  8, 9); -1 for any other mask or without the entry. */
 int16_t WaitForHostBit(intptr_t dsp, int32_t mask);

@@ -12,8 +12,7 @@ std::string ElckChunkContent::EntryName(uint32_t id)
     return std::string(text, 4);
 }
 
-void ElckChunkContent::Build(ChunkDataParser& parser, const ControlList& controls,
-                             const std::set<uint32_t>& leftOut)
+void ElckChunkContent::Build(ChunkDataParser& parser, const ControlList& controls, const std::set<uint32_t>& leftOut)
 {
     parser.Reset();
     for (int32_t i = 1; i <= controls.Count(); ++i) {
@@ -43,8 +42,8 @@ std::optional<int32_t> ElckChunkContent::SavedValue(ChunkDataParser& parser, con
     return std::nullopt;
 }
 
-bool ElckChunkContent::Equals(ChunkDataParser& parser, const SFicPlugInChunk* chunk,
-                              const ControlList& controls, int32_t bypassIndex)
+bool ElckChunkContent::Equals(ChunkDataParser& parser, const SFicPlugInChunk* chunk, const ControlList& controls,
+                              int32_t bypassIndex)
 {
     if (!chunk || chunk->chunkID != kg::FourCC("elck"))
         return true;

@@ -15,8 +15,7 @@ public:
     /** The entry name of a control id ('gain' gives "gain"). */
     static std::string EntryName(uint32_t controlId);
     /** Rebuilds the parser content from the controls, skipping the ids left out. */
-    static void Build(ChunkDataParser& parser, const ControlList& controls,
-                      const std::set<uint32_t>& leftOut);
+    static void Build(ChunkDataParser& parser, const ControlList& controls, const std::set<uint32_t>& leftOut);
     /** The control value that a parsed entry gives a control, or none when
      *  the entry is missing or of another type. */
     static std::optional<int32_t> SavedValue(ChunkDataParser& parser, const CPluginControl& control);

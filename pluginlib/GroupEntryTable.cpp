@@ -105,15 +105,27 @@ int32_t ReorderedRoutine(int32_t first, uint32_t second, int32_t third, int32_t 
     CProcessGroupInterface* group = GetEffectGroup();
     if (group == nullptr)
         return kNoGroup;
-    SGroupFunc<int32_t, uint32_t, int32_t, int32_t, int32_t, int16_t*> call(
-        group, &CProcessGroupInterface::Op140, second, third, first, fourth, fifth);
+    SGroupFunc<int32_t, uint32_t, int32_t, int32_t, int32_t, int16_t*> call(group, &CProcessGroupInterface::Op140,
+                                                                            second, third, first, fourth, fifth);
     return InvokeGroupFunc(call, false, true);
 }
 
-int32_t Answer0With1(intptr_t) { return 0; }
-int32_t Answer0With2(intptr_t, intptr_t) { return 0; }
-int32_t Answer0With3(intptr_t, intptr_t, intptr_t) { return 0; }
-int32_t Answer0With4(intptr_t, intptr_t, intptr_t, intptr_t) { return 0; }
+int32_t Answer0With1(intptr_t)
+{
+    return 0;
+}
+int32_t Answer0With2(intptr_t, intptr_t)
+{
+    return 0;
+}
+int32_t Answer0With3(intptr_t, intptr_t, intptr_t)
+{
+    return 0;
+}
+int32_t Answer0With4(intptr_t, intptr_t, intptr_t, intptr_t)
+{
+    return 0;
+}
 
 /** Clears the byte its fourth argument points to. */
 int32_t ClearFlagRoutine(intptr_t, intptr_t, intptr_t, uint8_t* flag, intptr_t)

@@ -35,9 +35,12 @@ struct SGroupFunc final : SGenFuncRetLong {
 };
 
 /** Function objects of one to six arguments, as the host's calls need them. */
-template <typename A> using S1ArgGroupFunc = SGroupFunc<int32_t, A>;
-template <typename A, typename B> using S2ArgGroupFunc = SGroupFunc<int32_t, A, B>;
-template <typename A, typename B, typename C> using S3ArgGroupFunc = SGroupFunc<int32_t, A, B, C>;
+template <typename A>
+using S1ArgGroupFunc = SGroupFunc<int32_t, A>;
+template <typename A, typename B>
+using S2ArgGroupFunc = SGroupFunc<int32_t, A, B>;
+template <typename A, typename B, typename C>
+using S3ArgGroupFunc = SGroupFunc<int32_t, A, B, C>;
 using S0ArgGroupFunc = SGroupFunc<int32_t>;
 
 /** Runs a call with the optional call guard and the host-lock bracket. */

@@ -4,7 +4,7 @@
 /** Owns a host block and disposes of it at the end of the scope. */
 class HandleDisposer {
 public:
-    explicit HandleDisposer(digiext::Handle handle) noexcept : handle(handle) {}
+    explicit HandleDisposer(digiext::Handle handle) noexcept : handle(handle) { }
     HandleDisposer(const HandleDisposer&) = delete;
     HandleDisposer& operator=(const HandleDisposer&) = delete;
     ~HandleDisposer();

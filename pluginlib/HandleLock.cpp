@@ -1,6 +1,8 @@
 #include "HandleLock.h"
 
-HandleLock::HandleLock(digiext::Handle handle) : handle(handle), data(digiext::LockHandle(handle)) {}
+HandleLock::HandleLock(digiext::Handle handle) : handle(handle), data(digiext::LockHandle(handle))
+{
+}
 
 HandleLock::~HandleLock()
 {

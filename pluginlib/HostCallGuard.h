@@ -5,7 +5,7 @@
  *  is non-zero; it takes no lock on this platform. Any thread. */
 class HostCallGuard {
 public:
-    HostCallGuard(intptr_t lockWord, bool flag) noexcept : active(lockWord != 0), flag(flag) {}
+    HostCallGuard(intptr_t lockWord, bool flag) noexcept : active(lockWord != 0), flag(flag) { }
     HostCallGuard(const HostCallGuard&) = delete;
     HostCallGuard& operator=(const HostCallGuard&) = delete;
     ~HostCallGuard() = default;

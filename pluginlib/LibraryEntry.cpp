@@ -232,6 +232,5 @@ int16_t QueryGroupDSPInfo(int32_t value, int16_t kind, void* out)
 {
     if (g_effectGroup == nullptr)
         return -7026;
-    return static_cast<int16_t>(static_cast<CProcessGroupInterface*>(g_effectGroup)
-                                    ->QueryDSPInfo(value, kind, out));
+    return static_cast<int16_t>(static_cast<CProcessGroupInterface*>(g_effectGroup)->QueryDSPInfo(value, kind, out));
 }

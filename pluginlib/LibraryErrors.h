@@ -44,7 +44,7 @@ template <class F>
 int32_t GuardedCall(F&& function) noexcept
 {
     struct Call final : GroupCall {
-        explicit Call(F& f) : f(f) {}
+        explicit Call(F& f) : f(f) { }
         int32_t Run() override { return int32_t(f()); }
         F& f;
     } call(function);

@@ -18,13 +18,13 @@ using PlugInRenderRoutine = intptr_t (*)(intptr_t* instanceRecord, intptr_t* ren
  *  S_RTASP_CustomDataAdmin packed in their order. The three pointers are
  *  pointer-sized; the counts are 32-bit. */
 struct RenderCustomData {
-    void* process;            ///< the CProcess the adaptor serves
-    intptr_t* inputConnections;  ///< array of connection-record pointers
+    void* process; ///< the CProcess the adaptor serves
+    intptr_t* inputConnections; ///< array of connection-record pointers
     intptr_t* outputConnections; ///< array of connection-record pointers
     int32_t mainInputs;
     int32_t outputs;
-    int32_t sideChainInput;   ///< 0 = none, else the side-chain port's number
-    int32_t hostSampleCount;  ///< non-zero: render information word 22 is the sample count
+    int32_t sideChainInput; ///< 0 = none, else the side-chain port's number
+    int32_t hostSampleCount; ///< non-zero: render information word 22 is the sample count
 };
 static_assert(offsetof(RenderCustomData, inputConnections) == sizeof(void*));
 static_assert(offsetof(RenderCustomData, mainInputs) == 3 * sizeof(void*));
@@ -40,7 +40,12 @@ inline RenderCustomData ReadRenderCustomData(const void* block) noexcept
 }
 
 /** Render-information words. */
-enum RenderInfoWord : int { kRenderFallbackBuffer = 3, kRenderToleranceWord = 21, kRenderSampleCount = 22, kRenderInfoWords = 24 };
+enum RenderInfoWord : int {
+    kRenderFallbackBuffer = 3,
+    kRenderToleranceWord = 21,
+    kRenderSampleCount = 22,
+    kRenderInfoWords = 24
+};
 
 /** Words of a connection record: the channel's buffer (float*) and its frame
  *  count; words 6 and 7 are copied from the first input to every output

@@ -70,7 +70,7 @@ double RemainingEnergy(int n)
 /** A small deterministic generator (64-bit LCG) with Gaussian output. */
 class Noise {
 public:
-    explicit Noise(uint64_t seed) : state_(seed) {}
+    explicit Noise(uint64_t seed) : state_(seed) { }
     double Uniform()
     {
         state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;

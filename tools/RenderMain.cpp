@@ -46,12 +46,11 @@ struct Options {
 
 void Usage()
 {
-    std::fprintf(stderr,
-                 "usage: kg-render [--preset NAME] [--quality 1|2|4] [--param ID=VALUE]...\n"
-                 "                 [--param-normalized ID=VALUE]... [--block FRAMES] [--bypass]\n"
-                 "                 IN.wav OUT.wav\n"
-                 "       kg-render [--rate HZ] [--quality 1|2|4] --demo OUTDIR\n"
-                 "       kg-render --list\n");
+    std::fprintf(stderr, "usage: kg-render [--preset NAME] [--quality 1|2|4] [--param ID=VALUE]...\n"
+                         "                 [--param-normalized ID=VALUE]... [--block FRAMES] [--bypass]\n"
+                         "                 IN.wav OUT.wav\n"
+                         "       kg-render [--rate HZ] [--quality 1|2|4] --demo OUTDIR\n"
+                         "       kg-render --list\n");
 }
 
 bool ParseNumber(const std::string& text, double& out)
@@ -66,8 +65,8 @@ bool ParseAssignment(const std::string& text, std::pair<int32_t, double>& out)
     const auto eq = text.find('=');
     double id = 0;
     double value = 0;
-    if (eq == std::string::npos || !ParseNumber(text.substr(0, eq), id) ||
-        !ParseNumber(text.substr(eq + 1), value) || id != std::floor(id))
+    if (eq == std::string::npos || !ParseNumber(text.substr(0, eq), id) || !ParseNumber(text.substr(eq + 1), value) ||
+        id != std::floor(id))
         return false;
     out = {static_cast<int32_t>(id), value};
     return true;
@@ -218,8 +217,7 @@ std::vector<float> MakeDemoClip(double rate)
     return out;
 }
 
-bool WriteWav(const std::string& path, const std::vector<float>& left, const std::vector<float>* right,
-              double rate)
+bool WriteWav(const std::string& path, const std::vector<float>& left, const std::vector<float>* right, double rate)
 {
     SF_INFO info{};
     info.samplerate = static_cast<int>(rate);
@@ -310,8 +308,8 @@ bool Configure(AmpRig& rig, const Options& o, double rate)
 
 /** Renders `in` (mono, or left and right) and appends a second of tail so
  *  that the reverb and the cabinet ring out. */
-void RenderSignal(AmpRig& rig, const std::vector<float>& inL, const std::vector<float>& inR, double rate,
-                  int32_t block, std::vector<float>& outL, std::vector<float>& outR)
+void RenderSignal(AmpRig& rig, const std::vector<float>& inL, const std::vector<float>& inR, double rate, int32_t block,
+                  std::vector<float>& outL, std::vector<float>& outR)
 {
     const size_t tail = static_cast<size_t>(rate);
     std::vector<float> l(inL);
@@ -418,8 +416,8 @@ int main(int argc, char** argv)
         RenderSignal(rig, inL, inR, rate, o.block, outL, outR);
         if (!WriteWav(o.output, outL, &outR, rate))
             return 1;
-        std::printf("%s -> %s (\"%s\", quality %d, %.0f Hz)\n", o.input.c_str(), o.output.c_str(),
-                    o.preset.c_str(), o.quality, rate);
+        std::printf("%s -> %s (\"%s\", quality %d, %.0f Hz)\n", o.input.c_str(), o.output.c_str(), o.preset.c_str(),
+                    o.quality, rate);
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "kg-render: %s\n", e.what());

@@ -26,17 +26,10 @@ float Clamp(float v, float lo, float hi)
 CPositionControl3DanimShadowPos::CPositionControl3DanimShadowPos(const CRect& s, CControlListener* l, int32_t t,
                                                                  const std::vector<CBitmap*>& pictureList,
                                                                  const std::vector<CBitmap*>& shadowList,
-                                                                 int32_t shadowFrameCount,
-                                                                 int32_t pictureFrameCount, int32_t hAnchor,
-                                                                 int32_t vAnchor)
-    : CControl(s, l, t),
-      pictureFrames(std::max(pictureFrameCount, 1)),
-      shadowFrames(std::max(shadowFrameCount, 1)),
-      horizontalAnchor(hAnchor),
-      verticalAnchor(vAnchor),
-      pictures(pictureList),
-      shadows(shadowList),
-      drawArea(s)
+                                                                 int32_t shadowFrameCount, int32_t pictureFrameCount,
+                                                                 int32_t hAnchor, int32_t vAnchor)
+    : CControl(s, l, t), pictureFrames(std::max(pictureFrameCount, 1)), shadowFrames(std::max(shadowFrameCount, 1)),
+      horizontalAnchor(hAnchor), verticalAnchor(vAnchor), pictures(pictureList), shadows(shadowList), drawArea(s)
 {
     // A missing bitmap (its resource absent) is simply left out of its list.
     std::erase(pictures, nullptr);
@@ -54,23 +47,11 @@ CPositionControl3DanimShadowPos::CPositionControl3DanimShadowPos(const CRect& s,
 }
 
 CPositionControl3DanimShadowPos::CPositionControl3DanimShadowPos(const CPositionControl3DanimShadowPos& o)
-    : CControl(o),
-      x(o.x), y(o.y), z(o.z),
-      defaultX(o.defaultX), defaultY(o.defaultY), defaultZ(o.defaultZ),
-      downX(o.downX), downY(o.downY), downZ(o.downZ),
-      centreDistance(o.centreDistance),
-      fineDivisor(o.fineDivisor),
-      pixelShift(o.pixelShift),
-      count(o.count),
-      pictureFrames(o.pictureFrames),
-      shadowFrames(o.shadowFrames),
-      horizontalAnchor(o.horizontalAnchor),
-      verticalAnchor(o.verticalAnchor),
-      pictures(o.pictures),
-      shadows(o.shadows),
-      pictureOffset(o.pictureOffset),
-      shadowOffset(o.shadowOffset),
-      drawArea(o.drawArea)
+    : CControl(o), x(o.x), y(o.y), z(o.z), defaultX(o.defaultX), defaultY(o.defaultY), defaultZ(o.defaultZ),
+      downX(o.downX), downY(o.downY), downZ(o.downZ), centreDistance(o.centreDistance), fineDivisor(o.fineDivisor),
+      pixelShift(o.pixelShift), count(o.count), pictureFrames(o.pictureFrames), shadowFrames(o.shadowFrames),
+      horizontalAnchor(o.horizontalAnchor), verticalAnchor(o.verticalAnchor), pictures(o.pictures), shadows(o.shadows),
+      pictureOffset(o.pictureOffset), shadowOffset(o.shadowOffset), drawArea(o.drawArea)
 {
     for (CBitmap* b : pictures)
         b->remember();

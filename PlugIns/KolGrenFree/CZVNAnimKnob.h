@@ -16,9 +16,8 @@
 class CZVNAnimKnob : public CAnimKnob {
 public:
     CZVNAnimKnob(const CRect& size, CControlListener* listener, int32_t tag, int32_t subPixmaps,
-                 int32_t heightOfOneImage, CBitmap* knobBitmap, const CPoint& knobOffset,
-                 CBitmap* companionBitmap, int32_t companionFrames, const float* companionValue,
-                 const CPoint& companionOffset);
+                 int32_t heightOfOneImage, CBitmap* knobBitmap, const CPoint& knobOffset, CBitmap* companionBitmap,
+                 int32_t companionFrames, const float* companionValue, const CPoint& companionOffset);
     ~CZVNAnimKnob() override;
     CZVNAnimKnob(const CZVNAnimKnob&) = delete;
     CZVNAnimKnob& operator=(const CZVNAnimKnob&) = delete;

@@ -10,9 +10,9 @@ class CZVNCtrlSetInterface {
 public:
     virtual ~CZVNCtrlSetInterface() = default;
     /** Idle: meters, lamps and indicators. */
-    virtual void UpdateIndicators() {}
+    virtual void UpdateIndicators() { }
     /** Hears a control's tag after each change the editor handled. */
-    virtual void TakeControlTag(int32_t /*tag*/) {}
+    virtual void TakeControlTag(int32_t /*tag*/) { }
 };
 
 /** Hands the control's tag on to the receiver. */

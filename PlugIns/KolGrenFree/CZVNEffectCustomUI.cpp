@@ -41,7 +41,9 @@ private:
 };
 } // namespace
 
-CZVNEffectCustomUI::CZVNEffectCustomUI(IEffectProcess* owner) : IEffectCustomUI(owner) {}
+CZVNEffectCustomUI::CZVNEffectCustomUI(IEffectProcess* owner) : IEffectCustomUI(owner)
+{
+}
 
 CZVNEffectCustomUI::~CZVNEffectCustomUI()
 {

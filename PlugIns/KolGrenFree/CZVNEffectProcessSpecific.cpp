@@ -89,8 +89,8 @@ CZVNEffectProcessSpecific::CZVNEffectProcessSpecific()
             }
         }
 
-        cabinetLoaded_ = shared.speakers->AllFilesPresent() && shared.mics->AllFilesPresent() &&
-                         shared.rejectedFiles.empty();
+        cabinetLoaded_ =
+            shared.speakers->AllFilesPresent() && shared.mics->AllFilesPresent() && shared.rejectedFiles.empty();
         if (cabinetLoaded_)
             cabinet_ = std::make_unique<CabinetSimulator>(shared.speakers, shared.mics, 44100.0, 256);
         else
@@ -175,8 +175,8 @@ void CZVNEffectProcessSpecific::CreateControls()
             // values would be lost on recall.
             uint32_t controlId = MakeControlIdFromName(name);
             for (int32_t n = id; used.count(controlId) != 0; ++n)
-                controlId = MakeControlIdFromName(name.substr(0, std::min<size_t>(name.size(), 2)).append(
-                    std::to_string(100 + n % 100).substr(1)));
+                controlId = MakeControlIdFromName(
+                    name.substr(0, std::min<size_t>(name.size(), 2)).append(std::to_string(100 + n % 100).substr(1)));
             used.insert(controlId);
             AddControl(new CPluginControl_Linear(controlId, name.c_str(), 0.0, 1.0, 0.0,
                                                  parameter->GetDefaultNormalized(), true));
@@ -393,9 +393,8 @@ int32_t CZVNEffectProcessSpecific::ConnectControlViews(OpaqueGrafPtr* port)
     if (IEffectCustomUI* ui = GetCustomUI()) {
         // The library view read the window's origin when it was attached.
         if (port != nullptr)
-            ui->AttachWindow(digiext::GetPortWindow(port),
-                             GetView() != nullptr ? GetView()->GetWindowOrigin().v
-                                                  : digiext::GetPortOriginVertical(port));
+            ui->AttachWindow(digiext::GetPortWindow(port), GetView() != nullptr ? GetView()->GetWindowOrigin().v
+                                                                                : digiext::GetPortOriginVertical(port));
         else
             ui->DetachWindow();
     }

@@ -15,9 +15,18 @@
 #include "vstgui/CVuMeter.h"
 
 namespace {
-int32_t W(CBitmap* b) { return b ? b->getWidth() : 0; }
-int32_t H(CBitmap* b, int32_t frames = 1) { return b ? b->getHeight() / frames : 0; }
-CRect At(int32_t x, int32_t y, int32_t w, int32_t h) { return CRect(x, y, x + w, y + h); }
+int32_t W(CBitmap* b)
+{
+    return b ? b->getWidth() : 0;
+}
+int32_t H(CBitmap* b, int32_t frames = 1)
+{
+    return b ? b->getHeight() / frames : 0;
+}
+CRect At(int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    return CRect(x, y, x + w, y + h);
+}
 constexpr int32_t kTextStyle = 128;
 constexpr int32_t kMenuNoText = 2048;
 constexpr int32_t kMenuChecked = 3072;
@@ -29,8 +38,8 @@ CZVNKolGrenFreeCommonGUI::CZVNKolGrenFreeCommonGUI(CZVNDSPAlgInterface* alg, CZV
     : CZVNKolGrenFreeCtrlBaseSet(alg, ed, c, value), listener(l), plugIn(plug)
 {
     CBitmap* picture = GetBitmap(502);
-    RegisterControl(kPictureTag, new CMovieBitmap(At(265, 90, W(picture), H(picture)), l, kPictureTag, 1,
-                                                  H(picture), picture));
+    RegisterControl(kPictureTag,
+                    new CMovieBitmap(At(265, 90, W(picture), H(picture)), l, kPictureTag, 1, H(picture), picture));
 
     auto display = [&](int32_t tag, const CRect& r, bool centred) {
         auto* t = new CTextEdit(r, l, tag, "", nullptr, kTextStyle);
@@ -66,16 +75,15 @@ CZVNKolGrenFreeCommonGUI::CZVNKolGrenFreeCommonGUI(CZVNDSPAlgInterface* alg, CZV
     CBitmap* mainBitmap = GetBitmap(103);
     auto* mainMenu = new COptionMenu(At(133, 507, W(mainBitmap), H(mainBitmap)), l, kMainMenuTag, mainBitmap,
                                      GetBitmap(104), kMenuNoText);
-    for (const char* entry : {"Help", "-", "Buy Online", "Check For Updates", "Zelvorn Web Site", "-",
-                              "About Plug-In"})
+    for (const char* entry : {"Help", "-", "Buy Online", "Check For Updates", "Zelvorn Web Site", "-", "About Plug-In"})
         mainMenu->addEntry(entry);
     RegisterControl(kMainMenuTag, mainMenu);
 
     auto levelSlider = [&](int32_t tag, int32_t x) {
         CBitmap* back = GetBitmap(454);
         CBitmap* handle = GetBitmap(455);
-        RegisterControl(tag, new CVerticalSlider(At(x, 304, W(back), H(back)), l, tag, 304,
-                                                 304 + H(back) - H(handle), handle, back, CPoint(), kBottom));
+        RegisterControl(tag, new CVerticalSlider(At(x, 304, W(back), H(back)), l, tag, 304, 304 + H(back) - H(handle),
+                                                 handle, back, CPoint(), kBottom));
     };
     levelSlider(5, 97);
 
@@ -93,16 +101,16 @@ CZVNKolGrenFreeCommonGUI::CZVNKolGrenFreeCommonGUI(CZVNDSPAlgInterface* alg, CZV
 
     CBitmap* commit = GetBitmap(109);
     CBitmap* cancel = GetBitmap(110);
-    saveContainer = new CZVNPresetSaveContainer(l, At(39, 141, W(commit) + W(cancel), H(commit, 2)), nullptr,
-                                                nullptr, commit, cancel, nameField, kSaveCommitTag, kSaveCancelTag);
+    saveContainer = new CZVNPresetSaveContainer(l, At(39, 141, W(commit) + W(cancel), H(commit, 2)), nullptr, nullptr,
+                                                commit, cancel, nameField, kSaveCommitTag, kSaveCancelTag);
 
     CBitmap* presetBitmap = GetBitmap(101);
-    auto* presetMenu = new COptionMenu(At(39, 141, W(presetBitmap), H(presetBitmap)), l, kPresetMenuTag,
-                                       presetBitmap, GetBitmap(102), kMenuChecked);
+    auto* presetMenu = new COptionMenu(At(39, 141, W(presetBitmap), H(presetBitmap)), l, kPresetMenuTag, presetBitmap,
+                                       GetBitmap(102), kMenuChecked);
     RegisterControl(kPresetMenuTag, presetMenu);
     CBitmap* actionBitmap = GetBitmap(105);
-    auto* actionMenu = new COptionMenu(At(194, 141, W(actionBitmap), H(actionBitmap)), l, kActionMenuTag,
-                                       actionBitmap, GetBitmap(106), kMenuNoText);
+    auto* actionMenu = new COptionMenu(At(194, 141, W(actionBitmap), H(actionBitmap)), l, kActionMenuTag, actionBitmap,
+                                       GetBitmap(106), kMenuNoText);
     RegisterControl(kActionMenuTag, actionMenu);
 
     BuildSpeakerSection(265, 297, true);
@@ -181,14 +189,14 @@ void CZVNKolGrenFreeCommonGUI::BuildSpeakerSection(int32_t x, int32_t y, bool le
     CBitmap* vHandle = GetBitmap(451);
     RegisterControl(base + 4, new CVerticalSlider(At(x + 2, y + 25, W(vBack), H(vBack)), l, base + 4, y + 25,
                                                   y + 25 + H(vBack) - H(vHandle), vHandle, vBack, CPoint(), kBottom));
-    RegisterControl(base + 3, new CVerticalSlider(At(x + 324 - W(vBack), y + 25, W(vBack), H(vBack)), l, base + 3,
-                                                  y + 25, y + 25 + H(vBack) - H(vHandle), vHandle, vBack, CPoint(),
-                                                  kBottom));
+    RegisterControl(base + 3,
+                    new CVerticalSlider(At(x + 324 - W(vBack), y + 25, W(vBack), H(vBack)), l, base + 3, y + 25,
+                                        y + 25 + H(vBack) - H(vHandle), vHandle, vBack, CPoint(), kBottom));
     CBitmap* hBack = GetBitmap(452);
     CBitmap* hHandle = GetBitmap(453);
-    RegisterControl(base + 2, new CHorizontalSlider(At(x + 178, y + 3, W(hBack), H(hBack)), l, base + 2, x + 178,
-                                                    x + 178 + W(hBack) - W(hHandle) - 1, hHandle, hBack, CPoint(),
-                                                    kLeft));
+    RegisterControl(base + 2,
+                    new CHorizontalSlider(At(x + 178, y + 3, W(hBack), H(hBack)), l, base + 2, x + 178,
+                                          x + 178 + W(hBack) - W(hHandle) - 1, hHandle, hBack, CPoint(), kLeft));
     (left ? leftCentre : rightCentre) = kMicCentreDistance;
 }
 

@@ -50,10 +50,23 @@ class CZVNKolGrenFreeCommonGUI : public CZVNKolGrenFreeCtrlBaseSet {
 public:
     /** Tags of the panel's own views. */
     enum Tag : int32_t {
-        kPictureTag = 35, kLeftPositionTag = 37, kRightPositionTag = 38, kBypassLampTag = 40,
-        kInputLampTag = 41, kQualityLampTag = 42, kLearnLampTag = 45, kPresetMenuTag = 47,
-        kActionMenuTag = 49, kMainMenuTag = 52, kDisplayLine1Tag = 53, kDisplayLine2Tag = 54,
-        kNameFieldTag = 55, kGateLampTag = 64, kSaveCommitTag = 67, kSaveCancelTag = 68, kAboutTag = 69
+        kPictureTag = 35,
+        kLeftPositionTag = 37,
+        kRightPositionTag = 38,
+        kBypassLampTag = 40,
+        kInputLampTag = 41,
+        kQualityLampTag = 42,
+        kLearnLampTag = 45,
+        kPresetMenuTag = 47,
+        kActionMenuTag = 49,
+        kMainMenuTag = 52,
+        kDisplayLine1Tag = 53,
+        kDisplayLine2Tag = 54,
+        kNameFieldTag = 55,
+        kGateLampTag = 64,
+        kSaveCommitTag = 67,
+        kSaveCancelTag = 68,
+        kAboutTag = 69
     };
     /** The microphone distance shown at the middle of the distance slider
      *  (metres), per side. */

@@ -201,10 +201,18 @@ void CZVNKolGrenFreeGUIEditor::RefreshControls()
         if (!mic)
             continue;
         switch (id - (leftSide ? 8 : 16)) {
-        case 0: mic->SetX(v); break;
-        case 1: mic->SetY(v); break;
-        case 2: mic->SetDistance(v); break;
-        default: mic->SetFrameValue(v); break;
+        case 0:
+            mic->SetX(v);
+            break;
+        case 1:
+            mic->SetY(v);
+            break;
+        case 2:
+            mic->SetDistance(v);
+            break;
+        default:
+            mic->SetFrameValue(v);
+            break;
         }
         mic->invalid();
     }
@@ -280,9 +288,9 @@ void CZVNKolGrenFreeGUIEditor::setParameter(int32_t index, float value)
             return;
         const bool leftSide = index >= 8 && index <= 11;
         const bool rightSide = index >= 16 && index <= 19;
-        auto* mic = leftSide || rightSide
-                        ? PositionControl(controlSet.get(), leftSide ? Panel::kLeftPositionTag : Panel::kRightPositionTag)
-                        : nullptr;
+        auto* mic = leftSide || rightSide ? PositionControl(controlSet.get(), leftSide ? Panel::kLeftPositionTag
+                                                                                       : Panel::kRightPositionTag)
+                                          : nullptr;
         const int32_t role = leftSide ? index - 8 : rightSide ? index - 16 : -1;
         if (mic) {
             if (role == 0)
@@ -376,7 +384,11 @@ void CZVNKolGrenFreeGUIEditor::valueChanged(CControl* control)
             plugIn->SetParameter(tag, static_cast<float>(n));
         }
         break;
-    case 6: case 7: case 14: case 15: case 24:
+    case 6:
+    case 7:
+    case 14:
+    case 15:
+    case 24:
         if (const CZVNDSPParameter* p = dsp->FindParameter(tag); p && p->GetMaximum() != 0.0)
             plugIn->SetParameter(tag, static_cast<float>(v / p->GetMaximum()));
         break;

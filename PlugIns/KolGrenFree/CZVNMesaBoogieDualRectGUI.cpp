@@ -14,8 +14,8 @@ CZVNMesaBoogieDualRectGUI::CZVNMesaBoogieDualRectGUI(CZVNDSPAlgInterface* alg, C
     auto width = [](CBitmap* b) { return b ? b->getWidth() : 0; };
 
     CBitmap* sw = GetBitmap(400);
-    RegisterControl(28, new CVerticalSwitch(CRect(299, 176, 299 + width(sw), 176 + height(sw, 5)), l, 28, 5,
-                                            height(sw, 5), 5, sw));
+    RegisterControl(
+        28, new CVerticalSwitch(CRect(299, 176, 299 + width(sw), 176 + height(sw, 5)), l, 28, 5, height(sw, 5), 5, sw));
 
     CBitmap* knob = GetBitmap(301);
     const int32_t kw = width(knob), kh = height(knob, 140);

@@ -21,9 +21,8 @@
 
 namespace {
 
-constexpr char kDocTypeMarkup[] =
-    "!DOCTYPE plist PUBLIC \"-//Apple Computer//DTD PLIST 1.0//EN\" "
-    "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\"";
+constexpr char kDocTypeMarkup[] = "!DOCTYPE plist PUBLIC \"-//Apple Computer//DTD PLIST 1.0//EN\" "
+                                  "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\"";
 constexpr char kNumberOfPresetsKey[] = "Number of presets";
 constexpr char kPresetNameKey[] = "Preset Name";
 constexpr char kParametersKey[] = "Parameters";
@@ -183,7 +182,7 @@ int32_t CZVNPlistDocument::OpenOrCreate(const std::string& path)
     }
     // Only a file that is not there is created; one that exists but cannot be
     // read (permissions, a folder of that name) stays as it is.
-    struct stat info {};
+    struct stat info { };
     if (stat(path.c_str(), &info) == 0 || errno != ENOENT)
         return kOpenFailed;
     return CreateEmpty(path, 1.0f) ? kCreated : kOpenFailed;

@@ -21,9 +21,13 @@ double CZVNPlugInInterface::GetParameter(int32_t)
     return 0.0;
 }
 
-void CZVNPlugInInterface::SyncAllParameters() {}
+void CZVNPlugInInterface::SyncAllParameters()
+{
+}
 
-void CZVNPlugInInterface::SetParameter(int32_t, float) {}
+void CZVNPlugInInterface::SetParameter(int32_t, float)
+{
+}
 
 void CZVNPlugInInterface::SavePreset(CZVNDSPAlgInterface& algorithm, const std::string& name, bool overwrite)
 {

@@ -13,8 +13,7 @@ public:
 
     DatFileEntry() = default;
     /** An entry for `path` with the first `count` (0..24) of `constants`. */
-    DatFileEntry(std::string path, uint32_t checkValue, uint32_t flagWord, const double* constants,
-                 int32_t count);
+    DatFileEntry(std::string path, uint32_t checkValue, uint32_t flagWord, const double* constants, int32_t count);
     DatFileEntry(const DatFileEntry&) = default;
     DatFileEntry& operator=(const DatFileEntry&) = default;
 

@@ -13,7 +13,9 @@ std::vector<EditorIdleTimer*>& Running()
 }
 } // namespace
 
-EditorIdleTimer::EditorIdleTimer(uint32_t periodMs, PluginGUIEditor* o) : period(periodMs), owner(o) {}
+EditorIdleTimer::EditorIdleTimer(uint32_t periodMs, PluginGUIEditor* o) : period(periodMs), owner(o)
+{
+}
 
 EditorIdleTimer::~EditorIdleTimer()
 {

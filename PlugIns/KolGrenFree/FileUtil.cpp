@@ -19,7 +19,7 @@ std::FILE* OpenFileUtf8(const std::string& path, const std::string& mode)
         return nullptr;
     std::FILE* f = std::fopen(path.c_str(), mode.c_str());
     // A folder opens for reading here; it is not a file.
-    struct stat st {};
+    struct stat st { };
     if (f != nullptr && (fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode))) {
         std::fclose(f);
         return nullptr;

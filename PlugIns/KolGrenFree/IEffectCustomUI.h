@@ -11,7 +11,7 @@ class IEffectProcess;
  */
 class IEffectCustomUI {
 public:
-    explicit IEffectCustomUI(IEffectProcess* owner) : owner_(owner) {}
+    explicit IEffectCustomUI(IEffectProcess* owner) : owner_(owner) { }
     virtual ~IEffectCustomUI() = default;
     IEffectCustomUI(const IEffectCustomUI&) = delete;
     IEffectCustomUI& operator=(const IEffectCustomUI&) = delete;

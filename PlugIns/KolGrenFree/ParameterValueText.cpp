@@ -5,8 +5,7 @@
 
 #include "CZVNDSPParameter.h"
 
-std::string FormatParameterValue(const CZVNDSPParameter& p, bool withName, bool withUnit,
-                                 std::optional<double> given)
+std::string FormatParameterValue(const CZVNDSPParameter& p, bool withName, bool withUnit, std::optional<double> given)
 {
     const double v = given.has_value() ? *given : p.GetValue();
     const int32_t curve = p.GetCurve();
@@ -24,7 +23,9 @@ std::string FormatParameterValue(const CZVNDSPParameter& p, bool withName, bool 
     case 0:
     case 1:
     case 4:
-    case 6: label = name(0); break;
+    case 6:
+        label = name(0);
+        break;
     case 2: {
         const double mid = (p.GetMinimum() + p.GetMaximum()) / 2.0;
         if (v < mid)
@@ -59,7 +60,8 @@ std::string FormatParameterValue(const CZVNDSPParameter& p, bool withName, bool 
         else
             number = "Off";
         break;
-    default: break;
+    default:
+        break;
     }
     if (withUnit)
         return (withName ? p.GetName() + ": " : std::string()) + number + " " + label;

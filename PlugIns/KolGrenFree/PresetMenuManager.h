@@ -31,8 +31,13 @@ int32_t ShowPresetMessage(int32_t code, void* owner);
 class PresetMenuManager {
 public:
     /** Action menu entries. */
-    enum ActionEntry : int32_t { kCurrentEntry = 0, kSeparatorEntry = 1, kSaveEntry = 2, kSaveAsEntry = 3,
-                                 kDeleteEntry = 4 };
+    enum ActionEntry : int32_t {
+        kCurrentEntry = 0,
+        kSeparatorEntry = 1,
+        kSaveEntry = 2,
+        kSaveAsEntry = 3,
+        kDeleteEntry = 4
+    };
 
     PresetMenuManager() = default;
     PresetMenuManager(const PresetMenuManager&) = delete;

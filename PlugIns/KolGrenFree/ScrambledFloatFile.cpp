@@ -38,7 +38,10 @@ bool WholeField(float v, int32_t lo, int32_t hi, int32_t& out)
     return true;
 }
 
-std::string Quote(const std::string& path) { return "impulse-response file \"" + path + "\": "; }
+std::string Quote(const std::string& path)
+{
+    return "impulse-response file \"" + path + "\": ";
+}
 
 } // namespace
 
@@ -82,7 +85,7 @@ bool ReadIRFile(const std::string& path, IRFileContents& out, std::string& error
         error = Quote(path) + "cannot be opened";
         return false;
     }
-    struct stat st {};
+    struct stat st { };
     if (fstat(fileno(f.get()), &st) != 0) {
         error = Quote(path) + "cannot be read";
         return false;
@@ -100,14 +103,13 @@ bool ReadIRFile(const std::string& path, IRFileContents& out, std::string& error
 
     IRFileContents c;
     if (!WholeField(field[0], 0, kIRFileMaxLength, c.length)) {
-        error = Quote(path) + "response length is not a whole number in 0.." +
-                std::to_string(kIRFileMaxLength);
+        error = Quote(path) + "response length is not a whole number in 0.." + std::to_string(kIRFileMaxLength);
         return false;
     }
     for (int i = 0; i < 3; ++i) {
         if (!WholeField(field[1 + i], 0, kIRFileMaxDimension, c.dims[i])) {
-            error = Quote(path) + "grid dimension " + std::to_string(i) +
-                    " is not a whole number in 0.." + std::to_string(kIRFileMaxDimension);
+            error = Quote(path) + "grid dimension " + std::to_string(i) + " is not a whole number in 0.." +
+                    std::to_string(kIRFileMaxDimension);
             return false;
         }
     }
@@ -173,8 +175,8 @@ bool WriteIRFile(const std::string& path, const IRFileContents& in, std::string&
         error = Quote(path) + "cannot be created";
         return false;
     }
-    const float header[kHeaderWords] = {float(in.length), float(in.dims[0]), float(in.dims[1]),
-                                        float(in.dims[2]), float(in.kind), 0, 0, 0, 0, 0};
+    const float header[kHeaderWords] = {
+        float(in.length), float(in.dims[0]), float(in.dims[1]), float(in.dims[2]), float(in.kind), 0, 0, 0, 0, 0};
     uint32_t words[kHeaderWords];
     for (int i = 0; i < kHeaderWords; ++i)
         words[i] = Scramble(header[i], kIRFileKey);
@@ -192,8 +194,7 @@ bool WriteIRFile(const std::string& path, const IRFileContents& in, std::string&
     return true;
 }
 
-bool ReadScrambledFloatFile(const std::string& path, int32_t* length, int32_t dimensions[3],
-                            float*** responses)
+bool ReadScrambledFloatFile(const std::string& path, int32_t* length, int32_t dimensions[3], float*** responses)
 {
     IRFileContents c;
     std::string error;

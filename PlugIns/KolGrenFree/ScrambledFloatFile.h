@@ -64,8 +64,7 @@ void DescrambleBuffer(float* data, int32_t count, uint8_t key);
  *  frees them with FreeScrambledFloatResponses. `dimensions` are written for
  *  kinds 0 and 1. Returns false (and writes nothing) for any file that
  *  ReadIRFile rejects, and when memory runs out; never throws. */
-bool ReadScrambledFloatFile(const std::string& path, int32_t* length, int32_t dimensions[3],
-                            float*** responses);
+bool ReadScrambledFloatFile(const std::string& path, int32_t* length, int32_t dimensions[3], float*** responses);
 
 /** Frees what ReadScrambledFloatFile allocated (`pointerCount` = 2 x count). */
 void FreeScrambledFloatResponses(float** responses, int32_t pointerCount);

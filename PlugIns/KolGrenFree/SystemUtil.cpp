@@ -7,8 +7,7 @@
 
 using namespace kg::platform;
 
-bool ReadRegistryString(const std::u16string& key, const std::u16string& name, std::u16string& out,
-                        bool /*view64*/)
+bool ReadRegistryString(const std::u16string& key, const std::u16string& name, std::u16string& out, bool /*view64*/)
 {
     std::string key8, name8;
     try {
@@ -35,21 +34,23 @@ bool OpenUrl(const std::string& target)
     return CurrentUrlOpener().Open(target);
 }
 
-int ShowMessageBox(void* owner, const std::string& caption, const std::string& text, int icon,
-                   int buttons)
+int ShowMessageBox(void* owner, const std::string& caption, const std::string& text, int icon, int buttons)
 {
     const MessageButtons b = buttons == 1   ? MessageButtons::YesNo
                              : buttons == 2 ? MessageButtons::OkCancel
                                             : MessageButtons::Ok;
-    const MessageIcon i = icon == 2   ? MessageIcon::Error
-                          : icon == 1 ? MessageIcon::Warning
-                                      : MessageIcon::Information;
+    const MessageIcon i = icon == 2 ? MessageIcon::Error : icon == 1 ? MessageIcon::Warning : MessageIcon::Information;
     switch (CurrentMessageSink().Show(owner, caption, text, i, b)) {
-    case MessageAnswer::Ok: return 1;
-    case MessageAnswer::Yes: return 2;
-    case MessageAnswer::No: return 3;
-    case MessageAnswer::Cancel: return 4;
-    default: return 0;
+    case MessageAnswer::Ok:
+        return 1;
+    case MessageAnswer::Yes:
+        return 2;
+    case MessageAnswer::No:
+        return 3;
+    case MessageAnswer::Cancel:
+        return 4;
+    default:
+        return 0;
     }
 }
 

@@ -26,8 +26,7 @@ bool OpenUrl(const std::string& target);
  * buttons: 1 Yes/No, 2 OK/Cancel, other OK. icon: 2 error, 1 warning, other
  * information. Answer: OK 1, Yes 2, No 3, Cancel 4, anything else 0.
  */
-int ShowMessageBox(void* owner, const std::string& caption, const std::string& text, int icon,
-                   int buttons);
+int ShowMessageBox(void* owner, const std::string& caption, const std::string& text, int icon, int buttons);
 
 /** The four bytes of a code from the most significant one, ending at the
  *  first zero byte ('kgf1' gives "kgf1"). */

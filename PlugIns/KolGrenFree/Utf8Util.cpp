@@ -28,9 +28,8 @@ std::string UTF8FromUTF16(const std::u16string& text)
         return {};
     std::string out;
     if (!kg::platform::Utf16ToUtf8(text, out))
-        throw utf8util::utf8_conversion_error(
-            "Can't get length of UTF-8 string (WideCharToMultiByte failed).", 0,
-            kNoUnicodeTranslation);
+        throw utf8util::utf8_conversion_error("Can't get length of UTF-8 string (WideCharToMultiByte failed).", 0,
+                                              kNoUnicodeTranslation);
     return out;
 }
 

@@ -55,9 +55,8 @@ void BM_EventsThroughBrokerFromForeignThread(benchmark::State& state)
     const auto broker = engine.connection->GetController();
     for (auto _ : state) {
         for (int i = 0; i < kBatch; ++i) {
-            auto event = std::make_shared<CZVNDataEvent<int32_t>>(zvnevent::kEngineConnection, "bench", "Sink",
-                                                                  zvnevent::kAudioInterfaceEvent,
-                                                                  zvnevent::kDriverResync);
+            auto event = std::make_shared<CZVNDataEvent<int32_t>>(
+                zvnevent::kEngineConnection, "bench", "Sink", zvnevent::kAudioInterfaceEvent, zvnevent::kDriverResync);
             event->SetValue(i);
             broker->SendMessage(event);
         }

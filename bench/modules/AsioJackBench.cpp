@@ -176,7 +176,8 @@ void BM_EngineOnJackDummy(benchmark::State& state)
         }
         auto programConfiguration = DefaultProgramConfiguration(1.0);
         std::dynamic_pointer_cast<CZVNEffectModuleCfg>(
-            std::dynamic_pointer_cast<CZVNChainContentCfg>(programConfiguration->GetChainContents()->GetChainContent()[0])
+            std::dynamic_pointer_cast<CZVNChainContentCfg>(
+                programConfiguration->GetChainContents()->GetChainContent()[0])
                 ->GetEffectModules()[0])
             ->SetName(kPlugInName);
         site.program = std::make_shared<CZVNProgram>(broker);

@@ -23,10 +23,8 @@ struct AmpRig::Shared {
     std::shared_ptr<MicIRSet> mics;
 
     explicit Shared(const Folders& f)
-        : folders(f),
-          library(std::make_unique<TubeStageLibrary>(f.dat)),
-          speakers(std::make_shared<SpeakerIRSet>(f.ir, 2)),
-          mics(std::make_shared<MicIRSet>(f.ir, 1))
+        : folders(f), library(std::make_unique<TubeStageLibrary>(f.dat)),
+          speakers(std::make_shared<SpeakerIRSet>(f.ir, 2)), mics(std::make_shared<MicIRSet>(f.ir, 1))
     {
     }
 };
@@ -184,8 +182,8 @@ void AmpRig::Process(float* in[2], float* out[2], int32_t frames) noexcept
     model_->Process(in, out, inMeter_, outMeter_, frames);
 }
 
-void AmpRig::Render(const float* inLeft, const float* inRight, float* outLeft, float* outRight,
-                    int64_t frames, int32_t blockSize)
+void AmpRig::Render(const float* inLeft, const float* inRight, float* outLeft, float* outRight, int64_t frames,
+                    int32_t blockSize)
 {
     blockSize = std::clamp(blockSize, 1, 8192);
     scratchL_.resize(static_cast<size_t>(blockSize));

@@ -78,8 +78,8 @@ public:
     /** [main thread] Renders a whole signal in blocks of `blockSize` frames
      *  (1 to 8192); the input stays unchanged and `inRight` may equal
      *  `inLeft`. Allocates its block copies on the first call. */
-    void Render(const float* inLeft, const float* inRight, float* outLeft, float* outRight,
-                int64_t frames, int32_t blockSize);
+    void Render(const float* inLeft, const float* inRight, float* outLeft, float* outRight, int64_t frames,
+                int32_t blockSize);
 
 private:
     struct Shared;

@@ -40,8 +40,8 @@ void Substitute(const double analog[6], int order, double k, double out[6]) noex
 
 } // namespace
 
-void BilinearTransformPoly(double num[6], double den[6], const double analogNum[6],
-                           const double analogDen[6], double rate) noexcept
+void BilinearTransformPoly(double num[6], double den[6], const double analogNum[6], const double analogDen[6],
+                           double rate) noexcept
 {
     int order = 0;
     for (int j = 5; j >= 1; --j) {

@@ -10,5 +10,5 @@
  *  normalised so that den[0] = 1; entries above N are 0. A denominator with
  *  only an s^0 term gives the plain gain num[0] = analogNum[5] / analogDen[5].
  *  Allocates nothing; safe on any thread. */
-void BilinearTransformPoly(double num[6], double den[6], const double analogNum[6],
-                           const double analogDen[6], double rate) noexcept;
+void BilinearTransformPoly(double num[6], double den[6], const double analogNum[6], const double analogDen[6],
+                           double rate) noexcept;

@@ -255,8 +255,8 @@ void BlockConvolver::MultiplyTail(int first, int last) noexcept
     for (int t = first; t <= last; ++t) {
         const int age = t - 1;
         const int slot = (historyNewest - age + tailCount) % tailCount;
-        SpectrumMultiplyAdd(tailAccumulator.data(), &tailHistory[size_t(slot) * size],
-                            &tailSpectra[size_t(t) * size], size);
+        SpectrumMultiplyAdd(tailAccumulator.data(), &tailHistory[size_t(slot) * size], &tailSpectra[size_t(t) * size],
+                            size);
     }
 }
 
@@ -286,8 +286,7 @@ void BlockConvolver::Process(const float* in, float* out, int count) noexcept
         smallFFT->Transform(smallBuf.data(), 1);
         for (int j = 0; j < headCount; ++j) {
             const int slot = (headSlot + j) % headCount;
-            SpectrumMultiplyAdd(&headRing[size_t(slot) * n2], smallBuf.data(),
-                                &headSpectra[size_t(j) * n2], n2);
+            SpectrumMultiplyAdd(&headRing[size_t(slot) * n2], smallBuf.data(), &headSpectra[size_t(j) * n2], n2);
         }
         float* ring = &headRing[size_t(headSlot) * n2];
         std::memcpy(smallBuf.data(), ring, size_t(n2) * sizeof(float));
@@ -336,9 +335,7 @@ void BlockConvolver::Reset() noexcept
 {
     if (!planned)
         return;
-    for (std::vector<float>* v : {&headInput, &headOutput, &headOverlap, &direct, &tailInput,
-                                  &tailOutput, &tailOverlap, &smallBuf, &largeBuf,
-                                  &tailAccumulator,
-                                  &headRing, &tailHistory})
+    for (std::vector<float>* v : {&headInput, &headOutput, &headOverlap, &direct, &tailInput, &tailOutput, &tailOverlap,
+                                  &smallBuf, &largeBuf, &tailAccumulator, &headRing, &tailHistory})
         std::fill(v->begin(), v->end(), 0.0f);
 }

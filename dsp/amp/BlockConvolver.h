@@ -24,8 +24,7 @@ class RealFFT;
  * on the audio thread between blocks. `Process` is noexcept and allocates
  * nothing. The gains may be set from any thread.
  */
-class BlockConvolver
-{
+class BlockConvolver {
 public:
     /** Empty convolver; with `withDefaults` dry gain 0 and wet gain 1, else
      *  both gains 0. */

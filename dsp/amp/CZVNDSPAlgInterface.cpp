@@ -7,8 +7,8 @@
 #include <utility>
 
 CZVNDSPAlgInterface::CZVNDSPAlgInterface(double sampleRate, uint32_t blockLength)
-    : tag_(kg::FourCC("zvn1")), blockLength_(blockLength), sampleRate_(sampleRate),
-      name_("Zelvorn Audio Plug-In"), typeText_("DSP")
+    : tag_(kg::FourCC("zvn1")), blockLength_(blockLength), sampleRate_(sampleRate), name_("Zelvorn Audio Plug-In"),
+      typeText_("DSP")
 {
     ResetCursors();
 }
@@ -57,8 +57,7 @@ bool CZVNDSPAlgInterface::LoadPreset(const std::string& name)
     return false;
 }
 
-CZVNDSPParameter* CZVNDSPAlgInterface::AddParameter(int32_t id,
-                                                    std::unique_ptr<CZVNDSPParameter> parameter)
+CZVNDSPParameter* CZVNDSPAlgInterface::AddParameter(int32_t id, std::unique_ptr<CZVNDSPParameter> parameter)
 {
     CZVNDSPParameter* raw = parameter.get();
     parameters_[id] = std::move(parameter);

@@ -36,8 +36,7 @@ public:
     virtual float GetAuxValue() const;
     /** [audio thread] Processes one block: in/out hold two channel buffers,
      *  the meters are two-float peak records. */
-    virtual void Process(float* in[2], float* out[2], float* inMeter, float* outMeter,
-                         int32_t frames) noexcept = 0;
+    virtual void Process(float* in[2], float* out[2], float* inMeter, float* outMeter, int32_t frames) noexcept = 0;
     /** [audio thread] Reads every parameter again; `reset` after a change of
      *  rate or oversampling factor. */
     virtual int32_t ApplyParameters(bool reset) = 0;
@@ -104,10 +103,7 @@ public:
     void RaiseApplyResetPending() noexcept { applyResetPending_.store(true, std::memory_order_release); }
     bool IsApplyResetPending() const noexcept { return applyResetPending_.load(std::memory_order_acquire); }
     /** [audio thread] Clears the flag and answers whether it was set. */
-    bool TakeApplyResetPending() noexcept
-    {
-        return applyResetPending_.exchange(false, std::memory_order_acq_rel);
-    }
+    bool TakeApplyResetPending() noexcept { return applyResetPending_.exchange(false, std::memory_order_acq_rel); }
 
     /** [audio thread] The meter records handed to the latest `Process`. */
     float* GetLastInputMeter() const noexcept { return lastInputMeter_; }

@@ -37,10 +37,7 @@ public:
     {
         requestedOversampling_.store(factor, std::memory_order_release);
     }
-    int32_t GetRequestedOversampling() const noexcept
-    {
-        return requestedOversampling_.load(std::memory_order_acquire);
-    }
+    int32_t GetRequestedOversampling() const noexcept { return requestedOversampling_.load(std::memory_order_acquire); }
 
     /** Clip indicator (flag and value), set by the effect's auto-level step. */
     void SetClipIndicator(int32_t flag, float value) noexcept

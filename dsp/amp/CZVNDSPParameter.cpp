@@ -6,12 +6,11 @@
 #include <cmath>
 #include <utility>
 
-CZVNDSPParameter::CZVNDSPParameter(CZVNDSPAlgInterface* owner, std::string name, std::string unit,
-                                   double minimum, double maximum, double step, double defaultValue,
-                                   int32_t curve, bool extraFlag1, int32_t extraValue,
-                                   bool extraFlag2)
-    : owner_(owner), defaultValue_(defaultValue), minimum_(minimum), maximum_(maximum), step_(step),
-      labels_{std::move(unit)}, name_(std::move(name)), curve_(curve), extraFlag1_(extraFlag1),
+CZVNDSPParameter::CZVNDSPParameter(CZVNDSPAlgInterface* owner, std::string name, std::string unit, double minimum,
+                                   double maximum, double step, double defaultValue, int32_t curve, bool extraFlag1,
+                                   int32_t extraValue, bool extraFlag2)
+    : owner_(owner), defaultValue_(defaultValue), minimum_(minimum), maximum_(maximum),
+      step_(step), labels_{std::move(unit)}, name_(std::move(name)), curve_(curve), extraFlag1_(extraFlag1),
       extraValue_(extraValue), extraFlag2_(extraFlag2)
 {
     value_.store(defaultValue);
@@ -19,14 +18,12 @@ CZVNDSPParameter::CZVNDSPParameter(CZVNDSPAlgInterface* owner, std::string name,
     normalized_.store(defaultNormalized_);
 }
 
-CZVNDSPParameter::CZVNDSPParameter(CZVNDSPAlgInterface* owner, std::string name,
-                                   std::vector<std::string> items, double defaultValue,
-                                   int32_t curve, bool extraFlag1, int32_t extraValue,
+CZVNDSPParameter::CZVNDSPParameter(CZVNDSPAlgInterface* owner, std::string name, std::vector<std::string> items,
+                                   double defaultValue, int32_t curve, bool extraFlag1, int32_t extraValue,
                                    bool extraFlag2)
-    : owner_(owner), defaultValue_(defaultValue), minimum_(0.0),
-      maximum_(static_cast<double>(items.size()) - 1.0), step_(1.0), labels_(std::move(items)),
-      name_(std::move(name)), curve_(curve), extraFlag1_(extraFlag1), extraValue_(extraValue),
-      extraFlag2_(extraFlag2)
+    : owner_(owner), defaultValue_(defaultValue), minimum_(0.0), maximum_(static_cast<double>(items.size()) - 1.0),
+      step_(1.0), labels_(std::move(items)), name_(std::move(name)), curve_(curve), extraFlag1_(extraFlag1),
+      extraValue_(extraValue), extraFlag2_(extraFlag2)
 {
     value_.store(defaultValue);
     defaultNormalized_ = ToNormalized(defaultValue);

@@ -32,14 +32,14 @@ public:
     /** A continuous parameter; `unit` becomes the single label. The default
      *  is stored as value and default, its normalised form as normalised
      *  value and default normalised value. `owner` may be null. */
-    CZVNDSPParameter(CZVNDSPAlgInterface* owner, std::string name, std::string unit, double minimum,
-                     double maximum, double step, double defaultValue, int32_t curve,
-                     bool extraFlag1 = false, int32_t extraValue = 0, bool extraFlag2 = true);
+    CZVNDSPParameter(CZVNDSPAlgInterface* owner, std::string name, std::string unit, double minimum, double maximum,
+                     double step, double defaultValue, int32_t curve, bool extraFlag1 = false, int32_t extraValue = 0,
+                     bool extraFlag2 = true);
 
     /** A list parameter: minimum 0, maximum = item count - 1, step 1. */
-    CZVNDSPParameter(CZVNDSPAlgInterface* owner, std::string name, std::vector<std::string> items,
-                     double defaultValue, int32_t curve = kCurveList, bool extraFlag1 = false,
-                     int32_t extraValue = 0, bool extraFlag2 = true);
+    CZVNDSPParameter(CZVNDSPAlgInterface* owner, std::string name, std::vector<std::string> items, double defaultValue,
+                     int32_t curve = kCurveList, bool extraFlag1 = false, int32_t extraValue = 0,
+                     bool extraFlag2 = true);
 
     CZVNDSPParameter(const CZVNDSPParameter&) = delete;
     CZVNDSPParameter& operator=(const CZVNDSPParameter&) = delete;

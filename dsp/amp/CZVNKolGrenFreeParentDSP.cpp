@@ -19,25 +19,25 @@ constexpr double kPi = 3.14159265358979323846;
 /** Values of parameters 5 to 34 of the factory presets, in id order. */
 constexpr float kFactoryPresets[5][CZVNKolGrenFreeParentDSP::kPresetValueCount] = {
     // "Clean"
-    {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 33.0882f, 0.0f, 51.1232f, 9.97633f, 0.0f, 0.0f, 0.0f, 0.0f,
-     100.0f, 0.0f, 49.655f, 10.0f, -52.8877f, 700.0f, 0.0f, 49.91f, 11.0589f, 1.22137f, 1.0f,
-     22.593f, 0.0f, 0.0f, 82.562f, 66.7852f, 0.0f},
+    {0.0f,   0.0f,     0.0f,     0.0f,   0.0f,    33.0882f, 0.0f,  51.1232f,  9.97633f, 0.0f,
+     0.0f,   0.0f,     0.0f,     100.0f, 0.0f,    49.655f,  10.0f, -52.8877f, 700.0f,   0.0f,
+     49.91f, 11.0589f, 1.22137f, 1.0f,   22.593f, 0.0f,     0.0f,  82.562f,   66.7852f, 0.0f},
     // "Orange Mild"
-    {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 50.475f, 9.97518f, 0.0f, 0.0f, 0.0f, 0.0f,
-     34.5588f, 45.0f, 49.323f, 10.0f, -40.6058f, 700.0f, 0.0f, 81.569f, 11.1476f, -5.19084f,
-     0.0f, 8.5218f, 6.35275f, 27.9923f, 100.0f, 79.8288f, 1.0f},
+    {0.0f,    0.0f,     0.0f,      0.0f,     0.0f,    0.0f,     0.0f,     50.475f,   9.97518f, 0.0f,
+     0.0f,    0.0f,     0.0f,      34.5588f, 45.0f,   49.323f,  10.0f,    -40.6058f, 700.0f,   0.0f,
+     81.569f, 11.1476f, -5.19084f, 0.0f,     8.5218f, 6.35275f, 27.9923f, 100.0f,    79.8288f, 1.0f},
     // "Vintage Crunch"
-    {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 50.475f, 9.97518f, 0.0f, 0.0f, 0.0f, 0.0f, 100.0f,
-     16.7757f, 49.323f, 10.0f, -39.237f, 700.0f, 0.0f, 31.0293f, 11.126f, -3.35878f, 4.0f,
-     38.3804f, 8.10876f, 24.5372f, 100.0f, 59.2009f, 1.0f},
+    {0.0f,     0.0f,    0.0f,      0.0f,   0.0f,     0.0f,     0.0f,     50.475f,  9.97518f, 0.0f,
+     0.0f,     0.0f,    0.0f,      100.0f, 16.7757f, 49.323f,  10.0f,    -39.237f, 700.0f,   0.0f,
+     31.0293f, 11.126f, -3.35878f, 4.0f,   38.3804f, 8.10876f, 24.5372f, 100.0f,   59.2009f, 1.0f},
     // "Red Lead"
-    {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 50.3144f, 9.97518f, 0.0f, 0.0f, 0.0f, 0.0f,
-     66.9118f, 0.0f, 50.3167f, 10.0f, -37.8822f, 700.0f, 0.0f, 100.0f, 15.1005f, -7.0229f, 3.0f,
-     79.8914f, 0.0f, 16.5298f, 100.0f, 78.8538f, 1.0f},
+    {0.0f,   0.0f,     0.0f,     0.0f,     0.0f,     0.0f,     0.0f,     50.3144f,  9.97518f, 0.0f,
+     0.0f,   0.0f,     0.0f,     66.9118f, 0.0f,     50.3167f, 10.0f,    -37.8822f, 700.0f,   0.0f,
+     100.0f, 15.1005f, -7.0229f, 3.0f,     79.8914f, 0.0f,     16.5298f, 100.0f,    78.8538f, 1.0f},
     // "Orange Xtreme"
-    {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 22.6425f, 48.6754f, 10.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-     66.9118f, 0.0f, 49.8122f, 10.0f, -38.9754f, 700.0f, 0.0f, 100.0f, 11.1411f, -2.90076f, 2.0f,
-     100.0f, 4.25655f, 13.4417f, 100.0f, 46.3681f, 0.0f},
+    {0.0f,   0.0f,     0.0f,      0.0f,     0.0f,   0.0f,     22.6425f, 48.6754f,  10.0f,    0.0f,
+     0.0f,   0.0f,     0.0f,      66.9118f, 0.0f,   49.8122f, 10.0f,    -38.9754f, 700.0f,   0.0f,
+     100.0f, 11.1411f, -2.90076f, 2.0f,     100.0f, 4.25655f, 13.4417f, 100.0f,    46.3681f, 0.0f},
 };
 
 // Parameter ids of the chain.
@@ -91,20 +91,12 @@ inline float FlushDenormal(float v) noexcept
 const std::array<const char*, 5> CZVNKolGrenFreeParentDSP::kFactoryPresetNames = {
     "Clean", "Orange Mild", "Vintage Crunch", "Red Lead", "Orange Xtreme"};
 
-CZVNKolGrenFreeParentDSP::CZVNKolGrenFreeParentDSP(double sampleRate, uint32_t blockLength,
-                                                   CabinetSimulator* speaker, BlockConvolver* reverb,
-                                                   CZVNTubePowerAmps* powerAmp)
-    : CZVNDSPGMAAlgInterface(sampleRate, blockLength),
-      powerAmp_(powerAmp),
-      reverb_(reverb),
+CZVNKolGrenFreeParentDSP::CZVNKolGrenFreeParentDSP(double sampleRate, uint32_t blockLength, CabinetSimulator* speaker,
+                                                   BlockConvolver* reverb, CZVNTubePowerAmps* powerAmp)
+    : CZVNDSPGMAAlgInterface(sampleRate, blockLength), powerAmp_(powerAmp), reverb_(reverb),
       oversampler2_(std::make_unique<PolyphaseResampler>(2, 10, 2, 10)),
-      oversampler4_(std::make_unique<PolyphaseResampler>(4, 20, 4, 20)),
-      speaker_(speaker),
-      bufA_(new float[512]()),
-      bufB_(new float[512]()),
-      bufC_(new double[512]()),
-      lastAppliedRate_(sampleRate),
-      requestedRate_(sampleRate)
+      oversampler4_(std::make_unique<PolyphaseResampler>(4, 20, 4, 20)), speaker_(speaker), bufA_(new float[512]()),
+      bufB_(new float[512]()), bufC_(new double[512]()), lastAppliedRate_(sampleRate), requestedRate_(sampleRate)
 {
     const int32_t throttle = static_cast<int32_t>(sampleRate * 0.25 / blockLength);
     speakerThrottleCounter_ = throttle;
@@ -144,10 +136,8 @@ void CZVNKolGrenFreeParentDSP::BuildParameters()
     const std::vector<std::string> mics{"Dynamic S57"};
     powerAmpNames_ = {"Matched PowerAmp"};
 
-    auto linear = [this](int32_t id, const char* name, const char* unit, double lo, double hi,
-                         double step) {
-        AddParameter(id, std::make_unique<CZVNDSPParameter>(this, name, unit, lo, hi, step,
-                                                            double(DefaultValue(id)),
+    auto linear = [this](int32_t id, const char* name, const char* unit, double lo, double hi, double step) {
+        AddParameter(id, std::make_unique<CZVNDSPParameter>(this, name, unit, lo, hi, step, double(DefaultValue(id)),
                                                             CZVNDSPParameter::kCurveLinear));
     };
     auto list = [this](int32_t id, const char* name, const std::vector<std::string>& items) {
@@ -216,10 +206,8 @@ void CZVNKolGrenFreeParentDSP::LoadReverbImpulse(double rate)
         return;
     }
     std::vector<float> converted(static_cast<size_t>(ReverbConversionCapacity(rate)), 0.0f);
-    PolyphaseResampler converter(static_cast<int32_t>(ReverbImpulse::kSampleRate),
-                                 static_cast<int32_t>(rate));
-    const int32_t count = converter.Convert(ReverbImpulse::Samples(), ReverbImpulse::kLength,
-                                            converted.data());
+    PolyphaseResampler converter(static_cast<int32_t>(ReverbImpulse::kSampleRate), static_cast<int32_t>(rate));
+    const int32_t count = converter.Convert(ReverbImpulse::Samples(), ReverbImpulse::kLength, converted.data());
     const float scale = static_cast<float>(ReverbImpulse::kSampleRate / rate);
     for (int32_t i = 0; i < count; ++i)
         converted[i] *= scale;
@@ -335,10 +323,10 @@ void CZVNKolGrenFreeParentDSP::ApplySpeakerParameters(bool reset)
     // The effect raises a changed flag before it writes the new value; a block
     // may take the flag between the two. Comparing the positions themselves
     // catches a value that arrives after its flag was taken.
-    const std::array<float, 8> positions = {
-        float(Normalized(kLeftY)),  float(Normalized(kLeftDistance)),  float(Normalized(kLeftX)),
-        float(Normalized(kLeftMicAngle)), float(Normalized(kRightY)), float(Normalized(kRightDistance)),
-        float(Normalized(kRightX)), float(Normalized(kRightMicAngle))};
+    const std::array<float, 8> positions = {float(Normalized(kLeftY)),  float(Normalized(kLeftDistance)),
+                                            float(Normalized(kLeftX)),  float(Normalized(kLeftMicAngle)),
+                                            float(Normalized(kRightY)), float(Normalized(kRightDistance)),
+                                            float(Normalized(kRightX)), float(Normalized(kRightMicAngle))};
     const bool leftChanged = TakeLeftSpeakerChanged();
     const bool rightChanged = TakeRightSpeakerChanged();
     const bool moved = positions != selectedPositions_;
@@ -351,13 +339,13 @@ void CZVNKolGrenFreeParentDSP::ApplySpeakerParameters(bool reset)
 
     leftPan_ = static_cast<float>(Normalized(kLeftPan));
     rightPan_ = static_cast<float>(Normalized(kRightPan));
-    speaker_->SetLeftLevelPan(std::pow(10.0f, static_cast<float>(Value(kLeftOutput)) / 20.0f),
-                              1.0f - leftPan_);
-    speaker_->SetRightLevelPan(std::pow(10.0f, static_cast<float>(Value(kRightOutput)) / 20.0f),
-                               rightPan_);
+    speaker_->SetLeftLevelPan(std::pow(10.0f, static_cast<float>(Value(kLeftOutput)) / 20.0f), 1.0f - leftPan_);
+    speaker_->SetRightLevelPan(std::pow(10.0f, static_cast<float>(Value(kRightOutput)) / 20.0f), rightPan_);
 }
 
-void CZVNKolGrenFreeParentDSP::ProcessCore(const float*, double*, int32_t) noexcept {}
+void CZVNKolGrenFreeParentDSP::ProcessCore(const float*, double*, int32_t) noexcept
+{
+}
 
 void CZVNKolGrenFreeParentDSP::EnsureWorkCapacity(int32_t needed)
 {
@@ -379,8 +367,8 @@ void CZVNKolGrenFreeParentDSP::SanitizeInput(float* x, int32_t n) noexcept
     }
 }
 
-void CZVNKolGrenFreeParentDSP::ProcessBypassed(float* in[2], float* out[2], float* inMeter,
-                                               float* outMeter, int32_t frames) noexcept
+void CZVNKolGrenFreeParentDSP::ProcessBypassed(float* in[2], float* out[2], float* inMeter, float* outMeter,
+                                               int32_t frames) noexcept
 {
     const bool dual = GetInputMode() == kInputDual;
     for (int32_t i = 0; i < frames; ++i) {
@@ -555,8 +543,7 @@ float* CZVNKolGrenFreeParentDSP::ApplyReverb(float* dry, float* wet, int32_t fra
     return dry;
 }
 
-void CZVNKolGrenFreeParentDSP::ApplyOutputGain(float* out[2], float* inMeter, float* outMeter,
-                                               int32_t frames) noexcept
+void CZVNKolGrenFreeParentDSP::ApplyOutputGain(float* out[2], float* inMeter, float* outMeter, int32_t frames) noexcept
 {
     const float outputGain = outputGain_;
     float pL = 0.0f;

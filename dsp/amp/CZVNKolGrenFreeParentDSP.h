@@ -53,8 +53,8 @@ public:
     /** [main thread] Keeps the collaborators, loads the reverb impulse for
      *  `sampleRate`, builds the presets, the parameters 5 to 23 and the
      *  noise gate, and prepares for blocks of up to `blockLength` frames. */
-    CZVNKolGrenFreeParentDSP(double sampleRate, uint32_t blockLength, CabinetSimulator* speaker,
-                             BlockConvolver* reverb, CZVNTubePowerAmps* powerAmp);
+    CZVNKolGrenFreeParentDSP(double sampleRate, uint32_t blockLength, CabinetSimulator* speaker, BlockConvolver* reverb,
+                             CZVNTubePowerAmps* powerAmp);
     ~CZVNKolGrenFreeParentDSP() override;
 
     /** [audio thread] One block. `in` is modified in place: a sample that is
@@ -65,8 +65,7 @@ public:
      *  than the longest prepared (`PrepareBlockLength`) is rendered as
      *  consecutive blocks of the prepared length, each applying pending
      *  parameters at its start, and the meters hold the peak over them. */
-    void Process(float* in[2], float* out[2], float* inMeter, float* outMeter,
-                 int32_t frames) noexcept override;
+    void Process(float* in[2], float* out[2], float* inMeter, float* outMeter, int32_t frames) noexcept override;
     /** [audio thread] Reads every parameter again; with `reset` also the
      *  sample rate, the oversampling factor and every rate-dependent state.
      *  Always returns 0. */
@@ -124,10 +123,7 @@ public:
     /** The power amplifier names list. */
     const std::vector<std::string>& GetPowerAmpNames() const noexcept { return powerAmpNames_; }
     /** The values of parameters 5 to 34 of the preset "Clean". */
-    const std::array<float, kPresetValueCount>& GetDefaultValues() const noexcept
-    {
-        return defaultValues_;
-    }
+    const std::array<float, kPresetValueCount>& GetDefaultValues() const noexcept { return defaultValues_; }
 
     /** Room the rate converter needs for the reverb impulse converted from
      *  44100 Hz to (int)rate: every sample it can write, at any rate. */
@@ -155,8 +151,7 @@ private:
     void LoadReverbImpulse(double rate);
     void UpdateBlockCounts(int32_t frames, bool restart) noexcept;
     void EnsureWorkCapacity(int32_t needed);
-    void ProcessBypassed(float* in[2], float* out[2], float* inMeter, float* outMeter,
-                         int32_t frames) noexcept;
+    void ProcessBypassed(float* in[2], float* out[2], float* inMeter, float* outMeter, int32_t frames) noexcept;
     void ProcessInSlices(float* in[2], float* out[2], float* inMeter, float* outMeter, int32_t frames) noexcept;
     void BuildPresets();
     void BuildParameters();

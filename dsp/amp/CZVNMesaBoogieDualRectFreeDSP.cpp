@@ -34,14 +34,12 @@ constexpr float kChangeThreshold = 0.001f;
 
 } // namespace
 
-const std::array<const char*, 5> CZVNMesaBoogieDualRectFreeDSP::kChannelNames = {
-    "OR NORM", "OR CLN", "OR MOD", "RED NORM", "RED VINT"};
+const std::array<const char*, 5> CZVNMesaBoogieDualRectFreeDSP::kChannelNames = {"OR NORM", "OR CLN", "OR MOD",
+                                                                                 "RED NORM", "RED VINT"};
 
 CZVNMesaBoogieDualRectFreeDSP::CZVNMesaBoogieDualRectFreeDSP(double sampleRate, uint32_t blockLength,
-                                                             CabinetSimulator* speaker,
-                                                             BlockConvolver* reverb,
-                                                             CZVNTubePowerAmps* powerAmp,
-                                                             TubeStageLibrary& library)
+                                                             CabinetSimulator* speaker, BlockConvolver* reverb,
+                                                             CZVNTubePowerAmps* powerAmp, TubeStageLibrary& library)
     : CZVNKolGrenFreeParentDSP(sampleRate, blockLength, speaker, reverb, powerAmp)
 {
     SetName("Rect HiGain");
@@ -51,8 +49,7 @@ CZVNMesaBoogieDualRectFreeDSP::CZVNMesaBoogieDualRectFreeDSP(double sampleRate, 
     const std::vector<std::string> channels(kChannelNames.begin(), kChannelNames.end());
     const std::vector<std::string> rectifiers{"Semiconductor", "Tube"};
     auto linear = [this](int32_t id, const char* name, const char* unit, double lo, double hi) {
-        AddParameter(id, std::make_unique<CZVNDSPParameter>(this, name, unit, lo, hi, 1.0,
-                                                            double(DefaultValue(id)),
+        AddParameter(id, std::make_unique<CZVNDSPParameter>(this, name, unit, lo, hi, 1.0, double(DefaultValue(id)),
                                                             CZVNDSPParameter::kCurveLinear));
     };
     auto list = [this](int32_t id, const char* name, const std::vector<std::string>& items) {
@@ -175,8 +172,7 @@ int32_t CZVNMesaBoogieDualRectFreeDSP::ApplyModelParameters(bool reset)
     return 0;
 }
 
-void CZVNMesaBoogieDualRectFreeDSP::GainNetwork(double t, double c1, double r1, double num[6],
-                                                double den[6]) noexcept
+void CZVNMesaBoogieDualRectFreeDSP::GainNetwork(double t, double c1, double r1, double num[6], double den[6]) noexcept
 {
     const double rg1 = std::max(t, 1e-7) * 1e6;
     const double rg2 = 1e6 - rg1;
@@ -189,10 +185,10 @@ void CZVNMesaBoogieDualRectFreeDSP::GainNetwork(double t, double c1, double r1, 
     num[5] = rg1;
     den[0] = den[1] = 0.0;
     den[2] = c1 * c2 * c3 * r1 * r2 * rg1 * rg2;
-    den[3] = c1 * c2 * r1 * (rg1 * r2 + rg2 * r2 + rg2 * rg1) +
-             c2 * c3 * rg2 * (rg1 * r2 + r1 * rg1 + r1 * r2) + c1 * c3 * r1 * rg2 * rg1;
-    den[4] = c3 * rg2 * (r1 + rg1) + c1 * r1 * (rg1 + rg2) +
-             c2 * (rg1 * r2 + rg2 * r2 + rg2 * rg1 + r1 * r2 + r1 * rg1);
+    den[3] = c1 * c2 * r1 * (rg1 * r2 + rg2 * r2 + rg2 * rg1) + c2 * c3 * rg2 * (rg1 * r2 + r1 * rg1 + r1 * r2) +
+             c1 * c3 * r1 * rg2 * rg1;
+    den[4] =
+        c3 * rg2 * (r1 + rg1) + c1 * r1 * (rg1 + rg2) + c2 * (rg1 * r2 + rg2 * r2 + rg2 * rg1 + r1 * r2 + r1 * rg1);
     den[5] = rg1 + rg2 + r1;
 }
 
@@ -286,11 +282,10 @@ void CZVNMesaBoogieDualRectFreeDSP::ProcessCoreBySample(const float* in, double*
     RunStagesBySample(in, out, n, r1, r2, r3, r4);
 }
 
-KG_WIDE_TARGET void CZVNMesaBoogieDualRectFreeDSP::ProcessCoreBySampleWide(const float* in, double* out, int32_t n,
-                                                                           CZVNTriodeSimulation::SampleRunner& r1,
-                                                                           CZVNTriodeSimulation::SampleRunner& r2,
-                                                                           CZVNTriodeSimulation::SampleRunner& r3,
-                                                                           CZVNTriodeSimulation::SampleRunner& r4) noexcept
+KG_WIDE_TARGET void CZVNMesaBoogieDualRectFreeDSP::ProcessCoreBySampleWide(
+    const float* in, double* out, int32_t n, CZVNTriodeSimulation::SampleRunner& r1,
+    CZVNTriodeSimulation::SampleRunner& r2, CZVNTriodeSimulation::SampleRunner& r3,
+    CZVNTriodeSimulation::SampleRunner& r4) noexcept
 {
     RunStagesBySample(in, out, n, r1, r2, r3, r4);
 }
@@ -371,8 +366,7 @@ void CZVNMesaBoogieDualRectFreeDSP::ControlHook()
     treble_.smoothed = SmoothStep(treble_.target, treble_.state);
     volume_.smoothed = SmoothStep(volume_.target, volume_.state);
     kg::ToneStack* tone = GetToneStack();
-    tone->SetControls(bass_.smoothed, middle_.smoothed, treble_.smoothed, tonePresence_,
-                      toneSwitch_ != 0);
+    tone->SetControls(bass_.smoothed, middle_.smoothed, treble_.smoothed, tonePresence_, toneSwitch_ != 0);
     tone->SetOutputLevel(GainTaper(volume_.smoothed));
     SetForceUpdate(false);
 }

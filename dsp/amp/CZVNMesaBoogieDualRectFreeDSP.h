@@ -31,8 +31,7 @@ public:
      *  24 to 34, the preset "Clean" and seven clones of the library's triode
      *  prototypes 0 to 6. */
     CZVNMesaBoogieDualRectFreeDSP(double sampleRate, uint32_t blockLength, CabinetSimulator* speaker,
-                                  BlockConvolver* reverb, CZVNTubePowerAmps* powerAmp,
-                                  TubeStageLibrary& library);
+                                  BlockConvolver* reverb, CZVNTubePowerAmps* powerAmp, TubeStageLibrary& library);
     /** [main thread] The same, in the form the effect's process calls it:
      *  the integer before the library is not used. */
     CZVNMesaBoogieDualRectFreeDSP(double sampleRate, uint32_t blockLength, CabinetSimulator* speaker,

@@ -25,21 +25,17 @@ CZVNNNoiseGateDSP::CZVNNNoiseGateDSP(double sampleRate, uint32_t blockLength)
     SetName("Dravel - Noise Gate");
     SetTypeText("Dravel");
     using P = CZVNDSPParameter;
-    AddParameter(kThresholdLevel, std::make_unique<P>(this, "Threshold Level", "dB", -100.0, 0.0,
-                                                      0.5, -50.0, P::kCurveLinear));
-    AddParameter(kAttenuationLevel, std::make_unique<P>(this, "Attenuation Level", "dB", -100.0,
-                                                        0.0, 0.5, -90.0, P::kCurveLinear));
-    AddParameter(kAttack, std::make_unique<P>(this, "Attack", "ms", 0.0, 200.0, 1.0, 5.0,
-                                              P::kCurveLinear));
-    AddParameter(kRelease, std::make_unique<P>(this, "Release", "ms", 1.0, 2000.0, 1.0, 185.0,
-                                               P::kCurveLinear));
+    AddParameter(kThresholdLevel,
+                 std::make_unique<P>(this, "Threshold Level", "dB", -100.0, 0.0, 0.5, -50.0, P::kCurveLinear));
+    AddParameter(kAttenuationLevel,
+                 std::make_unique<P>(this, "Attenuation Level", "dB", -100.0, 0.0, 0.5, -90.0, P::kCurveLinear));
+    AddParameter(kAttack, std::make_unique<P>(this, "Attack", "ms", 0.0, 200.0, 1.0, 5.0, P::kCurveLinear));
+    AddParameter(kRelease, std::make_unique<P>(this, "Release", "ms", 1.0, 2000.0, 1.0, 185.0, P::kCurveLinear));
     AddParameter(kLearn, std::make_unique<P>(this, "Learn",
-                                             std::vector<std::string>{"Measuring finished",
-                                                                      "Measuring input level"},
+                                             std::vector<std::string>{"Measuring finished", "Measuring input level"},
                                              0.0, P::kCurveList));
-    AddPreset(0, std::make_unique<PresetEntry>("Default",
-                                               std::vector<float>{-50.0f, -90.0f, 5.0f, 185.0f, 0.0f},
-                                               true));
+    AddPreset(0,
+              std::make_unique<PresetEntry>("Default", std::vector<float>{-50.0f, -90.0f, 5.0f, 185.0f, 0.0f}, true));
     LoadPreset("Default");
     attackZeroDivisor = 5;
     learning.store(false, std::memory_order_release);
@@ -153,8 +149,7 @@ void CZVNNNoiseGateDSP::LearnStep(float power) noexcept
     learnMaximum = std::max(learnMaximum, std::sqrt(power));
 }
 
-void CZVNNNoiseGateDSP::Process(float* in[2], float* out[2], float* inMeter, float* outMeter,
-                                int32_t frames) noexcept
+void CZVNNNoiseGateDSP::Process(float* in[2], float* out[2], float* inMeter, float* outMeter, int32_t frames) noexcept
 {
     inMeter[0] = inMeter[1] = 0.0f;
     outMeter[0] = outMeter[1] = 0.0f;

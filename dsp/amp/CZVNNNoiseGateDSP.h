@@ -17,8 +17,7 @@
  * `RaiseApplyResetPending`) from the main thread or between blocks; `Process`
  * on the audio thread, noexcept and allocation-free.
  */
-class CZVNNNoiseGateDSP : public CZVNNNoiseGateParRelations
-{
+class CZVNNNoiseGateDSP : public CZVNNNoiseGateParRelations {
 public:
     /** Parameter ids. */
     enum : int32_t {
@@ -36,8 +35,7 @@ public:
 
     /** [audio thread] Gates in[0..1] into out[0..1] (may be the same
      *  buffers); meters receive the peak magnitude of each channel. */
-    void Process(float* in[2], float* out[2], float* inMeter, float* outMeter,
-                 int32_t frames) noexcept override;
+    void Process(float* in[2], float* out[2], float* inMeter, float* outMeter, int32_t frames) noexcept override;
     /** [audio thread] Reads the parameters again and rebuilds the curve and
      *  the smoothing coefficients; `reset` also clears the signal state.
      *  Returns 0. */

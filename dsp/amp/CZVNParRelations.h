@@ -16,8 +16,7 @@
  * editor reads and takes them from the main thread. All of it is lock-free
  * and allocation-free (changed ids are kept as a set of ids 0..63).
  */
-class CZVNParRelations : public CZVNDSPAlgInterface
-{
+class CZVNParRelations : public CZVNDSPAlgInterface {
 public:
     CZVNParRelations(double sampleRate, uint32_t blockLength);
     ~CZVNParRelations() override;

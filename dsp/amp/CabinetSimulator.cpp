@@ -22,8 +22,8 @@ int32_t PowerOfTwoAtLeast(int64_t n)
 
 } // namespace
 
-CabinetSimulator::CabinetSimulator(std::shared_ptr<SpeakerIRSet> speakers, std::shared_ptr<MicIRSet> mics,
-                                   double rate, int /*unused*/)
+CabinetSimulator::CabinetSimulator(std::shared_ptr<SpeakerIRSet> speakers, std::shared_ptr<MicIRSet> mics, double rate,
+                                   int /*unused*/)
     : speakers_(std::move(speakers)), mics_(std::move(mics))
 {
     if (speakers_)
@@ -31,8 +31,8 @@ CabinetSimulator::CabinetSimulator(std::shared_ptr<SpeakerIRSet> speakers, std::
     if (mics_)
         mics_->SetSampleRate(rate);
     rate_ = rate;
-    maxLength_ = std::max(speakers_ ? speakers_->LargestPreparedLength() : 0,
-                          mics_ ? mics_->LargestPreparedLength() : 0);
+    maxLength_ =
+        std::max(speakers_ ? speakers_->LargestPreparedLength() : 0, mics_ ? mics_->LargestPreparedLength() : 0);
     AllocateBuffers();
     for (Side& s : sides_)
         s.convolver = std::make_unique<BlockConvolver>(true);
@@ -97,8 +97,7 @@ void CabinetSimulator::SetRightLevelPan(float level, float pan) noexcept
     sides_[1].pan = pan;
 }
 
-void CabinetSimulator::SelectLeft(int speakerModel, float y, float distance, float x, int micModel, float micAngle,
-                                  int)
+void CabinetSimulator::SelectLeft(int speakerModel, float y, float distance, float x, int micModel, float micAngle, int)
 {
     Select(0, speakerModel, y, distance, x, micModel, micAngle);
     pending_ = pending_ == 0 ? 5 : pending_ + 4;
@@ -120,14 +119,14 @@ void CabinetSimulator::Select(int side, int speakerModel, float y, float distanc
     const int length = int(s.cabinet.size());
     s.speakerLength = speakers_->ResponseAt(s.speaker.data(), length, speakerModel, y, distance, x);
     s.micLength = mics_->ResponseAt(s.mic.data(), length, micModel, distance, micAngle);
-    s.cabinetLength = Combine(s.speaker.data(), s.speakerLength, s.mic.data(), s.micLength, s.cabinet.data(),
-                              work_, fft_);
+    s.cabinetLength =
+        Combine(s.speaker.data(), s.speakerLength, s.mic.data(), s.micLength, s.cabinet.data(), work_, fft_);
     s.selected = true;
     s.changed = true;
 }
 
-int CabinetSimulator::Combine(const float* a, int na, const float* b, int nb, float* out,
-                              std::vector<float> (&work)[3], std::unique_ptr<RealFFT>& fft)
+int CabinetSimulator::Combine(const float* a, int na, const float* b, int nb, float* out, std::vector<float> (&work)[3],
+                              std::unique_ptr<RealFFT>& fft)
 {
     na = std::max(na, 0);
     nb = std::max(nb, 0);

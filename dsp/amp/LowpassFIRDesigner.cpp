@@ -5,9 +5,7 @@
 
 LowpassFIRDesigner::LowpassFIRDesigner(int taps, double cutoff)
     : oddLength((taps & 1) != 0),
-      length(taps),
-      bandEdges{0.0, cutoff / 2.0, cutoff / 2.0, 0.5},
-      amplitudes{1.0, 1.0, 0.0, 0.0}
+      length(taps), bandEdges{0.0, cutoff / 2.0, cutoff / 2.0, 0.5}, amplitudes{1.0, 1.0, 0.0, 0.0}
 {
 }
 
@@ -44,8 +42,7 @@ void LowpassFIRDesigner::Design(float* taps) const
         // For odd lengths the value at k = 0 is replaced by b0 below.
         for (int i = oddLength ? 1 : 0; i <= L; ++i) {
             const double ki = k[i];
-            b[i] += slope / kFourPiSquared *
-                        (std::cos(kTwoPi * ki * f1) - std::cos(kTwoPi * ki * f0)) / (ki * ki) +
+            b[i] += slope / kFourPiSquared * (std::cos(kTwoPi * ki * f1) - std::cos(kTwoPi * ki * f0)) / (ki * ki) +
                     f1 * (slope * f1 + b1) * std::sin(kTwoPi * ki * f1) / (kTwoPi * ki * f1);
             if (kTwoPi * ki * f0 > 0.0)
                 b[i] -= f0 * (slope * f0 + b1) * std::sin(kTwoPi * ki * f0) / (kTwoPi * ki * f0);

@@ -10,8 +10,7 @@
  *
  * Design work allocates; it belongs off the audio thread.
  */
-class LowpassFIRDesigner
-{
+class LowpassFIRDesigner {
 public:
     /** Sets the bands from the cutoff and the length of the filter. */
     LowpassFIRDesigner(int length, double cutoff);

@@ -20,8 +20,7 @@ class LowpassFIRDesigner;
  * `Convert` and `ClearHistory` allocate nothing and are noexcept; one object
  * serves one thread at a time.
  */
-class PolyphaseResampler
-{
+class PolyphaseResampler {
 public:
     /** Oversampler: factors >= 1, filter lengths multiples of their factor
      *  (std::invalid_argument otherwise). */

@@ -42,8 +42,8 @@ std::shared_ptr<const PreparedIRSet> PreparedIRSet::Build(const std::string& fol
             continue;
         }
         if (c.kind != kind) {
-            errors += "impulse-response file \"" + folder + f.name + "\": kind " + std::to_string(c.kind) +
-                      " where " + std::to_string(kind) + " is expected\n";
+            errors += "impulse-response file \"" + folder + f.name + "\": kind " + std::to_string(c.kind) + " where " +
+                      std::to_string(kind) + " is expected\n";
             continue;
         }
         set->largestSourceLength_ = std::max(set->largestSourceLength_, c.length);

@@ -4,8 +4,8 @@
 
 #include <utility>
 
-PreparedIRSetStore::PreparedIRSetStore(const std::string& folder, std::vector<PreparedIRSet::File> files,
-                                       int32_t kind, int32_t entryCount)
+PreparedIRSetStore::PreparedIRSetStore(const std::string& folder, std::vector<PreparedIRSet::File> files, int32_t kind,
+                                       int32_t entryCount)
     : folder_(folder), files_(std::move(files)), kind_(kind), entryCount_(entryCount)
 {
     for (const auto& f : files_)

@@ -25,14 +25,12 @@ inline void Transpose4(__m128& a, __m128& b, __m128& c, __m128& d) noexcept
     _MM_TRANSPOSE4_PS(a, b, c, d);
 }
 
-struct V4
-{
+struct V4 {
     __m128 r0, i0, r1, i1, r2, i2, r3, i3;
 };
 
-inline V4 Butterfly4(__m128 ar, __m128 ai, __m128 br, __m128 bi, __m128 cr, __m128 ci, __m128 dr,
-                     __m128 di, __m128 w1r, __m128 w1i, __m128 w2r, __m128 w2i, __m128 w3r,
-                     __m128 w3i) noexcept
+inline V4 Butterfly4(__m128 ar, __m128 ai, __m128 br, __m128 bi, __m128 cr, __m128 ci, __m128 dr, __m128 di, __m128 w1r,
+                     __m128 w1i, __m128 w2r, __m128 w2i, __m128 w3r, __m128 w3i) noexcept
 {
     const __m128 apcR = _mm_add_ps(ar, cr), apcI = _mm_add_ps(ai, ci);
     const __m128 amcR = _mm_sub_ps(ar, cr), amcI = _mm_sub_ps(ai, ci);
@@ -106,8 +104,7 @@ inline void Dft8(T* r, T* i, T c) noexcept
 
 // Where the last pass puts its result: back into split arrays, or as the
 // inverse transform's interleaved output with real and imaginary exchanged.
-struct SplitOut
-{
+struct SplitOut {
     float* re;
     float* im;
     void Store(int j, __m128 vr, __m128 vi) const noexcept
@@ -122,8 +119,7 @@ struct SplitOut
     }
 };
 
-struct SwappedInterleavedOut
-{
+struct SwappedInterleavedOut {
     float* data;
     void Store(int j, __m128 vr, __m128 vi) const noexcept
     {
@@ -138,8 +134,7 @@ struct SwappedInterleavedOut
 };
 
 // Where the first pass reads: split arrays, or interleaved (re, im) pairs.
-struct SplitIn
-{
+struct SplitIn {
     const float* re;
     const float* im;
     void Load(int j, __m128& vr, __m128& vi) const noexcept
@@ -154,8 +149,7 @@ struct SplitIn
     }
 };
 
-struct InterleavedIn
-{
+struct InterleavedIn {
     const float* data;
     void Load(int j, __m128& vr, __m128& vi) const noexcept
     {
@@ -183,9 +177,9 @@ void FirstPass(const In& in, int n1, const float* tw, float* yr, float* yi) noex
         in.Load(p + n1, br, bi);
         in.Load(p + 2 * n1, cr, ci);
         in.Load(p + 3 * n1, dr, di);
-        const V4 y = Butterfly4(ar, ai, br, bi, cr, ci, dr, di, _mm_loadu_ps(tw),
-                                _mm_loadu_ps(tw + 4), _mm_loadu_ps(tw + 8), _mm_loadu_ps(tw + 12),
-                                _mm_loadu_ps(tw + 16), _mm_loadu_ps(tw + 20));
+        const V4 y =
+            Butterfly4(ar, ai, br, bi, cr, ci, dr, di, _mm_loadu_ps(tw), _mm_loadu_ps(tw + 4), _mm_loadu_ps(tw + 8),
+                       _mm_loadu_ps(tw + 12), _mm_loadu_ps(tw + 16), _mm_loadu_ps(tw + 20));
         __m128 r0 = y.r0, r1 = y.r1, r2 = y.r2, r3 = y.r3;
         __m128 i0 = y.i0, i1 = y.i1, i2 = y.i2, i3 = y.i3;
         Transpose4(r0, r1, r2, r3);
@@ -205,8 +199,7 @@ void FirstPass(const In& in, int n1, const float* tw, float* yr, float* yi) noex
 
 // A radix-4 pass with stride s >= 4 and quarter length n1; tw holds
 // w1, w2, w3 (real, imaginary) for each p in turn.
-void MiddlePass(const float* xr, const float* xi, int s, int n1, const float* tw, float* yr,
-                float* yi) noexcept
+void MiddlePass(const float* xr, const float* xi, int s, int n1, const float* tw, float* yr, float* yi) noexcept
 {
     const int sn1 = s * n1;
     for (int p = 0; p < n1; ++p, tw += 6) {
@@ -218,11 +211,10 @@ void MiddlePass(const float* xr, const float* xi, int s, int n1, const float* tw
         float* o0r = yr + s * 4 * p;
         float* o0i = yi + s * 4 * p;
         for (int q = 0; q < s; q += 4) {
-            const V4 y = Butterfly4(
-                _mm_loadu_ps(x0r + q), _mm_loadu_ps(x0i + q), _mm_loadu_ps(x0r + q + sn1),
-                _mm_loadu_ps(x0i + q + sn1), _mm_loadu_ps(x0r + q + 2 * sn1),
-                _mm_loadu_ps(x0i + q + 2 * sn1), _mm_loadu_ps(x0r + q + 3 * sn1),
-                _mm_loadu_ps(x0i + q + 3 * sn1), w1r, w1i, w2r, w2i, w3r, w3i);
+            const V4 y = Butterfly4(_mm_loadu_ps(x0r + q), _mm_loadu_ps(x0i + q), _mm_loadu_ps(x0r + q + sn1),
+                                    _mm_loadu_ps(x0i + q + sn1), _mm_loadu_ps(x0r + q + 2 * sn1),
+                                    _mm_loadu_ps(x0i + q + 2 * sn1), _mm_loadu_ps(x0r + q + 3 * sn1),
+                                    _mm_loadu_ps(x0i + q + 3 * sn1), w1r, w1i, w2r, w2i, w3r, w3i);
             _mm_storeu_ps(o0r + q, y.r0);
             _mm_storeu_ps(o0i + q, y.i0);
             _mm_storeu_ps(o0r + q + s, y.r1);
@@ -350,8 +342,7 @@ void RealFFT::Transform(float* data, int direction) noexcept
 }
 
 template <class In, class Out>
-void RealFFT::ComplexForward(const In& in, float* ar, float* ai, float* br, float* bi,
-                             const Out& out) noexcept
+void RealFFT::ComplexForward(const In& in, float* ar, float* ai, float* br, float* bi, const Out& out) noexcept
 {
     // Passes: a first radix-4 pass (from the input), radix-4 passes while
     // more than eight points remain per sub-transform, then one twiddle-free

@@ -21,8 +21,7 @@
  * All tables and the work area are built by the constructor; `Transform`
  * allocates nothing. One object must not transform on two threads at once.
  */
-class RealFFT
-{
+class RealFFT {
 public:
     /** [main thread] Builds the tables for length n. Throws
      *  std::invalid_argument unless n is a power of two >= 4. */
@@ -47,16 +46,15 @@ private:
     // last one writes `out`. `in` may be (ar, ai) only when it is not also
     // the first pass's output, i.e. for m < 16 it is copied first.
     template <class In, class Out>
-    void ComplexForward(const In& in, float* ar, float* ai, float* br, float* bi,
-                        const Out& out) noexcept;
+    void ComplexForward(const In& in, float* ar, float* ai, float* br, float* bi, const Out& out) noexcept;
 
     int32_t n;
     int32_t m;
-    std::vector<float> twRe;   // exp(-2 pi i k / m), k < 3m/4
+    std::vector<float> twRe; // exp(-2 pi i k / m), k < 3m/4
     std::vector<float> twIm;
     std::vector<float> firstTw; // first-stage twiddles w, w^2, w^3 packed per 4 indices
-    std::vector<float> midTw;   // later radix-4 passes: w1, w2, w3 per p, pass by pass
+    std::vector<float> midTw; // later radix-4 passes: w1, w2, w3 per p, pass by pass
     std::vector<float> postCos; // cos(2 pi k / n), k <= m/2
     std::vector<float> postSin; // sin(2 pi k / n)
-    std::vector<float> work;    // four split arrays of m floats
+    std::vector<float> work; // four split arrays of m floats
 };

@@ -13,10 +13,10 @@ constexpr int32_t kSpeakerKind = 0;
 
 std::vector<PreparedIRSet::File> FilesOfMode(int32_t mode)
 {
-    static const PreparedIRSet::File gs[] = {
-        {0, "gs12.zvnenc"}, {1, "gs01.zvnenc"}, {2, "gs02.zvnenc"},  {3, "gs03.zvnenc"},
-        {4, "gs04.zvnenc"}, {5, "gs05.zvnenc"}, {6, "gs06.zvnenc"},  {7, "gs07.zvnenc"},
-        {8, "gs08.zvnenc"}, {9, "gs09.zvnenc"}, {10, "gs10.zvnenc"}, {11, "gs11.zvnenc"}};
+    static const PreparedIRSet::File gs[] = {{0, "gs12.zvnenc"}, {1, "gs01.zvnenc"},  {2, "gs02.zvnenc"},
+                                             {3, "gs03.zvnenc"}, {4, "gs04.zvnenc"},  {5, "gs05.zvnenc"},
+                                             {6, "gs06.zvnenc"}, {7, "gs07.zvnenc"},  {8, "gs08.zvnenc"},
+                                             {9, "gs09.zvnenc"}, {10, "gs10.zvnenc"}, {11, "gs11.zvnenc"}};
     static const PreparedIRSet::File bs[] = {{12, "bs01.zvnenc"}, {15, "bs02.zvnenc"}, {16, "bs03.zvnenc"},
                                              {17, "bs04.zvnenc"}, {20, "bs05.zvnenc"}, {21, "bs06.zvnenc"},
                                              {22, "bs07.zvnenc"}};
@@ -28,7 +28,10 @@ std::vector<PreparedIRSet::File> FilesOfMode(int32_t mode)
 }
 
 /** Grid scale of a model: 3 for model 7 and the "bs" models, else 4. */
-float ScaleOf(int model) { return (model == 7 || model >= 100) ? 3.0f : 4.0f; }
+float ScaleOf(int model)
+{
+    return (model == 7 || model >= 100) ? 3.0f : 4.0f;
+}
 
 /** Index of a model's reference response in its entry. */
 int32_t ReferenceIndex(int model, const PreparedIREntry& e)

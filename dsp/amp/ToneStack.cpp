@@ -16,10 +16,16 @@ constexpr double kMega = 1e6;
 constexpr double kNano = 1e-9;
 constexpr double kPico = 1e-12;
 
-double Taper(double p) noexcept { return ToneStack::AudioTaper(p, 10.0); }
+double Taper(double p) noexcept
+{
+    return ToneStack::AudioTaper(p, 10.0);
+}
 
 /** Bass potentiometer of resistance r as a log-law variable resistance. */
-double BassLaw(double p, double r) noexcept { return (1.0 - std::max(0.01, Taper(p))) * r; }
+double BassLaw(double p, double r) noexcept
+{
+    return (1.0 - std::max(0.01, Taper(p))) * r;
+}
 
 /** A potentiometer of resistance r split by its wiper at `lower` (0..1 from the bottom). */
 void Split(double lower, double r, double& upperPart, double& lowerPart) noexcept
@@ -57,17 +63,22 @@ void ToneStack::SetModel(unsigned model) noexcept
 
 void ToneStack::SetControls(float p1, float p2, float p3, float p4, bool switchOn) noexcept
 {
-    if (p1 == controls_[0] && p2 == controls_[1] && p3 == controls_[2] && p4 == controls_[3] &&
-        switchOn == switchOn_)
+    if (p1 == controls_[0] && p2 == controls_[1] && p3 == controls_[2] && p4 == controls_[3] && switchOn == switchOn_)
         return;
     controls_ = {std::max(p1, 1e-6f), std::max(p2, 1e-6f), std::max(p3, 1e-6f), p4};
     switchOn_ = switchOn;
     Recompute();
 }
 
-void ToneStack::SetOutputLevel(float level) noexcept { outputLevel_ = level; }
+void ToneStack::SetOutputLevel(float level) noexcept
+{
+    outputLevel_ = level;
+}
 
-void ToneStack::Reset() noexcept { w_.fill(0.0); }
+void ToneStack::Reset() noexcept
+{
+    w_.fill(0.0);
+}
 
 double ToneStack::ProcessSample(double x) noexcept
 {
@@ -76,12 +87,11 @@ double ToneStack::ProcessSample(double x) noexcept
     w_[2] = w_[1];
     w_[1] = w_[0];
     w_[0] = x - a_[1] * w_[1] - a_[2] * w_[2] - a_[3] * w_[3] - a_[4] * w_[4];
-    return (b_[0] * w_[0] + b_[1] * w_[1] + b_[2] * w_[2] + b_[3] * w_[3] + b_[4] * w_[4]) *
-           outputLevel_;
+    return (b_[0] * w_[0] + b_[1] * w_[1] + b_[2] * w_[2] + b_[3] * w_[3] + b_[4] * w_[4]) * outputLevel_;
 }
 
-void ToneStack::BilinearTransform(const double an[5], const double ad[5], double g, double rate,
-                                  double b[5], double a[5]) noexcept
+void ToneStack::BilinearTransform(const double an[5], const double ad[5], double g, double rate, double b[5],
+                                  double a[5]) noexcept
 {
     const double K = 2.0 * rate;
     const double K2 = K * K, K3 = K2 * K, K4 = K3 * K;
@@ -171,43 +181,46 @@ void ToneStack::Model5() noexcept
     const double S = Rb + Rm1;
 
     an_[0] = 0.0;
-    an_[1] = 0.04*Rm2 + 0.02*S + 1e6*C*Rm2 + 1e6*C*Rt2 + 1e6*C*S;
-    an_[2] = 2.64e-6*Rm2 + 1.32e-6*S + 1946*C*Rm2 + 1946*C*Rt2 + 1946*C*S + 1.2e-10*Rm2*Rx
-        + 4e-10*Rm2*S + 6e-11*Rx*S + 0.04*C*Rm2*Rt1 + 0.04*C*Rm2*Rt2 + 0.003*C*Rm2*Rx + 0.02*C*Rm2*S
-        + 0.02*C*Rt1*S + 0.003*C*Rt2*Rx + 0.02*C*Rt2*S + 0.003*C*Rx*S;
-    an_[3] = 0.12408*C*Rm2 + 0.12408*C*Rt2 + 0.12408*C*S + 2.64e-14*Rm2*S + 2.64e-6*C*Rm2*Rt1
-        + 2.64e-6*C*Rm2*Rt2 + 5.64e-6*C*Rm2*Rx + 2.012e-5*C*Rm2*S + 1.32e-6*C*Rt1*S
-        + 5.64e-6*C*Rt2*Rx + 2.012e-5*C*Rt2*S + 5.64e-6*C*Rx*S + 1.2e-18*Rm2*Rx*S
-        + 1.2e-10*C*Rm2*Rt1*Rx + 4e-10*C*Rm2*Rt1*S + 1.2e-10*C*Rm2*Rt2*Rx + 4e-10*C*Rm2*Rt2*S
-        + 6e-11*C*Rm2*Rx*S + 6e-11*C*Rt1*Rx*S + 6e-11*C*Rt2*Rx*S;
-    an_[4] = 1.2408e-9*C*Rm2*S + 1.2408e-9*C*Rt2*S + 2.64e-14*C*Rm2*Rt1*S + 2.64e-14*C*Rm2*Rt2*S
-        + 5.64e-14*C*Rm2*Rx*S + 5.64e-14*C*Rt2*Rx*S + 1.2e-18*C*Rm2*Rt1*Rx*S
-        + 1.2e-18*C*Rm2*Rt2*Rx*S;
+    an_[1] = 0.04 * Rm2 + 0.02 * S + 1e6 * C * Rm2 + 1e6 * C * Rt2 + 1e6 * C * S;
+    an_[2] = 2.64e-6 * Rm2 + 1.32e-6 * S + 1946 * C * Rm2 + 1946 * C * Rt2 + 1946 * C * S + 1.2e-10 * Rm2 * Rx +
+             4e-10 * Rm2 * S + 6e-11 * Rx * S + 0.04 * C * Rm2 * Rt1 + 0.04 * C * Rm2 * Rt2 + 0.003 * C * Rm2 * Rx +
+             0.02 * C * Rm2 * S + 0.02 * C * Rt1 * S + 0.003 * C * Rt2 * Rx + 0.02 * C * Rt2 * S + 0.003 * C * Rx * S;
+    an_[3] = 0.12408 * C * Rm2 + 0.12408 * C * Rt2 + 0.12408 * C * S + 2.64e-14 * Rm2 * S + 2.64e-6 * C * Rm2 * Rt1 +
+             2.64e-6 * C * Rm2 * Rt2 + 5.64e-6 * C * Rm2 * Rx + 2.012e-5 * C * Rm2 * S + 1.32e-6 * C * Rt1 * S +
+             5.64e-6 * C * Rt2 * Rx + 2.012e-5 * C * Rt2 * S + 5.64e-6 * C * Rx * S + 1.2e-18 * Rm2 * Rx * S +
+             1.2e-10 * C * Rm2 * Rt1 * Rx + 4e-10 * C * Rm2 * Rt1 * S + 1.2e-10 * C * Rm2 * Rt2 * Rx +
+             4e-10 * C * Rm2 * Rt2 * S + 6e-11 * C * Rm2 * Rx * S + 6e-11 * C * Rt1 * Rx * S + 6e-11 * C * Rt2 * Rx * S;
+    an_[4] = 1.2408e-9 * C * Rm2 * S + 1.2408e-9 * C * Rt2 * S + 2.64e-14 * C * Rm2 * Rt1 * S +
+             2.64e-14 * C * Rm2 * Rt2 * S + 5.64e-14 * C * Rm2 * Rx * S + 5.64e-14 * C * Rt2 * Rx * S +
+             1.2e-18 * C * Rm2 * Rt1 * Rx * S + 1.2e-18 * C * Rm2 * Rt2 * Rx * S;
     ad_[0] = 1e6 + Rm2 + Rt2 + S;
-    ad_[1] = 1946 + 0.044946*Rm2 + 0.004946*Rt2 + 0.003*Rx + 0.024946*S + 1e6*C*Rm2 + 1e6*C*Rt1
-        + 1e6*C*Rt2 + 1e6*C*S + 4e-8*Rm2*Rt2 + 3e-9*Rm2*Rx + 2e-8*Rm2*S + 3e-9*Rt2*Rx + 2e-8*Rt2*S
-        + 3e-9*Rx*S + C*Rm2*Rt1 + C*Rt1*Rt2 + C*Rt1*S;
-    ad_[2] = 0.12408 + 8.40408e-6*Rm2 + 5.76408e-6*Rt2 + 5.64e-6*Rx + 2.588408e-5*S + 1946*C*Rm2
-        + 1946*C*Rt1 + 1946*C*Rt2 + 1946*C*S + 1.2264e-10*Rm2*Rt2 + 1.2564e-10*Rm2*Rx
-        + 4.8012e-10*Rm2*S + 5.64e-12*Rt2*Rx + 8.012e-11*Rt2*S + 6.564e-11*Rx*S + 0.044946*C*Rm2*Rt1
-        + 0.04*C*Rm2*Rt2 + 0.003*C*Rm2*Rx + 0.02*C*Rm2*S + 0.004946*C*Rt1*Rt2 + 0.003*C*Rt1*Rx
-        + 0.024946*C*Rt1*S + 0.003*C*Rt2*Rx + 0.02*C*Rt2*S + 0.003*C*Rx*S + 1.2e-16*Rm2*Rt2*Rx
-        + 4e-16*Rm2*Rt2*S + 6e-17*Rm2*Rx*S + 6e-17*Rt2*Rx*S + 4e-8*C*Rm2*Rt1*Rt2 + 3e-9*C*Rm2*Rt1*Rx
-        + 2e-8*C*Rm2*Rt1*S + 3e-9*C*Rt1*Rt2*Rx + 2e-8*C*Rt1*Rt2*S + 3e-9*C*Rt1*Rx*S;
-    ad_[3] = 1.2408e-9*S + 0.12408*C*Rm2 + 0.12408*C*Rt1 + 0.12408*C*Rt2 + 0.12408*C*S
-        + 8.40408e-14*Rm2*S + 5.76408e-14*Rt2*S + 5.64e-14*Rx*S + 8.40408e-6*C*Rm2*Rt1
-        + 2.64e-6*C*Rm2*Rt2 + 5.64e-6*C*Rm2*Rx + 2.012e-5*C*Rm2*S + 5.76408e-6*C*Rt1*Rt2
-        + 5.64e-6*C*Rt1*Rx + 2.588408e-5*C*Rt1*S + 5.64e-6*C*Rt2*Rx + 2.012e-5*C*Rt2*S
-        + 5.64e-6*C*Rx*S + 1.2264e-18*Rm2*Rt2*S + 1.2564e-18*Rm2*Rx*S + 5.64e-20*Rt2*Rx*S
-        + 1.2264e-10*C*Rm2*Rt1*Rt2 + 1.2564e-10*C*Rm2*Rt1*Rx + 4.8012e-10*C*Rm2*Rt1*S
-        + 1.2e-10*C*Rm2*Rt2*Rx + 4e-10*C*Rm2*Rt2*S + 6e-11*C*Rm2*Rx*S + 5.64e-12*C*Rt1*Rt2*Rx
-        + 8.012e-11*C*Rt1*Rt2*S + 6.564e-11*C*Rt1*Rx*S + 6e-11*C*Rt2*Rx*S + 1.2e-24*Rm2*Rt2*Rx*S
-        + 1.2e-16*C*Rm2*Rt1*Rt2*Rx + 4e-16*C*Rm2*Rt1*Rt2*S + 6e-17*C*Rm2*Rt1*Rx*S
-        + 6e-17*C*Rt1*Rt2*Rx*S;
-    ad_[4] = 1.2408e-9*C*Rm2*S + 1.2408e-9*C*Rt1*S + 1.2408e-9*C*Rt2*S + 8.40408e-14*C*Rm2*Rt1*S
-        + 2.64e-14*C*Rm2*Rt2*S + 5.64e-14*C*Rm2*Rx*S + 5.76408e-14*C*Rt1*Rt2*S + 5.64e-14*C*Rt1*Rx*S
-        + 5.64e-14*C*Rt2*Rx*S + 1.2264e-18*C*Rm2*Rt1*Rt2*S + 1.2564e-18*C*Rm2*Rt1*Rx*S
-        + 1.2e-18*C*Rm2*Rt2*Rx*S + 5.64e-20*C*Rt1*Rt2*Rx*S + 1.2e-24*C*Rm2*Rt1*Rt2*Rx*S;
+    ad_[1] = 1946 + 0.044946 * Rm2 + 0.004946 * Rt2 + 0.003 * Rx + 0.024946 * S + 1e6 * C * Rm2 + 1e6 * C * Rt1 +
+             1e6 * C * Rt2 + 1e6 * C * S + 4e-8 * Rm2 * Rt2 + 3e-9 * Rm2 * Rx + 2e-8 * Rm2 * S + 3e-9 * Rt2 * Rx +
+             2e-8 * Rt2 * S + 3e-9 * Rx * S + C * Rm2 * Rt1 + C * Rt1 * Rt2 + C * Rt1 * S;
+    ad_[2] = 0.12408 + 8.40408e-6 * Rm2 + 5.76408e-6 * Rt2 + 5.64e-6 * Rx + 2.588408e-5 * S + 1946 * C * Rm2 +
+             1946 * C * Rt1 + 1946 * C * Rt2 + 1946 * C * S + 1.2264e-10 * Rm2 * Rt2 + 1.2564e-10 * Rm2 * Rx +
+             4.8012e-10 * Rm2 * S + 5.64e-12 * Rt2 * Rx + 8.012e-11 * Rt2 * S + 6.564e-11 * Rx * S +
+             0.044946 * C * Rm2 * Rt1 + 0.04 * C * Rm2 * Rt2 + 0.003 * C * Rm2 * Rx + 0.02 * C * Rm2 * S +
+             0.004946 * C * Rt1 * Rt2 + 0.003 * C * Rt1 * Rx + 0.024946 * C * Rt1 * S + 0.003 * C * Rt2 * Rx +
+             0.02 * C * Rt2 * S + 0.003 * C * Rx * S + 1.2e-16 * Rm2 * Rt2 * Rx + 4e-16 * Rm2 * Rt2 * S +
+             6e-17 * Rm2 * Rx * S + 6e-17 * Rt2 * Rx * S + 4e-8 * C * Rm2 * Rt1 * Rt2 + 3e-9 * C * Rm2 * Rt1 * Rx +
+             2e-8 * C * Rm2 * Rt1 * S + 3e-9 * C * Rt1 * Rt2 * Rx + 2e-8 * C * Rt1 * Rt2 * S + 3e-9 * C * Rt1 * Rx * S;
+    ad_[3] = 1.2408e-9 * S + 0.12408 * C * Rm2 + 0.12408 * C * Rt1 + 0.12408 * C * Rt2 + 0.12408 * C * S +
+             8.40408e-14 * Rm2 * S + 5.76408e-14 * Rt2 * S + 5.64e-14 * Rx * S + 8.40408e-6 * C * Rm2 * Rt1 +
+             2.64e-6 * C * Rm2 * Rt2 + 5.64e-6 * C * Rm2 * Rx + 2.012e-5 * C * Rm2 * S + 5.76408e-6 * C * Rt1 * Rt2 +
+             5.64e-6 * C * Rt1 * Rx + 2.588408e-5 * C * Rt1 * S + 5.64e-6 * C * Rt2 * Rx + 2.012e-5 * C * Rt2 * S +
+             5.64e-6 * C * Rx * S + 1.2264e-18 * Rm2 * Rt2 * S + 1.2564e-18 * Rm2 * Rx * S + 5.64e-20 * Rt2 * Rx * S +
+             1.2264e-10 * C * Rm2 * Rt1 * Rt2 + 1.2564e-10 * C * Rm2 * Rt1 * Rx + 4.8012e-10 * C * Rm2 * Rt1 * S +
+             1.2e-10 * C * Rm2 * Rt2 * Rx + 4e-10 * C * Rm2 * Rt2 * S + 6e-11 * C * Rm2 * Rx * S +
+             5.64e-12 * C * Rt1 * Rt2 * Rx + 8.012e-11 * C * Rt1 * Rt2 * S + 6.564e-11 * C * Rt1 * Rx * S +
+             6e-11 * C * Rt2 * Rx * S + 1.2e-24 * Rm2 * Rt2 * Rx * S + 1.2e-16 * C * Rm2 * Rt1 * Rt2 * Rx +
+             4e-16 * C * Rm2 * Rt1 * Rt2 * S + 6e-17 * C * Rm2 * Rt1 * Rx * S + 6e-17 * C * Rt1 * Rt2 * Rx * S;
+    ad_[4] = 1.2408e-9 * C * Rm2 * S + 1.2408e-9 * C * Rt1 * S + 1.2408e-9 * C * Rt2 * S +
+             8.40408e-14 * C * Rm2 * Rt1 * S + 2.64e-14 * C * Rm2 * Rt2 * S + 5.64e-14 * C * Rm2 * Rx * S +
+             5.76408e-14 * C * Rt1 * Rt2 * S + 5.64e-14 * C * Rt1 * Rx * S + 5.64e-14 * C * Rt2 * Rx * S +
+             1.2264e-18 * C * Rm2 * Rt1 * Rt2 * S + 1.2564e-18 * C * Rm2 * Rt1 * Rx * S +
+             1.2e-18 * C * Rm2 * Rt2 * Rx * S + 5.64e-20 * C * Rt1 * Rt2 * Rx * S +
+             1.2e-24 * C * Rm2 * Rt1 * Rt2 * Rx * S;
 }
 
 // Every other model is the three-knob network (ThreeKnobNetwork) with its own
@@ -257,8 +270,7 @@ bool MegohmBassParts(int model, const Knobs& k, bool sw, ThreeKnobNetwork& n) no
 {
     const float p1 = k[0], p2 = k[1], p3 = k[2];
     n.bass = BassLaw(p1, 1 * kMega);
-    Split(std::min(static_cast<double>(p2), 0.999), model == 11 ? 20 * kKilo : 22 * kKilo, n.midUpper,
-          n.midLower);
+    Split(std::min(static_cast<double>(p2), 0.999), model == 11 ? 20 * kKilo : 22 * kKilo, n.midUpper, n.midLower);
     Split(p3, 220 * kKilo, n.trebleUpper, n.trebleLower);
     if (model == 2) {
         n.r1 = 100 * kKilo;

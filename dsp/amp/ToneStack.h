@@ -49,8 +49,8 @@ public:
     /** Bilinear transform (no pre-warping, K = 2 rate) of an analog transfer
      *  function given in ascending powers of s; order from the highest non-zero
      *  denominator coefficient. b[0..4], a[0..4] with a[0] = 1. */
-    static void BilinearTransform(const double an[5], const double ad[5], double gain, double rate,
-                                  double b[5], double a[5]) noexcept;
+    static void BilinearTransform(const double an[5], const double ad[5], double gain, double rate, double b[5],
+                                  double a[5]) noexcept;
 
     float SampleRate() const noexcept { return rate_; }
     unsigned Model() const noexcept { return static_cast<unsigned>(model_); }

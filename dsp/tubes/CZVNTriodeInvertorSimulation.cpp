@@ -39,11 +39,8 @@ static_assert(sizeof(FileHeader) == kHeaderDoubles * sizeof(double));
 } // namespace
 
 CZVNTriodeInvertorSimulation::CZVNTriodeInvertorSimulation(double sampleRate, int variant)
-    : variant_(variant)
-    , sampleRate_(sampleRate)
-    , jacobian_(kUnknowns, kUnknowns, 0.0)
-    , residual_(kUnknowns, 1, 0.0)
-    , step_(kUnknowns, 1, 0.0)
+    : variant_(variant), sampleRate_(sampleRate), jacobian_(kUnknowns, kUnknowns, 0.0), residual_(kUnknowns, 1, 0.0),
+      step_(kUnknowns, 1, 0.0)
 {
     double* v = state_.variables;
     v[kG1] = v[kG2] = 50.0;
@@ -54,54 +51,25 @@ CZVNTriodeInvertorSimulation::CZVNTriodeInvertorSimulation(double sampleRate, in
 }
 
 CZVNTriodeInvertorSimulation::CZVNTriodeInvertorSimulation(const CZVNTriodeInvertorSimulation& prototype)
-    : CZVNAnalogSimulation()
-    , tablesReady_(prototype.tablesReady_)
-    , presenceInput_(prototype.presenceInput_)
-    , dataFilePath_(prototype.dataFilePath_)
-    , prototype_(const_cast<CZVNTriodeInvertorSimulation*>(&prototype))
-    , variant_(prototype.variant_)
-    , presenceConductance_(prototype.presenceConductance_)
-    , presenceResistor_(prototype.presenceResistor_)
-    , presenceConductanceFixed_(prototype.presenceConductanceFixed_)
-    , g10_(prototype.g10_)
-    , supplyVoltage_(prototype.supplyVoltage_)
-    , capacitance1_(prototype.capacitance1_)
-    , capacitance2_(prototype.capacitance2_)
-    , inputNetworkValue1_(prototype.inputNetworkValue1_)
-    , inputNetworkValue2_(prototype.inputNetworkValue2_)
-    , state_(prototype.state_)
-    , sweepFlag_(prototype.sweepFlag_)
-    , curveOrigin_(prototype.curveOrigin_)
-    , curveEnd_(prototype.curveEnd_)
-    , curveStep_(prototype.curveStep_)
-    , curveCount_(prototype.curveCount_)
-    , grid2Origin_(prototype.grid2Origin_)
-    , grid2End_(prototype.grid2End_)
-    , grid2Step_(prototype.grid2Step_)
-    , grid2Count_(prototype.grid2Count_)
-    , referenceVoltage_(prototype.referenceVoltage_)
-    , kCap1_(prototype.kCap1_)
-    , kCap2_(prototype.kCap2_)
-    , kInput_(prototype.kInput_)
-    , sampleRate_(prototype.sampleRate_)
-    , sweepTable_(prototype.sweepTable_)
-    , plateTables1_(prototype.plateTables1_)
-    , plateTables2_(prototype.plateTables2_)
-    , capCurrentTables1_(prototype.capCurrentTables1_)
-    , capCurrentTables2_(prototype.capCurrentTables2_)
-    , extraCount_(prototype.extraCount_)
-    , extra1_(prototype.extra1_)
-    , extra2_(prototype.extra2_)
-    , inputGain_(prototype.inputGain_)
-    , inputB1_(prototype.inputB1_)
-    , inputB2_(prototype.inputB2_)
-    , inputB3_(prototype.inputB3_)
-    , inputA1_(prototype.inputA1_)
-    , inputA2_(prototype.inputA2_)
-    , inputA3_(prototype.inputA3_)
-    , inputState1_(prototype.inputState1_)
-    , inputState2_(prototype.inputState2_)
-    , inputState3_(prototype.inputState3_)
+    : CZVNAnalogSimulation(), tablesReady_(prototype.tablesReady_), presenceInput_(prototype.presenceInput_),
+      dataFilePath_(prototype.dataFilePath_), prototype_(const_cast<CZVNTriodeInvertorSimulation*>(&prototype)),
+      variant_(prototype.variant_), presenceConductance_(prototype.presenceConductance_),
+      presenceResistor_(prototype.presenceResistor_), presenceConductanceFixed_(prototype.presenceConductanceFixed_),
+      g10_(prototype.g10_), supplyVoltage_(prototype.supplyVoltage_), capacitance1_(prototype.capacitance1_),
+      capacitance2_(prototype.capacitance2_), inputNetworkValue1_(prototype.inputNetworkValue1_),
+      inputNetworkValue2_(prototype.inputNetworkValue2_), state_(prototype.state_), sweepFlag_(prototype.sweepFlag_),
+      curveOrigin_(prototype.curveOrigin_), curveEnd_(prototype.curveEnd_), curveStep_(prototype.curveStep_),
+      curveCount_(prototype.curveCount_), grid2Origin_(prototype.grid2Origin_), grid2End_(prototype.grid2End_),
+      grid2Step_(prototype.grid2Step_), grid2Count_(prototype.grid2Count_),
+      referenceVoltage_(prototype.referenceVoltage_), kCap1_(prototype.kCap1_), kCap2_(prototype.kCap2_),
+      kInput_(prototype.kInput_), sampleRate_(prototype.sampleRate_), sweepTable_(prototype.sweepTable_),
+      plateTables1_(prototype.plateTables1_), plateTables2_(prototype.plateTables2_),
+      capCurrentTables1_(prototype.capCurrentTables1_), capCurrentTables2_(prototype.capCurrentTables2_),
+      extraCount_(prototype.extraCount_), extra1_(prototype.extra1_), extra2_(prototype.extra2_),
+      inputGain_(prototype.inputGain_), inputB1_(prototype.inputB1_), inputB2_(prototype.inputB2_),
+      inputB3_(prototype.inputB3_), inputA1_(prototype.inputA1_), inputA2_(prototype.inputA2_),
+      inputA3_(prototype.inputA3_), inputState1_(prototype.inputState1_), inputState2_(prototype.inputState2_),
+      inputState3_(prototype.inputState3_)
 {
     std::copy(prototype.g_, prototype.g_ + 10, g_);
     std::copy(prototype.tableCounts_, prototype.tableCounts_ + 5, tableCounts_);
@@ -172,8 +140,8 @@ void CZVNTriodeInvertorSimulation::ComputeInputFilter()
         0.0,
         0.0,
         532753476.6 * c * x * rp + 0.00135852136533 * c * rp + 1.67385706e12 * c * x + 4.268335503 * c,
-        2.62909199e16 * c * x * rp + 68078.988596 * c * rp + 9.670109e19 * c * x + 532753476.6 * x
-            + 261829423.6 * c + 0.00135852136533,
+        2.62909199e16 * c * x * rp + 68078.988596 * c * rp + 9.670109e19 * c * x + 532753476.6 * x + 261829423.6 * c +
+            0.00135852136533,
         2.62909199e11 * c * rp + 2.62909199e16 * x + 9.670109e14 * c + 68078.988596,
         2.62909199e11,
     };
@@ -528,13 +496,12 @@ bool CZVNTriodeInvertorSimulation::ReadDataFile(std::string fileName)
     FileHeader h;
     int32_t curveCount = 0, grid2Count = 0, extraCount = 0, counts[5] = {};
     int32_t origin = 0;
-    bool ok = file.ReadHeader(h)
-           && TubeDataFile::WholeNumber(h.curveOrigin, -1000000, 1000000, origin)
-           && TubeDataFile::WholeNumber(h.curveCount, 2, kMaxCurves, curveCount)
-           && TubeDataFile::WholeNumber(h.grid2Count, 0, kMaxCurves, grid2Count)
-           && TubeDataFile::WholeNumber(h.extraCount, 0, 1000000, extraCount)
-           // The per-sample lookup steps one volt per curve.
-           && h.curveStep == 1.0 && h.curveEnd == h.curveOrigin + (curveCount - 1);
+    bool ok = file.ReadHeader(h) && TubeDataFile::WholeNumber(h.curveOrigin, -1000000, 1000000, origin) &&
+              TubeDataFile::WholeNumber(h.curveCount, 2, kMaxCurves, curveCount) &&
+              TubeDataFile::WholeNumber(h.grid2Count, 0, kMaxCurves, grid2Count) &&
+              TubeDataFile::WholeNumber(h.extraCount, 0, 1000000, extraCount)
+              // The per-sample lookup steps one volt per curve.
+              && h.curveStep == 1.0 && h.curveEnd == h.curveOrigin + (curveCount - 1);
     for (int i = 0; ok && i < 5; ++i)
         ok = TubeDataFile::WholeNumber(h.tableCounts[i], curveCount, curveCount, counts[i]);
 

@@ -203,7 +203,7 @@ private:
 
 // Defined here so that the power amplifier's block loops inline it.
 inline void CZVNTriodeInvertorSimulation::ProcessSampleOnOneGrid(double x, double& out1, double& out2,
-                                                          double feedback) noexcept
+                                                                 double feedback) noexcept
 {
     const double u = inputGain_ * x;
     const double y = inputState1_ + u;

@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr double kLawStep = 1e-7;      // one-sided difference of the tube laws
-constexpr double kConverged = 1e-10;   // Newton stops early once every step is this small
+constexpr double kLawStep = 1e-7; // one-sided difference of the tube laws
+constexpr double kConverged = 1e-10; // Newton stops early once every step is this small
 constexpr int32_t kMaxTableCount = 1 << 16;
 constexpr double kMaxStep = 20.0;
 // Header slots read before the tables are placed (the grid steps).
@@ -97,8 +97,7 @@ CZVNTriodeSimulation::CZVNTriodeSimulation(int32_t mode, double sampleRate)
 {
 }
 
-CZVNTriodeSimulation::CZVNTriodeSimulation(const CZVNTriodeSimulation* prototype)
-    : CZVNTriodeSimulation(*prototype)
+CZVNTriodeSimulation::CZVNTriodeSimulation(const CZVNTriodeSimulation* prototype) : CZVNTriodeSimulation(*prototype)
 {
     prototype_ = false;
     tablesSaved_ = false;
@@ -223,14 +222,14 @@ struct NodeCircuit {
 // The tube laws and their one-sided slopes at one set of node voltages.
 struct TubeSlopes {
     double ip, a, bp; // plate current; its slope in Vgk and in Vpk
-    double ig, gg;    // grid current and its slope
+    double ig, gg; // grid current and its slope
     double ip2, c, e; // second plate current (pair); its slope in V4 and in the cathode voltage
-    double nl, dn;    // current the following stage draws at V4, and its slope
+    double nl, dn; // current the following stage draws at V4, and its slope
 };
 
 // `loadTable` is read only when `usesLoadTable` holds.
 [[gnu::always_inline]] inline TubeSlopes EvaluateTubes(const double v[4], bool twoTriodes, bool usesLoadTable,
-                                const SplineTable* loadTable) noexcept
+                                                       const SplineTable* loadTable) noexcept
 {
     const double vg = v[0], vk = v[1], vp = v[2], v4 = v[3];
     const double vgk = vg - vk, vpk = vp - vk;
@@ -259,7 +258,7 @@ struct TubeSlopes {
 
 // Grid node: the input through the grid divider, minus the grid current.
 [[gnu::always_inline]] inline void GridNodeRow(const NodeCircuit& p, double x, const double v[4], const TubeSlopes& t,
-                        double f[4], double j[4][4]) noexcept
+                                               double f[4], double j[4][4]) noexcept
 {
     const double vg = v[0];
     f[0] = (x * p.g0 + vg * p.g1) * p.gridShare - vg * p.g1 - t.ig;
@@ -269,8 +268,8 @@ struct TubeSlopes {
 
 // Cathode node: the current leaving through the cathode resistor, net of the
 // tubes; with a cathode capacitor, its backward-Euler charge balance.
-[[gnu::always_inline]] inline void CathodeNodeRow(const NodeCircuit& p, const double v[4], const TubeSlopes& t, double f[4],
-                           double j[4][4]) noexcept
+[[gnu::always_inline]] inline void CathodeNodeRow(const NodeCircuit& p, const double v[4], const TubeSlopes& t,
+                                                  double f[4], double j[4][4]) noexcept
 {
     const double vk = v[1];
     const double ik = vk * p.g3 - t.ip - t.ig - t.ip2;
@@ -292,8 +291,8 @@ struct TubeSlopes {
 // Plate node: supply through the plate resistor, minus the tube, minus what
 // the circuit hangs on the plate (a resistor, the following stage, a
 // capacitor to the supply, the coupling capacitor's load).
-[[gnu::always_inline]] inline void PlateNodeRow(const NodeCircuit& p, const double v[4], const TubeSlopes& t, double f[4],
-                         double j[4][4]) noexcept
+[[gnu::always_inline]] inline void PlateNodeRow(const NodeCircuit& p, const double v[4], const TubeSlopes& t,
+                                                double f[4], double j[4][4]) noexcept
 {
     const double vp = v[2], v4 = v[3];
     f[2] = p.b * p.g4 - vp * p.g4 - t.ip;
@@ -325,8 +324,8 @@ struct TubeSlopes {
 }
 
 // Fourth node: the second plate, or the output behind the coupling capacitor.
-[[gnu::always_inline]] inline void FourthNodeRow(const NodeCircuit& p, const double v[4], const TubeSlopes& t, double f[4],
-                          double j[4][4]) noexcept
+[[gnu::always_inline]] inline void FourthNodeRow(const NodeCircuit& p, const double v[4], const TubeSlopes& t,
+                                                 double f[4], double j[4][4]) noexcept
 {
     const double vp = v[2], v4 = v[3];
     switch (p.circuit) {
@@ -497,10 +496,8 @@ void CZVNTriodeSimulation::FindOperatingPoint()
     restCathodeVoltage_ = cathodeVoltage_;
     restOutput_ = plateVoltage_;
     const double ip = TriodePlateCurrent(plateCathodeVoltage_, gridCathodeVoltage_);
-    transconductance_ =
-        (TriodePlateCurrent(plateCathodeVoltage_, gridCathodeVoltage_ + 1e-9) - ip) / 1e-9;
-    plateConductance_ =
-        (TriodePlateCurrent(plateCathodeVoltage_ + 1e-9, gridCathodeVoltage_) - ip) / 1e-9;
+    transconductance_ = (TriodePlateCurrent(plateCathodeVoltage_, gridCathodeVoltage_ + 1e-9) - ip) / 1e-9;
+    plateConductance_ = (TriodePlateCurrent(plateCathodeVoltage_ + 1e-9, gridCathodeVoltage_) - ip) / 1e-9;
 }
 
 // The current the following stage's input network draws at this stage's
@@ -508,8 +505,7 @@ void CZVNTriodeSimulation::FindOperatingPoint()
 void CZVNTriodeSimulation::BuildInputTable()
 {
     const double savedCap1 = capVoltage1_;
-    const double saved[5] = {gridVoltage_, cathodeVoltage_, plateVoltage_, gridCathodeVoltage_,
-                             plateCathodeVoltage_};
+    const double saved[5] = {gridVoltage_, cathodeVoltage_, plateVoltage_, gridCathodeVoltage_, plateCathodeVoltage_};
     const double savedGain = smallSignalGain_, savedRest2 = restCathodeVoltage2_;
     const auto savedComponents = components_;
     const auto savedParameters = parameters_;
@@ -720,8 +716,7 @@ void CZVNTriodeSimulation::BuildStateGrid(int32_t circuit, double origin)
     auxNodeVoltage_ = 0.0;
     stateGridOrigin_ = origin;
     stateGridStep_ = 1.0;
-    const int32_t count =
-        std::clamp<int32_t>(static_cast<int32_t>(parameters_[6] - origin) + 2, 2, kMaxTableCount);
+    const int32_t count = std::clamp<int32_t>(static_cast<int32_t>(parameters_[6] - origin) + 2, 2, kMaxTableCount);
     curveTables_ = NewTableArray(count);
     curveTableCount_ = count;
     const double opPlate = plateVoltage_;
@@ -757,8 +752,8 @@ void CZVNTriodeSimulation::BuildTwoStateGrid(int32_t circuit, double step2)
     state2GridOrigin_ = 0.0;
     state2GridStep_ = step2;
     const int32_t supply = static_cast<int32_t>(parameters_[6]);
-    const int32_t group = std::clamp<int32_t>(
-        step2 == 1.0 ? supply + 1 : supply / static_cast<int32_t>(step2) + 2, 2, kMaxTableCount / 2);
+    const int32_t group = std::clamp<int32_t>(step2 == 1.0 ? supply + 1 : supply / static_cast<int32_t>(step2) + 2, 2,
+                                              kMaxTableCount / 2);
     curveGroupOffset_ = group;
     curveTables_ = NewTableArray(2 * group);
     currentTables_ = NewTableArray(2 * group);
@@ -802,8 +797,7 @@ void CZVNTriodeSimulation::BuildTwoStateGrid(int32_t circuit, double step2)
     // the input shift between the two cathode states, measured where the
     // uncharged-coupling output crosses half the supply
     const double half = 0.5 * parameters_[6];
-    stateShift_ = std::fabs(double(HalfSupplyCrossing(firstCurve[0], half) -
-                                   HalfSupplyCrossing(firstCurve[1], half)));
+    stateShift_ = std::fabs(double(HalfSupplyCrossing(firstCurve[0], half) - HalfSupplyCrossing(firstCurve[1], half)));
     stateScale_ = 1.0 / vmax;
 }
 
@@ -862,8 +856,7 @@ void CZVNTriodeSimulation::BuildBilinearGrid()
 void CZVNTriodeSimulation::DesignInputFilter()
 {
     const double rs = parameters_[0], rl = parameters_[2], rk = parameters_[3], rp = parameters_[4];
-    const double ca = capacitanceGridCathode_, cb = capacitanceGridPlate_,
-                 cc = capacitancePlateCathode_;
+    const double ca = capacitanceGridCathode_, cb = capacitanceGridPlate_, cc = capacitancePlateCathode_;
     const double gm = transconductance_, gp = plateConductance_;
     const double p = ca * cb + ca * cc + cb * cc;
     const double t = rs * rk * rp + rs * rl * rp + rs * rl * rk + rl * rk * rp;
@@ -873,14 +866,13 @@ void CZVNTriodeSimulation::DesignInputFilter()
                           0,
                           0,
                           t * p,
-                          t * mix + ca * (rl * rp + rs * rl + rs * rp) +
-                              cb * (rl * rk + rs * rk + rs * rl) + cc * (rs + rl) * (rk + rp),
+                          t * mix + ca * (rl * rp + rs * rl + rs * rp) + cb * (rl * rk + rs * rk + rs * rl) +
+                              cc * (rs + rl) * (rk + rp),
                           (rs + rl) * (1.0 + gp * (rk + rp) + gm * rk)};
     double num[6], den[6];
     BilinearTransformPoly(num, den, an, ad, sampleRate_);
     double b0 = num[0], b1 = num[1], b2 = num[2], a1 = den[1], a2 = den[2];
-    if (!(std::isfinite(b0) && std::isfinite(b1) && std::isfinite(b2) && std::isfinite(a1) &&
-          std::isfinite(a2)) ||
+    if (!(std::isfinite(b0) && std::isfinite(b1) && std::isfinite(b2) && std::isfinite(a1) && std::isfinite(a2)) ||
         b0 == 0.0) {
         // no usable circuit (values not set): pass the input through
         b0_ = 1.0;
@@ -1006,8 +998,8 @@ CZVNTriodeSimulation::SampleRunner CZVNTriodeSimulation::BeginSamples() noexcept
         const int32_t g = curveGroupOffset_;
         if (g < 2 || curveTableCount_ < 2 * g || currentTableCount_ < 2 * g) {
             r.kind_ = Kind::kFilterOnly;
-        } else if (SplineTable::ShareOneGrid(curveTables_, 2 * g) &&
-                   SplineTable::ShareOneGrid(currentTables_, 2 * g) && curveTables_[0]->SameGrid(*currentTables_[0])) {
+        } else if (SplineTable::ShareOneGrid(curveTables_, 2 * g) && SplineTable::ShareOneGrid(currentTables_, 2 * g) &&
+                   curveTables_[0]->SameGrid(*currentTables_[0])) {
             r.grid_ = curveTables_[0];
             r.curves_ = curveTables_;
             r.currents_ = currentTables_;
@@ -1126,8 +1118,7 @@ void CZVNTriodeSimulation::RenderStateGrid(const double* in, double* out, int32_
                     double f;
                     GridPositionOf<unitStep>(cap, origin, step, count, &k, &f);
                     const SplineTable::Position p = grid.Locate(in[i]);
-                    const double y =
-                        (1.0 - f) * curves[k]->EvaluateAt(p) + f * curves[k + 1]->EvaluateAt(p);
+                    const double y = (1.0 - f) * curves[k]->EvaluateAt(p) + f * curves[k + 1]->EvaluateAt(p);
                     out[i] = y;
                     cap += (curveLoad ? loadCurve->Evaluate(y) : load * y) / c1;
                 }
@@ -1177,8 +1168,7 @@ void CZVNTriodeSimulation::RenderTwoStateGrid(const double* in, double* out, int
                     const SplineTable::Position pa = grid.Locate(xa), pb = grid.Locate(xb);
                     auto blend = [&](const SplineTable* const* t) {
                         const double p = (1.0 - f) * t[k]->EvaluateAt(pa) + f * t[k + 1]->EvaluateAt(pa);
-                        const double q =
-                            (1.0 - f) * t[g + k]->EvaluateAt(pb) + f * t[g + k + 1]->EvaluateAt(pb);
+                        const double q = (1.0 - f) * t[g + k]->EvaluateAt(pb) + f * t[g + k + 1]->EvaluateAt(pb);
                         return (1.0 - s) * p + s * q;
                     };
                     const double y = blend(curves);
@@ -1255,8 +1245,7 @@ bool CZVNTriodeSimulation::InitFromDataFile(double rate, const DatFileEntry& ent
     return LoadOrBuild(entry.GetPath(), entry.GetConstants().data(), entry.GetCount(), rate);
 }
 
-bool CZVNTriodeSimulation::LoadOrBuild(const std::string& path, const double* values,
-                                       int32_t count, double rate)
+bool CZVNTriodeSimulation::LoadOrBuild(const std::string& path, const double* values, int32_t count, double rate)
 {
     dataFilePath_ = path;
     if (LoadData(path)) {
@@ -1373,9 +1362,8 @@ bool CZVNTriodeSimulation::TablesFitMode() const noexcept
         return curveGroupOffset_ >= 2 && curveTableCount_ >= 2 * curveGroupOffset_ &&
                currentTableCount_ >= 2 * curveGroupOffset_ && positive(state2GridStep_);
     case triodemode::kPlateFilterCoupledToNextStageTable:
-        return curveGroupSize_ >= 2 && curveTableCount_ >= 2 * curveGroupSize_ &&
-               gridTableCount_ >= curveTableCount_ && outputTableCount_ >= curveTableCount_ &&
-               positive(stateGridStep_) && positive(state2GridStep_);
+        return curveGroupSize_ >= 2 && curveTableCount_ >= 2 * curveGroupSize_ && gridTableCount_ >= curveTableCount_ &&
+               outputTableCount_ >= curveTableCount_ && positive(stateGridStep_) && positive(state2GridStep_);
     default:
         return true;
     }
@@ -1403,9 +1391,8 @@ bool CZVNTriodeSimulation::LoadData(const std::string& path)
     for (int a = 0; a < 4; ++a)
         if (!file.ReadTableHeaders(arrayCounts[a], arrays[a]))
             return false;
-    const auto keep = std::make_tuple(gridTableCount_, currentTableCount_, outputTableCount_,
-                                      curveTableCount_, curveGroupSize_, curveGroupOffset_,
-                                      stateGridStep_, state2GridStep_);
+    const auto keep = std::make_tuple(gridTableCount_, currentTableCount_, outputTableCount_, curveTableCount_,
+                                      curveGroupSize_, curveGroupOffset_, stateGridStep_, state2GridStep_);
     gridTableCount_ = counts[0];
     currentTableCount_ = counts[1];
     outputTableCount_ = counts[2];
@@ -1424,8 +1411,8 @@ bool CZVNTriodeSimulation::LoadData(const std::string& path)
             placed = placed && t->GetFirst() <= t->GetOrigin() && t->GetOrigin() <= t->GetLast() + 1;
         }
     const bool fits = TablesFitMode() && placed && file.AtEnd();
-    std::tie(gridTableCount_, currentTableCount_, outputTableCount_, curveTableCount_,
-             curveGroupSize_, curveGroupOffset_, stateGridStep_, state2GridStep_) = keep;
+    std::tie(gridTableCount_, currentTableCount_, outputTableCount_, curveTableCount_, curveGroupSize_,
+             curveGroupOffset_, stateGridStep_, state2GridStep_) = keep;
     if (!fits)
         return false;
 

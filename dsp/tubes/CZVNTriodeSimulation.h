@@ -284,8 +284,7 @@ private:
      *  states). With `UnitStep` the step is 1 and the division by it, which
      *  changes nothing, is left out. */
     template <bool UnitStep>
-    static void GridPositionOf(double state, double origin, double step, int32_t count, int32_t* k,
-                               double* f) noexcept
+    static void GridPositionOf(double state, double origin, double step, int32_t count, int32_t* k, double* f) noexcept
     {
         const double pos = UnitStep ? state - origin : (state - origin) / step;
         if (!(pos > 0.0)) {
@@ -299,8 +298,7 @@ private:
             *f = pos - *k;
         }
     }
-    static void GridPosition(double state, double origin, double step, int32_t count, int32_t* k,
-                             double* f) noexcept
+    static void GridPosition(double state, double origin, double step, int32_t count, int32_t* k, double* f) noexcept
     {
         GridPositionOf<false>(state, origin, step, count, k, f);
     }

@@ -132,8 +132,12 @@ void CZVNTubePowerAmps::ComputeNetwork() noexcept
         const double rf = lowFeedbackResistor_ ? 23000.0 : 47000.0;
         const double analogNum[6] = {0.0, 0.0, 0.0, kC47e11 * rp, 0.00047, 0.0};
         const double analogDen[6] = {
-            0.0, 0.0, 0.0, kC1e14 * rf * 4700.0 + kC47e11 * rp + kC1e14 * rf * rp,
-            1e-7 * rf + 0.00047 + 0.00047 + 1e-7 * rp, 1.0,
+            0.0,
+            0.0,
+            0.0,
+            kC1e14 * rf * 4700.0 + kC47e11 * rp + kC1e14 * rf * rp,
+            1e-7 * rf + 0.00047 + 0.00047 + 1e-7 * rp,
+            1.0,
         };
         double num[6];
         double den[6];

@@ -32,10 +32,7 @@ static_assert(sizeof(FileHeader) == kHeaderDoubles * sizeof(double));
 } // namespace
 
 PushPullStage::PushPullStage(double sampleRate)
-    : sampleRate_(sampleRate)
-    , jacobian_(5, 5, 0.0)
-    , residual_(5, 1, 0.0)
-    , step_(5, 1, 0.0)
+    : sampleRate_(sampleRate), jacobian_(5, 5, 0.0), residual_(5, 1, 0.0), step_(5, 1, 0.0)
 {
     solverState_[kVp1] = 250.0;
     solverState_[kVp2] = 250.0;
@@ -45,27 +42,16 @@ PushPullStage::PushPullStage(double sampleRate)
 }
 
 PushPullStage::PushPullStage(const PushPullStage& prototype)
-    : dataFilePath_(prototype.dataFilePath_)
-    , tablesReady_(prototype.tablesReady_)
-    , prototype_(const_cast<PushPullStage*>(&prototype))
-    , sampleRate_(prototype.sampleRate_)
-    , couplingCapacitance_(prototype.couplingCapacitance_)
-    , supplyCapacitance_(prototype.supplyCapacitance_)
-    , gridCapState_(prototype.gridCapState_)
-    , couplingState1_(prototype.couplingState1_)
-    , couplingState2_(prototype.couplingState2_)
-    , supplyVoltage_(prototype.supplyVoltage_)
-    , supplyNominal_(prototype.supplyNominal_)
-    , biasVoltage_(prototype.biasVoltage_)
-    , plateTables1_(prototype.plateTables1_)
-    , plateTables2_(prototype.plateTables2_)
-    , supplyTables_(prototype.supplyTables_)
-    , tableCount_(prototype.tableCount_)
-    , tubeType_(prototype.tubeType_)
-    , gridVoltageTable_(prototype.gridVoltageTable_)
-    , tubeGridTable_(prototype.tubeGridTable_)
-    , k1_(prototype.k1_)
-    , k2_(prototype.k2_)
+    : dataFilePath_(prototype.dataFilePath_), tablesReady_(prototype.tablesReady_),
+      prototype_(const_cast<PushPullStage*>(&prototype)), sampleRate_(prototype.sampleRate_),
+      couplingCapacitance_(prototype.couplingCapacitance_), supplyCapacitance_(prototype.supplyCapacitance_),
+      gridCapState_(prototype.gridCapState_), couplingState1_(prototype.couplingState1_),
+      couplingState2_(prototype.couplingState2_), supplyVoltage_(prototype.supplyVoltage_),
+      supplyNominal_(prototype.supplyNominal_), biasVoltage_(prototype.biasVoltage_),
+      plateTables1_(prototype.plateTables1_), plateTables2_(prototype.plateTables2_),
+      supplyTables_(prototype.supplyTables_), tableCount_(prototype.tableCount_), tubeType_(prototype.tubeType_),
+      gridVoltageTable_(prototype.gridVoltageTable_), tubeGridTable_(prototype.tubeGridTable_), k1_(prototype.k1_),
+      k2_(prototype.k2_)
 {
     std::copy(prototype.g_, prototype.g_ + 6, g_);
     std::copy(prototype.solverState_, prototype.solverState_ + 22, solverState_);
@@ -110,10 +96,8 @@ void PushPullStage::SetTubeType(int tubeType) noexcept
         double mu, ex, kg1, kg2, kp, kvb, factor;
     };
     static constexpr Constants kTypes[5] = {
-        {8.7, 1.35, 1460.0, 4500.0, 48.0, 12.0, 1.0},
-        {8.7, 1.35, 1460.0, 4500.0, 48.0, 12.0, 2.0},
-        {11.0, 1.35, 650.0, 4200.0, 60.0, 24.0, 1.0},
-        {11.0, 1.35, 650.0, 4200.0, 60.0, 24.0, 2.0},
+        {8.7, 1.35, 1460.0, 4500.0, 48.0, 12.0, 1.0},   {8.7, 1.35, 1460.0, 4500.0, 48.0, 12.0, 2.0},
+        {11.0, 1.35, 650.0, 4200.0, 60.0, 24.0, 1.0},   {11.0, 1.35, 650.0, 4200.0, 60.0, 24.0, 2.0},
         {9.89, 1.35, 2214.1, 4500.0, 42.29, 11.3, 1.0},
     };
     if (tubeType < 0 || tubeType > 4)
@@ -182,19 +166,20 @@ double PushPullStage::Solve(double x)
             j[r][1] = (fb[r] - f[r]) / kDiffStep;
             j[r][2] = (fc[r] - f[r]) / kDiffStep;
         }
-        const double det = j[0][0] * (j[1][1] * j[2][2] - j[1][2] * j[2][1])
-                         - j[0][1] * (j[1][0] * j[2][2] - j[1][2] * j[2][0])
-                         + j[0][2] * (j[1][0] * j[2][1] - j[1][1] * j[2][0]) + 1e-56;
+        const double det = j[0][0] * (j[1][1] * j[2][2] - j[1][2] * j[2][1]) -
+                           j[0][1] * (j[1][0] * j[2][2] - j[1][2] * j[2][0]) +
+                           j[0][2] * (j[1][0] * j[2][1] - j[1][1] * j[2][0]) + 1e-56;
         // Cramer's rule: replace one column by f at a time.
-        const double da = (f[0] * (j[1][1] * j[2][2] - j[1][2] * j[2][1])
-                         - j[0][1] * (f[1] * j[2][2] - j[1][2] * f[2])
-                         + j[0][2] * (f[1] * j[2][1] - j[1][1] * f[2])) / det;
-        const double db = (j[0][0] * (f[1] * j[2][2] - j[1][2] * f[2])
-                         - f[0] * (j[1][0] * j[2][2] - j[1][2] * j[2][0])
-                         + j[0][2] * (j[1][0] * f[2] - f[1] * j[2][0])) / det;
-        const double dc = (j[0][0] * (j[1][1] * f[2] - f[1] * j[2][1])
-                         - j[0][1] * (j[1][0] * f[2] - f[1] * j[2][0])
-                         + f[0] * (j[1][0] * j[2][1] - j[1][1] * j[2][0])) / det;
+        const double da = (f[0] * (j[1][1] * j[2][2] - j[1][2] * j[2][1]) -
+                           j[0][1] * (f[1] * j[2][2] - j[1][2] * f[2]) + j[0][2] * (f[1] * j[2][1] - j[1][1] * f[2])) /
+                          det;
+        const double db =
+            (j[0][0] * (f[1] * j[2][2] - j[1][2] * f[2]) - f[0] * (j[1][0] * j[2][2] - j[1][2] * j[2][0]) +
+             j[0][2] * (j[1][0] * f[2] - f[1] * j[2][0])) /
+            det;
+        const double dc = (j[0][0] * (j[1][1] * f[2] - f[1] * j[2][1]) - j[0][1] * (j[1][0] * f[2] - f[1] * j[2][0]) +
+                           f[0] * (j[1][0] * j[2][1] - j[1][1] * j[2][0])) /
+                          det;
         before = c;
         if (!(std::isfinite(da) && std::isfinite(db) && std::isfinite(dc)))
             break;
@@ -225,8 +210,8 @@ void PushPullStage::OutputResiduals(const double* v, double grid1, double grid2,
 void PushPullStage::SolveOutputNetwork(double grid1, double grid2, bool withCapacitor)
 {
     double* v = solverState_ + kVp1;
-    if (std::fabs(v[0]) < 0.001 && std::fabs(v[1]) < 0.001 && std::fabs(v[2]) < 0.001 && std::fabs(v[3]) < 0.001
-        && std::fabs(v[4] + 1.0) < 0.001)
+    if (std::fabs(v[0]) < 0.001 && std::fabs(v[1]) < 0.001 && std::fabs(v[2]) < 0.001 && std::fabs(v[3]) < 0.001 &&
+        std::fabs(v[4] + 1.0) < 0.001)
         return;
     if (jacobian_.dim1() != 5) {
         jacobian_ = TNT::Array2D<double>(5, 5, 0.0);

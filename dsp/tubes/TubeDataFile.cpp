@@ -69,9 +69,9 @@ bool TubeDataFile::ReadRecordHeader(double header[3], int32_t& coefficientCount)
 {
     // whole numbers, 0 <= first <= last < kMaxSegments, a moderate origin
     int32_t origin = 0, first = 0, last = 0;
-    if (!ReadDoubles(header, 3) || !WholeNumber(header[0], -kMaxOrigin, kMaxOrigin, origin)
-        || !WholeNumber(header[1], 0, SplineTable::kMaxSegments - 1, first)
-        || !WholeNumber(header[2], first, SplineTable::kMaxSegments - 1, last))
+    if (!ReadDoubles(header, 3) || !WholeNumber(header[0], -kMaxOrigin, kMaxOrigin, origin) ||
+        !WholeNumber(header[1], 0, SplineTable::kMaxSegments - 1, first) ||
+        !WholeNumber(header[2], first, SplineTable::kMaxSegments - 1, last))
         return false;
     coefficientCount = 4 * (last + 1);
     return Remaining() >= int64_t(coefficientCount) * 8;

@@ -116,8 +116,8 @@ private:
     template <typename Header>
     static constexpr void CheckHeaderType()
     {
-        static_assert(std::is_trivially_copyable_v<Header> && std::is_standard_layout_v<Header>
-                          && sizeof(Header) % sizeof(double) == 0 && alignof(Header) == alignof(double),
+        static_assert(std::is_trivially_copyable_v<Header> && std::is_standard_layout_v<Header> &&
+                          sizeof(Header) % sizeof(double) == 0 && alignof(Header) == alignof(double),
                       "a header is a plain struct of doubles");
     }
 
@@ -128,7 +128,7 @@ private:
     bool ReadRecords(int32_t count, bool keepCoefficients, SplineTableArray& tables);
 
     std::unique_ptr<std::FILE, Closer> file_;
-    int64_t size_ = -1;      // bytes in a file opened to read
-    bool writeOk_ = true;    // no write has failed yet
+    int64_t size_ = -1; // bytes in a file opened to read
+    bool writeOk_ = true; // no write has failed yet
     std::vector<double> scratch_; // one record's coefficients
 };

@@ -17,8 +17,7 @@ constexpr int kWarmUpBlocks = 256;
 
 } // namespace
 
-TubeStageLibrary::TubeStageLibrary(const std::string& dataFolder)
-    : dataFolder_(dataFolder)
+TubeStageLibrary::TubeStageLibrary(const std::string& dataFolder) : dataFolder_(dataFolder)
 {
     {
         CZVNDatCatalogue catalogue(dataFolder);

@@ -287,8 +287,7 @@ int32_t CZVNVST2PlugIn::GetUniqueId()
     return effect != nullptr ? effect->uniqueID : 0;
 }
 
-void CZVNVST2PlugIn::ListModuleItems(std::shared_ptr<CZVNVSTModuleListItemCfg> item,
-                                     ZVNObjectVector& list)
+void CZVNVST2PlugIn::ListModuleItems(std::shared_ptr<CZVNVSTModuleListItemCfg> item, ZVNObjectVector& list)
 {
     AEffect* effect = nullptr;
     try {
@@ -566,7 +565,9 @@ int32_t CZVNVST2PlugIn::Terminate()
 
 // ---- blocks ----
 
-void CZVNVST2PlugIn::ProcessWithChannelMap(CZVNAudioBus<float>&, CZVNAudioBus<float>&, const ZVNRoutingMap&) noexcept {}
+void CZVNVST2PlugIn::ProcessWithChannelMap(CZVNAudioBus<float>&, CZVNAudioBus<float>&, const ZVNRoutingMap&) noexcept
+{
+}
 
 void CZVNVST2PlugIn::Process(CZVNAudioBus<float>& input, CZVNAudioBus<float>& output) noexcept
 {
@@ -675,8 +676,8 @@ void CZVNVST2PlugIn::OnFxEditorAttach(const std::pair<int32_t, void*>& values)
     ResizeParentWindow(reinterpret_cast<uintptr_t>(window), width, height);
     editorOpen_ = true;
     Dispatch(effSetEditKnobMode, 0, knobMode_);
-    auto event = std::make_shared<CZVNDataEvent<std::pair<int32_t, void*>>>(zvnevent::kEngineConnection, GetId(), GetName(),
-                                                                             zvnevent::kFxModuleEvent, zvnevent::kFxEditorAttached);
+    auto event = std::make_shared<CZVNDataEvent<std::pair<int32_t, void*>>>(
+        zvnevent::kEngineConnection, GetId(), GetName(), zvnevent::kFxModuleEvent, zvnevent::kFxEditorAttached);
     event->SetValue({width, reinterpret_cast<void*>(intptr_t(height))});
     idleTimer_->Start();
     if (const auto controller = GetController())

@@ -64,8 +64,7 @@ public:
     std::string GetCategory() override;
     std::string GetVendorVersion() override;
     int32_t GetProgramCount() override;
-    void ListModuleItems(std::shared_ptr<CZVNVSTModuleListItemCfg> item,
-                         ZVNObjectVector& list) override;
+    void ListModuleItems(std::shared_ptr<CZVNVSTModuleListItemCfg> item, ZVNObjectVector& list) override;
     int32_t IsPlugInUnit() override { return 1; }
     int32_t GetUniqueId() override;
     /** [any thread] Indices outside 0..numParams-1 and values that are not

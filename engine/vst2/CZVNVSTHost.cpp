@@ -188,8 +188,8 @@ void CZVNVSTHost::SendPlugInHostEvent(const std::string& address, const std::str
         event->SetValue(*text);
         controller->SendMessage(event);
     } else {
-        controller->SendMessage(std::make_shared<CZVNEvent>(zvnevent::kEngineConnection, GetId(), address,
-                                                            zvnevent::kPlugInHostEvent, id));
+        controller->SendMessage(
+            std::make_shared<CZVNEvent>(zvnevent::kEngineConnection, GetId(), address, zvnevent::kPlugInHostEvent, id));
     }
 }
 
@@ -303,7 +303,7 @@ void CZVNVSTHost::ProbeFile(const std::string& path)
 {
     auto item = std::make_shared<CZVNVSTModuleListItemCfg>();
     item->SetModulePath(path);
-    struct stat info {};
+    struct stat info { };
     if (stat(path.c_str(), &info) == 0) {
         item->SetDate(FileDate(info));
         item->SetSize(int32_t(uint32_t(uint64_t(info.st_size) & 0xFFFFFFFFu)));

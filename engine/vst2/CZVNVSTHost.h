@@ -66,8 +66,7 @@ public:
      *  sends "PlugInFound" whatever came of it. */
     void ProbeFile(const std::string& path);
     /** 0 when the file yielded a list item appended to `list`, else 1. */
-    int32_t ProbePlugIn(const std::string& path, std::shared_ptr<CZVNVSTModuleListItemCfg> item,
-                        ZVNObjectVector& list);
+    int32_t ProbePlugIn(const std::string& path, std::shared_ptr<CZVNVSTModuleListItemCfg> item, ZVNObjectVector& list);
     /** The same inside this process (what `scan-one` runs in the child). */
     int32_t ProbePlugInHere(const std::string& path, std::shared_ptr<CZVNVSTModuleListItemCfg> item,
                             ZVNObjectVector& list);

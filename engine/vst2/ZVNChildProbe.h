@@ -6,10 +6,10 @@
 /** How probing one plug-in file in a child process ended. */
 struct ZVNChildProbeResult {
     enum class Status {
-        Listed,     ///< the child listed the plug-in; `itemText` holds its list items
-        NotListed,  ///< the child ran and found no usable plug-in in the file
-        Crashed,    ///< the child died (the plug-in crashed it)
-        TimedOut,   ///< the child did not finish in time and was killed
+        Listed, ///< the child listed the plug-in; `itemText` holds its list items
+        NotListed, ///< the child ran and found no usable plug-in in the file
+        Crashed, ///< the child died (the plug-in crashed it)
+        TimedOut, ///< the child did not finish in time and was killed
         NotStarted, ///< the helper program could not be started
     };
     Status status = Status::NotStarted;

@@ -11,7 +11,9 @@ std::vector<ZVNTimerClient*>& ZVNTimerClientList()
     return list;
 }
 
-ZVNTimerClient::ZVNTimerClient(CZVNVST2PlugIn* owner, int32_t intervalMs) : intervalMs_(intervalMs), owner_(owner) {}
+ZVNTimerClient::ZVNTimerClient(CZVNVST2PlugIn* owner, int32_t intervalMs) : intervalMs_(intervalMs), owner_(owner)
+{
+}
 
 ZVNTimerClient::~ZVNTimerClient()
 {

@@ -94,8 +94,9 @@ vst3::tresult CZVNPlugFrame::registerEventHandler(vst3::IEventHandler* handler, 
 vst3::tresult CZVNPlugFrame::unregisterEventHandler(vst3::IEventHandler* handler)
 {
     const auto before = fds_.size();
-    fds_.erase(std::remove_if(fds_.begin(), fds_.end(), [handler](const auto& entry) { return entry.first == handler; }),
-               fds_.end());
+    fds_.erase(
+        std::remove_if(fds_.begin(), fds_.end(), [handler](const auto& entry) { return entry.first == handler; }),
+        fds_.end());
     UpdatePollTimer();
     return fds_.size() != before ? vst3::kResultOk : vst3::kResultFalse;
 }
@@ -170,7 +171,8 @@ void CZVNPlugFrame::PollDescriptors()
         if ((polled[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0)
             continue;
         const auto& [handler, fd] = registered[i];
-        const bool still = std::any_of(fds_.begin(), fds_.end(), [&](const auto& e) { return e.first == handler && e.second == fd; });
+        const bool still =
+            std::any_of(fds_.begin(), fds_.end(), [&](const auto& e) { return e.first == handler && e.second == fd; });
         if (still)
             handler->onFDIsSet(fd);
     }

@@ -1,6 +1,8 @@
 #include "CZVNVST3ComponentHandler.h"
 
-CZVNVST3ComponentHandler::CZVNVST3ComponentHandler() : edits_(new CZVNVST3ParameterChanges) {}
+CZVNVST3ComponentHandler::CZVNVST3ComponentHandler() : edits_(new CZVNVST3ParameterChanges)
+{
+}
 
 CZVNVST3ComponentHandler::~CZVNVST3ComponentHandler()
 {

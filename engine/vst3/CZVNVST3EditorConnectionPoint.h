@@ -14,8 +14,7 @@ class CZVNHostController;
  *
  *  Threads: the thread the component sends on (the main thread for the
  *  plug-ins this host drives); the broker queues what crosses threads. */
-class CZVNVST3EditorConnectionPoint
-    : public ZVNVst3Object<vst3::IConnectionPoint, vst3::kIConnectionPointIid> {
+class CZVNVST3EditorConnectionPoint : public ZVNVst3Object<vst3::IConnectionPoint, vst3::kIConnectionPointIid> {
 public:
     CZVNVST3EditorConnectionPoint(std::shared_ptr<CZVNHostController> broker, std::string address,
                                   std::string senderId);

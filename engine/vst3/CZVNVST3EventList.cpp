@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-CZVNVST3EventList::CZVNVST3EventList(int32_t capacity) : events_(size_t(std::max(capacity, 0))) {}
+CZVNVST3EventList::CZVNVST3EventList(int32_t capacity) : events_(size_t(std::max(capacity, 0)))
+{
+}
 
 vst3::tresult CZVNVST3EventList::getEvent(int32_t index, vst3::Event& e)
 {

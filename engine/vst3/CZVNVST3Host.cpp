@@ -16,7 +16,9 @@ namespace {
 constexpr int32_t kEventListCapacity = 1024;
 }
 
-CZVNVST3Host::CZVNVST3Host(std::string name) : name_(std::move(name)) {}
+CZVNVST3Host::CZVNVST3Host(std::string name) : name_(std::move(name))
+{
+}
 
 CZVNVST3Host& CZVNVST3Host::Instance()
 {

@@ -308,7 +308,8 @@ int32_t CZVNVST3PlugIn::OpenUnit(const std::string& className)
         // A separate controller class when the component names one; else
         // the component may be its own controller (single-class plug-ins).
         TUID controllerId{};
-        if (component_->getControllerClassId(controllerId) == kResultOk && !reinterpret_cast<Uid&>(controllerId).IsZero()) {
+        if (component_->getControllerClassId(controllerId) == kResultOk &&
+            !reinterpret_cast<Uid&>(controllerId).IsZero()) {
             object = nullptr;
             if (factory_->createInstance(controllerId, kIEditControllerIid.data(), &object) == kResultOk &&
                 object != nullptr) {
@@ -579,7 +580,7 @@ void CZVNVST3PlugIn::BuildBuses()
 
 SpeakerArrangement CZVNVST3PlugIn::SpeakerArrangementFor(int32_t channels)
 {
-    static constexpr SpeakerArrangement kTable[] = {0,     0x80000, 0x3,   0x103, 0x33,  0x3B,    0x3F,  0x63B,
+    static constexpr SpeakerArrangement kTable[] = {0,     0x80000, 0x3,   0x103, 0x33,    0x3B,   0x3F,   0x63B,
                                                     0x63F, 0x73F,   0x3FF, 0x7FF, 0x6F03F, 0x1FFF, 0x6F0FF};
     if (channels < 0 || channels > 64)
         return 0;
@@ -658,7 +659,8 @@ void CZVNVST3PlugIn::Process(CZVNAudioBus<float>& input, CZVNAudioBus<float>& ou
     // Channel i of the chain's bus where it has one, else the plug-in bus's own zeroed buffer.
     auto bind = [](CZVNAudioBus<float>* chain, CZVNAudioBus<float>& own, std::vector<float*>& pointers) {
         for (size_t i = 0; i < pointers.size(); ++i) {
-            const auto* buffer = chain != nullptr && i < size_t(chain->GetChannelCount()) ? chain->GetBuffer(uint32_t(i)) : nullptr;
+            const auto* buffer =
+                chain != nullptr && i < size_t(chain->GetChannelCount()) ? chain->GetBuffer(uint32_t(i)) : nullptr;
             pointers[i] = buffer != nullptr ? buffer->GetSamples() : own.GetBuffer(uint32_t(i))->GetSamples();
         }
     };

@@ -95,14 +95,14 @@ public:
     int32_t RestoreState() override;
     int32_t StoreCurrentProgram() override { return 0; }
     int32_t RestoreCurrentProgram() override { return 0; }
-    void SetProgram(int32_t) override {}
+    void SetProgram(int32_t) override { }
     int32_t GetProgram(int32_t&) override { return 1; }
     void SetKnobMode(int32_t mode) override { knobMode_ = mode; }
     int32_t Suspend() override;
     int32_t Resume() override;
     int32_t EditIdle() override { return 0; }
     int32_t Terminate() override;
-    void ProcessWithChannelMap(CZVNAudioBus<float>&, CZVNAudioBus<float>&, const ZVNRoutingMap&) noexcept override {}
+    void ProcessWithChannelMap(CZVNAudioBus<float>&, CZVNAudioBus<float>&, const ZVNRoutingMap&) noexcept override { }
     void Process(CZVNAudioBus<float>& input, CZVNAudioBus<float>& output) noexcept override;
 
     // Module.

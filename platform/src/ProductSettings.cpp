@@ -21,10 +21,8 @@ std::string Trim(std::string_view s)
 
 bool EqualNoCase(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -102,8 +100,7 @@ std::optional<std::string> ProductSettings::ReadFile(const std::string& file, st
 std::string ProductSettings::DataRoot()
 {
     const auto module = ModulePath();
-    std::filesystem::path root = module.empty() ? std::filesystem::current_path()
-                                                : module.parent_path().parent_path();
+    std::filesystem::path root = module.empty() ? std::filesystem::current_path() : module.parent_path().parent_path();
     root = (root / "share" / "kolgren-free").lexically_normal();
     std::string s = root.string();
     if (s.empty() || s.back() != '/')

@@ -18,7 +18,19 @@ C321ChipDSP::C321ChipDSP()
     SetDefaultWidths(511, 510);
 }
 
-bool C321ChipDSP::GetHostBit5() { return HostBit(GetDSP(), 5); }
-bool C321ChipDSP::GetHostBit7() { return HostBit(GetDSP(), 7); }
-void C321ChipDSP::SetHostBit5() { DsiSetHostBit(intptr_t(GetDSP()), 5, 1); }
-void C321ChipDSP::ClearHostBit5() { DsiSetHostBit(intptr_t(GetDSP()), 5, 0); }
+bool C321ChipDSP::GetHostBit5()
+{
+    return HostBit(GetDSP(), 5);
+}
+bool C321ChipDSP::GetHostBit7()
+{
+    return HostBit(GetDSP(), 7);
+}
+void C321ChipDSP::SetHostBit5()
+{
+    DsiSetHostBit(intptr_t(GetDSP()), 5, 1);
+}
+void C321ChipDSP::ClearHostBit5()
+{
+    DsiSetHostBit(intptr_t(GetDSP()), 5, 0);
+}

@@ -96,23 +96,49 @@ int32_t* Out(intptr_t p)
 
 using HF = CDSP::HostCodeFunction;
 const HF kServed[] = {
-    [](DsiRef d, intptr_t a, intptr_t b, intptr_t) { return UnderHostLock(d, [&](CDSP* e) { return e->GetXWord(int32_t(a), Out(b)); }); },
-    [](DsiRef d, intptr_t a, intptr_t b, intptr_t) { return UnderHostLock(d, [&](CDSP* e) { return e->GetYWord(int32_t(a), Out(b)); }); },
-    [](DsiRef d, intptr_t a, intptr_t b, intptr_t) { return UnderHostLock(d, [&](CDSP* e) { return e->GetPWord(int32_t(a), Out(b)); }); },
-    [](DsiRef d, intptr_t a, intptr_t b, intptr_t c) { return UnderHostLock(d, [&](CDSP* e) { return e->ChangeXBits(int32_t(a), int32_t(b), int32_t(c)); }); },
-    [](DsiRef d, intptr_t a, intptr_t b, intptr_t c) { return UnderHostLock(d, [&](CDSP* e) { return e->ChangeYBits(int32_t(a), int32_t(b), int32_t(c)); }); },
-    [](DsiRef d, intptr_t a, intptr_t b, intptr_t c) { return UnderHostLock(d, [&](CDSP* e) { return e->ChangePBits(int32_t(a), int32_t(b), int32_t(c)); }); },
-    [](DsiRef d, intptr_t a, intptr_t, intptr_t) { return WithEngine(d, [&](CDSP* e) { return e->Execute(int32_t(a)); }); },
-    [](DsiRef d, intptr_t a, intptr_t, intptr_t) { return WithEngine(d, [&](CDSP* e) { return e->SetLeftRightBit(int32_t(a)); }); },
-    [](DsiRef d, intptr_t a, intptr_t, intptr_t) { return WithEngine(d, [&](CDSP* e) { return e->GetControlLatch(int32_t(a)); }); },
-    [](DsiRef d, intptr_t a, intptr_t, intptr_t) { return WithEngine(d, [&](CDSP* e) { return e->SetControlLatch(int32_t(a)); }); },
+    [](DsiRef d, intptr_t a, intptr_t b, intptr_t) {
+        return UnderHostLock(d, [&](CDSP* e) { return e->GetXWord(int32_t(a), Out(b)); });
+    },
+    [](DsiRef d, intptr_t a, intptr_t b, intptr_t) {
+        return UnderHostLock(d, [&](CDSP* e) { return e->GetYWord(int32_t(a), Out(b)); });
+    },
+    [](DsiRef d, intptr_t a, intptr_t b, intptr_t) {
+        return UnderHostLock(d, [&](CDSP* e) { return e->GetPWord(int32_t(a), Out(b)); });
+    },
+    [](DsiRef d, intptr_t a, intptr_t b, intptr_t c) {
+        return UnderHostLock(d, [&](CDSP* e) { return e->ChangeXBits(int32_t(a), int32_t(b), int32_t(c)); });
+    },
+    [](DsiRef d, intptr_t a, intptr_t b, intptr_t c) {
+        return UnderHostLock(d, [&](CDSP* e) { return e->ChangeYBits(int32_t(a), int32_t(b), int32_t(c)); });
+    },
+    [](DsiRef d, intptr_t a, intptr_t b, intptr_t c) {
+        return UnderHostLock(d, [&](CDSP* e) { return e->ChangePBits(int32_t(a), int32_t(b), int32_t(c)); });
+    },
+    [](DsiRef d, intptr_t a, intptr_t, intptr_t) {
+        return WithEngine(d, [&](CDSP* e) { return e->Execute(int32_t(a)); });
+    },
+    [](DsiRef d, intptr_t a, intptr_t, intptr_t) {
+        return WithEngine(d, [&](CDSP* e) { return e->SetLeftRightBit(int32_t(a)); });
+    },
+    [](DsiRef d, intptr_t a, intptr_t, intptr_t) {
+        return WithEngine(d, [&](CDSP* e) { return e->GetControlLatch(int32_t(a)); });
+    },
+    [](DsiRef d, intptr_t a, intptr_t, intptr_t) {
+        return WithEngine(d, [&](CDSP* e) { return e->SetControlLatch(int32_t(a)); });
+    },
     [](DsiRef d, intptr_t, intptr_t, intptr_t) { return WithEngine(d, [&](CDSP* e) { return e->InitShell(); }); },
     [](DsiRef d, intptr_t, intptr_t, intptr_t) { return WithEngine(d, [&](CDSP* e) { return e->StartShell(); }); },
     [](DsiRef d, intptr_t, intptr_t, intptr_t) { return WithEngine(d, [&](CDSP* e) { return e->PauseShell(); }); },
     [](DsiRef d, intptr_t, intptr_t, intptr_t) { return WithEngine(d, [&](CDSP* e) { return e->ResumeShell(); }); },
-    [](DsiRef d, intptr_t a, intptr_t, intptr_t) { return WithEngine(d, [&](CDSP* e) { return e->SetInputDelay(int32_t(a)); }); },
-    [](DsiRef d, intptr_t a, intptr_t, intptr_t) { return WithEngine(d, [&](CDSP* e) { return e->SetOutputDelay(int32_t(a)); }); },
-    [](DsiRef d, intptr_t, intptr_t, intptr_t) { return WithEngine(d, [&](CDSP* e) { return e->UpdateDSPPeripheral(); }); },
+    [](DsiRef d, intptr_t a, intptr_t, intptr_t) {
+        return WithEngine(d, [&](CDSP* e) { return e->SetInputDelay(int32_t(a)); });
+    },
+    [](DsiRef d, intptr_t a, intptr_t, intptr_t) {
+        return WithEngine(d, [&](CDSP* e) { return e->SetOutputDelay(int32_t(a)); });
+    },
+    [](DsiRef d, intptr_t, intptr_t, intptr_t) {
+        return WithEngine(d, [&](CDSP* e) { return e->UpdateDSPPeripheral(); });
+    },
     [](DsiRef d, intptr_t a, intptr_t b, intptr_t) {
         try {
             return WithEngine(d, [&](CDSP* e) { return e->GetDSPCodeInfo(int32_t(a), reinterpret_cast<void*>(b)); });
@@ -213,9 +239,13 @@ bool CDSP::BeginAccess()
     return false;
 }
 
-void CDSP::EndAccess() {}
+void CDSP::EndAccess()
+{
+}
 
-void CDSP::EmptyHook(int32_t, int32_t, int32_t) {}
+void CDSP::EmptyHook(int32_t, int32_t, int32_t)
+{
+}
 
 DsiRef CDSP::FindFreeDSP()
 {
@@ -523,12 +553,30 @@ int32_t CDSP::GetCardType()
     return type;
 }
 
-int32_t CDSP::GetKind() { return 2; }
-DsiRef CDSP::GetDSP() { return dsp; }
-void CDSP::SetDSP(DsiRef record) { dsp = record; }
-DsiRef CDSP::GetShell() { return shell; }
-int32_t CDSP::GetDriverRef() { return driverRef; }
-void CDSP::SetDriverRef(int32_t value) { driverRef = value; }
+int32_t CDSP::GetKind()
+{
+    return 2;
+}
+DsiRef CDSP::GetDSP()
+{
+    return dsp;
+}
+void CDSP::SetDSP(DsiRef record)
+{
+    dsp = record;
+}
+DsiRef CDSP::GetShell()
+{
+    return shell;
+}
+int32_t CDSP::GetDriverRef()
+{
+    return driverRef;
+}
+void CDSP::SetDriverRef(int32_t value)
+{
+    driverRef = value;
+}
 
 template <class F>
 int16_t CDSP::Bracketed(F call)
@@ -539,28 +587,91 @@ int16_t CDSP::Bracketed(F call)
     return r;
 }
 
-int16_t CDSP::GetXWord(int32_t a, int32_t* out) { return Bracketed([&] { return SGetXWord(dsp, a, out); }); }
-int16_t CDSP::GetYWord(int32_t a, int32_t* out) { return Bracketed([&] { return SGetYWord(dsp, a, out); }); }
-int16_t CDSP::GetPWord(int32_t a, int32_t* out) { return Bracketed([&] { return SGetPWord(dsp, a, out); }); }
-int16_t CDSP::ChangeXBits(int32_t a, int32_t x, int32_t y) { return Bracketed([&] { return SChangeXBits(dsp, a, x, y); }); }
-int16_t CDSP::ChangeYBits(int32_t a, int32_t x, int32_t y) { return Bracketed([&] { return SChangeYBits(dsp, a, x, y); }); }
-int16_t CDSP::ChangePBits(int32_t a, int32_t x, int32_t y) { return Bracketed([&] { return SChangePBits(dsp, a, x, y); }); }
-int16_t CDSP::Execute(int32_t v) { return Bracketed([&] { return SExecute(dsp, v); }); }
-int16_t CDSP::SetLeftRightBit(int32_t v) { return Bracketed([&] { return SSetLeftRightBit(dsp, v); }); }
-int16_t CDSP::GetControlLatch(int32_t v) { return Bracketed([&] { return SGetControlLatch(dsp, v); }); }
-int16_t CDSP::SetControlLatch(int32_t v) { return Bracketed([&] { return SSetControlLatch(dsp, v); }); }
-int16_t CDSP::InitShell() { return Bracketed([&] { return SInitShell(dsp); }); }
-int16_t CDSP::StartShell() { return Bracketed([&] { return SStartShell(dsp); }); }
-int16_t CDSP::PauseShell() { return Bracketed([&] { return SPauseShell(dsp); }); }
-int16_t CDSP::ResumeShell() { return Bracketed([&] { return SResumeShell(dsp); }); }
-int16_t CDSP::SetInputDelay(int32_t v) { return Bracketed([&] { return SSetInputDelay(dsp, v); }); }
-int16_t CDSP::SetOutputDelay(int32_t v) { return Bracketed([&] { return SSetOutputDelay(dsp, v); }); }
-int16_t CDSP::UpdateDSPPeripheral() { return Bracketed([&] { return SUpdateDSPPeripheral(dsp); }); }
-int16_t CDSP::GetDSPCodeInfo(int32_t s, void* out) { return Bracketed([&] { return SGetDSPCodeInfo(dsp, s, out); }); }
+int16_t CDSP::GetXWord(int32_t a, int32_t* out)
+{
+    return Bracketed([&] { return SGetXWord(dsp, a, out); });
+}
+int16_t CDSP::GetYWord(int32_t a, int32_t* out)
+{
+    return Bracketed([&] { return SGetYWord(dsp, a, out); });
+}
+int16_t CDSP::GetPWord(int32_t a, int32_t* out)
+{
+    return Bracketed([&] { return SGetPWord(dsp, a, out); });
+}
+int16_t CDSP::ChangeXBits(int32_t a, int32_t x, int32_t y)
+{
+    return Bracketed([&] { return SChangeXBits(dsp, a, x, y); });
+}
+int16_t CDSP::ChangeYBits(int32_t a, int32_t x, int32_t y)
+{
+    return Bracketed([&] { return SChangeYBits(dsp, a, x, y); });
+}
+int16_t CDSP::ChangePBits(int32_t a, int32_t x, int32_t y)
+{
+    return Bracketed([&] { return SChangePBits(dsp, a, x, y); });
+}
+int16_t CDSP::Execute(int32_t v)
+{
+    return Bracketed([&] { return SExecute(dsp, v); });
+}
+int16_t CDSP::SetLeftRightBit(int32_t v)
+{
+    return Bracketed([&] { return SSetLeftRightBit(dsp, v); });
+}
+int16_t CDSP::GetControlLatch(int32_t v)
+{
+    return Bracketed([&] { return SGetControlLatch(dsp, v); });
+}
+int16_t CDSP::SetControlLatch(int32_t v)
+{
+    return Bracketed([&] { return SSetControlLatch(dsp, v); });
+}
+int16_t CDSP::InitShell()
+{
+    return Bracketed([&] { return SInitShell(dsp); });
+}
+int16_t CDSP::StartShell()
+{
+    return Bracketed([&] { return SStartShell(dsp); });
+}
+int16_t CDSP::PauseShell()
+{
+    return Bracketed([&] { return SPauseShell(dsp); });
+}
+int16_t CDSP::ResumeShell()
+{
+    return Bracketed([&] { return SResumeShell(dsp); });
+}
+int16_t CDSP::SetInputDelay(int32_t v)
+{
+    return Bracketed([&] { return SSetInputDelay(dsp, v); });
+}
+int16_t CDSP::SetOutputDelay(int32_t v)
+{
+    return Bracketed([&] { return SSetOutputDelay(dsp, v); });
+}
+int16_t CDSP::UpdateDSPPeripheral()
+{
+    return Bracketed([&] { return SUpdateDSPPeripheral(dsp); });
+}
+int16_t CDSP::GetDSPCodeInfo(int32_t s, void* out)
+{
+    return Bracketed([&] { return SGetDSPCodeInfo(dsp, s, out); });
+}
 
-const uint8_t* CDSP::GetHostPort() { return hostPort; }
-uint32_t CDSP::GetInfoWord32() { return infoWord32; }
-uint32_t CDSP::GetInfoWord44() { return infoWord44; }
+const uint8_t* CDSP::GetHostPort()
+{
+    return hostPort;
+}
+uint32_t CDSP::GetInfoWord32()
+{
+    return infoWord32;
+}
+uint32_t CDSP::GetInfoWord44()
+{
+    return infoWord44;
+}
 
 void CDSP::SetHostPort(const uint8_t* infoRecord)
 {

@@ -48,12 +48,10 @@ public:
     virtual int16_t DoHostCommandOnEmptyHostPort(int16_t cmd);
     /** The command, then `in` words, then `nOut` replies into `out`.
      *  Answers the first failure (the rest still goes ahead). */
-    virtual int16_t DoHostCommandWithDataList(int16_t cmd, int16_t nOut, int32_t* out, int16_t nIn,
-                                              const int32_t* in);
+    virtual int16_t DoHostCommandWithDataList(int16_t cmd, int16_t nOut, int32_t* out, int16_t nIn, const int32_t* in);
     int16_t DoHostCommandWithData(int16_t cmd, int16_t nOut, int32_t* out, std::initializer_list<int32_t> in);
     /** The `in` words first, then the command, then the replies. */
-    virtual int16_t DoHostCommandAfterDataList(int16_t cmd, int16_t nOut, int32_t* out, int16_t nIn,
-                                               const int32_t* in);
+    virtual int16_t DoHostCommandAfterDataList(int16_t cmd, int16_t nOut, int32_t* out, int16_t nIn, const int32_t* in);
     int16_t DoHostCommandAfterData(int16_t cmd, int16_t nOut, int32_t* out, std::initializer_list<int32_t> in);
     /** A received word sign-extended from 24 bits; -1 on failure (use
      *  GetLo24ofS32Checked to tell a failure from a received -1). */
@@ -158,7 +156,8 @@ protected:
     DsiRef SyncRegister() const { return syncRegister; }
 
 private:
-    template <class F> int16_t Bracketed(F call);
+    template <class F>
+    int16_t Bracketed(F call);
     bool DriverHostBit(int32_t bit);
     void ChangeControlBit(int32_t bit, bool on);
     void FreeOwnCode();

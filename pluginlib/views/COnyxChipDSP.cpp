@@ -23,13 +23,20 @@ int32_t SignExtend24(uint32_t v)
 int DriverBitOfMask(uint32_t mask)
 {
     switch (mask) {
-    case 1: return 2;
-    case 2: return 1;
-    case 4: return 0;
-    case 8: return 7;
-    case 16: return 8;
-    case 32: return 9;
-    default: return -1;
+    case 1:
+        return 2;
+    case 2:
+        return 1;
+    case 4:
+        return 0;
+    case 8:
+        return 7;
+    case 16:
+        return 8;
+    case 32:
+        return 9;
+    default:
+        return -1;
     }
 }
 
@@ -170,9 +177,18 @@ int16_t COnyxChipDSP::SendLo24of32Block(const int32_t* words, int32_t n)
     return result;
 }
 
-int16_t COnyxChipDSP::SetLeftRightBit(int32_t) { return 0; }
-int16_t COnyxChipDSP::InitShell() { return CProcessDSP::InitShell(); }
-int16_t COnyxChipDSP::StartShell() { return CProcessDSP::StartShell(); }
+int16_t COnyxChipDSP::SetLeftRightBit(int32_t)
+{
+    return 0;
+}
+int16_t COnyxChipDSP::InitShell()
+{
+    return CProcessDSP::InitShell();
+}
+int16_t COnyxChipDSP::StartShell()
+{
+    return CProcessDSP::StartShell();
+}
 
 bool COnyxChipDSP::TrySend(int32_t word)
 {
@@ -210,26 +226,83 @@ bool COnyxChipDSP::StatusBit(uint32_t mask, int driverBit)
     return (Read(kStatus) & mask) != 0;
 }
 
-bool COnyxChipDSP::IsTransmitReady() { return StatusBit(2, 1); }
-bool COnyxChipDSP::IsReceiveReady() { return StatusBit(4, 0); }
-bool COnyxChipDSP::GetStatusBit4() { return StatusBit(16, 8); }
-bool COnyxChipDSP::GetStatusBit5() { return StatusBit(32, 9); }
-bool COnyxChipDSP::GetStatusBit6() { return IsDsiMode() ? false : (Read(kStatus) & 64) != 0; }
-bool COnyxChipDSP::GetHostBit7() { return StatusBit(8, 7); }
-bool COnyxChipDSP::GetHostBit5() { return TestControlBits(16); }
-void COnyxChipDSP::SetHostBit5() { SetControlBits(16); }
-void COnyxChipDSP::ClearHostBit5() { ClearControlBits(16); }
-void COnyxChipDSP::SetControlBit3() { SetControlBits(8); }
-void COnyxChipDSP::SetControlBit5() { SetControlBits(32); }
-void COnyxChipDSP::ClearControlBit3() { ClearControlBits(8); }
-bool COnyxChipDSP::TestControlBit3() { return TestControlBits(8); }
-bool COnyxChipDSP::TestControlBit5() { return TestControlBits(32); }
-int32_t COnyxChipDSP::Query1(int32_t) { return 0; }
-int32_t COnyxChipDSP::Query2(int32_t) { return 0; }
-int32_t COnyxChipDSP::Query3(int32_t) { return 0; }
-void COnyxChipDSP::Ignore1(int32_t, int32_t) {}
-void COnyxChipDSP::Ignore2(int32_t, int32_t) {}
-void COnyxChipDSP::Ignore3(int32_t, int32_t) {}
+bool COnyxChipDSP::IsTransmitReady()
+{
+    return StatusBit(2, 1);
+}
+bool COnyxChipDSP::IsReceiveReady()
+{
+    return StatusBit(4, 0);
+}
+bool COnyxChipDSP::GetStatusBit4()
+{
+    return StatusBit(16, 8);
+}
+bool COnyxChipDSP::GetStatusBit5()
+{
+    return StatusBit(32, 9);
+}
+bool COnyxChipDSP::GetStatusBit6()
+{
+    return IsDsiMode() ? false : (Read(kStatus) & 64) != 0;
+}
+bool COnyxChipDSP::GetHostBit7()
+{
+    return StatusBit(8, 7);
+}
+bool COnyxChipDSP::GetHostBit5()
+{
+    return TestControlBits(16);
+}
+void COnyxChipDSP::SetHostBit5()
+{
+    SetControlBits(16);
+}
+void COnyxChipDSP::ClearHostBit5()
+{
+    ClearControlBits(16);
+}
+void COnyxChipDSP::SetControlBit3()
+{
+    SetControlBits(8);
+}
+void COnyxChipDSP::SetControlBit5()
+{
+    SetControlBits(32);
+}
+void COnyxChipDSP::ClearControlBit3()
+{
+    ClearControlBits(8);
+}
+bool COnyxChipDSP::TestControlBit3()
+{
+    return TestControlBits(8);
+}
+bool COnyxChipDSP::TestControlBit5()
+{
+    return TestControlBits(32);
+}
+int32_t COnyxChipDSP::Query1(int32_t)
+{
+    return 0;
+}
+int32_t COnyxChipDSP::Query2(int32_t)
+{
+    return 0;
+}
+int32_t COnyxChipDSP::Query3(int32_t)
+{
+    return 0;
+}
+void COnyxChipDSP::Ignore1(int32_t, int32_t)
+{
+}
+void COnyxChipDSP::Ignore2(int32_t, int32_t)
+{
+}
+void COnyxChipDSP::Ignore3(int32_t, int32_t)
+{
+}
 
 namespace {
 constexpr struct {
@@ -285,13 +358,26 @@ uint32_t COnyxChipDSP::ReadReceiveRegister()
 int32_t COnyxChipDSP::ChangeSpace(int32_t space, int32_t address, int32_t a, int32_t b)
 {
     switch (space) {
-    case 0: return ChangeXBits(address, a, b);
-    case 1: return ChangeYBits(address, a, b);
-    case 2: return ChangePBits(address, a, b);
-    default: return 0;
+    case 0:
+        return ChangeXBits(address, a, b);
+    case 1:
+        return ChangeYBits(address, a, b);
+    case 2:
+        return ChangePBits(address, a, b);
+    default:
+        return 0;
     }
 }
 
-int32_t COnyxChipDSP::ChangeSpaceBitsA(int32_t s, int32_t a, int32_t v) { return ChangeSpace(s, a, 0, v); }
-int32_t COnyxChipDSP::ChangeSpaceBitsB(int32_t s, int32_t a, int32_t v) { return ChangeSpace(s, a, -1, v); }
-int32_t COnyxChipDSP::ChangeSpaceBitsC(int32_t s, int32_t a, int32_t v) { return ChangeSpace(s, a, v, 0); }
+int32_t COnyxChipDSP::ChangeSpaceBitsA(int32_t s, int32_t a, int32_t v)
+{
+    return ChangeSpace(s, a, 0, v);
+}
+int32_t COnyxChipDSP::ChangeSpaceBitsB(int32_t s, int32_t a, int32_t v)
+{
+    return ChangeSpace(s, a, -1, v);
+}
+int32_t COnyxChipDSP::ChangeSpaceBitsC(int32_t s, int32_t a, int32_t v)
+{
+    return ChangeSpace(s, a, v, 0);
+}

@@ -286,10 +286,22 @@ void CProcessDSP::SyncCriticalRegion()
     }
 }
 
-int32_t CProcessDSP::GetAddressBase() { return addressBase; }
-void CProcessDSP::SetShellCommand(uint16_t n) { shellCommand = n; }
-void CProcessDSP::SetInitShellCommand(uint16_t n) { initShellCommand = n; }
-void CProcessDSP::SetStartShellCommand(uint16_t n) { startShellCommand = n; }
+int32_t CProcessDSP::GetAddressBase()
+{
+    return addressBase;
+}
+void CProcessDSP::SetShellCommand(uint16_t n)
+{
+    shellCommand = n;
+}
+void CProcessDSP::SetInitShellCommand(uint16_t n)
+{
+    initShellCommand = n;
+}
+void CProcessDSP::SetStartShellCommand(uint16_t n)
+{
+    startShellCommand = n;
+}
 
 bool CProcessDSP::TrySend(int32_t word)
 {
@@ -303,5 +315,11 @@ int32_t CProcessDSP::TryReceive(bool* ok)
     return GetLo24ofS32();
 }
 
-bool CProcessDSP::IsTransmitReady() { return true; }
-bool CProcessDSP::IsReceiveReady() { return true; }
+bool CProcessDSP::IsTransmitReady()
+{
+    return true;
+}
+bool CProcessDSP::IsReceiveReady()
+{
+    return true;
+}

@@ -76,17 +76,17 @@ int16_t GetDSPInfoRecord(DsiRef dsp, uint8_t* out80)
     return 0;
 }
 
-#define KG_DSI_FIELD(Name, Offset)                                                                               \
-    int16_t Name(DsiRef dsp, uint32_t* out)                                                                      \
-    {                                                                                                            \
-        if (IsDsiBound()) {                                                                                      \
-            int32_t v = 0;                                                                                       \
-            const int16_t r = Dsi##Name(intptr_t(dsp), P(&v));                                                   \
-            if (r == 0)                                                                                          \
-                *out = uint32_t(v);                                                                              \
-            return r;                                                                                            \
-        }                                                                                                        \
-        return Field(dsp, Offset, out);                                                                          \
+#define KG_DSI_FIELD(Name, Offset)                                                                                     \
+    int16_t Name(DsiRef dsp, uint32_t* out)                                                                            \
+    {                                                                                                                  \
+        if (IsDsiBound()) {                                                                                            \
+            int32_t v = 0;                                                                                             \
+            const int16_t r = Dsi##Name(intptr_t(dsp), P(&v));                                                         \
+            if (r == 0)                                                                                                \
+                *out = uint32_t(v);                                                                                    \
+            return r;                                                                                                  \
+        }                                                                                                              \
+        return Field(dsp, Offset, out);                                                                                \
     }
 KG_DSI_FIELD(GetDSPClientVal, dsirec::kDspClientVal)
 KG_DSI_FIELD(GetDSPClient, dsirec::kDspClient)
@@ -170,12 +170,28 @@ int16_t DSPToDriverType(DsiRef dsp, int32_t* out)
     if (IsDsiBound())
         return DsiDSPToDriverType(intptr_t(dsp), P(out));
     switch (DirectCardType(dsp)) {
-    case 10: *out = 0x0430; break;
-    case 18: *out = 0xEE20; break;
-    case 20: *out = 0xEE80; break;
-    case 21: *out = 0xEE90; break;
-    case 25: case 26: case 28: case 29: case 31: *out = 0xEEC0; break;
-    default: *out = -1; break;
+    case 10:
+        *out = 0x0430;
+        break;
+    case 18:
+        *out = 0xEE20;
+        break;
+    case 20:
+        *out = 0xEE80;
+        break;
+    case 21:
+        *out = 0xEE90;
+        break;
+    case 25:
+    case 26:
+    case 28:
+    case 29:
+    case 31:
+        *out = 0xEEC0;
+        break;
+    default:
+        *out = -1;
+        break;
     }
     return 0;
 }
@@ -199,12 +215,12 @@ void DestroyShell(DsiRef shell)
         DsiFreeBlock(shell);
 }
 
-#define KG_SHELL_SETTER(Name, Type, Offset)                                                                      \
-    int16_t Name(DsiRef shell, Type value)                                                                       \
-    {                                                                                                            \
-        if (IsDsiBound())                                                                                        \
-            return Dsi##Name(intptr_t(shell), intptr_t(value));                                                  \
-        return WriteBytes(shell, Offset, &value, sizeof value) ? 0 : -1;                                         \
+#define KG_SHELL_SETTER(Name, Type, Offset)                                                                            \
+    int16_t Name(DsiRef shell, Type value)                                                                             \
+    {                                                                                                                  \
+        if (IsDsiBound())                                                                                              \
+            return Dsi##Name(intptr_t(shell), intptr_t(value));                                                        \
+        return WriteBytes(shell, Offset, &value, sizeof value) ? 0 : -1;                                               \
     }
 KG_SHELL_SETTER(SetShellID, uint32_t, dsirec::kShellId)
 KG_SHELL_SETTER(SetShellIsStandard, uint8_t, dsirec::kShellStandard)

@@ -11,11 +11,11 @@
 #include <cstdint>
 
 namespace dsirec {
-inline constexpr int kDspNext = 0, kDspClient = 4, kDspClientVal = 8, kDspCard = 12, kDspIndex = 16,
-                     kDspShell = 44, kDspInfo = 56, kDspCoreType = 140;
+inline constexpr int kDspNext = 0, kDspClient = 4, kDspClientVal = 8, kDspCard = 12, kDspIndex = 16, kDspShell = 44,
+                     kDspInfo = 56, kDspCoreType = 140;
 inline constexpr int kCardType = 12, kCardSync = 36;
-inline constexpr int kShellClient = 4, kShellClientVal = 8, kShellId = 12, kShellStandard = 272,
-                     kShellCode = 274, kShellHandler = 278, kShellMaxLocation = 282, kShellSize = 286;
+inline constexpr int kShellClient = 4, kShellClientVal = 8, kShellId = 12, kShellStandard = 272, kShellCode = 274,
+                     kShellHandler = 278, kShellMaxLocation = 282, kShellSize = 286;
 inline constexpr int kInfoSize = 80;
 inline constexpr uint32_t kCoreType321 = 0x200;
 } // namespace dsirec

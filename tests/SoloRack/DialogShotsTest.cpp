@@ -48,8 +48,7 @@ void Keep(QWidget& widget, const std::string& name)
 {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
     QTest::qWait(100);
-    const std::filesystem::path folder =
-        std::filesystem::path(soloracktest::BinaryDir()) / "artefacts" / "dialogs";
+    const std::filesystem::path folder = std::filesystem::path(soloracktest::BinaryDir()) / "artefacts" / "dialogs";
     std::filesystem::create_directories(folder);
     QPixmap picture = widget.screen()->grabWindow(widget.winId());
     if (picture.isNull())
@@ -70,7 +69,8 @@ protected:
         app = std::make_unique<QApplication>(argc, argv);
         application = std::make_shared<CZVNApplicationCfg>();
         soloracktest::FillPreferences(*application);
-        auto& routes = application->GetPreferences()->GetCurrentProgram()->GetMIDIRoutes()->GetControlRoutes()->GetRoutes();
+        auto& routes =
+            application->GetPreferences()->GetCurrentProgram()->GetMIDIRoutes()->GetControlRoutes()->GetRoutes();
         routes[0] = Route(7, -1, 0);
         routes[1] = Route(74, 0, 2);
         routes[2] = Route(3, 3, 0);
@@ -82,7 +82,8 @@ protected:
     std::shared_ptr<QWidget> Make(const ZVNDialogFactory& factory, const char* address,
                                   const std::shared_ptr<IZVNConfiguration>& configuration)
     {
-        auto dialog = factory(nullptr, Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint, gui.GetController(), address);
+        auto dialog =
+            factory(nullptr, Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint, gui.GetController(), address);
         auto* module = dynamic_cast<IZVNModule*>(dialog.get());
         module->Configure(configuration);
         module->SetConfiguration(configuration);
@@ -99,8 +100,9 @@ protected:
             Keep(*preferences, pages[page] + suffix);
         }
         static_cast<QDialog&>(*preferences).reject();
-        const auto routes = Make(dialogs.midiControlRoutes, kControlRoutes,
-                                 application->GetPreferences()->GetCurrentProgram()->GetMIDIRoutes()->GetControlRoutes());
+        const auto routes =
+            Make(dialogs.midiControlRoutes, kControlRoutes,
+                 application->GetPreferences()->GetCurrentProgram()->GetMIDIRoutes()->GetControlRoutes());
         routes->show();
         Keep(*routes, "midi_control_routes" + suffix);
         routes->close();

@@ -72,8 +72,7 @@ public:
         const auto& effects = std::dynamic_pointer_cast<CZVNChainContentCfg>(content->second)->GetEffectModules();
         const auto effect = effects.find(0);
         if (effect != effects.end())
-            Say("program hosts \"" + std::dynamic_pointer_cast<CZVNEffectModuleCfg>(effect->second)->GetName() +
-                "\"");
+            Say("program hosts \"" + std::dynamic_pointer_cast<CZVNEffectModuleCfg>(effect->second)->GetName() + "\"");
     }
 
     int32_t SetParameter(const std::string&, int32_t index, double value) override
@@ -128,8 +127,8 @@ private:
             display_ = XOpenDisplay(nullptr);
         if (!display_)
             return;
-        const Window editor = XCreateSimpleWindow(display_, parent, 0, 0, unsigned(width_), unsigned(height_), 0, 0,
-                                                  0x3060a0);
+        const Window editor =
+            XCreateSimpleWindow(display_, parent, 0, 0, unsigned(width_), unsigned(height_), 0, 0, 0x3060a0);
         XMapWindow(display_, editor);
         XFlush(display_);
         Say("editor window " + std::to_string(editor));

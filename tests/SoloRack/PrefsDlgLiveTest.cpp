@@ -36,7 +36,8 @@ namespace {
 bool JackServerRuns()
 {
     jack_status_t status{};
-    jack_client_t* client = jack_client_open(kgtest::UniqueJackClientName("solorack-probe").c_str(), JackNoStartServer, &status);
+    jack_client_t* client =
+        jack_client_open(kgtest::UniqueJackClientName("solorack-probe").c_str(), JackNoStartServer, &status);
     if (!client)
         return false;
     jack_client_close(client);
@@ -67,14 +68,14 @@ protected:
         runtime = std::make_unique<kgtest::ScopedEnv>("XDG_RUNTIME_DIR", folder.folder() + "runtime");
         config = std::make_unique<kgtest::ScopedEnv>("XDG_CONFIG_HOME", folder.folder() + "config");
         data = std::make_unique<kgtest::ScopedEnv>("XDG_DATA_HOME", folder.folder() + "data");
-        engine = std::make_unique<CZVNApplicationConnection>(
-            [](const std::shared_ptr<CZVNHostController>& controller, const std::string& name,
-               const std::string& path, bool safeMode) -> std::shared_ptr<IZVNModule> {
-                auto root = std::make_shared<CZVNdeVarroHostApp>(controller, name);
-                root->SetApplicationPath(path);
-                root->SetSafeMode(safeMode);
-                return root;
-            });
+        engine = std::make_unique<CZVNApplicationConnection>([](const std::shared_ptr<CZVNHostController>& controller,
+                                                                const std::string& name, const std::string& path,
+                                                                bool safeMode) -> std::shared_ptr<IZVNModule> {
+            auto root = std::make_shared<CZVNdeVarroHostApp>(controller, name);
+            root->SetApplicationPath(path);
+            root->SetSafeMode(safeMode);
+            return root;
+        });
         app = std::make_unique<CZVNQtApplicationSoloRack>(argc, argv, 0x40703);
         CZVNSoloRackMainWnd::SetDialogFactories(ZVNMakeSoloRackDialogs());
         // The engine finds its plug-in scanner beside the program.

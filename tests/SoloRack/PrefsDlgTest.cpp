@@ -40,8 +40,8 @@ constexpr const char* kGeneral = "<dict><key>General Preferences</key></dict>";
 struct EngineSide {
     explicit EngineSide(DialogsUnderTest& test)
         : audio(test.App().Engine(), kAsio, {zvnevent::kAudioInterfaceEvent}),
-          midi(test.App().Engine(), kMidi, {zvnevent::kMIDIInterfaceEvent}),
-          general(test.App().Engine(), kGeneral), input(test.App().Engine(), MakeChainConfigKeyAddress(0)),
+          midi(test.App().Engine(), kMidi, {zvnevent::kMIDIInterfaceEvent}), general(test.App().Engine(), kGeneral),
+          input(test.App().Engine(), MakeChainConfigKeyAddress(0)),
           output(test.App().Engine(), MakeChainConfigKeyAddress(1))
     {
     }
@@ -170,9 +170,9 @@ TEST(AudioPrefsDlg, AFailedDriverChoiceShowsTheDriverItCameFrom)
     auto& drivers = Child<QComboBox>(dialog, "audioDeviceCombo");
     Pick(drivers, 1);
     EXPECT_EQ(drivers.currentText(), "JACK");
-    engine.audio.GetController()->SendMessage(std::make_shared<CZVNEvent>(
-        zvnevent::kEngineConnection, engine.audio.GetId(), kAsio, zvnevent::kAudioInterfaceEvent,
-        zvnevent::kDriverInitFail));
+    engine.audio.GetController()->SendMessage(
+        std::make_shared<CZVNEvent>(zvnevent::kEngineConnection, engine.audio.GetId(), kAsio,
+                                    zvnevent::kAudioInterfaceEvent, zvnevent::kDriverInitFail));
     EXPECT_EQ(drivers.currentText(), "Null");
     EXPECT_EQ(drivers.count(), 2);
     dialog.reject();
@@ -208,8 +208,8 @@ TEST(DialogPosition, AStoredPointOnAnyScreenIsKeptElseTheDialogIsCentred)
         QPoint stored;
         QPoint expected;
     };
-    for (const Case& c : {Case{{100, 100}, {100, 100}}, Case{{2500, 900}, {2500, 900}},
-                          Case{{2500, 1050}, centred}, Case{{-5, 10}, centred}}) {
+    for (const Case& c : {Case{{100, 100}, {100, 100}}, Case{{2500, 900}, {2500, 900}}, Case{{2500, 1050}, centred},
+                          Case{{-5, 10}, centred}}) {
         EXPECT_EQ(zvndialogpos::Choose(c.stored, screens, centred), c.expected) << c.stored.x() << "," << c.stored.y();
     }
 }

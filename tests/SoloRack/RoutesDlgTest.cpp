@@ -69,7 +69,8 @@ protected:
     void Start(const std::vector<std::pair<int32_t, std::shared_ptr<CZVNMIDIControlRouteCfg>>>& given = {})
     {
         test = std::make_unique<DialogsUnderTest>();
-        auto& gui = test->Config().GetPreferences()->GetCurrentProgram()->GetMIDIRoutes()->GetControlRoutes()->GetRoutes();
+        auto& gui =
+            test->Config().GetPreferences()->GetCurrentProgram()->GetMIDIRoutes()->GetControlRoutes()->GetRoutes();
         engineRoutes = std::make_shared<CZVNMIDIRoutesCfg>();
         engineRoutes->SetControlRoutes(std::make_shared<CZVNMIDIControlRoutesCfg>());
         engineRoutes->SetNoteRoutes(std::make_shared<CZVNMIDINoteRoutesCfg>());

@@ -46,8 +46,8 @@ protected:
     // The environment of one user session in the temporary folder.
     std::string Env(const std::string& platform = "offscreen") const
     {
-        return std::string("env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG=C.UTF-8 ") +
-               "XDG_RUNTIME_DIR='" + folder_.folder() + "runtime' XDG_CONFIG_HOME='" + folder_.folder() +
+        return std::string("env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG=C.UTF-8 ") + "XDG_RUNTIME_DIR='" +
+               folder_.folder() + "runtime' XDG_CONFIG_HOME='" + folder_.folder() +
                "config' QT_QPA_PLATFORM=" + platform + " ";
     }
 
@@ -110,7 +110,7 @@ TEST_F(TonehostRun, TheEffectOptionIsHostedAndKeptForLaterStarts)
 TEST_F(TonehostRun, ASecondInstanceSaysSoAndExitsWithZero)
 {
     const auto run = Shell(StartFirst("KG_FAKE_QUIT_MS=5000") + Env() + "timeout 30 '" + program_ +
-                                        "'; echo \"SECOND=$?\"; kill $first; wait $first; cat first.log");
+                           "'; echo \"SECOND=$?\"; kill $first; wait $first; cat first.log");
     const std::string second = run.out.substr(0, run.out.find("SECOND="));
     EXPECT_TRUE(Has(run.out, "SECOND=0")) << run.out;
     EXPECT_TRUE(Has(second, kAlreadyRunning)) << run.out;
@@ -125,7 +125,7 @@ TEST_F(TonehostRun, ASecondInstanceSaysSoAndExitsWithZero)
 TEST_F(TonehostRun, AKilledFirstInstanceDoesNotLockOutTheNext)
 {
     const auto run = Shell(StartFirst("") + "kill -9 $first; wait $first; " + Env() +
-                                        "KG_FAKE_QUIT_MS=200 timeout 30 '" + program_ + "'");
+                           "KG_FAKE_QUIT_MS=200 timeout 30 '" + program_ + "'");
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_FALSE(Has(run.out, kAlreadyRunning)) << run.out;
     EXPECT_TRUE(Has(run.out, "ENGINE: started")) << run.out;
@@ -160,8 +160,8 @@ TEST_F(TonehostRun, ShiftHeldAtStartSelectsSafeMode)
         GTEST_SKIP() << "xvfb-run and xdotool are needed to hold Shift on a display of the test's own";
     // A display of its own, so a held Shift reaches no other test; -noreset
     // keeps the key held when xdotool, the only client yet, disconnects.
-    folder_.Write("safe.sh", "xdotool keydown Shift_L\n" + Env("xcb") + "KG_FAKE_QUIT_MS=300 timeout 30 '" +
-                                 program_ + "'\ncode=$?\nxdotool keyup Shift_L\nexit $code\n");
+    folder_.Write("safe.sh", "xdotool keydown Shift_L\n" + Env("xcb") + "KG_FAKE_QUIT_MS=300 timeout 30 '" + program_ +
+                                 "'\ncode=$?\nxdotool keyup Shift_L\nexit $code\n");
     const auto run = Shell("xvfb-run -a -s '-screen 0 1024x768x24 -nolisten tcp -noreset' sh safe.sh");
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_TRUE(Has(run.out, "ENGINE: started in safe mode")) << run.out;

@@ -69,8 +69,8 @@ inline ::testing::AssertionResult MatchesGolden(cairo_surface_t* image, const st
     if (fraction > maxBadFraction) {
         const auto out = std::filesystem::temp_directory_path() / (path.stem().string() + "-actual.png");
         cairo_surface_write_to_png(image, out.c_str());
-        return ::testing::AssertionFailure() << bad << " of " << w * h << " pixels differ from " << path
-                                             << " (render written to " << out << ")";
+        return ::testing::AssertionFailure()
+               << bad << " of " << w * h << " pixels differ from " << path << " (render written to " << out << ")";
     }
     return ::testing::AssertionSuccess();
 }

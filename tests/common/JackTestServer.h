@@ -36,8 +36,8 @@ public:
             setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
             std::freopen("/dev/null", "w", stdout);
             std::freopen("/dev/null", "w", stderr);
-            execlp("jackd", "jackd", "-n", name_.Name().c_str(), "--no-realtime", "-d", "dummy", "-r", rateText.c_str(), "-p",
-                   periodText.c_str(), static_cast<char*>(nullptr));
+            execlp("jackd", "jackd", "-n", name_.Name().c_str(), "--no-realtime", "-d", "dummy", "-r", rateText.c_str(),
+                   "-p", periodText.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
         for (int i = 0; i < 300 && pid_ > 0; ++i) {
@@ -60,10 +60,7 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
     }
-    ~JackTestServer()
-    {
-        Stop();
-    }
+    ~JackTestServer() { Stop(); }
     JackTestServer(const JackTestServer&) = delete;
     JackTestServer& operator=(const JackTestServer&) = delete;
 
@@ -76,8 +73,8 @@ public:
     jack_client_t* Open(const char* clientName) const
     {
         jack_status_t status{};
-        return jack_client_open(UniqueJackClientName(clientName).c_str(), jack_options_t(JackNoStartServer | JackServerName), &status,
-                                name_.Name().c_str());
+        return jack_client_open(UniqueJackClientName(clientName).c_str(),
+                                jack_options_t(JackNoStartServer | JackServerName), &status, name_.Name().c_str());
     }
 
     /** Stops the server (as a crash or a user would: SIGTERM, then SIGKILL). */

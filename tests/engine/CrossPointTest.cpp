@@ -127,7 +127,8 @@ TEST_F(CrossPoint, ProcessCopiesChannelToChannelAndStoresItsValuesBack)
     static_cast<IZVNAudioPlugIn&>(*unit).Open("Crosspoint 2 x 2");
     unit->SetParameter(0, 4.0);
     EXPECT_EQ(0, unit->SaveState());
-    EXPECT_DOUBLE_EQ(4.0, std::static_pointer_cast<CZVNAudioParameterCfg>(configuration->GetParameters()[0])->GetValue());
+    EXPECT_DOUBLE_EQ(4.0,
+                     std::static_pointer_cast<CZVNAudioParameterCfg>(configuration->GetParameters()[0])->GetValue());
 
     auto in = Bus(2, {1.0f, 2.0f});
     auto out = Bus(2, {0.0f, 0.0f});

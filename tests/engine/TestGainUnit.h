@@ -40,11 +40,14 @@ public:
     std::string GetCategory() override { return "Fx"; }
     std::string GetVendorVersion() override { return "1.0.0"; }
     int32_t GetProgramCount() override { return 0; }
-    void ListModuleItems(std::shared_ptr<CZVNVSTModuleListItemCfg>, ZVNObjectVector&) override {}
+    void ListModuleItems(std::shared_ptr<CZVNVSTModuleListItemCfg>, ZVNObjectVector&) override { }
     int32_t IsPlugInUnit() override { return 1; }
     int32_t GetUniqueId() override { return 0; }
     using CZVNModule::SetParameter;
-    int32_t SetParameter(const std::string&, int32_t index, double value) override { return SetParameter(index, value); }
+    int32_t SetParameter(const std::string&, int32_t index, double value) override
+    {
+        return SetParameter(index, value);
+    }
     int32_t SetParameter(int32_t index, double value) override
     {
         if (index == 0)
@@ -84,13 +87,13 @@ public:
     int32_t RestoreState() override { return 0; }
     int32_t StoreCurrentProgram() override { return 0; }
     int32_t RestoreCurrentProgram() override { return 0; }
-    void SetProgram(int32_t) override {}
+    void SetProgram(int32_t) override { }
     int32_t GetProgram(int32_t& index) override
     {
         index = 0;
         return 0;
     }
-    void SetKnobMode(int32_t) override {}
+    void SetKnobMode(int32_t) override { }
     int32_t Suspend() override { return 0; }
     int32_t Resume() override { return 0; }
     int32_t EditIdle() override { return 0; }
@@ -100,7 +103,7 @@ public:
         running_.store(false);
         return 0;
     }
-    void ProcessWithChannelMap(CZVNAudioBus<float>&, CZVNAudioBus<float>&, const ZVNRoutingMap&) noexcept override {}
+    void ProcessWithChannelMap(CZVNAudioBus<float>&, CZVNAudioBus<float>&, const ZVNRoutingMap&) noexcept override { }
     void Process(CZVNAudioBus<float>& input, CZVNAudioBus<float>& output) noexcept override
     {
         const float gain = float(gain_.load(std::memory_order_relaxed));

@@ -24,13 +24,13 @@ public:
         SetTag(kg::FourCC("kg09"));
         AddParameter(5, std::make_unique<CZVNDSPParameter>(this, "Gain", "dB", 0.0, 10.0, 0.0, 5.0, 0));
         AddParameter(6, std::make_unique<CZVNDSPParameter>(this, "Level", "", 0.0, 1.0, 0.0, 0.5, 0));
-        AddParameter(7, std::make_unique<CZVNDSPParameter>(this, "Channel", std::vector<std::string>{"A", "B", "C"},
-                                                           1.0));
+        AddParameter(7,
+                     std::make_unique<CZVNDSPParameter>(this, "Channel", std::vector<std::string>{"A", "B", "C"}, 1.0));
         AddPreset(0, std::make_unique<PresetEntry>("Clean", std::vector<float>{1.0f, 0.5f, 0.0f}, true));
     }
-    void Process(float*[2], float*[2], float*, float*, int32_t) noexcept override {}
+    void Process(float* [2], float* [2], float*, float*, int32_t) noexcept override { }
     int32_t ApplyParameters(bool) override { return 0; }
-    void ResetState() override {}
+    void ResetState() override { }
     std::string GetInfoText() const override { return {}; }
 };
 

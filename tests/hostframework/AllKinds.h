@@ -35,7 +35,7 @@ public:
         channels.clear();
         routes.clear();
     }
-    void SetDefaults() override {}
+    void SetDefaults() override { }
     void DeclareAttributes() override
     {
         auto d = GetDictionary();

@@ -13,7 +13,7 @@ enum class Kind { Plain, Config, Event, FxConfigSent };
 
 struct Route {
     const char* what;
-    bool fromGui;                     // sent by the GUI side's sender module
+    bool fromGui; // sent by the GUI side's sender module
     Kind kind;
     uint8_t local;
     std::vector<std::string> targets;
@@ -28,7 +28,7 @@ void PrintTo(const Route& route, std::ostream* os)
     *os << '"' << route.what << '"';
 }
 
-class Routing : public ::testing::TestWithParam<Route> {};
+class Routing : public ::testing::TestWithParam<Route> { };
 
 std::shared_ptr<IZVNMessage> Build(Kind kind, const std::string& connection, const std::string& sender,
                                    const std::string& address)
@@ -91,14 +91,12 @@ INSTANTIATE_TEST_SUITE_P(
         Route{"engine event listed for the GUI only", false, Kind::Event, 0, kToGui, "A", 0, 0, 0, 1, 0},
         Route{"engine event listed for nobody", false, Kind::Event, 0, kToNobody, "A", 0, 0, 0, 0, 0},
         Route{"engine broadcast listed for the GUI", false, Kind::Event, 0, kToGui, "Broadcast", 0, 0, 0, 1, 1},
-        Route{"FxConfigMessageSent only to the other side", false, Kind::FxConfigSent, 0, kNone, "A", 0, 0, 0, 1,
-              0},
+        Route{"FxConfigMessageSent only to the other side", false, Kind::FxConfigSent, 0, kNone, "A", 0, 0, 0, 1, 0},
         Route{"GUI event to A", true, Kind::Event, 0, kNone, "A", 1, 0, 0, 1, 0},
         Route{"GUI plain to A", true, Kind::Plain, 0, kNone, "A", 1, 0, 0, 0, 0},
         Route{"GUI event listed for its own connection", true, Kind::Event, 0, kToGui, "A", 0, 0, 0, 1, 0},
         Route{"GUI event listed for the engine", true, Kind::Event, 0, kToEngine, "A", 1, 0, 0, 0, 0},
-        Route{"GUI broadcast never echoed to the sender", true, Kind::Event, 0, kNone, "Broadcast", 1, 1, 1, 1,
-              0}),
+        Route{"GUI broadcast never echoed to the sender", true, Kind::Event, 0, kNone, "Broadcast", 1, 1, 1, 1, 0}),
     [](const ::testing::TestParamInfo<Route>& info) {
         std::string name = info.param.what;
         for (char& c : name)
@@ -114,8 +112,8 @@ TEST(Broker, MessageFromForeignThreadWaitsForTheDrainOnEachSide)
     RecordingModule guiA(sides.Gui(), "A", zvnevent::kGuiConnection);
 
     std::thread worker([&] {
-        sides.Engine()->SendMessage(std::make_shared<CZVNEvent>("Engine Connection", "worker", "A",
-                                                                "MIDIInterfaceEvent", "MIDIStart"));
+        sides.Engine()->SendMessage(
+            std::make_shared<CZVNEvent>("Engine Connection", "worker", "A", "MIDIInterfaceEvent", "MIDIStart"));
     });
     worker.join();
     EXPECT_TRUE(engineA.messages.empty());
@@ -142,8 +140,8 @@ TEST(Broker, AudioThreadDrainDispatchesOnceAndForwardsNothingAgain)
     sides.Engine()->SetNetworkListener(listener);
 
     std::thread producer([&] {
-        sides.Engine()->SendMessage(std::make_shared<CZVNEvent>("Engine Connection", "worker", "A",
-                                                                "MIDIInterfaceEvent", "MIDIStart"));
+        sides.Engine()->SendMessage(
+            std::make_shared<CZVNEvent>("Engine Connection", "worker", "A", "MIDIInterfaceEvent", "MIDIStart"));
     });
     producer.join();
     std::thread audio([&] {
@@ -172,8 +170,8 @@ TEST(Broker, PlainAndConfigFromOtherSideOnForeignThreadAreDelivered)
 
     std::thread worker([&] {
         sides.Gui()->SendMessage(std::make_shared<CZVNMessage>("GUI Connection", guiS.GetId(), "A"));
-        sides.Gui()->SendMessage(std::make_shared<CZVNConfigMessage>("GUI Connection", guiS.GetId(), "A", "", 4096,
-                                                                     "<dict></dict>"));
+        sides.Gui()->SendMessage(
+            std::make_shared<CZVNConfigMessage>("GUI Connection", guiS.GetId(), "A", "", 4096, "<dict></dict>"));
     });
     worker.join();
     EXPECT_TRUE(engineA.messages.empty());
@@ -212,7 +210,7 @@ TEST(Broker, ParameterRecordsReachTheNamedModuleOnBothSidesAtTheDrain)
     RecordingModule engineB(sides.Engine(), "B", zvnevent::kEngineConnection);
     RecordingModule guiA(sides.Gui(), "A", zvnevent::kGuiConnection);
 
-    engineA.PostParameter(3, 0.5);      // to "A": the GUI's "A", never engine A itself
+    engineA.PostParameter(3, 0.5); // to "A": the GUI's "A", never engine A itself
     engineA.SendParameter("B", 7, 2.0); // to "B": only the engine has one
     EXPECT_TRUE(guiA.parameters.empty());
     EXPECT_TRUE(engineB.parameters.empty());
@@ -276,8 +274,7 @@ TEST(Broker, NetworkListenerGetsEveryNonLocalMessage)
     auto local = std::make_shared<CZVNMessage>("Engine Connection", "S", "A");
     local->SetLocal(1);
     sides.Engine()->SendMessage(local);
-    sides.Engine()->SendMessage(
-        std::make_shared<CZVNConfigMessage>("Engine Connection", "S", "A", "", 512, ""));
+    sides.Engine()->SendMessage(std::make_shared<CZVNConfigMessage>("Engine Connection", "S", "A", "", 512, ""));
     ASSERT_EQ(2u, listener->received.size());
     EXPECT_EQ(0x10000 | 256 | 1, listener->received[0].first);
     EXPECT_NE(listener->received[0].second.find("<string>MIDIStop</string>"), std::string::npos);
@@ -374,8 +371,8 @@ TEST(Connection, BrokerOutlivingItsConnectionHasNoOwner)
         broker = connection.GetController();
     }
     EXPECT_EQ(nullptr, broker->GetOwner());
-    broker->Dispatch(std::make_shared<CZVNConfigMessage>("GUI Connection", "S", "<dict></dict>", "", 256,
-                                                         "<dict></dict>"));
+    broker->Dispatch(
+        std::make_shared<CZVNConfigMessage>("GUI Connection", "S", "<dict></dict>", "", 256, "<dict></dict>"));
 }
 
 TEST(Connection, AnswersItsInterfaces)

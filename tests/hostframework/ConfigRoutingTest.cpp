@@ -71,7 +71,8 @@ TEST(KeyAddressResolution, EveryFormNamesItsSubtree)
     const auto& prefs = app->GetPreferences();
     const auto& program = prefs->GetCurrentProgram();
     const auto& routes = program->GetMIDIRoutes();
-    const auto& content = std::dynamic_pointer_cast<CZVNChainContentCfg>(program->GetChainContents()->GetChainContent()[2]);
+    const auto& content =
+        std::dynamic_pointer_cast<CZVNChainContentCfg>(program->GetChainContents()->GetChainContent()[2]);
     const auto& effect = std::dynamic_pointer_cast<CZVNEffectModuleCfg>(content->GetEffectModules()[3]);
     const std::vector<std::pair<std::string, const IZVNConfiguration*>> table{
         {"<dict></dict>", app.get()},
@@ -214,8 +215,7 @@ TEST_F(TreeUpdate, ModuleOfThatNameTakesTheMessageInsteadOfTheTree)
 TEST_F(TreeUpdate, BrokerFindsConfigurationsByModuleThenByTree)
 {
     auto general = std::make_shared<CZVNGeneralAppCfg>();
-    RecordingModule module(sides.Engine(), "<dict><key>General Preferences</key></dict>",
-                           zvnevent::kEngineConnection);
+    RecordingModule module(sides.Engine(), "<dict><key>General Preferences</key></dict>", zvnevent::kEngineConnection);
     module.SetConfiguration(general);
     EXPECT_EQ(general, sides.Engine()->GetConfiguration("<dict><key>General Preferences</key></dict>"));
     EXPECT_EQ(program, sides.Engine()->GetConfiguration(kCurrentProgram));

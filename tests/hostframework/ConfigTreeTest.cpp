@@ -77,11 +77,10 @@ TEST(ConfigTree, NewApplicationHoldsPreferencesAndBank)
     ASSERT_TRUE(app.GetPreferences());
     ASSERT_TRUE(app.GetProgramBank());
     const auto prefs = app.GetPreferences();
-    EXPECT_TRUE(prefs->GetGeneralPreferences() && prefs->GetASIOHostConfiguration() &&
-                prefs->GetMIDIInterfaceConfiguration() && prefs->GetVSTHostConfiguration() &&
-                prefs->GetCurrentProgram() && prefs->GetNetworkConfiguration() &&
-                prefs->GetTrackingToolConfiguration() && prefs->GetOfflineProcessor() &&
-                prefs->GetApplicationSpecificState());
+    EXPECT_TRUE(
+        prefs->GetGeneralPreferences() && prefs->GetASIOHostConfiguration() && prefs->GetMIDIInterfaceConfiguration() &&
+        prefs->GetVSTHostConfiguration() && prefs->GetCurrentProgram() && prefs->GetNetworkConfiguration() &&
+        prefs->GetTrackingToolConfiguration() && prefs->GetOfflineProcessor() && prefs->GetApplicationSpecificState());
 }
 
 TEST(ConfigTree, GoldenDefaultedApplication)
@@ -216,7 +215,10 @@ TEST(ConfigTree, AudioPropertiesEquality)
         {"format", [](auto& p) { p.SetSampleFormat("Int16"); }},
         {"input channel text", [](auto& p) { p.GetInputChannels()[0] = "Other"; }},
         {"output channels", [](auto& p) { p.GetOutputChannels()[1] = "Out 2"; }},
-        {"preview order", [](auto& p) { p.SetPreviewChannels({1, 0}); }},
+        {"preview order",
+         [](auto& p) {
+             p.SetPreviewChannels({1, 0});
+         }},
         {"supported rates", [](auto& p) { p.SetSupportedSampleRates({44100}); }},
     };
     for (const auto& c : changes) {
@@ -355,7 +357,8 @@ TEST(ConfigTree, PreferencesAreReadableByPlistlib)
         "print(d[\"Application Specific State\"][\"State\"].hex())\n"
         "print(d[\"VST Host Configuration\"][\"VST Folders\"])\n"
         "p = d[\"Current Program\"]\n"
-        "print(sorted(p[\"MIDI Routes\"][\"Control Routes\"].keys()), p[\"Chain Configs\"][\"Chain Config 002\"][\"Input Levels\"])\n";
+        "print(sorted(p[\"MIDI Routes\"][\"Control Routes\"].keys()), p[\"Chain Configs\"][\"Chain Config "
+        "002\"][\"Input Levels\"])\n";
     EXPECT_EQ(RunPython(script, path), "44100.0 512 [0, 1]\n"
                                        "True\n"
                                        "True 120.0\n"
@@ -371,12 +374,12 @@ TEST(ConfigTree, PlistlibFilesAreReadHere)
     kgtest::TempDir dir;
     const auto path = (dir.path() / "Preferences.plist").string();
     // plistlib wraps data in lines and indents with tabs.
-    const std::string script =
-        "import plistlib, sys\n"
-        "d = {\"Application Specific State\": {\"State\": bytes(range(200))},\n"
-        "     \"Network Configuration\": {\"Server Port\": 6000, \"Server Enabled\": True},\n"
-        "     \"MIDI Interface Configuration\": {\"Tempo\": 97.5, \"MIDI Inputs\": {\"Device 001\": {\"Device Name\": \"Keys\"}}}}\n"
-        "plistlib.dump(d, open(sys.argv[1], \"wb\"))\n";
+    const std::string script = "import plistlib, sys\n"
+                               "d = {\"Application Specific State\": {\"State\": bytes(range(200))},\n"
+                               "     \"Network Configuration\": {\"Server Port\": 6000, \"Server Enabled\": True},\n"
+                               "     \"MIDI Interface Configuration\": {\"Tempo\": 97.5, \"MIDI Inputs\": {\"Device "
+                               "001\": {\"Device Name\": \"Keys\"}}}}\n"
+                               "plistlib.dump(d, open(sys.argv[1], \"wb\"))\n";
     ASSERT_EQ(RunPython(script, path), "");
     CZVNPreferencesCfg prefs;
     ASSERT_EQ(prefs.GetDictionary()->DeserializeFromFile(path), 0);
@@ -387,7 +390,8 @@ TEST(ConfigTree, PlistlibFilesAreReadHere)
     EXPECT_EQ(prefs.GetNetworkConfiguration()->GetServerPort(), 6000);
     EXPECT_TRUE(bool(prefs.GetNetworkConfiguration()->GetServerEnabled()));
     EXPECT_EQ(prefs.GetMIDIInterfaceConfiguration()->GetTempo(), 97.5);
-    auto keys = zvncfg::EntryAs<CZVNMIDIDeviceCfg>(prefs.GetMIDIInterfaceConfiguration()->GetMIDIInputs()->GetDevices(), 1);
+    auto keys =
+        zvncfg::EntryAs<CZVNMIDIDeviceCfg>(prefs.GetMIDIInterfaceConfiguration()->GetMIDIInputs()->GetDevices(), 1);
     ASSERT_TRUE(keys);
     EXPECT_EQ(keys->GetDeviceName(), "Keys");
 }

@@ -231,14 +231,19 @@ struct HostileCase {
 TEST(Dictionary, FailedReadsLeaveTheObjectUnchanged)
 {
     const HostileCase cases[] = {
-        {"bad integer", "<dict><key>Long</key><integer>5</integer><key>Longs</key><array><integer>x</integer></array></dict>"},
+        {"bad integer",
+         "<dict><key>Long</key><integer>5</integer><key>Longs</key><array><integer>x</integer></array></dict>"},
         {"bad real", "<dict><key>Text</key><string>t</string><key>Double</key><real>1..2</real></dict>"},
         {"missing value", "<dict><key>Long</key><integer>5</integer><key>Text</key></dict>"},
         {"bad base64", "<dict><key>Long</key><integer>5</integer><key>Bytes</key><data>Zm9v*</data></dict>"},
-        {"bad nested", "<dict><key>Long</key><integer>5</integer><key>Leaf</key><dict><key>Value</key><integer>q</integer></dict></dict>"},
-        {"bad map entry", "<dict><key>Long</key><integer>5</integer><key>Route 003</key><dict><key>Value</key><integer>1.5</integer></dict></dict>"},
-        {"bad channel key", "<dict><key>Long</key><integer>5</integer><key>Channels</key><dict><key>one</key><string>x</string></dict></dict>"},
-        {"channel without text", "<dict><key>Long</key><integer>5</integer><key>Channels</key><dict><key>1</key><integer>1</integer></dict></dict>"},
+        {"bad nested", "<dict><key>Long</key><integer>5</integer><key>Leaf</key><dict><key>Value</key><integer>q</"
+                       "integer></dict></dict>"},
+        {"bad map entry", "<dict><key>Long</key><integer>5</integer><key>Route "
+                          "003</key><dict><key>Value</key><integer>1.5</integer></dict></dict>"},
+        {"bad channel key", "<dict><key>Long</key><integer>5</integer><key>Channels</key><dict><key>one</"
+                            "key><string>x</string></dict></dict>"},
+        {"channel without text", "<dict><key>Long</key><integer>5</integer><key>Channels</key><dict><key>1</"
+                                 "key><integer>1</integer></dict></dict>"},
         {"truncated", "<dict><key>Long</key><integer>5</integer><key>Text</key><string>t</str"},
         {"not xml", "Long = 5"},
         {"empty", ""},
@@ -285,7 +290,8 @@ TEST(Dictionary, FileFormAndItsFailures)
         {"no plist root", "<?xml version=\"1.0\"?><dict><key>Long</key><integer>1</integer></dict>"},
         {"plist without dict", "<plist version=\"1.0\"><array/></plist>"},
         {"truncated", "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>Long</key><integer>1</integer>"},
-        {"wrong type deep", "<plist><dict><key>Long</key><integer>1</integer><key>Floats</key><array><real>abc</real></array></dict></plist>"},
+        {"wrong type deep", "<plist><dict><key>Long</key><integer>1</integer><key>Floats</key><array><real>abc</real></"
+                            "array></dict></plist>"},
     };
     for (const auto& c : cases) {
         const auto bad = dir.Write(std::string(c.name) + ".plist", c.text).string();
@@ -347,7 +353,8 @@ TEST(Dictionary, NestingCountSkipsCommentsDeclarationsAndEmptyElements)
     for (int i = 0; i < 1000; ++i)
         tags += "<array>";
     const std::string text = "<?xml version=\"1.0\"?><!-- " + tags + " --><dict a=\"/>\" b='<x>'>" +
-                             "<key>Unknown</key><string><![CDATA[" + tags + "]]></string>" + "<key>Flags</key><array><true/><false/></array>" +
+                             "<key>Unknown</key><string><![CDATA[" + tags + "]]></string>" +
+                             "<key>Flags</key><array><true/><false/></array>" +
                              "<key>Long</key><integer>4</integer></dict>";
     EXPECT_NO_THROW(zvnplist::CheckNesting(text));
     std::string empties = "<dict>";

@@ -39,8 +39,8 @@ TEST(DrainAllocation, EmptyDrainAllocatesNothing)
     kgtest::RecordingModule module(sides.Engine(), "A", zvnevent::kEngineConnection);
     // Once used, the queues keep their storage.
     std::thread worker([&] {
-        sides.Engine()->SendMessage(std::make_shared<CZVNEvent>("Engine Connection", "w", "A", "MIDIInterfaceEvent",
-                                                                "MIDIStart"));
+        sides.Engine()->SendMessage(
+            std::make_shared<CZVNEvent>("Engine Connection", "w", "A", "MIDIInterfaceEvent", "MIDIStart"));
         sides.Engine()->PostParameter(ZVNParameterMessage("A", "w", "GUI Connection", 1, 1.0));
     });
     worker.join();
@@ -57,8 +57,10 @@ TEST(DrainAllocation, EmptyDrainAllocatesNothing)
 TEST(DrainAllocation, PostingARecordFromAnotherThreadAllocatesNothing)
 {
     kgtest::TwoSides sides;
-    kgtest::RecordingModule gui(sides.Gui(), "<dict><key>Program</key><dict><key>Chain Configs</key><dict><key>Config 000</key></dict></dict></dict>",
-                                zvnevent::kGuiConnection);
+    kgtest::RecordingModule gui(
+        sides.Gui(),
+        "<dict><key>Program</key><dict><key>Chain Configs</key><dict><key>Config 000</key></dict></dict></dict>",
+        zvnevent::kGuiConnection);
     kgtest::RecordingModule sender(sides.Engine(), gui.GetName(), zvnevent::kEngineConnection);
     long allocations = -1;
     std::thread audio([&] {

@@ -29,8 +29,7 @@ TEST(Message, PlainMessageWritesItsKeysInDeclarationOrder)
 
 TEST(Message, ConfigMessageWritesTypeCommandKeyAddressAndData)
 {
-    CZVNConfigMessage message("GUI Connection", "S", "<dict><key>Preferences</key></dict>", "K", 2048,
-                              "<dict></dict>");
+    CZVNConfigMessage message("GUI Connection", "S", "<dict><key>Preferences</key></dict>", "K", 2048, "<dict></dict>");
     const std::string text = Text(message);
     EXPECT_NE(text.find("<key>Message Type</key><integer>16384</integer>"), std::string::npos) << text;
     EXPECT_NE(text.find("<key>Command</key><integer>2048</integer>"), std::string::npos) << text;

@@ -47,7 +47,7 @@ public:
         configuration_ = configuration ? configuration : std::make_shared<CZVNApplicationCfg>();
         return 0;
     }
-    void ReleaseMainModule() override {}
+    void ReleaseMainModule() override { }
     void AttachPeer(IZVNConnection* peer) override { controller_->AddPeer(peer); }
     std::shared_ptr<CZVNHostController> GetController() const override { return controller_; }
     std::shared_ptr<IZVNConfiguration> GetConfiguration() const override { return configuration_; }

@@ -70,8 +70,8 @@ TEST(Module, EventsReachTheirHooksByCategoryAndId)
     send(event("AudioInterfaceEvent", "DriverStop"));
     send(event("MIDIInterfaceEvent", "MIDIStart"));
     send(event("TrackingToolEvent", "OpenEAWindow"));
-    send(event("MIDIInterfaceEvent", "DriverStop"));    // id of another category: ignored
-    send(event("ChainContentEvent", "MIDIStart"));      // taken and ignored
+    send(event("MIDIInterfaceEvent", "DriverStop")); // id of another category: ignored
+    send(event("ChainContentEvent", "MIDIStart")); // taken and ignored
     send(event("OfflineProcessorEventType", "Anything"));
     send(event("NoSuchEvent", "DriverStop"));
     auto init = std::make_shared<CZVNDataEvent<std::string>>("E", "S", "M", "AudioInterfaceEvent", "DriverInit");
@@ -84,17 +84,16 @@ TEST(Module, EventsReachTheirHooksByCategoryAndId)
                                                                            "PlugInScanPathsStart");
     paths->SetValue({"/a", "/b"});
     send(paths);
-    auto size = std::make_shared<CZVNDataEvent<std::pair<int32_t, void*>>>("E", "S", "M", "FxModuleEvent",
-                                                                            "FxEditorAttached");
+    auto size =
+        std::make_shared<CZVNDataEvent<std::pair<int32_t, void*>>>("E", "S", "M", "FxModuleEvent", "FxEditorAttached");
     size->SetValue({640, nullptr});
     send(size);
     auto sent = std::make_shared<CZVNDataEvent<std::shared_ptr<IZVNMessage>>>("E", "S", "M", "FxModuleEvent",
                                                                               "FxConfigMessageSent");
     sent->SetValue(std::make_shared<CZVNMessage>("E", "S", "Target"));
     send(sent);
-    EXPECT_EQ((std::vector<std::string>{"DriverStop", "MIDIStart", "OpenEAWindow", "DriverInit:Null",
-                                        "Open:/p.plist", "ScanPaths:2", "FxEditorAttached:640",
-                                        "FxConfigMessageSent:Target"}),
+    EXPECT_EQ((std::vector<std::string>{"DriverStop", "MIDIStart", "OpenEAWindow", "DriverInit:Null", "Open:/p.plist",
+                                        "ScanPaths:2", "FxEditorAttached:640", "FxConfigMessageSent:Target"}),
               module.hooks);
 
     auto resync = std::make_shared<CZVNDataEvent<int32_t>>("E", "S", "M", "AudioInterfaceEvent", "DriverResync");

@@ -38,7 +38,8 @@ TEST(PlistFormat, RealTextsOfDoubles)
 TEST(PlistFormat, RealTextsOfFloats)
 {
     const std::pair<float, const char*> cases[] = {
-        {0.5f, "0.5"}, {0.1f, "0.100000001"}, {1.0f, "1"}, {-0.75f, "-0.75"}, {1e10f, "1e+010"}, {3e-5f, "2.99999992e-005"},
+        {0.5f, "0.5"},     {0.1f, "0.100000001"}, {1.0f, "1"},
+        {-0.75f, "-0.75"}, {1e10f, "1e+010"},     {3e-5f, "2.99999992e-005"},
     };
     for (const auto& [value, text] : cases)
         EXPECT_EQ(zvnplist::FormatReal(value), text) << value;
@@ -73,7 +74,12 @@ TEST(PlistFormat, NumbersMustBeWholeTexts)
 TEST(PlistFormat, Base64Table)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
         {"foobar", "Zm9vYmFy"},
     };
     for (const auto& [plain, coded] : cases) {

@@ -13,8 +13,9 @@ namespace {
 
 TEST(KeyAddress, BuildersAndParsersAgree)
 {
-    EXPECT_EQ(MakeChainContentKeyAddress(5),
-              "<dict><key>Program</key><dict><key>Chain Contents</key><dict><key>Content 005</key></dict></dict></dict>");
+    EXPECT_EQ(
+        MakeChainContentKeyAddress(5),
+        "<dict><key>Program</key><dict><key>Chain Contents</key><dict><key>Content 005</key></dict></dict></dict>");
     EXPECT_EQ(MakeChainConfigKeyAddress(5),
               "<dict><key>Program</key><dict><key>Chain Configs</key><dict><key>Config 005</key></dict></dict></dict>");
     EXPECT_EQ(MakeNoteRouteKeyAddress(12), "<dict><key>Program</key><dict><key>MIDI Routes</key><dict><key>Note "
@@ -56,8 +57,12 @@ TEST(KeyAddress, BuildersAndParsersAgree)
         bool accepted;
         int32_t value;
     } numbers[] = {
-        {"2147483647", true, INT32_MAX},  {"-2147483648", true, INT32_MIN}, {"2147483648", false, 0},
-        {"-2147483649", false, 0},        {"4294967301", false, 0},         {"18446744073709551621", false, 0},
+        {"2147483647", true, INT32_MAX},
+        {"-2147483648", true, INT32_MIN},
+        {"2147483648", false, 0},
+        {"-2147483649", false, 0},
+        {"4294967301", false, 0},
+        {"18446744073709551621", false, 0},
         {"99999999999999999999999", false, 0},
     };
     for (const auto& n : numbers) {
@@ -138,7 +143,8 @@ TEST(FolderUtil, XdgFolders)
     kgtest::ScopedEnv c("XDG_CONFIG_HOME", home + "/cfg");
     kgtest::ScopedEnv d("XDG_DATA_HOME", home + "/data");
     EXPECT_EQ(WideToUtf8(GetMyDocumentsFolder(u"/kolGren")), home + "/kolGren") << "falls back to home";
-    dir.Write("cfg/user-dirs.dirs", "# comment\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumenty\"\nXDG_MUSIC_DIR=\"/srv/music/\"\n");
+    dir.Write("cfg/user-dirs.dirs",
+              "# comment\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumenty\"\nXDG_MUSIC_DIR=\"/srv/music/\"\n");
     EXPECT_EQ(WideToUtf8(GetMyDocumentsFolder(u"/kolGren")), home + "/Dokumenty/kolGren");
     EXPECT_EQ(WideToUtf8(GetMyMusicFolder(u"")), "/srv/music");
     EXPECT_EQ(WideToUtf8(GetLocalAppDataFolder(u"tonehost")), home + "/data/Zelvorn/tonehost");

@@ -89,7 +89,7 @@ inline std::shared_ptr<TestGainUnit> GainUnitOf(CZVNProgram& program, double gai
  *  module hands it out. */
 class ProgramBlock final : public IZVNAudioProgram {
 public:
-    explicit ProgramBlock(std::shared_ptr<CZVNProgram> program) : program_(std::move(program)) {}
+    explicit ProgramBlock(std::shared_ptr<CZVNProgram> program) : program_(std::move(program)) { }
     void Process(CZVNAudioBus<float>& input, CZVNAudioBus<float>& output) noexcept override
     {
         program_->Process(input, output);

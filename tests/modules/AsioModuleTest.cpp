@@ -59,11 +59,10 @@ TEST_F(AsioModuleTest, ConfigureOpensTheConfiguredDriverAndPublishesItsPropertie
 
 TEST_F(AsioModuleTest, ADriverThatRejectsItsOwnRateRunsAt44100OrFails)
 {
-    Install({{u"Odd", Options([](auto& o) { o.sampleRate = 12345; })},
-             {u"Stubborn", Options([](auto& o) {
-                  o.sampleRate = 12345;
-                  o.sampleRates = {48000};
-              })}});
+    Install({{u"Odd", Options([](auto& o) { o.sampleRate = 12345; })}, {u"Stubborn", Options([](auto& o) {
+                                                                            o.sampleRate = 12345;
+                                                                            o.sampleRates = {48000};
+                                                                        })}});
     Make("Odd");
     EXPECT_EQ(Properties()->GetSampleRate(), 44100.0);
     EXPECT_EQ(module->ChangeDriver("Stubborn"), CZVNAsioInterface::kLoadFailed);
@@ -84,9 +83,8 @@ public:
     void OnDriverInitFail() override { ++failures; }
     void Choose(const std::string& driver)
     {
-        auto event = std::make_shared<CZVNDataEvent<std::string>>(zvnevent::kGuiConnection, GetId(), kAsioKey,
-                                                                  zvnevent::kAudioInterfaceEvent,
-                                                                  zvnevent::kDriverInit);
+        auto event = std::make_shared<CZVNDataEvent<std::string>>(
+            zvnevent::kGuiConnection, GetId(), kAsioKey, zvnevent::kAudioInterfaceEvent, zvnevent::kDriverInit);
         event->SetValue(driver);
         GetController()->SendMessage(event);
     }
@@ -236,8 +234,8 @@ TEST_F(AsioModuleTest, DriverMessagesAreAnsweredAndResetsRunOnTheMainThread)
     Make("Null");
     ASSERT_EQ(module->StartDriver(), 0);
     AsioNullDriver* driver = Null();
-    const std::pair<int32_t, int32_t> supported[] = {{2, 1}, {3, 1}, {4, 0}, {5, 1}, {6, 1}, {7, 1},
-                                                     {8, 1}, {9, 0}, {10, 1}, {11, 0}};
+    const std::pair<int32_t, int32_t> supported[] = {{2, 1}, {3, 1}, {4, 0}, {5, 1},  {6, 1},
+                                                     {7, 1}, {8, 1}, {9, 0}, {10, 1}, {11, 0}};
     for (const auto& [value, answer] : supported)
         EXPECT_EQ(driver->SendMessage(kAsioSelectorSupported, value), answer) << value;
     EXPECT_EQ(driver->SendMessage(kAsioEngineVersion, 0), 2);
@@ -287,8 +285,9 @@ TEST_F(AsioModuleTest, TheChosenRateAndBufferSizeTakeEffectOrTheUserIsTold)
     EXPECT_EQ(Properties()->GetSampleRate(), 96000.0);
     EXPECT_EQ(module->SetParameter("", 2, 100.0), 0);
     EXPECT_EQ(Properties()->GetBufferSize(), 256) << "a size the driver does not offer changes nothing";
-    EXPECT_EQ(gui->infos, (std::vector<std::string>{"The Null driver cannot run at 22050 Hz; it stays at 96000 Hz.",
-                                                    "The Null driver does not offer blocks of 100 frames; it stays at 256 frames."}));
+    EXPECT_EQ(gui->infos, (std::vector<std::string>{
+                              "The Null driver cannot run at 22050 Hz; it stays at 96000 Hz.",
+                              "The Null driver does not offer blocks of 100 frames; it stays at 256 frames."}));
     EXPECT_TRUE(module->IsRunning());
     EXPECT_EQ(module->SetParameter("", 7, 1.0), 0);
 }

@@ -168,10 +168,10 @@ TEST(AsioSampleConversion, SwapReversesUnitsOfTwoThreeOrFourBytes)
         int32_t units;
         std::vector<unsigned char> expected;
     };
-    for (const Case& c : {Case{2, 6, {2, 1, 4, 3, 6, 5, 8, 7, 10, 9, 12, 11}},
-                          Case{3, 4, {3, 2, 1, 6, 5, 4, 9, 8, 7, 12, 11, 10}},
-                          Case{4, 3, {4, 3, 2, 1, 8, 7, 6, 5, 12, 11, 10, 9}}, Case{8, 1, original},
-                          Case{4, 1, {4, 3, 2, 1, 5, 6, 7, 8, 9, 10, 11, 12}}}) {
+    for (const Case& c :
+         {Case{2, 6, {2, 1, 4, 3, 6, 5, 8, 7, 10, 9, 12, 11}}, Case{3, 4, {3, 2, 1, 6, 5, 4, 9, 8, 7, 12, 11, 10}},
+          Case{4, 3, {4, 3, 2, 1, 8, 7, 6, 5, 12, 11, 10, 9}}, Case{8, 1, original},
+          Case{4, 1, {4, 3, 2, 1, 5, 6, 7, 8, 9, 10, 11, 12}}}) {
         std::vector<unsigned char> bytes = original;
         SwapSampleBytes(bytes.data(), c.width, c.units);
         EXPECT_EQ(bytes, c.expected) << "width " << c.width;
@@ -181,11 +181,26 @@ TEST(AsioSampleConversion, SwapReversesUnitsOfTwoThreeOrFourBytes)
 TEST(AsioSampleConversion, FormatTexts)
 {
     const std::pair<int32_t, const char*> texts[] = {
-        {0, "16 bit MSB"},        {1, "24 bit MSB"},         {2, "32 bit MSB"},     {3, "32 bit float MSB"},
-        {4, "64 bit double MSB"}, {8, "16/32 bit MSB"},      {9, "18/32 bit MSB"},  {10, "20/32 bit MSB"},
-        {11, "24/32 bit MSB"},    {16, "16 bit LSB"},        {17, "24 bit LSB"},    {18, "32 bit LSB"},
-        {19, "32 bit float LSB"}, {20, "64 bit double LSB"}, {24, "16/32 bit LSB"}, {25, "18/32 bit LSB"},
-        {26, "20/32 bit LSB"},    {27, "24/32 bit LSB"},     {5, ""},               {-1, ""},
+        {0, "16 bit MSB"},
+        {1, "24 bit MSB"},
+        {2, "32 bit MSB"},
+        {3, "32 bit float MSB"},
+        {4, "64 bit double MSB"},
+        {8, "16/32 bit MSB"},
+        {9, "18/32 bit MSB"},
+        {10, "20/32 bit MSB"},
+        {11, "24/32 bit MSB"},
+        {16, "16 bit LSB"},
+        {17, "24 bit LSB"},
+        {18, "32 bit LSB"},
+        {19, "32 bit float LSB"},
+        {20, "64 bit double LSB"},
+        {24, "16/32 bit LSB"},
+        {25, "18/32 bit LSB"},
+        {26, "20/32 bit LSB"},
+        {27, "24/32 bit LSB"},
+        {5, ""},
+        {-1, ""},
     };
     for (const auto& [type, text] : texts)
         EXPECT_EQ(SampleFormatText(type), text) << type;

@@ -20,7 +20,7 @@
 namespace {
 thread_local long t_allocations = 0;
 thread_local long t_releases = 0;
-}
+} // namespace
 
 void* operator new(std::size_t size)
 {
@@ -46,7 +46,7 @@ void operator delete(void* p, std::size_t) noexcept
 
 namespace {
 
-class ProgramAllocation : public kgtest::ProgramFixture {};
+class ProgramAllocation : public kgtest::ProgramFixture { };
 
 TEST_F(ProgramAllocation, PreparedBlocksAllocateNothing)
 {
@@ -74,8 +74,8 @@ TEST_F(ProgramAllocation, PreparedBlocksAllocateNothing)
 TEST_F(ProgramAllocation, BlocksNeitherAllocateNorReleaseWhileTheGraphIsRebuilt)
 {
     auto configuration = kgtest::PassThroughProgram(0.5f);
-    auto outputContent = std::static_pointer_cast<CZVNChainContentCfg>(
-        configuration->GetChainContents()->GetChainContent()[2]);
+    auto outputContent =
+        std::static_pointer_cast<CZVNChainContentCfg>(configuration->GetChainContents()->GetChainContent()[2]);
     outputContent->GetEffectModules()[0] = kgtest::Effect(kgtest::kTestGainName, {1.0});
     Load(configuration);
     FillInput(1.0f, 1.0f);

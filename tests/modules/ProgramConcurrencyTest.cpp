@@ -12,13 +12,13 @@
 
 namespace {
 
-class ProgramConcurrency : public kgtest::ProgramFixture {};
+class ProgramConcurrency : public kgtest::ProgramFixture { };
 
 TEST_F(ProgramConcurrency, ConfigurationChangesWhileBlocksRun)
 {
     auto configuration = kgtest::PassThroughProgram(0.5f);
-    auto outputContent = std::static_pointer_cast<CZVNChainContentCfg>(
-        configuration->GetChainContents()->GetChainContent()[2]);
+    auto outputContent =
+        std::static_pointer_cast<CZVNChainContentCfg>(configuration->GetChainContents()->GetChainContent()[2]);
     outputContent->GetEffectModules()[0] = kgtest::Effect(kgtest::kTestGainName, {1.0});
     Load(configuration);
     FillInput(1.0f, 1.0f);

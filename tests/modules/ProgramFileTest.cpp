@@ -27,10 +27,11 @@ TEST_F(ProgramFile, SavedIntoANewFolderReadByPlistlibAndOpenedAgain)
     program->Save(path);
     ASSERT_TRUE(std::filesystem::exists(path));
 
-    const auto run = kgtest::RunCommand(
-        "python3 -c \"import plistlib,sys; p=plistlib.load(open(sys.argv[1],'rb')); "
-        "c=p['Chain Configs']['Chain Config 002']; print(c['Chain Type'], c['Output Levels'][0], "
-        "p['Chain Contents']['Chain Content 000']['Effect Module 000']['Name'])\" '" + path + "'");
+    const auto run =
+        kgtest::RunCommand("python3 -c \"import plistlib,sys; p=plistlib.load(open(sys.argv[1],'rb')); "
+                           "c=p['Chain Configs']['Chain Config 002']; print(c['Chain Type'], c['Output Levels'][0], "
+                           "p['Chain Contents']['Chain Content 000']['Effect Module 000']['Name'])\" '" +
+                           path + "'");
     ASSERT_EQ(0, run.status) << run.out;
     EXPECT_EQ("Output 0.5 Crosspoint 2 x 2\n", run.out);
 

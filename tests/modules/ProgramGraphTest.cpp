@@ -205,7 +205,8 @@ TEST_F(ProgramGraph, AContentKeepsMatchingUnitsAndReplacesRenamedOnes)
     Block(); // output chains run cross points through Process: a plain pass-through
     EXPECT_FLOAT_EQ(0.0f, Out(0)) << "nothing reaches an output chain's work bus without a sender";
 
-    auto contentCfg = std::static_pointer_cast<CZVNChainContentCfg>(programCfg->GetChainContents()->GetChainContent()[0]);
+    auto contentCfg =
+        std::static_pointer_cast<CZVNChainContentCfg>(programCfg->GetChainContents()->GetChainContent()[0]);
     std::static_pointer_cast<CZVNEffectModuleCfg>(contentCfg->GetEffectModules()[1])->SetName("Crosspoint 2 x 1");
     program->SetConfiguration(programCfg);
     EXPECT_EQ(3, host.loads);

@@ -37,7 +37,7 @@ struct LiveHost {
     }
 };
 
-class ProgramOnJack : public kgtest::ProgramFixture {};
+class ProgramOnJack : public kgtest::ProgramFixture { };
 
 TEST_F(ProgramOnJack, AnImpulseCrossesTheGraphAtAQuarterOfItsHeight)
 {

@@ -18,14 +18,14 @@ TEST(Utf16Codec, RoundTripsAllPlanes)
 TEST(Utf16Codec, RejectsInvalidUtf8)
 {
     const char* cases[] = {
-        "\xC3\x28",         // bad continuation
-        "\xC0\xAF",         // overlong '/'
-        "\xE0\x80\xAF",     // overlong, three bytes
-        "\xED\xA0\x80",     // surrogate D800
+        "\xC3\x28", // bad continuation
+        "\xC0\xAF", // overlong '/'
+        "\xE0\x80\xAF", // overlong, three bytes
+        "\xED\xA0\x80", // surrogate D800
         "\xF4\x90\x80\x80", // above U+10FFFF
-        "\xE2\x82",         // truncated
-        "\xFF",             // never valid
-        "\x80",             // lone continuation
+        "\xE2\x82", // truncated
+        "\xFF", // never valid
+        "\x80", // lone continuation
     };
     for (const char* c : cases) {
         std::u16string out = u"keep";
@@ -36,8 +36,7 @@ TEST(Utf16Codec, RejectsInvalidUtf8)
 
 TEST(Utf16Codec, RejectsUnpairedSurrogates)
 {
-    const std::u16string cases[] = {std::u16string(1, char16_t(0xD800)),
-                                    std::u16string(1, char16_t(0xDC00)),
+    const std::u16string cases[] = {std::u16string(1, char16_t(0xD800)), std::u16string(1, char16_t(0xDC00)),
                                     std::u16string{char16_t(0xD800), u'a'}};
     for (const auto& c : cases) {
         std::string out = "keep";

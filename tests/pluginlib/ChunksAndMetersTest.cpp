@@ -54,11 +54,11 @@ TEST_F(SmallControlSet, ElckBytesByteForByte)
     ElckChunkContent::Build(parser, controls, {});
     auto bytes = Serialized(parser);
     const std::vector<uint8_t> expect = {
-        1, 1, 1, 1,                                         // signature
-        'd', '_', 'g', 'a', 'i', 'n', 0, 0,                 // "d_gain", zero, one pad byte
-        0x3F, 0xF0, 0, 0, 0, 0, 0, 0,                       // 1.0 big-endian
-        'l', '_', 'c', 'h', 'a', 'n', 0, 0, 0, 0, 0, 3,     // channel 3
-        'l', '_', 'b', 'y', 'p', 's', 0, 0, 0, 0, 0, 0,     // bypass off
+        1,    1,    1,   1, // signature
+        'd',  '_',  'g', 'a', 'i', 'n', 0, 0, // "d_gain", zero, one pad byte
+        0x3F, 0xF0, 0,   0,   0,   0,   0, 0, // 1.0 big-endian
+        'l',  '_',  'c', 'h', 'a', 'n', 0, 0, 0, 0, 0, 3, // channel 3
+        'l',  '_',  'b', 'y', 'p', 's', 0, 0, 0, 0, 0, 0, // bypass off
     };
     ASSERT_EQ(bytes.size(), 56 + expect.size());
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 56, bytes.end()), expect);
@@ -126,10 +126,28 @@ TEST_F(SmallControlSet, HostileChunksGiveACodeAndNoEntries)
         {"size past the buffer", withSize(good, int32_t(good.size()) + 1), -7157, 0},
         {"truncated last entry", withSize(good, int32_t(good.size()) - 2), -7157, 0},
         {"name without its zero", withSize(good, 56 + 4 + 5), -7157, 0},
-        {"no signature", [&] { auto b = good; b[56] = 2; return b; }(), 0, 0},
+        {"no signature",
+         [&] {
+             auto b = good;
+             b[56] = 2;
+             return b;
+         }(),
+         0, 0},
         {"signature only", withSize(good, 60), 0, 0},
-        {"unknown type letter", [&] { auto b = good; b[60] = 'x'; return b; }(), -7157, 0},
-        {"one-letter name field", [&] { auto b = good; b[61] = 0; return b; }(), -7157, 0},
+        {"unknown type letter",
+         [&] {
+             auto b = good;
+             b[60] = 'x';
+             return b;
+         }(),
+         -7157, 0},
+        {"one-letter name field",
+         [&] {
+             auto b = good;
+             b[61] = 0;
+             return b;
+         }(),
+         -7157, 0},
     };
     for (const auto& c : cases) {
         ChunkDataParser reader;
@@ -144,8 +162,7 @@ TEST(ChunkDataParserBytes, DoubleEntryLayout)
     ChunkDataParser parser;
     parser.AddDouble("gain", 0.5);
     auto bytes = Serialized(parser);
-    const std::vector<uint8_t> expect = {1, 1, 1, 1, 'd', '_', 'g', 'a', 'i', 'n', 0, 0,
-                                         0x3F, 0xE0, 0, 0, 0, 0, 0, 0};
+    const std::vector<uint8_t> expect = {1, 1, 1, 1, 'd', '_', 'g', 'a', 'i', 'n', 0, 0, 0x3F, 0xE0, 0, 0, 0, 0, 0, 0};
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 56, bytes.end()), expect);
 }
 

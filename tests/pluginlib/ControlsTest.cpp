@@ -21,8 +21,8 @@ TEST(ControlValueMapping, FloatTable)
     struct Case {
         float x;
         int32_t v;
-    } cases[] = {{0.0f, INT32_MIN}, {1.0f, INT32_MAX}, {0.5f, 0}, {-3.0f, INT32_MIN}, {7.0f, INT32_MAX},
-                 {std::numeric_limits<float>::quiet_NaN(), INT32_MAX}};
+    } cases[] = {{0.0f, INT32_MIN},  {1.0f, INT32_MAX}, {0.5f, 0},
+                 {-3.0f, INT32_MIN}, {7.0f, INT32_MAX}, {std::numeric_limits<float>::quiet_NaN(), INT32_MAX}};
     for (const auto& c : cases)
         EXPECT_EQ(FloatToControlValue(c.x), c.v) << c.x;
     EXPECT_EQ(ControlValueToFloat(INT32_MIN), 0.0f);
@@ -34,14 +34,14 @@ TEST(ControlValueMapping, IntegerTable)
 {
     struct Case {
         int32_t v, min, max, x;
-    } toInt[] = {{INT32_MIN, 0, 10, 0}, {INT32_MAX, 0, 10, 10}, {0, 0, 10, 5}, {0, -3, 3, 0},
-                 {INT32_MIN, -100, 100, -100}, {INT32_MAX, 5, 5, 5}};
+    } toInt[] = {{INT32_MIN, 0, 10, 0}, {INT32_MAX, 0, 10, 10},       {0, 0, 10, 5},
+                 {0, -3, 3, 0},         {INT32_MIN, -100, 100, -100}, {INT32_MAX, 5, 5, 5}};
     for (const auto& c : toInt)
         EXPECT_EQ(ControlValueToInt(c.v, c.min, c.max), c.x) << c.v << " " << c.min << ".." << c.max;
     struct Back {
         int32_t x, min, max, v;
-    } fromInt[] = {{5, 0, 10, 0}, {0, 0, 10, INT32_MIN}, {10, 0, 10, INT32_MAX}, {11, 0, 10, INT32_MAX},
-                   {-1, 0, 10, INT32_MIN}, {1, 0, 1, INT32_MAX}, {3, 3, 3, INT32_MIN}};
+    } fromInt[] = {{5, 0, 10, 0},          {0, 0, 10, INT32_MIN}, {10, 0, 10, INT32_MAX}, {11, 0, 10, INT32_MAX},
+                   {-1, 0, 10, INT32_MIN}, {1, 0, 1, INT32_MAX},  {3, 3, 3, INT32_MIN}};
     for (const auto& c : fromInt)
         EXPECT_EQ(IntToControlValue(c.x, c.min, c.max), c.v) << c.x << " " << c.min << ".." << c.max;
     // Every step of a small range survives the round trip.
@@ -167,8 +167,7 @@ TEST(ContinuousControl, TextWithUnitsAndPrefixes)
     EXPECT_EQ(GuardedCall([&] { return freq.TextToControlValue("2.5 MHz"); }), -7401);
     freq.ControlValueToText(text, 31, freq.DoubleToControlValue(2500.0));
     EXPECT_STREQ(text, "2.5 kHz");
-    CPluginControl_Linear edge(FourCC("edge"), "Edge", -1000.0, 1000.0, 1.0, 0.0, true, &prefixes[0],
-                               &prefixes[1]);
+    CPluginControl_Linear edge(FourCC("edge"), "Edge", -1000.0, 1000.0, 1.0, 0.0, true, &prefixes[0], &prefixes[1]);
     edge.ControlValueToText(text, 31, INT32_MAX); // exactly 1000: keeps the entry before
     EXPECT_STREQ(text, "1000.0");
     edge.ControlValueToText(text, 31, INT32_MIN);

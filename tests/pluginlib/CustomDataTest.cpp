@@ -16,7 +16,7 @@ struct Mixed : CPlugInData {
     SmartField<int32_t> count;
 };
 
-struct Empty : CPlugInData {};
+struct Empty : CPlugInData { };
 
 TEST(CustomData, FieldsArePackedInMemberOrder)
 {

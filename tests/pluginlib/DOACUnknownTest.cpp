@@ -8,7 +8,7 @@ const DOA::GUID kOther = {1, 2, 3, {4, 5, 6, 7, 8, 9, 10, 11}};
 
 // Counts destructions so that self-deletion is observable.
 struct Tracked : DOA::CUnknown {
-    explicit Tracked(int& deaths, DOA::IUnknown* outer = nullptr) : CUnknown(outer), deaths(deaths) {}
+    explicit Tracked(int& deaths, DOA::IUnknown* outer = nullptr) : CUnknown(outer), deaths(deaths) { }
     ~Tracked() override { ++deaths; }
     int& deaths;
 };

@@ -35,7 +35,10 @@ int16_t Receive(intptr_t, intptr_t out, intptr_t)
     calls.push_back("receive");
     return 0;
 }
-int16_t Handler(intptr_t, intptr_t) { return 0; }
+int16_t Handler(intptr_t, intptr_t)
+{
+    return 0;
+}
 int16_t CardType(intptr_t card, intptr_t out)
 {
     *reinterpret_cast<int32_t*>(out) = reinterpret_cast<DsiCardRecord*>(card)->cardType;
@@ -64,8 +67,7 @@ protected:
         HostScript::AddModuleEntry("DSI.dll", "_DsiGetLo24ofS32@12", reinterpret_cast<void*>(Receive));
         HostScript::AddModuleEntry("DSI.dll", "_DsiGetCardType@8", reinterpret_cast<void*>(CardType));
         if (withLast)
-            HostScript::AddModuleEntry("DSI.dll", "_DsiSetShellHostCodeHandler@8",
-                                       reinterpret_cast<void*>(Handler));
+            HostScript::AddModuleEntry("DSI.dll", "_DsiSetShellHostCodeHandler@8", reinterpret_cast<void*>(Handler));
     }
 };
 

@@ -105,7 +105,10 @@ CEffectProcess* MakeRealTime()
         process->SetChannelCapacity(g_capacity);
     return process;
 }
-CEffectProcess* MakeOffline() { return new Offline(); }
+CEffectProcess* MakeOffline()
+{
+    return new Offline();
+}
 CEffectProcess* MakeNeitherOnce()
 {
     if (g_makeNeither) {
@@ -141,7 +144,7 @@ struct StemScript {
 
 class StemsType final : public CEffectTypeRTAS {
 public:
-    StemsType() : CEffectTypeRTAS(kStems, kg::FourCC("eSt2"), 1) {}
+    StemsType() : CEffectTypeRTAS(kStems, kg::FourCC("eSt2"), 1) { }
     int32_t GetInputChannels(int32_t, int16_t* count) override
     {
         *count = g_stems.inputs;
@@ -193,7 +196,10 @@ public:
                 outputs[j][i] = inputs[j][i] + (side != nullptr ? side[i] : 0.0f);
     }
 };
-CEffectProcess* MakeStems() { return new StemsProcess(); }
+CEffectProcess* MakeStems()
+{
+    return new StemsProcess();
+}
 
 class TestGroup final : public CEffectGroup {
 public:
@@ -617,8 +623,7 @@ TEST_F(OpenLibrary, PageTablesAreReadWithinTheirRecords)
         return bytes;
     };
     const std::string file = GetPlugInResourceFilePath();
-    HostScript::AddResource(file, kg::FourCC("PgTL"), 128, "eAS ",
-                            words({2, 3, 4, 10, 20, 30, 40, 0, 0, 0}));
+    HostScript::AddResource(file, kg::FourCC("PgTL"), 128, "eAS ", words({2, 3, 4, 10, 20, 30, 40, 0, 0, 0}));
     HostScript::AddResource(file, kg::FourCC("MkTL"), 129, "eAS ", words({0, 5, 2, 1, 2, 0}));
     int32_t instance = 0;
     ASSERT_EQ(OpenInstance(kAS, &instance), 0);
@@ -632,11 +637,17 @@ TEST_F(OpenLibrary, PageTablesAreReadWithinTheirRecords)
     const struct {
         int16_t page, pos;
         int32_t value;
-    } cases[] = {{0, 0, 10}, {0, 1, 20}, {1, 1, 40},
+    } cases[] = {{0, 0, 10},
+                 {0, 1, 20},
+                 {1, 1, 40},
                  // Inside the page grid but past the 4 entries of the record.
-                 {2, 0, 0}, {2, 1, 0},
+                 {2, 0, 0},
+                 {2, 1, 0},
                  // Outside the grid.
-                 {3, 0, 0}, {0, 2, 0}, {-1, 0, 0}, {0, -1, 0}};
+                 {3, 0, 0},
+                 {0, 2, 0},
+                 {-1, 0, 0},
+                 {0, -1, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(entry(k, instance, table, -1, c.page, c.pos), c.value) << c.page << "," << c.pos;
     EXPECT_EQ(entry(k, instance, table, 2, 2, 0), 0);
@@ -689,10 +700,10 @@ TEST_F(OpenLibrary, AdaptorCountsExtraStemsAndNumbersTheSideChainPort)
         int32_t sideChainField;
     };
     const std::vector<StemAnswer> mixed = {
-        {0, 1, 1},      // stereo: 2 channels
-        {-7000, 1, 3},  // refused: nothing
-        {0, 0, 3},      // version cleared: nothing
-        {0, 2, 0},      // mono: 1 channel
+        {0, 1, 1}, // stereo: 2 channels
+        {-7000, 1, 3}, // refused: nothing
+        {0, 0, 3}, // version cleared: nothing
+        {0, 2, 0}, // mono: 1 channel
     };
     const Case cases[] = {
         {"type's own side-chain answer", 2, 2, -1, false, 0, {}, {1, 2, 3}, 2, 3},
@@ -819,7 +830,7 @@ TEST(DirectMidi, HostAnsweringSuccessWithoutAClientIsNotConnected)
     };
     const Case cases[] = {
         {1 << 30, 3, {3, 2, 1}}, // every node "accepted"
-        {1, 3, {3, 2, 1}},       // 3 and 2 refused, 1 accepted without a client
+        {1, 3, {3, 2, 1}}, // 3 and 2 refused, 1 accepted without a client
         {2, 2, {2, 1}},
     };
     for (const auto& c : cases) {

@@ -53,7 +53,7 @@ TEST(KeyedObjectList, AddRemoveAndPositions)
 TEST(KeyedObjectList, DeleteAllDestroysItems)
 {
     struct Item {
-        explicit Item(int& n) : n(n) {}
+        explicit Item(int& n) : n(n) { }
         ~Item() { ++n; }
         int& n;
     };

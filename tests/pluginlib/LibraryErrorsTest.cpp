@@ -29,7 +29,11 @@ TEST(ErrorBoundary, TurnsEveryExceptionIntoItsCode)
 {
     EXPECT_EQ(GuardedCall([] { return 17; }), 17);
     EXPECT_EQ(CodeOf([] { throw std::bad_alloc(); }), -9006);
-    EXPECT_EQ(CodeOf([] { std::vector<int> v(1); (void)v.at(5); }), -7401);
+    EXPECT_EQ(CodeOf([] {
+                  std::vector<int> v(1);
+                  (void)v.at(5);
+              }),
+              -7401);
     EXPECT_EQ(CodeOf([] { throw 3; }), -7401);
     EXPECT_EQ(CodeOf([] { throw CDAEError(-7125); }), -7125);
     EXPECT_EQ(CodeOf([] { ThrowIfError(-34); }), -34);

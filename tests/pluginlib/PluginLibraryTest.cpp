@@ -100,8 +100,7 @@ TEST(PluginLibraryEntry, SelectorTableRoutesEveryTableSelector)
     for (uint32_t selector = 0; selector <= 175; ++selector) {
         Routine routine = reinterpret_cast<Routine>(1);
         const int32_t result = Lib().get(selector, &routine);
-        const bool none = selector > 173 ||
-                          std::find(unrouted.begin(), unrouted.end(), selector) != unrouted.end();
+        const bool none = selector > 173 || std::find(unrouted.begin(), unrouted.end(), selector) != unrouted.end();
         EXPECT_EQ(result, none ? -9007 : 0) << selector;
         EXPECT_EQ(routine == nullptr, none) << selector;
     }

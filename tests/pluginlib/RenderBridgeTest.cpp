@@ -45,7 +45,7 @@ int16_t Grants(int16_t request, ComponentRecord*, char** place)
 
 // A plug-in whose port counts may change.
 struct Growable final : CPlugIn {
-    Growable() : CPlugIn(kId, nullptr) {}
+    Growable() : CPlugIn(kId, nullptr) { }
     bool CanChangeInputCount() const override { return true; }
     static constexpr intptr_t kId[5] = {1, 2, 3, 4, 5};
 };

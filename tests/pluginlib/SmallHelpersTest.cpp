@@ -21,15 +21,15 @@ TEST(FixedPoint, EdgesOfTheRange)
         double x, high, low;
         int32_t expect;
     } cases[] = {
-        {1.0, 1.0, -1.0, 0x7FFFFF},   {-1.0, 1.0, -1.0, -8388608}, {-1.5, 1.0, -1.0, -8388608},
-        {0.5, 1.0, -1.0, 4194304},    {-0.1, 1.0, -1.0, -838860},  {1e-9, 1.0, -1.0, 0},
+        {1.0, 1.0, -1.0, 0x7FFFFF},       {-1.0, 1.0, -1.0, -8388608}, {-1.5, 1.0, -1.0, -8388608},
+        {0.5, 1.0, -1.0, 4194304},        {-0.1, 1.0, -1.0, -838860},  {1e-9, 1.0, -1.0, 0},
         {0.99999999, 1.0, -1.0, 8388607},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DoubleToFixed24(c.x, c.high, c.low), c.expect) << c.x;
     EXPECT_EQ(DoubleToFixed24Rounded(-0.1, 1.0, -1.0), -838861);
     EXPECT_EQ(DoubleToFixed24Rounded(2.5 / 8388608.0, 1.0, -1.0), 2); // ties to even
-    EXPECT_EQ(DoubleToFixed24Full(1000.0), INT32_MAX);                 // saturates
+    EXPECT_EQ(DoubleToFixed24Full(1000.0), INT32_MAX); // saturates
     EXPECT_EQ(DoubleToFixed24Full(-1000.0), INT32_MIN);
     EXPECT_EQ(DoubleToFixed24Full(std::numeric_limits<double>::quiet_NaN()), 0);
     EXPECT_EQ(Fixed24ToDouble(0x7FFFFF, 0x7FFFFF, -8388608), 8388607.0 / 8388608.0);
@@ -142,7 +142,7 @@ TEST(CAOSInfoList, EmptyListAnswers)
 TEST(CAOSInfoList, ChannelsAreFoundInListOrder)
 {
     CAOSInfoList list;
-    EXPECT_EQ(list.Add(new CAOSInfo(1, 0, "Main", 10)), 2);  // channels 0-1
+    EXPECT_EQ(list.Add(new CAOSInfo(1, 0, "Main", 10)), 2); // channels 0-1
     EXPECT_EQ(list.Add(new CAOSInfo(10, 2, "Surround", 0)), 10); // channels 2-9
     int32_t l = 0, c = 0;
     ASSERT_TRUE(list.FindChannel(5, &l, &c));

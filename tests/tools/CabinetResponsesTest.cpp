@@ -121,9 +121,11 @@ TEST(CabinetLoudness, FactoryPresetsKeepTheirLoudness)
 {
     // The demo clip through each factory preset with the responses the
     // presets' speaker outputs were set for (RMS, dB).
-    const std::pair<const char*, double> kBefore[] = {
-        {"Clean", -20.203}, {"Orange_Mild", -15.123}, {"Orange_Xtreme", -16.503},
-        {"Red_Lead", -17.907}, {"Vintage_Crunch", -17.705}};
+    const std::pair<const char*, double> kBefore[] = {{"Clean", -20.203},
+                                                      {"Orange_Mild", -15.123},
+                                                      {"Orange_Xtreme", -16.503},
+                                                      {"Red_Lead", -17.907},
+                                                      {"Vintage_Crunch", -17.705}};
     kgtest::TempDir dir;
     const kgtest::CommandRun run = kgtest::RunCommand(std::string(KG_TONEPLUG_HOST) + " demo " + dir.folder());
     ASSERT_EQ(run.status, 0) << run.out;

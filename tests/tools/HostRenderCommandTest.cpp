@@ -33,8 +33,7 @@ protected:
 
     /** A float WAV of `channels` channels and `frames` frames of a decaying
      *  tone, the second channel's scaled by `secondGain`. */
-    std::string WriteWav(const std::string& name, int channels, int frames, int rate = 44100,
-                         float secondGain = 1.0f)
+    std::string WriteWav(const std::string& name, int channels, int frames, int rate = 44100, float secondGain = 1.0f)
     {
         const std::string path = dir.folder() + name;
         SF_INFO info{};
@@ -83,8 +82,8 @@ TEST_F(HostRenderCommand, RendersThroughAPresetAndControlsAndBypassesExactly)
     std::vector<float> input;
     ASSERT_TRUE(Read(in, inChannels, input));
 
-    const kgtest::CommandRun run = Run("render " + Quoted(in) + " " + Quoted(dir.folder() + "lead.wav") +
-                            " --preset 'Red Lead' --set Gain=0.8");
+    const kgtest::CommandRun run =
+        Run("render " + Quoted(in) + " " + Quoted(dir.folder() + "lead.wav") + " --preset 'Red Lead' --set Gain=0.8");
     ASSERT_EQ(run.status, 0) << run.out;
     EXPECT_NE(run.out.find("8000 frames at 44100 Hz through kgf3, preset Red Lead"), std::string::npos) << run.out;
     int channels = 0;
@@ -99,8 +98,8 @@ TEST_F(HostRenderCommand, RendersThroughAPresetAndControlsAndBypassesExactly)
     }
     EXPECT_GT(difference, 1.0);
 
-    const kgtest::CommandRun bypass = Run("render " + Quoted(in) + " " + Quoted(dir.folder() + "bypass.wav") +
-                               " --type kgf1 --set Bypass=1");
+    const kgtest::CommandRun bypass =
+        Run("render " + Quoted(in) + " " + Quoted(dir.folder() + "bypass.wav") + " --type kgf1 --set Bypass=1");
     ASSERT_EQ(bypass.status, 0) << bypass.out;
     std::vector<float> through;
     ASSERT_TRUE(Read(dir.folder() + "bypass.wav", channels, through));
@@ -120,8 +119,8 @@ TEST_F(HostRenderCommand, StereoFileThroughTheMonoTypeIsMixedAtItsOwnLevel)
     int inChannels = 0;
     std::vector<float> input;
     ASSERT_TRUE(Read(in, inChannels, input));
-    const kgtest::CommandRun run = Run("render " + Quoted(in) + " " + Quoted(dir.folder() + "mono.wav") +
-                                       " --type kgf2 --set Bypass=1");
+    const kgtest::CommandRun run =
+        Run("render " + Quoted(in) + " " + Quoted(dir.folder() + "mono.wav") + " --type kgf2 --set Bypass=1");
     ASSERT_EQ(run.status, 0) << run.out;
     int channels = 0;
     std::vector<float> mono;

@@ -58,8 +58,8 @@ TEST(NoCards, TheStandInReportsNoCardsByDefault)
 TEST(NoCards, ListAndRenderAreUnchanged)
 {
     kgtest::TempDir dir;
-    const std::string env = "HOME=" + dir.folder() + " XDG_CONFIG_HOME=" + dir.folder() + "config XDG_DATA_HOME=" +
-                            dir.folder() + "data ";
+    const std::string env =
+        "HOME=" + dir.folder() + " XDG_CONFIG_HOME=" + dir.folder() + "config XDG_DATA_HOME=" + dir.folder() + "data ";
     const std::string host = env + KG_TONEPLUG_HOST;
 
     const kgtest::CommandRun list = kgtest::RunCommand(host + " list");

@@ -91,7 +91,8 @@ private:
                 if (signal == Signal::Impulse)
                     out[i] = at >= 0 && f >= at && (f - at) % kImpulseSpacing == 0 ? 0.5f : 0.0f;
                 else
-                    out[i] = at >= 0 && f >= at ? 0.3f * float(std::sin(2.0 * M_PI * 220.0 * double(f) / 48000.0)) : 0.0f;
+                    out[i] =
+                        at >= 0 && f >= at ? 0.3f * float(std::sin(2.0 * M_PI * 220.0 * double(f) / 48000.0)) : 0.0f;
             }
         }
         const auto* in = static_cast<const float*>(jack_port_get_buffer(ins[0], frames));

@@ -94,7 +94,7 @@ TEST(RenderTool, RendersAFileWithPresetQualityAndParameters)
         sf_close(f);
     }
     ASSERT_EQ(RunTool("--preset 'Vintage Crunch' --quality 2 --param 29=70 --param-normalized 26=0 " + dir.folder() +
-                  "in.wav " + dir.folder() + "out.wav"),
+                      "in.wav " + dir.folder() + "out.wav"),
               0);
     Sound out;
     ASSERT_TRUE(Read(dir.folder() + "out.wav", out));
@@ -106,7 +106,7 @@ TEST(RenderTool, RendersAFileWithPresetQualityAndParameters)
     EXPECT_NE(RunTool("--preset 'No Such Preset' " + dir.folder() + "in.wav " + dir.folder() + "x.wav"), 0);
     EXPECT_NE(RunTool("--param 99=1 " + dir.folder() + "in.wav " + dir.folder() + "x.wav"), 0);
     EXPECT_NE(RunTool("--param 27=1000 " + dir.folder() + "in.wav " + dir.folder() + "x.wav"), 0); // dB past the range
-    EXPECT_NE(RunTool("--param 28=5 " + dir.folder() + "in.wav " + dir.folder() + "x.wav"), 0);    // no sixth channel
+    EXPECT_NE(RunTool("--param 28=5 " + dir.folder() + "in.wav " + dir.folder() + "x.wav"), 0); // no sixth channel
     EXPECT_NE(RunTool("--quality 3 " + dir.folder() + "in.wav " + dir.folder() + "x.wav"), 0);
     EXPECT_NE(RunTool(dir.folder() + "missing.wav " + dir.folder() + "x.wav"), 0);
     dir.Write("garbage.wav", "not a sound file");

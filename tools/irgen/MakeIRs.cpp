@@ -66,9 +66,8 @@ struct Biquad {
     {
         const double A = std::pow(10.0, db / 40), w = 2 * kPi * f / rate, c = std::cos(w);
         const double al = std::sin(w) / 2 * std::sqrt(2.0), sa = 2 * std::sqrt(A) * al;
-        return Make(A * ((A + 1) - (A - 1) * c + sa), 2 * A * ((A - 1) - (A + 1) * c),
-                    A * ((A + 1) - (A - 1) * c - sa), (A + 1) + (A - 1) * c + sa,
-                    -2 * ((A - 1) + (A + 1) * c), (A + 1) + (A - 1) * c - sa);
+        return Make(A * ((A + 1) - (A - 1) * c + sa), 2 * A * ((A - 1) - (A + 1) * c), A * ((A + 1) - (A - 1) * c - sa),
+                    (A + 1) + (A - 1) * c + sa, -2 * ((A - 1) + (A + 1) * c), (A + 1) + (A - 1) * c - sa);
     }
     void Run(std::vector<double>& x) const
     {
@@ -137,9 +136,20 @@ void Fft(std::vector<std::complex<double>>& x, bool inverse)
  *  prototypes of the cookbook's digital forms, without their warping. */
 namespace analog {
 using C = std::complex<double>;
-C S(double f, double f0) { return C(0.0, f / f0); }
-C LowPass(double f, double f0, double q) { const C s = S(f, f0); return 1.0 / (s * s + s / q + 1.0); }
-C HighPass(double f, double f0, double q) { const C s = S(f, f0); return s * s / (s * s + s / q + 1.0); }
+C S(double f, double f0)
+{
+    return C(0.0, f / f0);
+}
+C LowPass(double f, double f0, double q)
+{
+    const C s = S(f, f0);
+    return 1.0 / (s * s + s / q + 1.0);
+}
+C HighPass(double f, double f0, double q)
+{
+    const C s = S(f, f0);
+    return s * s / (s * s + s / q + 1.0);
+}
 C Peak(double f, double f0, double q, double db)
 {
     const double A = std::pow(10.0, db / 40);
@@ -159,9 +169,9 @@ double SpeakerMagnitude(double f, double x, double y, double distance)
 {
     const double off = std::min(1.0, std::hypot(x - 0.5, y - 0.5) / 0.7071);
     std::complex<double> h = analog::HighPass(f, 75.0, 0.8);
-    h *= analog::Peak(f, 105.0, 2.0, 6.0 - 2.0 * distance);         // cabinet resonance
-    h *= analog::LowShelf(f, 300.0, 4.0 * (1.0 - distance));        // proximity of the cone
-    h *= analog::Peak(f, 750.0 + 150.0 * y, 1.2, -4.0 * off);       // midrange scoop off axis
+    h *= analog::Peak(f, 105.0, 2.0, 6.0 - 2.0 * distance); // cabinet resonance
+    h *= analog::LowShelf(f, 300.0, 4.0 * (1.0 - distance)); // proximity of the cone
+    h *= analog::Peak(f, 750.0 + 150.0 * y, 1.2, -4.0 * off); // midrange scoop off axis
     h *= analog::Peak(f, 2600.0 + 400.0 * x, 1.4, 6.0 - 4.0 * off); // presence
     h *= analog::Peak(f, 4400.0 - 300.0 * y, 4.0, 5.0 - 6.0 * off); // cone break-up
     // Above break-up the cone no longer moves as one piece: an eighth-order
@@ -225,7 +235,9 @@ std::vector<double> Speaker(double x, double y, double distance, double rate, in
     // hold the same response and neither ends with a click.
     for (int i = 0; i < length; ++i) {
         const double t = i / rate;
-        h[size_t(i)] *= t < kFadeStart ? 1.0 : t >= kFadeEnd ? 0.0 : 0.5 + 0.5 * std::cos(kPi * (t - kFadeStart) / (kFadeEnd - kFadeStart));
+        h[size_t(i)] *= t < kFadeStart  ? 1.0
+                        : t >= kFadeEnd ? 0.0
+                                        : 0.5 + 0.5 * std::cos(kPi * (t - kFadeStart) / (kFadeEnd - kFadeStart));
     }
     // One response sampled at a higher rate has smaller samples for the same
     // frequency response (its energy falls with the rate), so the gain is set
@@ -241,7 +253,7 @@ std::vector<double> Microphone(double distance, double angle, double rate, int l
     AddImpulse(h, 0.0002, 1.0, rate);
     Biquad::HighPass(45.0, 0.7, rate).Run(h);
     Biquad::LowShelf(200.0, 7.0 * (1.0 - distance) * (1.0 - 0.5 * angle), rate).Run(h); // proximity
-    Biquad::Peak(5200.0, 1.4, 5.0 - 4.0 * angle, rate).Run(h);                        // presence
+    Biquad::Peak(5200.0, 1.4, 5.0 - 4.0 * angle, rate).Run(h); // presence
     Biquad::LowPass(15000.0 - 8000.0 * angle, 0.7, rate).Run(h);
     Normalise(h, 1.0);
     return h;

@@ -343,8 +343,8 @@ void AmpFace(cairo_t* cr)
     const struct {
         double x;
         const char* name;
-    } row[] = {{346, "GAIN"}, {453, "BASS"}, {513, "MIDDLE"}, {573, "TREBLE"}, {633, "PRESENCE"},
-               {740, "VOLUME"}, {800, "REVERB"}};
+    } row[] = {{346, "GAIN"},     {453, "BASS"},   {513, "MIDDLE"}, {573, "TREBLE"},
+               {633, "PRESENCE"}, {740, "VOLUME"}, {800, "REVERB"}};
     for (auto k : row)
         Text(cr, k.name, k.x - 265 + 20, 95 + 50, 9, kCream);
     Text(cr, "CHANNEL", 299 - 265 + 12, 78, 8, kCream);
@@ -410,8 +410,12 @@ std::vector<Skin> AllBitmaps()
                      cairo_arc(cr, 28, 28, 26, 0, 2 * kPi);
                      cairo_stroke(cr);
                  })});
-    s.push_back({300, 50, 7000, Strip(140, 50, [](cairo_t* cr, int i) { Knob(cr, 50, i / 139.0, Rgb{0.62, 0.58, 0.5}); })});
-    s.push_back({301, 40, 5600, Strip(140, 40, [](cairo_t* cr, int i) { Knob(cr, 40, i / 139.0, Rgb{0.25, 0.25, 0.27}); })});
+    s.push_back({300, 50, 7000, Strip(140, 50, [](cairo_t* cr, int i) {
+                     Knob(cr, 50, i / 139.0, Rgb{0.62, 0.58, 0.5});
+                 })});
+    s.push_back({301, 40, 5600, Strip(140, 40, [](cairo_t* cr, int i) {
+                     Knob(cr, 40, i / 139.0, Rgb{0.25, 0.25, 0.27});
+                 })});
     s.push_back({400, 25, 260, Strip(5, 52, [](cairo_t* cr, int pos) {
                      // A rotary channel selector drawn as a slot with a lit step.
                      RoundRect(cr, 8, 2, 9, 48, 4);
@@ -482,15 +486,13 @@ std::vector<Skin> AllBitmaps()
     // a strip of 55 frames of the microphone's angle, 48 pixels high.
     for (int i = 0; i < 6; ++i) {
         const int w = 69 - i;
-        s.push_back({456 + i, w, 55 * 48, Strip(55, 48, [w](cairo_t* cr, int f) {
-                         Microphone(cr, w, 48, f / 54.0, false);
-                     })});
+        s.push_back(
+            {456 + i, w, 55 * 48, Strip(55, 48, [w](cairo_t* cr, int f) { Microphone(cr, w, 48, f / 54.0, false); })});
     }
     for (int i = 0; i < 19; ++i) {
         const int w = 69 - (i * 9 + 9) / 18;
-        s.push_back({462 + i, w, 55 * 48, Strip(55, 48, [w](cairo_t* cr, int f) {
-                         Microphone(cr, w, 48, f / 54.0, true);
-                     })});
+        s.push_back(
+            {462 + i, w, 55 * 48, Strip(55, 48, [w](cairo_t* cr, int f) { Microphone(cr, w, 48, f / 54.0, true); })});
     }
     s.push_back({500, 960, 625, [](cairo_t* cr) { Panel(cr, false); }});
     s.push_back({501, 246, 211, [](cairo_t* cr) { Speaker(cr, 0, 0, 246, 211); }});

@@ -30,8 +30,8 @@ public:
      *  as a unit of the module name `moduleName`. Throws CliError naming
      *  what failed. */
     std::shared_ptr<IZVNAudioPlugIn> OpenPlugIn(const std::string& path,
-                                               const std::shared_ptr<CZVNEffectModuleCfg>& configuration,
-                                               const std::string& moduleName);
+                                                const std::shared_ptr<CZVNEffectModuleCfg>& configuration,
+                                                const std::string& moduleName);
 
     const std::shared_ptr<CZVNHostController>& Broker() const { return broker_; }
     CZVNVSTHost& Host() { return *host_; }

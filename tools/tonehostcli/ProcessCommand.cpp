@@ -62,9 +62,10 @@ struct Options {
 
 void Usage(std::FILE* to)
 {
-    std::fprintf(to, "usage: tonehost-cli process PLUGIN IN OUT [--param INDEX=VALUE]... [--state-in FILE]\n"
-                     "                            [--state-out FILE] [--block N] [--save-program FILE]\n"
-                     "  VALUE is the parameter's normalised value, 0 to 1; N is 1 to %d frames (default %d)\n",
+    std::fprintf(to,
+                 "usage: tonehost-cli process PLUGIN IN OUT [--param INDEX=VALUE]... [--state-in FILE]\n"
+                 "                            [--state-out FILE] [--block N] [--save-program FILE]\n"
+                 "  VALUE is the parameter's normalised value, 0 to 1; N is 1 to %d frames (default %d)\n",
                  kMaxBlock, kDefaultBlock);
 }
 
@@ -249,7 +250,8 @@ int RunProcessCommand(int argc, char** argv)
     if (program->Configure(programConfiguration) != 0)
         throw CliError("cannot build the program around '" + item->GetEffectName() + "'");
     program->SetConfiguration(programConfiguration);
-    if (!options.saveProgram.empty() && programConfiguration->GetDictionary()->SerializeToFile(options.saveProgram) != 0)
+    if (!options.saveProgram.empty() &&
+        programConfiguration->GetDictionary()->SerializeToFile(options.saveProgram) != 0)
         throw CliError("cannot write the program file '" + options.saveProgram + "'");
     IZVNModule* unitModule = engine.Broker()->FindModule(MakeChainContentEffectKeyAddress(0, 0));
     auto* unit = dynamic_cast<IZVNAudioPlugIn*>(unitModule);

@@ -304,15 +304,15 @@ int RunRenderCommand(int argc, char** argv)
     std::fprintf(stderr, "\n");
     out.Close();
     if (writeFailed.load() || !progress.done) {
-        const std::string why = writeFailed.load()       ? "cannot write sound file '" + options.output + "'"
+        const std::string why = writeFailed.load()      ? "cannot write sound file '" + options.output + "'"
                                 : progress.error == 2.0 ? "the folder of '" + options.input + "' is gone"
-                                                         : "reading '" + options.input + "' failed";
+                                                        : "reading '" + options.input + "' failed";
         throw CliError(why);
     }
     if (replacing.Commit())
         throw CliError("cannot write sound file '" + options.output + "'");
-    std::fprintf(stderr, "%lld frames of %d channel(s) at %g Hz through '%s' into %s\n",
-                 (long long)written.load(), channels, rate, options.program.c_str(), options.output.c_str());
+    std::fprintf(stderr, "%lld frames of %d channel(s) at %g Hz through '%s' into %s\n", (long long)written.load(),
+                 channels, rate, options.program.c_str(), options.output.c_str());
     program.reset();
     CZVNRenderEpoch::Instance().Collect();
     return 0;

@@ -93,7 +93,7 @@ int RunRunCommand(int argc, char** argv)
     options.messages = &PrintMessage;
     CZVNHeadlessEngine engine(std::move(options));
 
-    struct sigaction action {};
+    struct sigaction action { };
     action.sa_handler = &RequestStop;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);

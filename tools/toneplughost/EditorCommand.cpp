@@ -18,13 +18,12 @@ namespace {
 
 void Usage()
 {
-    std::fprintf(stderr,
-                 "usage: toneplug-host editor [--type kgf1|kgf2|kgf3] [--preset NAME] [--snapshot FILE.png]\n"
-                 "                            [--generic] [--library PATH]\n"
-                 "  --generic   show the library's generic window of the instance's controls\n"
-                 "              (one row per control) instead of the plug-in's own editor\n"
-                 "  --snapshot  write a picture of the editor to FILE.png and exit\n"
-                 "  Without --snapshot the window stays until it is closed (or Ctrl+C).\n");
+    std::fprintf(stderr, "usage: toneplug-host editor [--type kgf1|kgf2|kgf3] [--preset NAME] [--snapshot FILE.png]\n"
+                         "                            [--generic] [--library PATH]\n"
+                         "  --generic   show the library's generic window of the instance's controls\n"
+                         "              (one row per control) instead of the plug-in's own editor\n"
+                         "  --snapshot  write a picture of the editor to FILE.png and exit\n"
+                         "  Without --snapshot the window stays until it is closed (or Ctrl+C).\n");
 }
 
 volatile std::sig_atomic_t stopRequested = 0;
@@ -74,9 +73,8 @@ int RunEditorCommand(int argc, char** argv)
 
     int status = 0;
     {
-        toneplughost::EditorWindow window(host, instance,
-                                          "kolGren Free (" + settings.type + ")" + (generic ? " controls" : "") +
-                                              " - toneplug-host");
+        toneplughost::EditorWindow window(
+            host, instance, "kolGren Free (" + settings.type + ")" + (generic ? " controls" : "") + " - toneplug-host");
         if (!snapshot.empty()) {
             window.PumpFor(300);
             window.Snapshot(snapshot);

@@ -27,9 +27,9 @@ constexpr uint32_t kIdlePeriodMs = 50;
 
 uint64_t NowMs()
 {
-    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                     std::chrono::steady_clock::now().time_since_epoch())
-                                     .count());
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
 }
 
 // Turns X errors of the host's own requests into a flag instead of an exit.
@@ -58,9 +58,9 @@ bool EditorWindow::DisplayAvailable()
 EditorWindow::EditorWindow(PlugInHost& h, const PlugInInstance& i, const std::string& title) : host(h), instance(i)
 {
     Rect size{};
-    PlugInHost::Check(host.Routine<int32_t (*)(uint32_t, int32_t, Rect*)>(kViewSizeSelector)(instance.typeId,
-                                                                                              instance.index, &size),
-                      "asking for the editor's size");
+    PlugInHost::Check(
+        host.Routine<int32_t (*)(uint32_t, int32_t, Rect*)>(kViewSizeSelector)(instance.typeId, instance.index, &size),
+        "asking for the editor's size");
     width = size.right - size.left;
     height = size.bottom - size.top;
     if (width <= 0 || height <= 0)
@@ -71,9 +71,9 @@ EditorWindow::EditorWindow(PlugInHost& h, const PlugInInstance& i, const std::st
         throw PlugInHostError("cannot open the X display (is DISPLAY set?)");
     XSetErrorHandler(&QuietXError);
     const int screen = DefaultScreen(display);
-    window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, static_cast<unsigned>(width),
-                                 static_cast<unsigned>(height), 0, BlackPixel(display, screen),
-                                 BlackPixel(display, screen));
+    window =
+        XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), 0, BlackPixel(display, screen), BlackPixel(display, screen));
     XStoreName(display, window, title.c_str());
     XSizeHints hints{};
     hints.flags = PMinSize | PMaxSize;
@@ -120,7 +120,7 @@ EditorWindow::~EditorWindow()
         PlugInHost::RunLoop().RemoveWatch(displayWatch);
     if (bound)
         host.Routine<int32_t (*)(uint32_t, int32_t, OpaqueGrafPtr*)>(kConnectViewsSelector)(instance.typeId,
-                                                                                          instance.index, nullptr);
+                                                                                            instance.index, nullptr);
     delete port;
     if (display != nullptr) {
         XDestroyWindow(display, window);
@@ -198,8 +198,8 @@ void EditorWindow::DeliverKey(unsigned long keysym, unsigned int state, unsigned
 {
     if (digiext::CharacterFromKeysym(keysym) == 0)
         return; // modifier keys alone are read from the keyboard map
-    EventRecord event = digiext::KeyDownFromX(keysym, state, time,
-                                              digiext::Point{static_cast<int16_t>(y), static_cast<int16_t>(x)});
+    EventRecord event =
+        digiext::KeyDownFromX(keysym, state, time, digiext::Point{static_cast<int16_t>(y), static_cast<int16_t>(x)});
     uint8_t handled = 0;
     host.Routine<int32_t (*)(uint32_t, int32_t, EventRecord*, uint8_t*)>(kKeyDownSelector)(
         instance.typeId, instance.index, &event, &handled);
@@ -207,8 +207,8 @@ void EditorWindow::DeliverKey(unsigned long keysym, unsigned int state, unsigned
 
 void EditorWindow::DeliverClick(unsigned int state, unsigned long time, int x, int y)
 {
-    EventRecord event = digiext::MouseDownFromX(state, time,
-                                                digiext::Point{static_cast<int16_t>(y), static_cast<int16_t>(x)});
+    EventRecord event =
+        digiext::MouseDownFromX(state, time, digiext::Point{static_cast<int16_t>(y), static_cast<int16_t>(x)});
     host.Routine<int32_t (*)(uint32_t, int32_t, EventRecord*)>(kMouseDownSelector)(instance.typeId, instance.index,
                                                                                    &event);
 }

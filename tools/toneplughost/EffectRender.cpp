@@ -167,7 +167,8 @@ PlugInInstance OpenEffectInstance(PlugInHost& host, const EffectRenderSettings& 
     // The amplifier keeps its last rate when asked for one it cannot run at,
     // which would render the file at the wrong speed or not at all.
     if (!(rate >= CZVNKolGrenFreeParentDSP::kMinSampleRate && rate <= CZVNKolGrenFreeParentDSP::kMaxSampleRate))
-        throw PlugInHostError("the sample rate of " + std::to_string(rate) + " Hz is outside what kolGren Free runs at (" +
+        throw PlugInHostError("the sample rate of " + std::to_string(rate) +
+                              " Hz is outside what kolGren Free runs at (" +
                               std::to_string(int(CZVNKolGrenFreeParentDSP::kMinSampleRate)) + " to " +
                               std::to_string(int(CZVNKolGrenFreeParentDSP::kMaxSampleRate)) + " Hz)");
     host.SetSampleRate(rate);

@@ -15,9 +15,9 @@ namespace toneplughost {
 /** What to render and how. */
 struct EffectRenderSettings {
     std::string type = "kgf3";
-    std::string preset;                                 // empty: the instance's defaults
+    std::string preset; // empty: the instance's defaults
     std::vector<std::pair<std::string, float>> controls; // control name, normalised value
-    bool progress = false;                              // report progress on standard error
+    bool progress = false; // report progress on standard error
 };
 
 /** Audio in memory: channels of equal length. */

@@ -27,32 +27,58 @@ namespace {
 const char* Meaning(int32_t code)
 {
     switch (code) {
-    case -1: return "interface version refused";
-    case -77: return "the type made a process of an unknown kind";
-    case -7000: return "not supported";
-    case -7003: return "the library could not create its effect group";
-    case -7053: return "the library has no effect group";
-    case -7055: return "stem format not handled";
-    case -7100: return "input already connected";
-    case -7101: return "output already connected";
-    case -7104: return "bad stream format";
-    case -7106: return "channel out of range";
-    case -7107: return "not connected";
-    case -7125: return "no effect type with that id";
-    case -7126: return "no instance with that index";
-    case -7150: return "bad DSP user count";
-    case -7152: return "the input count may not change";
-    case -7153: return "the output count may not change";
-    case -7157: return "chunk not supported or of another product";
-    case -7175: return "no host callback";
-    case -7176: return "no memory for a host request";
-    case -7300: return "no control at that index";
-    case -7400: return "failed consistency check";
-    case -7401: return "unexpected failure inside the library";
-    case -9006: return "out of memory";
-    case -9007: return "no such selector";
-    case -9013: return "port not created";
-    default: return nullptr;
+    case -1:
+        return "interface version refused";
+    case -77:
+        return "the type made a process of an unknown kind";
+    case -7000:
+        return "not supported";
+    case -7003:
+        return "the library could not create its effect group";
+    case -7053:
+        return "the library has no effect group";
+    case -7055:
+        return "stem format not handled";
+    case -7100:
+        return "input already connected";
+    case -7101:
+        return "output already connected";
+    case -7104:
+        return "bad stream format";
+    case -7106:
+        return "channel out of range";
+    case -7107:
+        return "not connected";
+    case -7125:
+        return "no effect type with that id";
+    case -7126:
+        return "no instance with that index";
+    case -7150:
+        return "bad DSP user count";
+    case -7152:
+        return "the input count may not change";
+    case -7153:
+        return "the output count may not change";
+    case -7157:
+        return "chunk not supported or of another product";
+    case -7175:
+        return "no host callback";
+    case -7176:
+        return "no memory for a host request";
+    case -7300:
+        return "no control at that index";
+    case -7400:
+        return "failed consistency check";
+    case -7401:
+        return "unexpected failure inside the library";
+    case -9006:
+        return "out of memory";
+    case -9007:
+        return "no such selector";
+    case -9013:
+        return "port not created";
+    default:
+        return nullptr;
     }
 }
 

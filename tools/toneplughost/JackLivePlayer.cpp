@@ -102,8 +102,8 @@ int JackLivePlayer::Connect()
             return;
         for (size_t i = 0; i < ours.size() && physical[i] != nullptr; ++i) {
             const char* mine = jack_port_name(ours[i]);
-            const int result = oursAreInputs ? jack_connect(client, physical[i], mine)
-                                             : jack_connect(client, mine, physical[i]);
+            const int result =
+                oursAreInputs ? jack_connect(client, physical[i], mine) : jack_connect(client, mine, physical[i]);
             if (result == 0 || result == EEXIST)
                 ++made;
         }

@@ -98,7 +98,7 @@ private:
     std::array<LiveRenderer, 2> renderers;
     std::atomic<LiveRenderer*> current{nullptr};
     std::atomic<LiveRenderer*> inUse{nullptr}; // published by the audio thread while it renders
-    std::mutex preparing;                      // one preparation at a time (JACK's and the main thread)
+    std::mutex preparing; // one preparation at a time (JACK's and the main thread)
     _jack_client* client = nullptr;
     std::vector<_jack_port*> inPorts, outPorts;
     std::vector<const float*> inBuffers;

@@ -45,11 +45,11 @@ private:
 
     RealtimeRoute route;
     int32_t maxFrames = 0;
-    std::vector<float*> slots;            // the pointers the routine reads, one per port
-    std::vector<float*> given;            // what the slots held before the call
-    std::vector<intptr_t> record;         // the render record handed to the routine
-    std::vector<float> sideChain;         // silence for a side-chain input
-    std::vector<float> fallback;          // the routine's fallback buffer
+    std::vector<float*> slots; // the pointers the routine reads, one per port
+    std::vector<float*> given; // what the slots held before the call
+    std::vector<intptr_t> record; // the render record handed to the routine
+    std::vector<float> sideChain; // silence for a side-chain input
+    std::vector<float> fallback; // the routine's fallback buffer
     std::vector<float> queueIn, queueOut; // 32-frame queues, one row per channel
     std::vector<const float*> queueInPtrs;
     std::vector<float*> queueOutPtrs;

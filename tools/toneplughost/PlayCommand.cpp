@@ -144,8 +144,8 @@ int RunPlayCommand(int argc, char** argv)
         // values from the render thread); closing the window stops.
         std::unique_ptr<toneplughost::EditorWindow> window;
         if (editor && toneplughost::EditorWindow::DisplayAvailable()) {
-            window = std::make_unique<toneplughost::EditorWindow>(host, instance,
-                                                                  "kolGren Free (" + settings.type + ") - toneplug-host");
+            window = std::make_unique<toneplughost::EditorWindow>(
+                host, instance, "kolGren Free (" + settings.type + ") - toneplug-host");
             window->SetChangeReport([](int32_t index, const std::string& name, const std::string& text) {
                 std::printf("control %d (%s) = %s\n", index, name.c_str(), text.c_str());
                 std::fflush(stdout);
@@ -161,8 +161,7 @@ int RunPlayCommand(int argc, char** argv)
             if (window && !window->Pump(20))
                 break;
             if (!player.Service()) {
-                std::fprintf(stderr, "toneplug-host: the JACK server went away: %s\n",
-                             player.ShutdownReason().c_str());
+                std::fprintf(stderr, "toneplug-host: the JACK server went away: %s\n", player.ShutdownReason().c_str());
                 status = 1;
                 break;
             }
@@ -181,8 +180,9 @@ int RunPlayCommand(int argc, char** argv)
 }
 
 const HostCommandRegistry::Registrar kPlay{
-    "play", "play a real-time type live on JACK: play [--type kgf1|kgf2] [--preset NAME] [--set CONTROL=VALUE]... "
-            "[--connect] [--state FILE]",
+    "play",
+    "play a real-time type live on JACK: play [--type kgf1|kgf2] [--preset NAME] [--set CONTROL=VALUE]... "
+    "[--connect] [--state FILE]",
     &RunPlayCommand};
 
 } // namespace

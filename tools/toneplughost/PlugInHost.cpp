@@ -524,8 +524,8 @@ void PlugInHost::RenderRealtime(const PlugInInstance& instance, std::span<const 
     const int32_t outputCount = custom.outputs;
     if (int32_t(inputs.size()) < mainInputs || int32_t(outputs.size()) < outputCount)
         throw PlugInHostError("the instance renders " + std::to_string(mainInputs) + " inputs and " +
-                              std::to_string(outputCount) + " outputs; " + std::to_string(inputs.size()) +
-                              " and " + std::to_string(outputs.size()) + " were given");
+                              std::to_string(outputCount) + " outputs; " + std::to_string(inputs.size()) + " and " +
+                              std::to_string(outputs.size()) + " were given");
     if (frames < 0)
         throw PlugInHostError("negative frame count");
     const bool hostBlocks = custom.hostSampleCount != 0;
@@ -600,7 +600,8 @@ int32_t PlugInHost::RenderOffline(const PlugInInstance& instance, std::span<cons
     int32_t rendered = 0;
     try {
         for (; connectedIn < inputCount; ++connectedIn)
-            Check(connectIn(type, index, connectedIn + 1, reinterpret_cast<intptr_t>(inRecords[size_t(connectedIn)].data())),
+            Check(connectIn(type, index, connectedIn + 1,
+                            reinterpret_cast<intptr_t>(inRecords[size_t(connectedIn)].data())),
                   "connecting input " + std::to_string(connectedIn + 1));
         for (; connectedOut < outputCount; ++connectedOut)
             Check(connectOut(type, index, connectedOut + 1,

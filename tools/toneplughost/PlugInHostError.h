@@ -8,7 +8,7 @@
  *  the library's result code when the library answered one, else 0. */
 class PlugInHostError : public std::runtime_error {
 public:
-    explicit PlugInHostError(const std::string& message, int32_t code = 0) : std::runtime_error(message), code(code) {}
+    explicit PlugInHostError(const std::string& message, int32_t code = 0) : std::runtime_error(message), code(code) { }
 
     /** The library's result code, or 0. */
     int32_t Code() const noexcept { return code; }

@@ -15,12 +15,11 @@ namespace {
 
 void Usage()
 {
-    std::fprintf(stderr,
-                 "usage: toneplug-host render IN OUT [--preset NAME] [--set CONTROL=VALUE]...\n"
-                 "                            [--type kgf1|kgf2|kgf3] [--library PATH]\n"
-                 "  IN     any sound file libsndfile reads, mono or stereo\n"
-                 "  OUT    32-bit float WAV\n"
-                 "  VALUE  the control's normalised value, 0 to 1 (--set Bypass=1, --set Gain=0.8)\n");
+    std::fprintf(stderr, "usage: toneplug-host render IN OUT [--preset NAME] [--set CONTROL=VALUE]...\n"
+                         "                            [--type kgf1|kgf2|kgf3] [--library PATH]\n"
+                         "  IN     any sound file libsndfile reads, mono or stereo\n"
+                         "  OUT    32-bit float WAV\n"
+                         "  VALUE  the control's normalised value, 0 to 1 (--set Bypass=1, --set Gain=0.8)\n");
 }
 
 int RunRenderCommand(int argc, char** argv)
@@ -76,14 +75,15 @@ int RunRenderCommand(int argc, char** argv)
     const toneplughost::SoundBuffer output = toneplughost::RenderThroughEffect(host, input, settings);
     toneplughost::WriteSound(out, output);
     std::printf("%s: %lld frames at %d Hz through %s%s%s -> %s\n", in.c_str(), static_cast<long long>(input.Frames()),
-                input.rate, settings.type.c_str(), settings.preset.empty() ? "" : ", preset ",
-                settings.preset.c_str(), out.c_str());
+                input.rate, settings.type.c_str(), settings.preset.empty() ? "" : ", preset ", settings.preset.c_str(),
+                out.c_str());
     return 0;
 }
 
 const HostCommandRegistry::Registrar kRender{
-    "render", "render a sound file through kolGren Free: render IN OUT [--preset NAME] [--set CONTROL=VALUE]... "
-              "[--type kgf1|kgf2|kgf3]",
+    "render",
+    "render a sound file through kolGren Free: render IN OUT [--preset NAME] [--set CONTROL=VALUE]... "
+    "[--type kgf1|kgf2|kgf3]",
     &RunRenderCommand};
 
 } // namespace

@@ -38,7 +38,8 @@ std::vector<float> Signal()
         const double env = std::exp(-t * 3.0);
         x[i] = static_cast<float>(0.3 * env *
                                   (std::sin(2 * M_PI * 82.4 * t) + 0.6 * std::sin(2 * M_PI * 123.5 * t) +
-                                   0.4 * std::sin(2 * M_PI * 164.8 * t)) / 2.0);
+                                   0.4 * std::sin(2 * M_PI * 164.8 * t)) /
+                                  2.0);
     }
     return x;
 }

@@ -22,7 +22,8 @@ std::vector<double> TestSignal(int n, double rate)
 {
     std::vector<double> x(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
-        x[static_cast<size_t>(i)] = 2.0 * std::sin(2.0 * M_PI * 220.0 * i / rate) + 0.5 * std::sin(2.0 * M_PI * 1330.0 * i / rate);
+        x[static_cast<size_t>(i)] =
+            2.0 * std::sin(2.0 * M_PI * 220.0 * i / rate) + 0.5 * std::sin(2.0 * M_PI * 1330.0 * i / rate);
     return x;
 }
 

@@ -19,15 +19,24 @@ constexpr double kRate = 96000.0;
 int32_t CatalogueIndexOf(int32_t mode)
 {
     switch (mode) {
-    case 1: return 6;
-    case 3: return 5;
-    case 5: return 7;
-    case 7: return 11;
-    case 9: return 3;
-    case 11: return 2;
-    case 13: return 21;
-    case 15: return 0;
-    default: return 1; // 17
+    case 1:
+        return 6;
+    case 3:
+        return 5;
+    case 5:
+        return 7;
+    case 7:
+        return 11;
+    case 9:
+        return 3;
+    case 11:
+        return 2;
+    case 13:
+        return 21;
+    case 15:
+        return 0;
+    default:
+        return 1; // 17
     }
 }
 

@@ -15,7 +15,10 @@ std::unique_ptr<AsioDriverList>& ListHolder()
 // thread reads it for its two calls.
 std::atomic<IAsioDriver*> g_current{nullptr};
 
-IAsioDriver* Current() { return g_current.load(std::memory_order_acquire); }
+IAsioDriver* Current()
+{
+    return g_current.load(std::memory_order_acquire);
+}
 
 void CopyText(char* target, size_t size, const char* text)
 {
@@ -25,7 +28,10 @@ void CopyText(char* target, size_t size, const char* text)
 
 } // namespace
 
-AsioDriverList* GetAsioDriverList() { return ListHolder().get(); }
+AsioDriverList* GetAsioDriverList()
+{
+    return ListHolder().get();
+}
 
 void ReplaceAsioDriverList(std::unique_ptr<AsioDriverList> list)
 {
@@ -49,7 +55,10 @@ bool LoadAsioDriver(const char16_t* name)
     return loaded;
 }
 
-IAsioDriver* GetCurrentAsioDriver() { return Current(); }
+IAsioDriver* GetCurrentAsioDriver()
+{
+    return Current();
+}
 
 ASIOError ASIOInit(ASIODriverInfo* info)
 {

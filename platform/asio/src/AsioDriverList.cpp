@@ -34,11 +34,20 @@ std::u16string NameOf(const char16_t* text)
 
 } // namespace
 
-std::vector<AsioDriverRegistration> GetInstalledAsioDrivers() { return Installed(); }
+std::vector<AsioDriverRegistration> GetInstalledAsioDrivers()
+{
+    return Installed();
+}
 
-void SetInstalledAsioDrivers(std::vector<AsioDriverRegistration> drivers) { Installed() = std::move(drivers); }
+void SetInstalledAsioDrivers(std::vector<AsioDriverRegistration> drivers)
+{
+    Installed() = std::move(drivers);
+}
 
-void ResetInstalledAsioDrivers() { Installed() = BuiltInDrivers(); }
+void ResetInstalledAsioDrivers()
+{
+    Installed() = BuiltInDrivers();
+}
 
 AsioDriverList::AsioDriverList()
 {

@@ -20,7 +20,9 @@ void CopyText(char* target, size_t size, const std::string& text)
 
 } // namespace
 
-AsioJackDriver::AsioJackDriver(AsioJackDriverOptions options) : options_(std::move(options)) {}
+AsioJackDriver::AsioJackDriver(AsioJackDriverOptions options) : options_(std::move(options))
+{
+}
 
 AsioJackDriver::~AsioJackDriver()
 {
@@ -45,9 +47,8 @@ bool AsioJackDriver::init(void*)
                                    static_cast<jack_options_t>(JackNoStartServer | JackServerName), &status,
                                    options_.serverName.c_str());
     if (!client_) {
-        error_ = (status & JackServerFailed) || (status & JackServerError)
-                     ? "No JACK server is running"
-                     : "The JACK client could not be opened";
+        error_ = (status & JackServerFailed) || (status & JackServerError) ? "No JACK server is running"
+                                                                           : "The JACK client could not be opened";
         return false;
     }
     jack_set_process_callback(client_, &AsioJackDriver::ProcessTrampoline, this);
@@ -75,11 +76,20 @@ bool AsioJackDriver::init(void*)
     return true;
 }
 
-void AsioJackDriver::getDriverName(char* name) { CopyText(name, 32, "JACK"); }
+void AsioJackDriver::getDriverName(char* name)
+{
+    CopyText(name, 32, "JACK");
+}
 
-void AsioJackDriver::getErrorMessage(char* message) { CopyText(message, 124, error_); }
+void AsioJackDriver::getErrorMessage(char* message)
+{
+    CopyText(message, 124, error_);
+}
 
-std::string AsioJackDriver::ClientName() const { return client_ ? jack_get_client_name(client_) : std::string(); }
+std::string AsioJackDriver::ClientName() const
+{
+    return client_ ? jack_get_client_name(client_) : std::string();
+}
 
 ASIOError AsioJackDriver::start()
 {
@@ -123,8 +133,10 @@ ASIOError AsioJackDriver::stop()
 
 void AsioJackDriver::ConnectPhysicalPorts()
 {
-    const char** capture = jack_get_ports(client_, nullptr, JACK_DEFAULT_AUDIO_TYPE, JackPortIsPhysical | JackPortIsOutput);
-    const char** playback = jack_get_ports(client_, nullptr, JACK_DEFAULT_AUDIO_TYPE, JackPortIsPhysical | JackPortIsInput);
+    const char** capture =
+        jack_get_ports(client_, nullptr, JACK_DEFAULT_AUDIO_TYPE, JackPortIsPhysical | JackPortIsOutput);
+    const char** playback =
+        jack_get_ports(client_, nullptr, JACK_DEFAULT_AUDIO_TYPE, JackPortIsPhysical | JackPortIsInput);
     for (size_t i = 0; capture && capture[i] && i < inputPorts_.size(); ++i)
         jack_connect(client_, capture[i], jack_port_name(inputPorts_[i]));
     for (size_t i = 0; playback && playback[i] && i < outputPorts_.size(); ++i)
@@ -186,7 +198,10 @@ ASIOError AsioJackDriver::getSampleRate(double* rate)
     return ASE_OK;
 }
 
-ASIOError AsioJackDriver::setSampleRate(double rate) { return canSampleRate(rate); }
+ASIOError AsioJackDriver::setSampleRate(double rate)
+{
+    return canSampleRate(rate);
+}
 
 ASIOError AsioJackDriver::getSamplePosition(int64_t* position, int64_t* systemTime)
 {
@@ -260,7 +275,10 @@ ASIOError AsioJackDriver::disposeBuffers()
     return ASE_OK;
 }
 
-ASIOError AsioJackDriver::controlPanel() { return ASE_NotPresent; }
+ASIOError AsioJackDriver::controlPanel()
+{
+    return ASE_NotPresent;
+}
 
 void AsioJackDriver::Silence(uint32_t frames) noexcept
 {
@@ -280,8 +298,8 @@ int AsioJackDriver::Process(uint32_t frames) noexcept
 int AsioJackDriver::ProcessBlock(uint32_t frames) noexcept
 {
     const ASIOCallbacks* callbacks = callbacks_.load(std::memory_order_acquire);
-    if (!started_.load() || mismatch_.load(std::memory_order_acquire) || !callbacks
-        || static_cast<int32_t>(frames) != bufferSize_) {
+    if (!started_.load() || mismatch_.load(std::memory_order_acquire) || !callbacks ||
+        static_cast<int32_t>(frames) != bufferSize_) {
         Silence(frames);
         return 0;
     }

@@ -15,7 +15,9 @@ void CopyText(char* target, size_t size, const std::string& text)
 
 } // namespace
 
-AsioNullDriver::AsioNullDriver(AsioNullDriverOptions options) : options_(std::move(options)), rate_(options_.sampleRate) {}
+AsioNullDriver::AsioNullDriver(AsioNullDriverOptions options) : options_(std::move(options)), rate_(options_.sampleRate)
+{
+}
 
 AsioNullDriver::~AsioNullDriver()
 {
@@ -33,9 +35,15 @@ bool AsioNullDriver::init(void*)
     return true;
 }
 
-void AsioNullDriver::getDriverName(char* name) { CopyText(name, 32, options_.name); }
+void AsioNullDriver::getDriverName(char* name)
+{
+    CopyText(name, 32, options_.name);
+}
 
-void AsioNullDriver::getErrorMessage(char* message) { CopyText(message, 124, error_); }
+void AsioNullDriver::getErrorMessage(char* message)
+{
+    CopyText(message, 124, error_);
+}
 
 ASIOError AsioNullDriver::start()
 {
@@ -128,9 +136,9 @@ ASIOError AsioNullDriver::getSamplePosition(int64_t* position, int64_t* systemTi
     if (!position || !systemTime)
         return ASE_InvalidParameter;
     *position = position_.load(std::memory_order_acquire);
-    *systemTime = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                      std::chrono::steady_clock::now().time_since_epoch())
-                      .count();
+    *systemTime =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
     return ASE_OK;
 }
 
@@ -211,7 +219,10 @@ ASIOError AsioNullDriver::disposeBuffers()
     return ASE_OK;
 }
 
-ASIOError AsioNullDriver::controlPanel() { return ASE_OK; }
+ASIOError AsioNullDriver::controlPanel()
+{
+    return ASE_OK;
+}
 
 ASIOError AsioNullDriver::outputReady()
 {

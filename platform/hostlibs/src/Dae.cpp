@@ -148,8 +148,7 @@ int16_t FicSDSFreeName(int32_t parentOrId, const char* name)
     for (auto& n : s.names) {
         if (n.freed || n.id == 1)
             continue;
-        const bool match = text.empty() ? n.id == parentOrId
-                                        : (n.parent == parentOrId && n.name == text);
+        const bool match = text.empty() ? n.id == parentOrId : (n.parent == parentOrId && n.name == text);
         if (match) {
             n.freed = true;
             return 0;
@@ -158,10 +157,22 @@ int16_t FicSDSFreeName(int32_t parentOrId, const char* name)
     return -1;
 }
 
-int16_t FicSDSSetListenerName(FicObjectRef l, intptr_t v) { return RecordListenerCall(l, "Name", v); }
-int16_t FicSDSSetListenerType(FicObjectRef l, intptr_t v) { return RecordListenerCall(l, "Type", v); }
-int16_t FicSDSSetListenerSubType(FicObjectRef l, intptr_t v) { return RecordListenerCall(l, "SubType", v); }
-int16_t FicSDSSetListenerGoal(FicObjectRef l, intptr_t v) { return RecordListenerCall(l, "Goal", v); }
+int16_t FicSDSSetListenerName(FicObjectRef l, intptr_t v)
+{
+    return RecordListenerCall(l, "Name", v);
+}
+int16_t FicSDSSetListenerType(FicObjectRef l, intptr_t v)
+{
+    return RecordListenerCall(l, "Type", v);
+}
+int16_t FicSDSSetListenerSubType(FicObjectRef l, intptr_t v)
+{
+    return RecordListenerCall(l, "SubType", v);
+}
+int16_t FicSDSSetListenerGoal(FicObjectRef l, intptr_t v)
+{
+    return RecordListenerCall(l, "Goal", v);
+}
 int16_t FicSDSSetListenerCriticalFlag(FicObjectRef l, intptr_t v)
 {
     return RecordListenerCall(l, "CriticalFlag", v);
@@ -170,16 +181,24 @@ int16_t FicSDSSetListenerLatestFlag(FicObjectRef l, intptr_t v)
 {
     return RecordListenerCall(l, "LatestFlag", v);
 }
-int16_t FicSDSSetListenerTaskVal(FicObjectRef l, intptr_t v) { return RecordListenerCall(l, "TaskVal", v); }
-int16_t FicSDSSetListenerTask(FicObjectRef l, intptr_t v) { return RecordListenerCall(l, "Task", v); }
-int16_t FicSDSSetListenerProtocol(FicObjectRef l, intptr_t v) { return RecordListenerCall(l, "Protocol", v); }
+int16_t FicSDSSetListenerTaskVal(FicObjectRef l, intptr_t v)
+{
+    return RecordListenerCall(l, "TaskVal", v);
+}
+int16_t FicSDSSetListenerTask(FicObjectRef l, intptr_t v)
+{
+    return RecordListenerCall(l, "Task", v);
+}
+int16_t FicSDSSetListenerProtocol(FicObjectRef l, intptr_t v)
+{
+    return RecordListenerCall(l, "Protocol", v);
+}
 int16_t FicSDSSetListenerManufacturer(FicObjectRef l, intptr_t v)
 {
     return RecordListenerCall(l, "Manufacturer", v);
 }
 
-FicSDSToken* FicSDSGetTokenAndTaskVal(FicObjectRef object, FicSDSToken** token, intptr_t* taskValue,
-                                      int32_t* extra)
+FicSDSToken* FicSDSGetTokenAndTaskVal(FicObjectRef object, FicSDSToken** token, intptr_t* taskValue, int32_t* extra)
 {
     auto& s = GetState();
     Lock lock(s.mutex);
@@ -250,12 +269,30 @@ void FicPersonalityDoIdle()
     ++s.idleCalls;
 }
 
-int16_t FicPrepareForConnectionsStatus(int32_t) { return 0; }
-int16_t FicPrepareForConnections(int32_t, int32_t) { return 0; }
-int16_t FicReactivateTalker(intptr_t, intptr_t pin) { return RecordConnectionCall("ReactivateTalker", pin); }
-int16_t FicDeactivateTalker(intptr_t, intptr_t pin) { return RecordConnectionCall("DeactivateTalker", pin); }
-int16_t FicReactivateListener(intptr_t, intptr_t pin) { return RecordConnectionCall("ReactivateListener", pin); }
-int16_t FicDeactivateListener(intptr_t, intptr_t pin) { return RecordConnectionCall("DeactivateListener", pin); }
+int16_t FicPrepareForConnectionsStatus(int32_t)
+{
+    return 0;
+}
+int16_t FicPrepareForConnections(int32_t, int32_t)
+{
+    return 0;
+}
+int16_t FicReactivateTalker(intptr_t, intptr_t pin)
+{
+    return RecordConnectionCall("ReactivateTalker", pin);
+}
+int16_t FicDeactivateTalker(intptr_t, intptr_t pin)
+{
+    return RecordConnectionCall("DeactivateTalker", pin);
+}
+int16_t FicReactivateListener(intptr_t, intptr_t pin)
+{
+    return RecordConnectionCall("ReactivateListener", pin);
+}
+int16_t FicDeactivateListener(intptr_t, intptr_t pin)
+{
+    return RecordConnectionCall("DeactivateListener", pin);
+}
 
 int16_t FicCreatePlugInSpec(uint32_t manufacturer, uint32_t product, uint32_t plugIn, void* spec)
 {

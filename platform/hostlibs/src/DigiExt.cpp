@@ -140,7 +140,9 @@ int32_t GetHandleSize(Handle handle)
     return block ? block->size : 0;
 }
 
-void PrepareHandle(Handle) {}
+void PrepareHandle(Handle)
+{
+}
 
 int16_t CurrentResFile()
 {
@@ -497,8 +499,12 @@ void* NewHostObject()
     return NewHandle(0);
 }
 
-void AttachHostObject(void*) {}
-void DetachHostObject(void*) {}
+void AttachHostObject(void*)
+{
+}
+void DetachHostObject(void*)
+{
+}
 
 void DisposeHostObject(void* object)
 {

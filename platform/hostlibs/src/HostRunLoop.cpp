@@ -28,9 +28,13 @@ void SetHostRunLoop(HostRunLoop* loop)
     current = loop;
 }
 
-EventLoop::EventLoop() : EventLoop(&MonotonicMs) {}
+EventLoop::EventLoop() : EventLoop(&MonotonicMs)
+{
+}
 
-EventLoop::EventLoop(Clock c) : clock(std::move(c)) {}
+EventLoop::EventLoop(Clock c) : clock(std::move(c))
+{
+}
 
 int32_t EventLoop::AddWatch(int fd, Callback callback, void* context)
 {

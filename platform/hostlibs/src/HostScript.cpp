@@ -218,8 +218,8 @@ void HostScript::SetHostStateSwitchFails(bool fail)
     s.switchFails = fail;
 }
 
-void HostScript::AddResource(const std::string& path, uint32_t type, int16_t id,
-                             const std::string& name, const std::vector<uint8_t>& data)
+void HostScript::AddResource(const std::string& path, uint32_t type, int16_t id, const std::string& name,
+                             const std::vector<uint8_t>& data)
 {
     auto& s = GetState();
     Lock lock(s.mutex);

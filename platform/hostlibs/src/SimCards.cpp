@@ -39,7 +39,7 @@ struct Layer {
     bool enabled = false;
     DsiRef nextRef = 0x100;
     std::map<DsiRef, std::vector<uint8_t>> records; // cards, DSPs, shells
-    std::map<DsiRef, std::vector<uint8_t>> blocks;  // DsiNewBlock
+    std::map<DsiRef, std::vector<uint8_t>> blocks; // DsiNewBlock
     std::map<DsiRef, SimDsp> dsps;
     std::map<DsiRef, Register> registers;
     std::vector<DsiRef> cards;
@@ -259,8 +259,8 @@ int16_t ReceiveWord(SimDsp* d, int32_t* out)
     return 0;
 }
 
-int16_t DoHostCommandWithDataList(intptr_t dsp, intptr_t command, intptr_t sendFirst, intptr_t nOut,
-                                  intptr_t out, intptr_t nIn, intptr_t words)
+int16_t DoHostCommandWithDataList(intptr_t dsp, intptr_t command, intptr_t sendFirst, intptr_t nOut, intptr_t out,
+                                  intptr_t nIn, intptr_t words)
 {
     Lock lock(L().mutex);
     std::vector<int64_t> args{command, sendFirst, nOut, nIn};
@@ -471,7 +471,9 @@ uint32_t DsiReadRegister(DsiRef reg)
     uint32_t v = 0;
     Tick();
     switch (SimRegister(it->second.number)) {
-    case SimRegister::Control: v = d->control; break;
+    case SimRegister::Control:
+        v = d->control;
+        break;
     case SimRegister::Status:
         if (d->busyReads > 0) {
             --d->busyReads;
@@ -479,8 +481,12 @@ uint32_t DsiReadRegister(DsiRef reg)
         }
         v = d->busy ? 0 : (1u | 2u | (d->replies.empty() ? 0u : 4u));
         break;
-    case SimRegister::CommandVector: v = d->commandVector; break;
-    case SimRegister::Transmit: v = 0; break;
+    case SimRegister::CommandVector:
+        v = d->commandVector;
+        break;
+    case SimRegister::Transmit:
+        v = 0;
+        break;
     case SimRegister::Receive:
         if (!d->replies.empty()) {
             v = uint32_t(Lo24(d->replies.front()));
@@ -502,7 +508,9 @@ void DsiWriteRegister(DsiRef reg, uint32_t value)
     SimDsp* d = Dsp(it->second.dsp);
     Log("write", it->second.dsp, it->second.number, {int64_t(value)});
     switch (SimRegister(it->second.number)) {
-    case SimRegister::Control: d->control = value; break;
+    case SimRegister::Control:
+        d->control = value;
+        break;
     case SimRegister::CommandVector:
         d->commandVector = value;
         if ((value & 1) && !d->busy) {
@@ -510,8 +518,11 @@ void DsiWriteRegister(DsiRef reg, uint32_t value)
             d->commandVector = value & ~1u;
         }
         break;
-    case SimRegister::Transmit: d->received.push_back(Lo24(int32_t(value))); break;
-    default: break;
+    case SimRegister::Transmit:
+        d->received.push_back(Lo24(int32_t(value)));
+        break;
+    default:
+        break;
     }
 }
 
@@ -526,13 +537,21 @@ uint8_t DsiReadPortByte(DsiRef port, int32_t offset)
     uint8_t v = 0;
     Tick();
     switch (offset) {
-    case 3: v = d->portControl; break;
-    case 7: v = d->portCommand; break;
+    case 3:
+        v = d->portControl;
+        break;
+    case 7:
+        v = d->portCommand;
+        break;
     case 11:
         v = d->busy ? 0 : uint8_t(2 | 4 | (d->replies.empty() ? 0 : 1));
         break;
-    case 15: Log("sync", it->second.dsp, 15, {}); return 0;
-    case 23: case 27: case 31:
+    case 15:
+        Log("sync", it->second.dsp, 15, {});
+        return 0;
+    case 23:
+    case 27:
+    case 31:
         if (!d->replies.empty()) {
             const int32_t w = Lo24(d->replies.front());
             v = uint8_t(w >> (offset == 23 ? 16 : offset == 27 ? 8 : 0));
@@ -540,7 +559,8 @@ uint8_t DsiReadPortByte(DsiRef port, int32_t offset)
                 d->replies.pop_front();
         }
         break;
-    default: break;
+    default:
+        break;
     }
     Log("read", it->second.dsp, offset, {v});
     return v;
@@ -556,7 +576,9 @@ void DsiWritePortByte(DsiRef port, int32_t offset, uint8_t value)
     SimDsp* d = Dsp(it->second.dsp);
     Log("write", it->second.dsp, offset, {value});
     switch (offset) {
-    case 3: d->portControl = value; break;
+    case 3:
+        d->portControl = value;
+        break;
     case 7:
         d->portCommand = value;
         if ((value & 0x80) && !d->busy) {
@@ -564,10 +586,18 @@ void DsiWritePortByte(DsiRef port, int32_t offset, uint8_t value)
             d->portCommand = value & 0x7F;
         }
         break;
-    case 23: d->pendingWord = uint32_t(value) << 16; break;
-    case 27: d->pendingWord |= uint32_t(value) << 8; break;
-    case 31: d->received.push_back(int32_t(d->pendingWord | value)); d->pendingWord = 0; break;
-    default: break;
+    case 23:
+        d->pendingWord = uint32_t(value) << 16;
+        break;
+    case 27:
+        d->pendingWord |= uint32_t(value) << 8;
+        break;
+    case 31:
+        d->received.push_back(int32_t(d->pendingWord | value));
+        d->pendingWord = 0;
+        break;
+    default:
+        break;
     }
 }
 
@@ -586,11 +616,11 @@ int16_t DsiLoadShell(DsiRef dsp, DsiRef shell, DsiRef client)
     return r;
 }
 
-#define KG_SIM_CALL(name, params, ...)                                                                           \
-    int16_t name params                                                                                          \
-    {                                                                                                            \
-        Lock lock(L().mutex);                                                                                    \
-        return Call(#name, dsp, {__VA_ARGS__});                                                                  \
+#define KG_SIM_CALL(name, params, ...)                                                                                 \
+    int16_t name params                                                                                                \
+    {                                                                                                                  \
+        Lock lock(L().mutex);                                                                                          \
+        return Call(#name, dsp, {__VA_ARGS__});                                                                        \
     }
 
 int16_t SGetXWord(DsiRef dsp, int32_t address, int32_t* out)

@@ -14,8 +14,8 @@ class MessageSink {
 public:
     virtual ~MessageSink() = default;
     /** [main thread] Shows one message and answers the button chosen. */
-    virtual MessageAnswer Show(void* owner, const std::string& caption, const std::string& text,
-                               MessageIcon icon, MessageButtons buttons) = 0;
+    virtual MessageAnswer Show(void* owner, const std::string& caption, const std::string& text, MessageIcon icon,
+                               MessageButtons buttons) = 0;
 };
 
 /** The sink in use (never null). */

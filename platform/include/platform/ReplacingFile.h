@@ -40,9 +40,9 @@ private:
 
 /** How `WriteReplacing` ended. */
 enum class ReplaceResult {
-    Saved,          ///< the target holds the new content
-    WriteFailed,    ///< the temporary could not be opened, written, flushed or closed
-    RenameFailed,   ///< the whole temporary could not replace the target
+    Saved, ///< the target holds the new content
+    WriteFailed, ///< the temporary could not be opened, written, flushed or closed
+    RenameFailed, ///< the whole temporary could not replace the target
 };
 
 /** Saves a file through a `ReplacingFile`: opens `temporary` for binary

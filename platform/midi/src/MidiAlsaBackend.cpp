@@ -202,7 +202,9 @@ uint32_t MidiAlsaBackend::OpenOutput(const std::string& id, void*& token)
     return MMSYSERR_NOERROR;
 }
 
-void MidiAlsaBackend::CloseOutput(void*) {}
+void MidiAlsaBackend::CloseOutput(void*)
+{
+}
 
 void MidiAlsaBackend::Read()
 {

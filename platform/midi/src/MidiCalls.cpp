@@ -33,8 +33,8 @@ struct MidiInDevice final : MidiInputSink {
         std::lock_guard<std::mutex> lock(deliveryMutex);
         if (!started)
             return;
-        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
-            std::chrono::steady_clock::now() - startTime);
+        const auto elapsed =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - startTime);
         Call(more && status ? MIM_MOREDATA : MIM_DATA, packed, uintptr_t(elapsed.count()));
     }
 

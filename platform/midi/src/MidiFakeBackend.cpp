@@ -128,4 +128,6 @@ uint32_t MidiFakeBackend::OpenOutput(const std::string& id, void*& token)
     return MMSYSERR_NOERROR;
 }
 
-void MidiFakeBackend::CloseOutput(void*) {}
+void MidiFakeBackend::CloseOutput(void*)
+{
+}

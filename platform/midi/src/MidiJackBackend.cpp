@@ -133,8 +133,7 @@ uint32_t MidiJackBackend::OpenInput(const std::string& id, MidiInputSink* sink, 
     if (free < 0)
         return MMSYSERR_ERROR;
     const std::string portName = "in_" + std::to_string(free + 1);
-    jack_port_t* port =
-        jack_port_register(client_, portName.c_str(), JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+    jack_port_t* port = jack_port_register(client_, portName.c_str(), JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
     if (!port)
         return MMSYSERR_ERROR;
     const int connected = jack_connect(client_, id.c_str(), jack_port_name(port));
@@ -182,7 +181,9 @@ uint32_t MidiJackBackend::OpenOutput(const std::string& id, void*& token)
     return MMSYSERR_NOERROR;
 }
 
-void MidiJackBackend::CloseOutput(void*) {}
+void MidiJackBackend::CloseOutput(void*)
+{
+}
 
 void MidiJackBackend::WaitForCycle()
 {

@@ -13,7 +13,6 @@ class QObject;
 class QTcpServer;
 class QTcpSocket;
 
-
 namespace kg::network {
 
 /** The library's server: a QTcpServer on a thread of its own, listening on

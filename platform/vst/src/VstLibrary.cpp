@@ -31,7 +31,9 @@ std::unique_ptr<VstLibrary> VstLibrary::Open(const std::filesystem::path& path)
     return std::unique_ptr<VstLibrary>(new VstLibrary(handle, path));
 }
 
-VstLibrary::VstLibrary(void* handle, std::filesystem::path path) : handle_(handle), path_(std::move(path)) {}
+VstLibrary::VstLibrary(void* handle, std::filesystem::path path) : handle_(handle), path_(std::move(path))
+{
+}
 
 VstLibrary::~VstLibrary()
 {

@@ -2,8 +2,8 @@
 
 #include "vstgui/CBitmap.h"
 
-CAnimKnob::CAnimKnob(const CRect& s, CControlListener* l, int32_t t, int32_t frames, int32_t frameHeight,
-                     CBitmap* bg, const CPoint& off)
+CAnimKnob::CAnimKnob(const CRect& s, CControlListener* l, int32_t t, int32_t frames, int32_t frameHeight, CBitmap* bg,
+                     const CPoint& off)
     : CKnob(s, l, t, bg), subPixmaps(frames), heightOfOneImage(frameHeight), offset(off)
 {
 }

@@ -114,8 +114,7 @@ void CBitmap::drawTransparent(CDrawContext* context, const CRect& dest, const CP
     drawAlphaBlend(context, dest, offset, 255);
 }
 
-void CBitmap::drawAlphaBlend(CDrawContext* context, const CRect& dest, const CPoint& offset,
-                             uint8_t alpha) const
+void CBitmap::drawAlphaBlend(CDrawContext* context, const CRect& dest, const CPoint& offset, uint8_t alpha) const
 {
     if (!surface || !context || dest.isEmpty())
         return;

@@ -11,15 +11,8 @@ CControl::CControl(const CRect& s, CControlListener* l, int32_t t, CBitmap* bg) 
 }
 
 CControl::CControl(const CControl& other)
-    : CView(other),
-      listener(other.listener),
-      tag(other.tag),
-      value(other.value),
-      oldValue(other.oldValue),
-      defaultValue(other.defaultValue),
-      vmin(other.vmin),
-      vmax(other.vmax),
-      wheelInc(other.wheelInc)
+    : CView(other), listener(other.listener), tag(other.tag), value(other.value), oldValue(other.oldValue),
+      defaultValue(other.defaultValue), vmin(other.vmin), vmax(other.vmax), wheelInc(other.wheelInc)
 {
 }
 

@@ -107,10 +107,14 @@ int32_t Buttons(unsigned state)
 int32_t ButtonBit(unsigned button)
 {
     switch (button) {
-    case Button1: return kLButton;
-    case Button2: return kMButton;
-    case Button3: return kRButton;
-    default: return 0;
+    case Button1:
+        return kLButton;
+    case Button2:
+        return kMButton;
+    case Button3:
+        return kRButton;
+    default:
+        return 0;
     }
 }
 
@@ -122,18 +126,42 @@ VstKeyCode KeyFromEvent(XKeyEvent& e)
     KeySym sym = 0;
     const int n = XLookupString(&e, text, sizeof text - 1, &sym, nullptr);
     switch (sym) {
-    case XK_BackSpace: key.virt = VKEY_BACK; break;
-    case XK_Tab: key.virt = VKEY_TAB; break;
-    case XK_Return: key.virt = VKEY_RETURN; break;
-    case XK_KP_Enter: key.virt = VKEY_ENTER; break;
-    case XK_Escape: key.virt = VKEY_ESCAPE; break;
-    case XK_Left: key.virt = VKEY_LEFT; break;
-    case XK_Right: key.virt = VKEY_RIGHT; break;
-    case XK_Up: key.virt = VKEY_UP; break;
-    case XK_Down: key.virt = VKEY_DOWN; break;
-    case XK_Home: key.virt = VKEY_HOME; break;
-    case XK_End: key.virt = VKEY_END; break;
-    case XK_Delete: key.virt = VKEY_DELETE; break;
+    case XK_BackSpace:
+        key.virt = VKEY_BACK;
+        break;
+    case XK_Tab:
+        key.virt = VKEY_TAB;
+        break;
+    case XK_Return:
+        key.virt = VKEY_RETURN;
+        break;
+    case XK_KP_Enter:
+        key.virt = VKEY_ENTER;
+        break;
+    case XK_Escape:
+        key.virt = VKEY_ESCAPE;
+        break;
+    case XK_Left:
+        key.virt = VKEY_LEFT;
+        break;
+    case XK_Right:
+        key.virt = VKEY_RIGHT;
+        break;
+    case XK_Up:
+        key.virt = VKEY_UP;
+        break;
+    case XK_Down:
+        key.virt = VKEY_DOWN;
+        break;
+    case XK_Home:
+        key.virt = VKEY_HOME;
+        break;
+    case XK_End:
+        key.virt = VKEY_END;
+        break;
+    case XK_Delete:
+        key.virt = VKEY_DELETE;
+        break;
     default:
         if (n == 1 && static_cast<unsigned char>(text[0]) >= 0x20 && text[0] != 0x7f)
             key.character = static_cast<unsigned char>(text[0]);
@@ -183,7 +211,8 @@ CFrame::CFrame(const CRect& s, void* parent, PluginGUIEditor* ed) : CFrame(s, ed
     window = std::move(w);
 }
 
-CFrame::CFrame(const CRect& s, PluginGUIEditor* ed) : CViewContainer(CRect(0, 0, s.width(), s.height()), nullptr), editor(ed)
+CFrame::CFrame(const CRect& s, PluginGUIEditor* ed)
+    : CViewContainer(CRect(0, 0, s.width(), s.height()), nullptr), editor(ed)
 {
     parentFrame = this;
     backBuffer = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, s.width()), std::max(1, s.height()));
@@ -239,7 +268,8 @@ void CFrame::paint(const CRect& area)
         CDrawContext context(backBuffer);
         context.setClipRect(area);
         CViewContainer::drawRect(&context, area);
-        if (modalView && !children.empty() && children.back() != modalView && modalView->getViewSize().rectOverlap(area)) {
+        if (modalView && !children.empty() && children.back() != modalView &&
+            modalView->getViewSize().rectOverlap(area)) {
             context.setClipRect(area);
             modalView->drawRect(&context, area);
         }
@@ -289,8 +319,7 @@ int CFrame::processEvents()
         ++count;
         switch (e.type) {
         case Expose:
-            invalidRect(CRect(e.xexpose.x, e.xexpose.y, e.xexpose.x + e.xexpose.width,
-                              e.xexpose.y + e.xexpose.height));
+            invalidRect(CRect(e.xexpose.x, e.xexpose.y, e.xexpose.x + e.xexpose.width, e.xexpose.y + e.xexpose.height));
             break;
         case ButtonPress: {
             const CPoint p(e.xbutton.x, e.xbutton.y);
@@ -303,8 +332,8 @@ int CFrame::processEvents()
         }
         case ButtonRelease:
             if (const int32_t bit = ButtonBit(e.xbutton.button))
-                mouseUp(CPoint(e.xbutton.x, e.xbutton.y), (Buttons(e.xbutton.state) & ~kModifierMask) | bit |
-                                                              Modifiers(e.xbutton.state));
+                mouseUp(CPoint(e.xbutton.x, e.xbutton.y),
+                        (Buttons(e.xbutton.state) & ~kModifierMask) | bit | Modifiers(e.xbutton.state));
             break;
         case MotionNotify:
             mouseMoved(CPoint(e.xmotion.x, e.xmotion.y), Buttons(e.xmotion.state));

@@ -6,7 +6,9 @@
 #include "vstgui/CFrame.h"
 #include "vstgui/PluginGUIEditor.h"
 
-CKnob::CKnob(const CRect& s, CControlListener* l, int32_t t, CBitmap* bg) : CControl(s, l, t, bg) {}
+CKnob::CKnob(const CRect& s, CControlListener* l, int32_t t, CBitmap* bg) : CControl(s, l, t, bg)
+{
+}
 
 float CKnob::valueFromPoint(const CPoint& where) const
 {
@@ -14,7 +16,7 @@ float CKnob::valueFromPoint(const CPoint& where) const
     const double cx = size.left + size.width() / 2.0;
     const double cy = size.top + size.height() / 2.0;
     double angle = std::atan2(cy - where.v, where.h - cx); // counter-clockwise from 3 o'clock
-    const double start = std::numbers::pi * 1.25;          // 225 degrees
+    const double start = std::numbers::pi * 1.25; // 225 degrees
     double sweep = start - angle;
     while (sweep < 0)
         sweep += 2 * std::numbers::pi;

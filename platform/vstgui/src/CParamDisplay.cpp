@@ -5,7 +5,9 @@
 #include "vstgui/CBitmap.h"
 #include "vstgui/CDrawContext.h"
 
-CParamDisplay::CParamDisplay(const CRect& s, CBitmap* bg, int32_t st) : CControl(s, nullptr, 0, bg), style(st) {}
+CParamDisplay::CParamDisplay(const CRect& s, CBitmap* bg, int32_t st) : CControl(s, nullptr, 0, bg), style(st)
+{
+}
 
 void CParamDisplay::drawText(CDrawContext* context, const std::string& text, const CRect& area)
 {

@@ -141,8 +141,8 @@ CVerticalSlider::CVerticalSlider(const CRect& s, CControlListener* l, int32_t t,
 {
 }
 
-CHorizontalSlider::CHorizontalSlider(const CRect& s, CControlListener* l, int32_t t, int32_t iMinPos,
-                                     int32_t iMaxPos, CBitmap* h, CBitmap* bg, const CPoint& off, int32_t st)
+CHorizontalSlider::CHorizontalSlider(const CRect& s, CControlListener* l, int32_t t, int32_t iMinPos, int32_t iMaxPos,
+                                     CBitmap* h, CBitmap* bg, const CPoint& off, int32_t st)
     : CSlider(s, l, t, iMinPos, iMaxPos, h, bg, off, st | kHorizontal)
 {
 }

@@ -90,8 +90,12 @@ int32_t CTextEdit::onKeyDown(VstKeyCode& key)
         return -1;
     switch (key.virt) {
     case VKEY_RETURN:
-    case VKEY_ENTER: finish(true); return 1;
-    case VKEY_ESCAPE: finish(false); return 1;
+    case VKEY_ENTER:
+        finish(true);
+        return 1;
+    case VKEY_ESCAPE:
+        finish(false);
+        return 1;
     case VKEY_BACK:
         if (caret > 0) {
             // Remove one whole UTF-8 character.
@@ -118,8 +122,12 @@ int32_t CTextEdit::onKeyDown(VstKeyCode& key)
         while (caret < text.size() && (static_cast<unsigned char>(text[++caret]) & 0xC0) == 0x80) {
         }
         break;
-    case VKEY_HOME: caret = 0; break;
-    case VKEY_END: caret = text.size(); break;
+    case VKEY_HOME:
+        caret = 0;
+        break;
+    case VKEY_END:
+        caret = text.size();
+        break;
     default:
         if (key.character >= 0x20 && key.character < 0x7f && text.size() < 255) {
             text.insert(caret, 1, static_cast<char>(key.character));

@@ -4,10 +4,9 @@
 
 #include "vstgui/CBitmap.h"
 
-CVerticalSwitch::CVerticalSwitch(const CRect& s, CControlListener* l, int32_t t, int32_t frames,
-                                 int32_t frameHeight, int32_t positions, CBitmap* bg, const CPoint& off)
-    : CControl(s, l, t, bg), subPixmaps(frames), heightOfOneImage(frameHeight), maxPositions(positions),
-      offset(off)
+CVerticalSwitch::CVerticalSwitch(const CRect& s, CControlListener* l, int32_t t, int32_t frames, int32_t frameHeight,
+                                 int32_t positions, CBitmap* bg, const CPoint& off)
+    : CControl(s, l, t, bg), subPixmaps(frames), heightOfOneImage(frameHeight), maxPositions(positions), offset(off)
 {
 }
 

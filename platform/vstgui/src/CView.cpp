@@ -4,16 +4,13 @@
 #include "vstgui/CDrawContext.h"
 #include "vstgui/CFrame.h"
 
-CView::CView(const CRect& s) : size(s), mouseableArea(s) {}
+CView::CView(const CRect& s) : size(s), mouseableArea(s)
+{
+}
 
 CView::CView(const CView& other)
-    : CBaseObject(other),
-      size(other.size),
-      mouseableArea(other.mouseableArea),
-      background(other.background),
-      dirty(other.dirty),
-      mouseEnabled(other.mouseEnabled),
-      transparencyEnabled(other.transparencyEnabled),
+    : CBaseObject(other), size(other.size), mouseableArea(other.mouseableArea), background(other.background),
+      dirty(other.dirty), mouseEnabled(other.mouseEnabled), transparencyEnabled(other.transparencyEnabled),
       visible(other.visible)
 {
     if (background)

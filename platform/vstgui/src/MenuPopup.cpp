@@ -55,8 +55,8 @@ struct ListWindow {
         a.override_redirect = True;
         a.background_pixel = WhitePixel(d, screen);
         a.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask;
-        id = XCreateWindow(d, RootWindow(d, screen), x, y, static_cast<unsigned>(width),
-                           static_cast<unsigned>(height), 1, CopyFromParent, InputOutput, CopyFromParent,
+        id = XCreateWindow(d, RootWindow(d, screen), x, y, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                           1, CopyFromParent, InputOutput, CopyFromParent,
                            CWOverrideRedirect | CWBackPixel | CWEventMask, &a);
         surface = cairo_xlib_surface_create(d, id, DefaultVisual(d, screen), width, height);
         XMapRaised(d, id);
@@ -98,9 +98,7 @@ struct ListWindow {
                 c.setFillColor(CColor{52, 101, 164, 255});
                 c.fillRect(r);
             }
-            c.setFontColor(!item->isEnabled() ? CColor{150, 150, 150, 255}
-                           : i == hover       ? kWhiteCColor
-                                              : kBlackCColor);
+            c.setFontColor(!item->isEnabled() ? CColor{150, 150, 150, 255} : i == hover ? kWhiteCColor : kBlackCColor);
             c.drawString(item->getTitle(), CRect(r.left + 22, r.top, r.right - 18, r.bottom), false, kLeftText);
             if (item->isChecked() || (ticks && i == menu->getCurrent()))
                 c.drawString("\u2713", CRect(r.left + 4, r.top, r.left + 20, r.bottom), false, kCenterText);
@@ -129,8 +127,8 @@ std::pair<COptionMenu*, int> RunMenuPopup(Display* d, Window frameWindow, COptio
     const unsigned mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
     bool grabbed = false;
     for (int tries = 0; tries < 50 && !grabbed; ++tries) {
-        grabbed = XGrabPointer(d, grab, False, mask, GrabModeAsync, GrabModeAsync, None, None, CurrentTime) ==
-                  GrabSuccess;
+        grabbed =
+            XGrabPointer(d, grab, False, mask, GrabModeAsync, GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
         if (!grabbed) // another client may hold it for a moment
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

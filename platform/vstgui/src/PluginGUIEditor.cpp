@@ -6,7 +6,9 @@ namespace {
 int32_t knobMode = kLinearMode;
 }
 
-PluginGUIEditor::PluginGUIEditor(void* e) : effect(e) {}
+PluginGUIEditor::PluginGUIEditor(void* e) : effect(e)
+{
+}
 
 PluginGUIEditor::~PluginGUIEditor()
 {

@@ -16,7 +16,7 @@ struct Expected {
     std::vector<double> constants;
 };
 
-class CatalogueRecordTest : public ::testing::TestWithParam<Expected> {};
+class CatalogueRecordTest : public ::testing::TestWithParam<Expected> { };
 
 TEST_P(CatalogueRecordTest, MatchesExactly)
 {
@@ -36,27 +36,35 @@ TEST_P(CatalogueRecordTest, MatchesExactly)
 INSTANTIATE_TEST_SUITE_P(
     SpotChecks, CatalogueRecordTest,
     ::testing::Values(
-        Expected{0, "MB_1a.zvndat", 9, 0xA53AADD2,
-                 {10, 10, 1000000, 1800, 220000, 1500000, 402, 1e-06, 2.2e-08}},
-        Expected{4, "MB_3.zvndat", 16, 0xC98E6A5E,
-                 {470000, 10, 1000000, 39000, 100000, 3000000, 406, 2.2e-08, 2.2e-08, 220000, 10,
-                  330000, 1800, 220000, 3000000, 422}},
+        Expected{0, "MB_1a.zvndat", 9, 0xA53AADD2, {10, 10, 1000000, 1800, 220000, 1500000, 402, 1e-06, 2.2e-08}},
+        Expected{4,
+                 "MB_3.zvndat",
+                 16,
+                 0xC98E6A5E,
+                 {470000, 10, 1000000, 39000, 100000, 3000000, 406, 2.2e-08, 2.2e-08, 220000, 10, 330000, 1800, 220000,
+                  3000000, 422}},
         Expected{6, "MB_4b.zvndat", 7, 0xE4787140, {10, 220000, 330000, 1800, 220000, 3000000, 422}},
-        Expected{21, "ERB2.zvndat", 16, 0x886DE02A,
-                 {10, 10, 1000000, 1500, 100000, 1500000, 390, 2.2e-05, 6.8e-10, 330000, 10, 1000000,
-                  3300, 330000, 3000000, 390}},
-        Expected{32, "PAi1.zvndat", 17, 0x71B0634D,
-                 {1, 1000000, 1000000, 470, 82000, 100000, 1000000, 1000000, 10000, 4700, 22000,
-                  100000, 450, 2e-08, 1e-07, 1e-07, 1e-10}},
-        Expected{36, "PAi5.zvndat", 17, 0x22831D02,
-                 {1, 1000000, 1000000, 470, 82000, 100000, 1000000, 1000000, 20000, 47, 22000,
-                  100000, 311, 2e-08, 1e-09, 1e-07, 6e-11}},
-        Expected{38, "PApp2.zvndat", 10, 0xF4E23D98,
-                 {38000, 220000, 5000, 1000, 1000, 50, 470, -51, 4.7e-08, 0.0001}},
-        Expected{43, "PApp7.zvndat", 10, 0x55AFF134,
-                 {38000, 220000, 47, 2200, 470, 120, 490, -54, 1e-07, 0.0001}},
-        Expected{44, "LFOf.zvndat", 8, 0xF56990E2,
-                 {10, 10, 1000000, 1000, 100000, 5000000, 430, 2.2e-05}}),
+        Expected{21,
+                 "ERB2.zvndat",
+                 16,
+                 0x886DE02A,
+                 {10, 10, 1000000, 1500, 100000, 1500000, 390, 2.2e-05, 6.8e-10, 330000, 10, 1000000, 3300, 330000,
+                  3000000, 390}},
+        Expected{32,
+                 "PAi1.zvndat",
+                 17,
+                 0x71B0634D,
+                 {1, 1000000, 1000000, 470, 82000, 100000, 1000000, 1000000, 10000, 4700, 22000, 100000, 450, 2e-08,
+                  1e-07, 1e-07, 1e-10}},
+        Expected{36,
+                 "PAi5.zvndat",
+                 17,
+                 0x22831D02,
+                 {1, 1000000, 1000000, 470, 82000, 100000, 1000000, 1000000, 20000, 47, 22000, 100000, 311, 2e-08,
+                  1e-09, 1e-07, 6e-11}},
+        Expected{38, "PApp2.zvndat", 10, 0xF4E23D98, {38000, 220000, 5000, 1000, 1000, 50, 470, -51, 4.7e-08, 0.0001}},
+        Expected{43, "PApp7.zvndat", 10, 0x55AFF134, {38000, 220000, 47, 2200, 470, 120, 490, -54, 1e-07, 0.0001}},
+        Expected{44, "LFOf.zvndat", 8, 0xF56990E2, {10, 10, 1000000, 1000, 100000, 5000000, 430, 2.2e-05}}),
     [](const auto& info) { return "Index" + std::to_string(info.param.index); });
 
 TEST(CZVNDatCatalogueTest, HoldsFortyFiveRecordsInIndexOrder)
@@ -91,9 +99,8 @@ TEST(CZVNDatCatalogueTest, EntriesCopyWhole)
 TEST(CZVNDatCatalogueTest, RequiredFilesAreTheTenStageFiles)
 {
     kgtest::TempDir dir;
-    const char* required[] = {"PAi1.zvndat", "PApp1.zvndat", "PApp2.zvndat", "MB_1a.zvndat",
-                              "MB_1b.zvndat", "MB_2a.zvndat", "MB_2b.zvndat", "MB_3.zvndat",
-                              "MB_4a.zvndat", "MB_4b.zvndat"};
+    const char* required[] = {"PAi1.zvndat",  "PApp1.zvndat", "PApp2.zvndat", "MB_1a.zvndat", "MB_1b.zvndat",
+                              "MB_2a.zvndat", "MB_2b.zvndat", "MB_3.zvndat",  "MB_4a.zvndat", "MB_4b.zvndat"};
     EXPECT_FALSE(CZVNDatCatalogue(dir.folder()).CheckRequiredFiles());
     for (const char* f : required)
         dir.Write(f, "");

@@ -158,13 +158,13 @@ TEST(GUIContainer, PreloadsTheFiftyNinePanelBitmapsButNot500)
     struct Size {
         int32_t id, w, h;
     };
-    for (const Size s : {Size{100, 61, 46}, Size{101, 155, 31}, Size{103, 122, 23}, Size{105, 61, 31},
-                         Size{107, 94, 46}, Size{109, 155, 62}, Size{110, 61, 62}, Size{112, 24, 46},
-                         Size{200, 40, 32}, Size{201, 11, 169}, Size{203, 60, 24}, Size{204, 93, 18},
-                         Size{207, 56, 112}, Size{300, 50, 7000}, Size{301, 40, 5600}, Size{400, 25, 260},
-                         Size{450, 21, 164}, Size{451, 21, 28}, Size{452, 126, 21}, Size{453, 28, 21},
-                         Size{454, 21, 164}, Size{455, 22, 33}, Size{501, 246, 211}, Size{502, 657, 164},
-                         Size{503, 960, 625}, Size{900, 960, 625}}) {
+    for (const Size s :
+         {Size{100, 61, 46},  Size{101, 155, 31}, Size{103, 122, 23},  Size{105, 61, 31},   Size{107, 94, 46},
+          Size{109, 155, 62}, Size{110, 61, 62},  Size{112, 24, 46},   Size{200, 40, 32},   Size{201, 11, 169},
+          Size{203, 60, 24},  Size{204, 93, 18},  Size{207, 56, 112},  Size{300, 50, 7000}, Size{301, 40, 5600},
+          Size{400, 25, 260}, Size{450, 21, 164}, Size{451, 21, 28},   Size{452, 126, 21},  Size{453, 28, 21},
+          Size{454, 21, 164}, Size{455, 22, 33},  Size{501, 246, 211}, Size{502, 657, 164}, Size{503, 960, 625},
+          Size{900, 960, 625}}) {
         CBitmap* b = c.GetBitmap(s.id);
         ASSERT_NE(b, nullptr) << s.id;
         EXPECT_EQ(b->getWidth(), s.w) << s.id;
@@ -292,8 +292,8 @@ struct MicFixture : ::testing::Test {
             pictures.push_back(new CBitmap(64 - i, 55 * 10));
             shadows.push_back(new CBitmap(64 - i, 55 * 10));
         }
-        mic = new CPositionControl3DanimShadowPos(CRect(50, 20, 296, 231), &listener, 37, pictures, shadows, 55, 55,
-                                                  10, 7);
+        mic = new CPositionControl3DanimShadowPos(CRect(50, 20, 296, 231), &listener, 37, pictures, shadows, 55, 55, 10,
+                                                  7);
         for (CBitmap* b : pictures)
             b->forget();
         for (CBitmap* b : shadows)
@@ -313,8 +313,9 @@ TEST_F(MicFixture, DragMapsPointerToPositionWithinTheArea)
         CPoint where;
         float x, y;
     };
-    for (const Case c : {Case{{198, 72}, 0.0f, 1.0f}, Case{{238, 115}, 1.0f, 0.0f}, Case{{218, 93}, 0.5f, 1.0f - 21.0f / 43},
-                         Case{{60, 225}, 0.0f, 0.0f}, Case{{290, 25}, 1.0f, 1.0f}}) {
+    for (const Case c :
+         {Case{{198, 72}, 0.0f, 1.0f}, Case{{238, 115}, 1.0f, 0.0f}, Case{{218, 93}, 0.5f, 1.0f - 21.0f / 43},
+          Case{{60, 225}, 0.0f, 0.0f}, Case{{290, 25}, 1.0f, 1.0f}}) {
         frame->mouseDown(c.where, kLButton);
         frame->mouseUp(c.where, kLButton);
         EXPECT_NEAR(mic->GetX(), c.x, 1e-6) << c.where.h << "," << c.where.v;
@@ -412,8 +413,8 @@ TEST(Microphone, PanelListsOfNineteenUseNineteenSteps)
         int picture; // first list entry showing the same bitmap
         int shadowWidth;
     };
-    for (const Case c : {Case{0.0f, 0, 69}, Case{0.5f, 0, 69}, Case{0.6f, 5, 67}, Case{0.8f, 12, 63},
-                         Case{1.0f, 17, 60}}) {
+    for (const Case c :
+         {Case{0.0f, 0, 69}, Case{0.5f, 0, 69}, Case{0.6f, 5, 67}, Case{0.8f, 12, 63}, Case{1.0f, 17, 60}}) {
         mic.SetDistance(c.z);
         EXPECT_EQ(mic.GetPictureIndex(), c.picture) << c.z;
         EXPECT_EQ(mic.GetShadowView()->getBackground()->getWidth(), c.shadowWidth) << c.z;
@@ -435,7 +436,7 @@ uint64_t FakeClock()
 }
 
 struct CountingEditor : PluginGUIEditor {
-    CountingEditor() : PluginGUIEditor(nullptr) {}
+    CountingEditor() : PluginGUIEditor(nullptr) { }
     int idles = 0;
     void idle() override { ++idles; }
 };

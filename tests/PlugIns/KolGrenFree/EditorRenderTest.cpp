@@ -76,8 +76,8 @@ TEST_F(SkinFixture, AboutViewLayout)
 {
     CFrame* frame = new CFrame(CRect(0, 0, 961, 625), nullptr);
     CBitmap* picture = skin.GetBitmap(900);
-    auto* about = new CAboutView(CRect(1, 0, 1 + picture->getWidth(), picture->getHeight()), nullptr, picture,
-                                 CPoint(), CPoint(0, 330));
+    auto* about = new CAboutView(CRect(1, 0, 1 + picture->getWidth(), picture->getHeight()), nullptr, picture, CPoint(),
+                                 CPoint(0, 330));
     about->SetTitleAndVersion("kolGren Free", "1.1.0 (B3)");
     frame->addView(about);
     frame->drawAll();

@@ -192,18 +192,15 @@ TEST_F(EditorTest, DisplayTexts)
     struct Case {
         int32_t index;
         double plain; // the DSP parameter's value (NaN: keep)
-        float shown;  // the value handed to setParameter
+        float shown; // the value handed to setParameter
         const char* line1;
         const char* line2;
     };
     const double keep = std::nan("");
     const Case cases[] = {
-        {12, 50.0, 0.5f, "Left Speaker Pan", "Center"},
-        {12, 52.0, 0.52f, "Left Speaker Pan", "Right 52 %"},
-        {20, 30.0, 0.3f, "Right Speaker Pan", "Left 70 %"},
-        {18, keep, 1.0f, "Right Distance", "1.00 m (39.37 \")"},
-        {10, keep, 0.5f, "Left Distance", "0.16 m (6.30 \")"},
-        {10, keep, 0.0f, "Left Distance", "0.00 m (0.00 \")"},
+        {12, 50.0, 0.5f, "Left Speaker Pan", "Center"},        {12, 52.0, 0.52f, "Left Speaker Pan", "Right 52 %"},
+        {20, 30.0, 0.3f, "Right Speaker Pan", "Left 70 %"},    {18, keep, 1.0f, "Right Distance", "1.00 m (39.37 \")"},
+        {10, keep, 0.5f, "Left Distance", "0.16 m (6.30 \")"}, {10, keep, 0.0f, "Left Distance", "0.00 m (0.00 \")"},
     };
     for (const Case& c : cases) {
         if (!std::isnan(c.plain))
@@ -518,8 +515,7 @@ TEST(CustomUIWindow, AttachesCentredInARealWindowAndFailsCleanlyOnABadOne)
     IsolatedHome home;
     RecordingRTAS process;
     auto* ui = dynamic_cast<CZVNEffectCustomUI*>(process.EnsureCustomUI());
-    const Window parent =
-        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1000, 700, 0, 0, 0);
+    const Window parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1000, 700, 0, 0, 0);
     XMapWindow(display, parent);
     XSync(display, False);
     ASSERT_TRUE(ui->AttachWindow(parent, 0));

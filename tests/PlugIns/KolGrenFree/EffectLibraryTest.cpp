@@ -25,8 +25,8 @@ protected:
         s.channels.assign(size_t(channels), std::vector<float>(22050));
         for (int32_t c = 0; c < channels; ++c)
             for (size_t i = 0; i < 22050; ++i)
-                s.channels[size_t(c)][i] = 0.3f * std::exp(-4.0f * i / 44100.0f) *
-                                           std::sin(6.2831853f * (110.0f + 55.0f * c) * i / 44100.0f);
+                s.channels[size_t(c)][i] =
+                    0.3f * std::exp(-4.0f * i / 44100.0f) * std::sin(6.2831853f * (110.0f + 55.0f * c) * i / 44100.0f);
         return s;
     }
 

@@ -214,8 +214,8 @@ TEST_F(EffectProcessTest, InputAndQualityBands)
     const struct {
         float v;
         int32_t factor;
-    } qualities[] = {{0.1f, 1},         {0.33333334f, 2}, {0.5f, 2}, {std::nextafter(0.6666667f, 0.0f), 2},
-                     {0.6666667f, 4},   {1.0f, 4},        {0.9f, 4}, {0.0f, 1}};
+    } qualities[] = {{0.1f, 1},       {0.33333334f, 2}, {0.5f, 2}, {std::nextafter(0.6666667f, 0.0f), 2},
+                     {0.6666667f, 4}, {1.0f, 4},        {0.9f, 4}, {0.0f, 1}};
     for (const auto& c : qualities) {
         dsp.TakeApplyResetPending();
         const int32_t before = dsp.GetRequestedOversampling();
@@ -233,9 +233,9 @@ TEST(EffectLearnStep, StepsOfTheLearnLevel)
         bool clipped;
         float step;
     } cases[] = {
-        {2.0f, false, -6.0f},  {2.0f, true, -6.0f},     {1.1f, false, -0.9934f}, {0.5f, false, 3.0f},
-        {0.04f, false, 19.5154f}, {0.7f, false, 1.1598f}, {0.5f, true, 0.0f},      {0.0f, false, 0.0f},
-        {1.0f, false, 1.938f},
+        {2.0f, false, -6.0f}, {2.0f, true, -6.0f},      {1.1f, false, -0.9934f},
+        {0.5f, false, 3.0f},  {0.04f, false, 19.5154f}, {0.7f, false, 1.1598f},
+        {0.5f, true, 0.0f},   {0.0f, false, 0.0f},      {1.0f, false, 1.938f},
     };
     for (const auto& c : cases)
         EXPECT_NEAR(CZVNEffectProcessSpecific::LearnStep(c.p, c.clipped), c.step, 2e-3) << c.p << " " << c.clipped;
@@ -389,8 +389,8 @@ TEST_F(EffectProcessTest, MonoOfflineFeedsTheInputLikeMonoRealTime)
     const std::vector<float> x = Guitarish(4096, 0.3f);
     TestRTAS rt(1);
     TestAS off;
-    for (CZVNEffectProcessSpecific* p : {static_cast<CZVNEffectProcessSpecific*>(&rt),
-                                         static_cast<CZVNEffectProcessSpecific*>(&off)})
+    for (CZVNEffectProcessSpecific* p :
+         {static_cast<CZVNEffectProcessSpecific*>(&rt), static_cast<CZVNEffectProcessSpecific*>(&off)})
         p->SetControlValue(2, Cv(1.0f));
 
     std::vector<float> rtOut(4096);

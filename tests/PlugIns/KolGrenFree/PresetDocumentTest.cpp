@@ -28,14 +28,14 @@ public:
         SetTag(tag);
         AddParameter(5, std::make_unique<CZVNDSPParameter>(this, "Gain", "dB", 0.0, 10.0, 0.0, 5.0, 0));
         AddParameter(6, std::make_unique<CZVNDSPParameter>(this, "Level", "", 0.0, 1.0, 0.0, 0.5, 0));
-        AddParameter(7, std::make_unique<CZVNDSPParameter>(
-                            this, "Channel", std::vector<std::string>{"A", "B", "C"}, 1.0));
+        AddParameter(7,
+                     std::make_unique<CZVNDSPParameter>(this, "Channel", std::vector<std::string>{"A", "B", "C"}, 1.0));
         AddPreset(0, std::make_unique<PresetEntry>("Clean", std::vector<float>{1.0f, 0.5f, 0.0f}, true));
         AddPreset(1, std::make_unique<PresetEntry>("Lead", std::vector<float>{9.0f, 0.25f, 2.0f}, true));
     }
-    void Process(float*[2], float*[2], float*, float*, int32_t) noexcept override {}
+    void Process(float* [2], float* [2], float*, float*, int32_t) noexcept override { }
     int32_t ApplyParameters(bool) override { return 0; }
-    void ResetState() override {}
+    void ResetState() override { }
     std::string GetInfoText() const override { return {}; }
 
     /** Adds a user preset as saving does, and answers it. */
@@ -54,13 +54,12 @@ std::string ReadAll(const std::filesystem::path& p)
     return s.str();
 }
 
-const std::string kSkeleton =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
-    "<!DOCTYPE plist PUBLIC \"-//Apple Computer//DTD PLIST 1.0//EN\" "
-    "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-    "<plist version=\"1.0\">\n"
-    "    <dict />\n"
-    "</plist>\n";
+const std::string kSkeleton = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
+                              "<!DOCTYPE plist PUBLIC \"-//Apple Computer//DTD PLIST 1.0//EN\" "
+                              "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+                              "<plist version=\"1.0\">\n"
+                              "    <dict />\n"
+                              "</plist>\n";
 
 std::string PresetXml(int number, const std::string& name, const std::vector<std::string>& reals,
                       const std::string& indent = "        ")
@@ -171,14 +170,13 @@ TEST_F(PresetDocumentTest, OverwriteChangesOnlyTheValues)
 
 TEST_F(PresetDocumentTest, AnotherEffectsBankStaysUnchanged)
 {
-    const std::string other =
-        "        <key>Effect abcd</key>\n"
-        "        <dict>\n"
-        "            <key>Number of presets</key>\n"
-        "            <integer>1</integer>\n" +
-        PresetXml(1, "Theirs", {"0.25"}, "            ") + "        </dict>\n";
-    dir.Write(file.filename().string(), kSkeleton.substr(0, kSkeleton.find("    <dict />")) + "    <dict>\n" +
-                                            other + "    </dict>\n</plist>\n");
+    const std::string other = "        <key>Effect abcd</key>\n"
+                              "        <dict>\n"
+                              "            <key>Number of presets</key>\n"
+                              "            <integer>1</integer>\n" +
+                              PresetXml(1, "Theirs", {"0.25"}, "            ") + "        </dict>\n";
+    dir.Write(file.filename().string(),
+              kSkeleton.substr(0, kSkeleton.find("    <dict />")) + "    <dict>\n" + other + "    </dict>\n</plist>\n");
     CZVNPlistDocument doc;
     ASSERT_EQ(doc.OpenOrCreate(file.string()), CZVNPlistDocument::kLoaded);
     EXPECT_EQ(doc.LoadPresets(alg), 0);
@@ -188,7 +186,8 @@ TEST_F(PresetDocumentTest, AnotherEffectsBankStaysUnchanged)
     EXPECT_NE(text.find(other), std::string::npos);
     ASSERT_TRUE(doc.RemoveEffectEntry(alg));
     text = ReadAll(file);
-    EXPECT_EQ(text, kSkeleton.substr(0, kSkeleton.find("    <dict />")) + "    <dict>\n" + other + "    </dict>\n</plist>\n");
+    EXPECT_EQ(text,
+              kSkeleton.substr(0, kSkeleton.find("    <dict />")) + "    <dict>\n" + other + "    </dict>\n</plist>\n");
 
     // The other effect reads its own bank.
     TestAlgorithm theirs(kg::FourCC("abcd"));

@@ -20,8 +20,7 @@ struct ScriptedSink : MessageSink {
     MessageIcon icon{};
     MessageButtons buttons{};
     std::string caption, text;
-    MessageAnswer Show(void*, const std::string& c, const std::string& t, MessageIcon i,
-                       MessageButtons b) override
+    MessageAnswer Show(void*, const std::string& c, const std::string& t, MessageIcon i, MessageButtons b) override
     {
         caption = c;
         text = t;

@@ -96,10 +96,10 @@ TEST(AmpAllocation, PreparedBlockPathAllocatesNothing)
         AllocationsWhileProcessing(rig, 8, c.frames, c.rate);
         EXPECT_EQ(AllocationsWhileProcessing(rig, 40, c.frames, c.rate), 0);
         // Parameter changes that do not move the microphones allocate nothing.
-        rig.SetParameter(29, 60.0);   // Gain
-        rig.SetParameter(26, 30.0);   // Reverb
-        rig.SetParameter(25, 10.0);   // Presence
-        rig.SetParameter(27, -6.0);   // Master Output
+        rig.SetParameter(29, 60.0); // Gain
+        rig.SetParameter(26, 30.0); // Reverb
+        rig.SetParameter(25, 10.0); // Presence
+        rig.SetParameter(27, -6.0); // Master Output
         EXPECT_EQ(AllocationsWhileProcessing(rig, 40, c.frames, c.rate), 0);
     }
 }

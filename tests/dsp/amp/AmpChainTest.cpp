@@ -58,10 +58,10 @@ TEST(ReverbImpulse, HasTheDocumentedShape)
     EXPECT_EQ(peakAt, 3);
     EXPECT_NEAR(x[3], 0.0715f, 1e-6f);
     EXPECT_NEAR(sum, 0.0876, 1e-4);
-    EXPECT_NEAR(EnergyDecayDb(x, n, 4410), -5.0, 0.3);      // 0.10 s
-    EXPECT_NEAR(EnergyDecayDb(x, n, 57771), -35.0, 0.3);    // 1.31 s
-    EXPECT_NEAR(EnergyDecayDb(x, n, 108486), -60.0, 1.0);   // 2.46 s
-    for (int i = 108927; i < n; ++i)                        // 2.47 s to the end
+    EXPECT_NEAR(EnergyDecayDb(x, n, 4410), -5.0, 0.3); // 0.10 s
+    EXPECT_NEAR(EnergyDecayDb(x, n, 57771), -35.0, 0.3); // 1.31 s
+    EXPECT_NEAR(EnergyDecayDb(x, n, 108486), -60.0, 1.0); // 2.46 s
+    for (int i = 108927; i < n; ++i) // 2.47 s to the end
         ASSERT_EQ(x[i], 0.0f) << "at " << i;
 }
 
@@ -73,13 +73,13 @@ TEST(LevelReportRing, FollowsTheReportRules)
         float lastReport;
     };
     const Case cases[] = {
-        {{1.2f}, 4, 1.2f},                       // clipping is reported at once
-        {{0.1f, 0.2f, 1.2f}, 3, 0.0f},           // ring wraps on it: max >= 0.707 gives 0
-        {{0.1f, 0.3f, 0.2f}, 3, 0.3f},           // too quiet: the second's maximum
-        {{0.01f, 0.02f, 0.03f}, 3, 0.0f},        // at or below 0.0316: nothing
+        {{1.2f}, 4, 1.2f}, // clipping is reported at once
+        {{0.1f, 0.2f, 1.2f}, 3, 0.0f}, // ring wraps on it: max >= 0.707 gives 0
+        {{0.1f, 0.3f, 0.2f}, 3, 0.3f}, // too quiet: the second's maximum
+        {{0.01f, 0.02f, 0.03f}, 3, 0.0f}, // at or below 0.0316: nothing
         {{0.1f, 0.706f, 0.2f}, 3, 0.706f},
         {{0.1f, 0.707f, 0.2f}, 3, 0.0f},
-        {{0.5f, 0.1f}, 3, 0.0f},                 // within the second: nothing
+        {{0.5f, 0.1f}, 3, 0.0f}, // within the second: nothing
     };
     for (const Case& c : cases) {
         LevelReportRing ring;
@@ -166,9 +166,8 @@ TEST_F(AmpChainTest, BypassCopiesInputToOutputExactly)
         ASSERT_EQ(outL[i], left[i]) << i;
         ASSERT_EQ(outR[i], right[i]) << i;
     }
-    const float peakL = *std::max_element(left.begin(), left.end(), [](float a, float b) {
-        return std::fabs(a) < std::fabs(b);
-    });
+    const float peakL =
+        *std::max_element(left.begin(), left.end(), [](float a, float b) { return std::fabs(a) < std::fabs(b); });
     EXPECT_EQ(rig->InputMeter()[0], std::fabs(peakL));
     EXPECT_EQ(rig->OutputMeter()[0], rig->InputMeter()[0]);
     EXPECT_EQ(rig->OutputMeter()[1], rig->InputMeter()[1]);
@@ -250,8 +249,8 @@ TEST_F(AmpChainTest, LeftAndRightInputPlayOnlyTheirSide)
         auto rig = NewRig();
         rig->Model().SetInputMode(mode);
         std::vector<float> outL(tone.size()), outR(tone.size());
-        rig->Render(toneOnLeft ? tone.data() : silence.data(), toneOnLeft ? silence.data() : tone.data(),
-                    outL.data(), outR.data(), int64_t(tone.size()), 512);
+        rig->Render(toneOnLeft ? tone.data() : silence.data(), toneOnLeft ? silence.data() : tone.data(), outL.data(),
+                    outR.data(), int64_t(tone.size()), 512);
         double sum = 0.0;
         for (size_t i = 0; i < tone.size(); ++i)
             sum += double(outL[i]) * outL[i] + double(outR[i]) * outR[i];
@@ -478,9 +477,8 @@ TEST_F(AmpChainTest, HostileInputNeverPoisonsTheChain)
         float value;
         bool everySample;
     } cases[] = {
-        {"one NaN", nan, false},       {"all NaN", nan, true},         {"one +inf", inf, false},
-        {"all -inf", -inf, true},      {"one 3e38", 3e38f, false},     {"all -3e38", -3e38f, true},
-        {"all 1e20", 1e20f, true},
+        {"one NaN", nan, false},    {"all NaN", nan, true},      {"one +inf", inf, false},  {"all -inf", -inf, true},
+        {"one 3e38", 3e38f, false}, {"all -3e38", -3e38f, true}, {"all 1e20", 1e20f, true},
     };
     constexpr int32_t kBlock = 512;
     const std::vector<float> tone = PluckedTone(44100.0, 0.5);
@@ -503,7 +501,8 @@ TEST_F(AmpChainTest, HostileInputNeverPoisonsTheChain)
             RenderMono(*rig, hostile, outL, outR, kBlock);
             double next = 0.0;
             for (size_t i = 5 * kBlock; i < 6 * kBlock; ++i) {
-                ASSERT_TRUE(std::isfinite(outL[i]) && std::isfinite(outR[i])) << c.what << " x" << factor << " at " << i;
+                ASSERT_TRUE(std::isfinite(outL[i]) && std::isfinite(outR[i]))
+                    << c.what << " x" << factor << " at " << i;
                 next += double(outL[i]) * outL[i];
             }
             EXPECT_GT(next, 1e-6) << c.what << " x" << factor;
@@ -552,8 +551,8 @@ TEST_F(AmpChainTest, ChannelSelectsStagesNetworkAndRectifier)
         double c1, r1;
     };
     const Case cases[] = {
-        {0, {0, 2, 4, 5}, 2e-9, 520e3},  {1, {1, 3, 4, 6}, 82e-12, 2.2e6}, {2, {0, 2, 4, 5}, 2e-9, 520e3},
-        {3, {0, 2, 4, 5}, 2e-9, 520e3},  {4, {0, 2, 4, 5}, 2e-9, 520e3},
+        {0, {0, 2, 4, 5}, 2e-9, 520e3}, {1, {1, 3, 4, 6}, 82e-12, 2.2e6}, {2, {0, 2, 4, 5}, 2e-9, 520e3},
+        {3, {0, 2, 4, 5}, 2e-9, 520e3}, {4, {0, 2, 4, 5}, 2e-9, 520e3},
     };
     for (const Case& c : cases) {
         rig->SetParameter(kChannel, c.channel);
@@ -655,8 +654,8 @@ TEST_F(AmpChainTest, FactoryPresetsSetTheirCharacter)
         const PresetEntry& p = *presets.at(key++);
         EXPECT_EQ(p.GetName(), r.name);
         ASSERT_EQ(p.GetValues().size(), 30u);
-        const float expected[] = {r.presence, r.reverb, r.master, r.channel, r.gain, r.bass,
-                                  r.middle,   r.treble, r.volume, r.rectifier};
+        const float expected[] = {r.presence, r.reverb, r.master, r.channel, r.gain,
+                                  r.bass,     r.middle, r.treble, r.volume,  r.rectifier};
         for (int i = 0; i < 10; ++i)
             EXPECT_EQ(p.GetValues()[size_t(25 - 5 + i)], expected[i]) << "id " << 25 + i;
     }
@@ -702,7 +701,7 @@ TEST_F(AmpChainTest, GateFollowsTheChainsThresholdAndRelease)
 {
     auto rig = NewRig();
     struct Case {
-        double threshold, release;       // the chain's, dB and ms
+        double threshold, release; // the chain's, dB and ms
         double gateThreshold, gateRelease; // the gate's, same normalised position
     };
     const Case cases[] = {{-30.0, 1010.0, -50.0, 1000.5}, {-60.0, 20.0, -100.0, 1.0}, {0.0, 2000.0, 0.0, 2000.0}};

@@ -52,9 +52,9 @@ TEST(AmpConcurrency, ParameterWritesDuringProcessing)
     std::thread ui([&] {
         int k = 0;
         while (!done.load()) {
-            rig.SetParameterNormalized(29, (k % 10) / 10.0);      // Gain
-            rig.SetParameterNormalized(10, (k % 7) / 7.0);        // Left Distance (speaker)
-            rig.SetParameterNormalized(28, double(k % 5) / 4.0);  // Channel
+            rig.SetParameterNormalized(29, (k % 10) / 10.0); // Gain
+            rig.SetParameterNormalized(10, (k % 7) / 7.0); // Left Distance (speaker)
+            rig.SetParameterNormalized(28, double(k % 5) / 4.0); // Channel
             rig.Model().SetInputMode(k % 3);
             if (k % 50 == 0)
                 rig.LoadPreset(k % 100 == 0 ? "Red Lead" : "Clean");
@@ -95,7 +95,7 @@ TEST(AmpConcurrency, SharedResponseSetsSurviveARateChangeOfAnotherInstance)
     bool finiteSecond = true;
     for (int k = 0; k < 40; ++k) {
         second.SetParameterNormalized(18, (k % 9) / 9.0); // Right Distance
-        second.SetParameterNormalized(8, (k % 4) / 4.0);  // Left X Position
+        second.SetParameterNormalized(8, (k % 4) / 4.0); // Left X Position
         finiteSecond = RenderBlocks(second, 2, 256, 44100.0).finite && finiteSecond;
     }
     audio1.join();

@@ -34,8 +34,8 @@ inline std::vector<float> PluckedTone(double rate, double seconds, double level 
 }
 
 /** Renders a mono signal to stereo through the rig in blocks. */
-inline void RenderMono(AmpRig& rig, const std::vector<float>& in, std::vector<float>& outL,
-                       std::vector<float>& outR, int32_t block)
+inline void RenderMono(AmpRig& rig, const std::vector<float>& in, std::vector<float>& outL, std::vector<float>& outR,
+                       int32_t block)
 {
     outL.assign(in.size(), 0.0f);
     outR.assign(in.size(), 0.0f);

@@ -42,15 +42,12 @@ std::vector<double> DirectConvolution(const std::vector<float>& x, const std::ve
     return y;
 }
 
-struct ConvCase
-{
+struct ConvCase {
     int irLength;
     int blockSize;
 };
 
-class ConvolverMatchesDirect : public ::testing::TestWithParam<ConvCase>
-{
-};
+class ConvolverMatchesDirect : public ::testing::TestWithParam<ConvCase> { };
 
 TEST_P(ConvolverMatchesDirect, OutputIsDirectConvolutionDelayedByOneBlock)
 {
@@ -85,20 +82,19 @@ TEST_P(ConvolverMatchesDirect, OutputIsDirectConvolutionDelayedByOneBlock)
             << "length " << c.irLength << " block " << c.blockSize << " sample " << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    LengthsAndBlocks, ConvolverMatchesDirect,
-    ::testing::Values(ConvCase{0, 64}, ConvCase{1, 64}, ConvCase{1, 2}, ConvCase{2, 4},
-                      ConvCase{63, 64}, ConvCase{64, 64}, ConvCase{65, 64}, ConvCase{129, 64},
-                      ConvCase{256, 64}, ConvCase{1000, 64}, ConvCase{3001, 64},
-                      ConvCase{9000, 64}, ConvCase{777, 16}, ConvCase{5000, 16},
-                      ConvCase{2500, 8}, ConvCase{300, 128}, ConvCase{20000, 32},
-                      // A tail a little longer than a whole number of groups:
-                      // spread over every small block of the large one.
-                      ConvCase{3334, 64}, ConvCase{422, 8}),
-    [](const ::testing::TestParamInfo<ConvCase>& info) {
-        return "ir" + std::to_string(info.param.irLength) + "_block" +
-               std::to_string(info.param.blockSize);
-    });
+INSTANTIATE_TEST_SUITE_P(LengthsAndBlocks, ConvolverMatchesDirect,
+                         ::testing::Values(ConvCase{0, 64}, ConvCase{1, 64}, ConvCase{1, 2}, ConvCase{2, 4},
+                                           ConvCase{63, 64}, ConvCase{64, 64}, ConvCase{65, 64}, ConvCase{129, 64},
+                                           ConvCase{256, 64}, ConvCase{1000, 64}, ConvCase{3001, 64},
+                                           ConvCase{9000, 64}, ConvCase{777, 16}, ConvCase{5000, 16}, ConvCase{2500, 8},
+                                           ConvCase{300, 128}, ConvCase{20000, 32},
+                                           // A tail a little longer than a whole number of groups:
+                                           // spread over every small block of the large one.
+                                           ConvCase{3334, 64}, ConvCase{422, 8}),
+                         [](const ::testing::TestParamInfo<ConvCase>& info) {
+                             return "ir" + std::to_string(info.param.irLength) + "_block" +
+                                    std::to_string(info.param.blockSize);
+                         });
 
 TEST(BlockConvolver, DryOnlyIsInputDelayedByOneBlock)
 {
@@ -129,8 +125,7 @@ TEST(BlockConvolver, UnitImpulseOfAnyLengthDelaysByOneBlock)
     }
 }
 
-struct PlanCase
-{
+struct PlanCase {
     int irLength, blockSize, L, headCount, tailCount, tailPerBlock, tailSpread;
 };
 
@@ -138,10 +133,10 @@ TEST(BlockConvolver, PlansTable)
 {
     const PlanCase cases[] = {
         {132000, 64, 1024, 16, 128, 8, 16}, // the built-in reverb at 44100 Hz
-        {256, 64, 128, 2, 2, 1, 2},         // the 2N floor of the large block
-        {100, 64, 128, 2, 1, 1, 2},         // no longer than 2N
-        {0, 64, 128, 2, 1, 1, 2},           // empty response: one silent tail partition
-        {3334, 64, 256, 4, 13, 3, 4},       // one partition over whole groups: spread over all blocks
+        {256, 64, 128, 2, 2, 1, 2}, // the 2N floor of the large block
+        {100, 64, 128, 2, 1, 1, 2}, // no longer than 2N
+        {0, 64, 128, 2, 1, 1, 2}, // empty response: one silent tail partition
+        {3334, 64, 256, 4, 13, 3, 4}, // one partition over whole groups: spread over all blocks
     };
     for (const PlanCase& c : cases) {
         std::vector<float> h(size_t(std::max(c.irLength, 1)), 0.0f);

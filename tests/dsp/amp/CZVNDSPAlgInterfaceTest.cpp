@@ -13,17 +13,14 @@ class TestAlgorithm : public CZVNDSPGMAAlgInterface {
 public:
     TestAlgorithm() : CZVNDSPGMAAlgInterface(48000.0, 512)
     {
-        AddParameter(5, std::make_unique<CZVNDSPParameter>(this, "Input Volume", "dB", -20.0, 20.0,
-                                                           1.0, 0.0, 0));
-        AddParameter(7, std::make_unique<CZVNDSPParameter>(this, "Gain", "%", 0.0, 100.0, 1.0,
-                                                           22.593f, 0));
-        AddParameter(6, std::make_unique<CZVNDSPParameter>(
-                            this, "Channel", std::vector<std::string>{"A", "B", "C"}, 1.0));
-        AddPreset(0, std::make_unique<PresetEntry>("Clean", std::vector<float>{1.0f, 2.0f, 50.0f},
-                                                   true));
+        AddParameter(5, std::make_unique<CZVNDSPParameter>(this, "Input Volume", "dB", -20.0, 20.0, 1.0, 0.0, 0));
+        AddParameter(7, std::make_unique<CZVNDSPParameter>(this, "Gain", "%", 0.0, 100.0, 1.0, 22.593f, 0));
+        AddParameter(6,
+                     std::make_unique<CZVNDSPParameter>(this, "Channel", std::vector<std::string>{"A", "B", "C"}, 1.0));
+        AddPreset(0, std::make_unique<PresetEntry>("Clean", std::vector<float>{1.0f, 2.0f, 50.0f}, true));
         AddPreset(1, std::make_unique<PresetEntry>("Short", std::vector<float>{1.0f}, true));
     }
-    void Process(float*[2], float*[2], float* inMeter, float* outMeter, int32_t) noexcept override
+    void Process(float* [2], float* [2], float* inMeter, float* outMeter, int32_t) noexcept override
     {
         SetMeters(inMeter, outMeter);
         ApplyPendingParameters();
@@ -33,7 +30,7 @@ public:
         (reset ? resets : applies)++;
         return 0;
     }
-    void ResetState() override {}
+    void ResetState() override { }
     int applies = 0;
     int resets = 0;
 };
@@ -98,7 +95,10 @@ TEST(CZVNDSPAlgInterfaceTest, LoadPresetOfWrongLengthOrUnknownNameChangesNothing
 TEST(CZVNDSPAlgInterfaceTest, InputModeGains)
 {
     TestAlgorithm alg;
-    const struct { int32_t mode; float l, r; } cases[] = {{0, 1, 0}, {1, 1, 1}, {2, 0, 1}};
+    const struct {
+        int32_t mode;
+        float l, r;
+    } cases[] = {{0, 1, 0}, {1, 1, 1}, {2, 0, 1}};
     for (const auto& c : cases) {
         alg.SetInputMode(c.mode);
         EXPECT_EQ(alg.GetInputMode(), c.mode);

@@ -10,13 +10,13 @@ namespace {
 struct CurveCase {
     int32_t curve;
     double minimum, maximum;
-    double normalized;       // input of FromNormalized
-    double expectedValue;    // FromNormalized(normalized)
-    double value;            // input of ToNormalized
-    double expectedNorm;     // ToNormalized(value)
+    double normalized; // input of FromNormalized
+    double expectedValue; // FromNormalized(normalized)
+    double value; // input of ToNormalized
+    double expectedNorm; // ToNormalized(value)
 };
 
-class CurveTest : public ::testing::TestWithParam<CurveCase> {};
+class CurveTest : public ::testing::TestWithParam<CurveCase> { };
 
 TEST_P(CurveTest, MapsBothWays)
 {
@@ -26,25 +26,24 @@ TEST_P(CurveTest, MapsBothWays)
     EXPECT_NEAR(p.ToNormalized(c.value), c.expectedNorm, 1e-12);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Curves, CurveTest,
-    ::testing::Values(
-        // linear: clamped inverse
-        CurveCase{0, -20, 20, 0.25, -10, -30, 0.0}, CurveCase{0, -20, 20, 0.75, 10, 25, 1.0},
-        CurveCase{0, -20, 20, 0.5, 0, 10, 0.75},
-        // integer: nearest whole number, ties away from zero
-        CurveCase{1, 0, 4, 0.375, 2, 2.4, 0.5}, CurveCase{1, 0, 4, 0.625, 3, 2.6, 0.75},
-        CurveCase{1, -4, 0, 0.375, -3, 9, 1.0},
-        // list behaves as linear
-        CurveCase{3, 0, 4, 0.5, 2, -1, 0.0},
-        // logarithmic
-        CurveCase{4, 20, 20000, 0.5, std::sqrt(20.0 * 20000.0), 200, 1.0 / 3.0},
-        CurveCase{4, 20, 20000, 0.0, 20, 10, 0.0}, CurveCase{4, 20, 20000, 1.0, 20000, 1e6, 1.0},
-        // square: the inverse is not clamped above
-        CurveCase{6, 0, 100, 0.5, 25, 25, 0.5}, CurveCase{6, 0, 100, 1.0, 100, 400, 2.0},
-        CurveCase{6, 0, 100, 0.0, 0, -5, 0.0},
-        // unknown curve numbers behave as linear
-        CurveCase{9, 0, 10, 0.3, 3, 7, 0.7}));
+INSTANTIATE_TEST_SUITE_P(Curves, CurveTest,
+                         ::testing::Values(
+                             // linear: clamped inverse
+                             CurveCase{0, -20, 20, 0.25, -10, -30, 0.0}, CurveCase{0, -20, 20, 0.75, 10, 25, 1.0},
+                             CurveCase{0, -20, 20, 0.5, 0, 10, 0.75},
+                             // integer: nearest whole number, ties away from zero
+                             CurveCase{1, 0, 4, 0.375, 2, 2.4, 0.5}, CurveCase{1, 0, 4, 0.625, 3, 2.6, 0.75},
+                             CurveCase{1, -4, 0, 0.375, -3, 9, 1.0},
+                             // list behaves as linear
+                             CurveCase{3, 0, 4, 0.5, 2, -1, 0.0},
+                             // logarithmic
+                             CurveCase{4, 20, 20000, 0.5, std::sqrt(20.0 * 20000.0), 200, 1.0 / 3.0},
+                             CurveCase{4, 20, 20000, 0.0, 20, 10, 0.0}, CurveCase{4, 20, 20000, 1.0, 20000, 1e6, 1.0},
+                             // square: the inverse is not clamped above
+                             CurveCase{6, 0, 100, 0.5, 25, 25, 0.5}, CurveCase{6, 0, 100, 1.0, 100, 400, 2.0},
+                             CurveCase{6, 0, 100, 0.0, 0, -5, 0.0},
+                             // unknown curve numbers behave as linear
+                             CurveCase{9, 0, 10, 0.3, 3, 7, 0.7}));
 
 TEST(CZVNDSPParameterTest, LogarithmicNormalizedOneIsExactlyMaximum)
 {
@@ -68,8 +67,7 @@ TEST(CZVNDSPParameterTest, DegenerateRangeNormalisesToZero)
 
 TEST(CZVNDSPParameterTest, ListParameterTakesItsRangeFromItems)
 {
-    CZVNDSPParameter p(nullptr, "Channel", {"OR NORM", "OR CLN", "OR MOD", "RED NORM", "RED VINT"},
-                       1.0);
+    CZVNDSPParameter p(nullptr, "Channel", {"OR NORM", "OR CLN", "OR MOD", "RED NORM", "RED VINT"}, 1.0);
     EXPECT_EQ(p.GetMinimum(), 0.0);
     EXPECT_EQ(p.GetMaximum(), 4.0);
     EXPECT_EQ(p.GetStep(), 1.0);
@@ -105,17 +103,14 @@ TEST(CZVNDSPParameterTest, CurveFiveSnapsTheMinimumToZero)
 
 class ProbeAlgorithm : public CZVNDSPAlgInterface {
 public:
-    ProbeAlgorithm() : CZVNDSPAlgInterface(44100.0, 512) {}
-    void Process(float*[2], float*[2], float*, float*, int32_t) noexcept override
-    {
-        ApplyPendingParameters();
-    }
+    ProbeAlgorithm() : CZVNDSPAlgInterface(44100.0, 512) { }
+    void Process(float* [2], float* [2], float*, float*, int32_t) noexcept override { ApplyPendingParameters(); }
     int32_t ApplyParameters(bool reset) override
     {
         (reset ? resets : applies)++;
         return 0;
     }
-    void ResetState() override {}
+    void ResetState() override { }
     std::string GetInfoText() const override { return "probe"; }
     int applies = 0;
     int resets = 0;
@@ -124,8 +119,8 @@ public:
 TEST(CZVNDSPParameterTest, EveryWriteRaisesTheOwnersFlag)
 {
     ProbeAlgorithm alg;
-    auto* p = alg.AddParameter(5, std::make_unique<CZVNDSPParameter>(&alg, "Input Volume", "dB",
-                                                                     -20.0, 20.0, 1.0, 0.0, 0));
+    auto* p =
+        alg.AddParameter(5, std::make_unique<CZVNDSPParameter>(&alg, "Input Volume", "dB", -20.0, 20.0, 1.0, 0.0, 0));
     EXPECT_FALSE(alg.IsApplyPending());
     p->SetValue(0.0); // same value: still raised
     EXPECT_TRUE(alg.IsApplyPending());

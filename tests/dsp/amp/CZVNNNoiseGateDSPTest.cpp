@@ -13,8 +13,8 @@
 namespace {
 
 // Runs the gate on left and right signals of one length; returns both outputs.
-std::array<std::vector<float>, 2> RunGateStereo(CZVNNNoiseGateDSP& gate, std::vector<float> l,
-                                                std::vector<float> r, int block = 256)
+std::array<std::vector<float>, 2> RunGateStereo(CZVNNNoiseGateDSP& gate, std::vector<float> l, std::vector<float> r,
+                                                int block = 256)
 {
     std::vector<float> ol(l.size()), orr(l.size());
     float inMeter[2], outMeter[2];
@@ -35,8 +35,8 @@ std::vector<float> RunGate(CZVNNNoiseGateDSP& gate, const std::vector<float>& x,
 
 // Milliseconds for |out / in| to travel from 10 % to 90 % of the way from
 // `from` to `to` (either direction), starting at sample `start`.
-double TransitionMs(const std::vector<float>& out, const std::vector<float>& in, size_t start,
-                    double from, double to, double rate)
+double TransitionMs(const std::vector<float>& out, const std::vector<float>& in, size_t start, double from, double to,
+                    double rate)
 {
     const double a = from + 0.1 * (to - from), b = from + 0.9 * (to - from);
     long ia = -1, ib = -1;
@@ -64,15 +64,14 @@ TEST(CZVNNNoiseGateDSP, IdentityParametersAndDefaultPreset)
     EXPECT_EQ(gate.GetTypeText(), "Dravel");
     EXPECT_EQ(gate.GetInfoText(), "");
     ASSERT_EQ(gate.GetParameterCount(), 5);
-    struct Row
-    {
+    struct Row {
         int id;
         const char* name;
         double min, max, step, value;
     };
-    for (const Row& r : {Row{6, "Threshold Level", -100, 0, 0.5, -50},
-                         Row{7, "Attenuation Level", -100, 0, 0.5, -90}, Row{8, "Attack", 0, 200, 1, 5},
-                         Row{9, "Release", 1, 2000, 1, 185}, Row{10, "Learn", 0, 1, 1, 0}}) {
+    for (const Row& r :
+         {Row{6, "Threshold Level", -100, 0, 0.5, -50}, Row{7, "Attenuation Level", -100, 0, 0.5, -90},
+          Row{8, "Attack", 0, 200, 1, 5}, Row{9, "Release", 1, 2000, 1, 185}, Row{10, "Learn", 0, 1, 1, 0}}) {
         const CZVNDSPParameter* p = gate.FindParameter(r.id);
         ASSERT_NE(p, nullptr) << r.id;
         EXPECT_EQ(p->GetName(), r.name);
@@ -93,11 +92,10 @@ TEST(CZVNNNoiseGateDSP, CurvePointsForThresholdMinus50AndFloorMinus90)
     CZVNNNoiseGateDSP gate(44100.0, 512);
     EXPECT_NEAR(gate.CurveLimit(4), -101.96, 0.01); // X1 = T + 0.57735 A
     EXPECT_NEAR(gate.CurveLimit(0), -109.71, 0.01); // floor below
-    EXPECT_NEAR(gate.CurveLimit(3), -42.25, 0.01);  // 0 dB from here up
-    EXPECT_NEAR(gate.CurveLimit(1), -98.09, 0.01);  // lower knee meets the line
-    EXPECT_NEAR(gate.CurveLimit(2), -53.87, 0.01);  // line meets the upper knee
-    struct Point
-    {
+    EXPECT_NEAR(gate.CurveLimit(3), -42.25, 0.01); // 0 dB from here up
+    EXPECT_NEAR(gate.CurveLimit(1), -98.09, 0.01); // lower knee meets the line
+    EXPECT_NEAR(gate.CurveLimit(2), -53.87, 0.01); // line meets the upper knee
+    struct Point {
         float level, gain;
     };
     for (const Point p : {Point{-140.0f, -90.0f}, Point{-109.8f, -90.0f}, Point{-75.0f, -43.30f},
@@ -172,8 +170,7 @@ TEST(CZVNNNoiseGateDSP, AttackAndReleaseTimes)
     // rise and the release time the fall (10 % to 90 %); the detector adds a
     // little lag to both.
     const double rate = 44100.0;
-    struct Times
-    {
+    struct Times {
         double attackMs, releaseMs;
     };
     for (const Times t : {Times{20.0, 185.0}, Times{5.0, 700.0}}) {

@@ -76,10 +76,10 @@ TEST(SpeakerIRSet, LooksUpInterpolatesClampsAndBlendsTheReference)
     EXPECT_EQ(set.LargestPreparedLength(), kLen);
     // Grid lines: y = a / 4, distance = b / 8, x = c / 4.
     EXPECT_FLOAT_EQ(SpeakerValue(set, 0.25f, 0.25f, 0.75f), 123.0f);
-    EXPECT_FLOAT_EQ(SpeakerValue(set, 0.125f, 0.0f, 0.0f), 50.0f);      // half-way in y
-    EXPECT_FLOAT_EQ(SpeakerValue(set, 0.0f, 0.0625f, 0.125f), 5.5f);    // half-way in b and c
-    EXPECT_FLOAT_EQ(SpeakerValue(set, 2.0f, 0.5f, -1.0f), 440.0f);      // clamped to the grid
-    EXPECT_FLOAT_EQ(SpeakerValue(set, 1.0f, 1.0f, 1.0f), 7777.0f);      // reference alone
+    EXPECT_FLOAT_EQ(SpeakerValue(set, 0.125f, 0.0f, 0.0f), 50.0f); // half-way in y
+    EXPECT_FLOAT_EQ(SpeakerValue(set, 0.0f, 0.0625f, 0.125f), 5.5f); // half-way in b and c
+    EXPECT_FLOAT_EQ(SpeakerValue(set, 2.0f, 0.5f, -1.0f), 440.0f); // clamped to the grid
+    EXPECT_FLOAT_EQ(SpeakerValue(set, 1.0f, 1.0f, 1.0f), 7777.0f); // reference alone
     EXPECT_FLOAT_EQ(SpeakerValue(set, 1.0f, 0.75f, 1.0f), 0.5f * 7777.0f + 0.5f * 444.0f);
     EXPECT_FLOAT_EQ(SpeakerValue(set, NAN, 0.0f, 0.0f), 0.0f);
 
@@ -396,7 +396,7 @@ TEST(CabinetSimulator, EachSideFiltersWithItsOwnResponse)
 {
     Rig r;
     r.cab->ClearPendingChange();
-    r.Left(0.0f);   // speaker value 0 ... grid (0,0,0): constant 0
+    r.Left(0.0f); // speaker value 0 ... grid (0,0,0): constant 0
     r.Right(0.25f); // (1,0,0): constant 100
     r.Block();
     // Repeated left selections, then the right one must keep its response.

@@ -46,8 +46,7 @@ TEST(LowpassFIRDesigner, LeastSquaresWithoutTransitionIsTheTruncatedIdealRespons
     // With unit weights and no transition band the least-squares optimum is
     // the ideal lowpass impulse response, truncated: check odd and even
     // lengths at the cutoffs the oversampler and the rate converter use.
-    struct Case
-    {
+    struct Case {
         int length;
         double cutoff;
     };

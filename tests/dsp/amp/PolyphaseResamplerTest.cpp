@@ -37,19 +37,15 @@ TEST(PolyphaseResampler, GreatestCommonDivisor)
     EXPECT_EQ(PolyphaseResampler::GreatestCommonDivisor(7, 13), 1);
 }
 
-struct ConverterPlan
-{
+struct ConverterPlan {
     int rateIn, rateOut, decimation, interpolation, lengthA, lengthB;
 };
 
 TEST(PolyphaseResampler, ConverterPlans)
 {
     const ConverterPlan plans[] = {
-        {44100, 48000, 147, 160, 800, 735},
-        {44100, 88200, 1, 2, 10, 5},
-        {48000, 96000, 1, 2, 10, 5},
-        {44100, 96000, 147, 320, 1600, 735},
-        {48000, 44100, 160, 147, 735, 800},
+        {44100, 48000, 147, 160, 800, 735},  {44100, 88200, 1, 2, 10, 5},        {48000, 96000, 1, 2, 10, 5},
+        {44100, 96000, 147, 320, 1600, 735}, {48000, 44100, 160, 147, 735, 800},
     };
     for (const ConverterPlan& p : plans) {
         PolyphaseResampler r(p.rateIn, p.rateOut);
@@ -86,8 +82,7 @@ TEST(PolyphaseResampler, OversampleThenDownsampleDelaysALowSineByFourSamples)
     const double freq = 0.01; // cycles per base-rate sample (441 Hz at 44100)
     for (int f : {1, 2, 4}) {
         PolyphaseResampler r(f, 5 * f, f, 5 * f);
-        const double gain = MagnitudeAt(r.CoefficientsA(), freq / f) / f *
-                            MagnitudeAt(r.CoefficientsB(), freq / f);
+        const double gain = MagnitudeAt(r.CoefficientsA(), freq / f) / f * MagnitudeAt(r.CoefficientsB(), freq / f);
         const int n = 400;
         const std::vector<float> x = Sine(n, freq);
         std::vector<float> hi(n * f), y(n);
@@ -97,8 +92,7 @@ TEST(PolyphaseResampler, OversampleThenDownsampleDelaysALowSineByFourSamples)
         for (int i = 20; i < n; ++i)
             // The zero-stuffing image near Nyquist, barely attenuated by the
             // short filters, folds back onto the tone: a small residue.
-            ASSERT_NEAR(y[i], gain * std::sin(2.0 * M_PI * freq * (i - 4)), 1e-3)
-                << "factor " << f << " sample " << i;
+            ASSERT_NEAR(y[i], gain * std::sin(2.0 * M_PI * freq * (i - 4)), 1e-3) << "factor " << f << " sample " << i;
     }
 }
 
@@ -143,8 +137,7 @@ TEST(PolyphaseResampler, DownIgnoresTheRemainder)
         EXPECT_EQ(ya[i], yb[i]) << i;
 }
 
-struct ConvertCase
-{
+struct ConvertCase {
     int rateIn, rateOut;
     double tolerance;
 };
@@ -155,8 +148,8 @@ TEST(PolyphaseResampler, ConvertKeepsPhaseAndLevelOfALowSine)
     // first outputs come from the empty history, then the linear-phase
     // filter's delay. Five windowed taps per phase keep a 500 Hz tone within
     // 1 % (a quarter-sample phase error would already show as 2 %).
-    const ConvertCase cases[] = {{44100, 48000, 5e-3}, {44100, 88200, 1e-2}, {48000, 96000, 1e-2},
-                                 {48000, 44100, 5e-3}, {44100, 96000, 5e-3}};
+    const ConvertCase cases[] = {
+        {44100, 48000, 5e-3}, {44100, 88200, 1e-2}, {48000, 96000, 1e-2}, {48000, 44100, 5e-3}, {44100, 96000, 5e-3}};
     for (const ConvertCase& c : cases) {
         PolyphaseResampler r(c.rateIn, c.rateOut);
         const double l1 = r.DecimationFactor(), l2 = r.InterpolationFactor();
@@ -201,14 +194,12 @@ TEST(PolyphaseResampler, OutputStaysWithinTheCallersRoom)
     // The reverb converts from 44100 Hz into (int)(rate / 44100 x n) + 10
     // floats; the impulse-response sets convert from 44100 or 48000 Hz into
     // (int)(rate / source x n) + 5.
-    struct Room
-    {
+    struct Room {
         int source, rate, extra;
     };
-    const Room rooms[] = {{44100, 22050, 10}, {44100, 32000, 10}, {44100, 48000, 10},
-                          {44100, 96000, 10}, {44100, 192000, 10}, {44100, 88200, 5},
-                          {44100, 176400, 5}, {48000, 96000, 5},  {48000, 192000, 5},
-                          {48000, 32000, 5},  {48000, 8000, 5}};
+    const Room rooms[] = {{44100, 22050, 10},  {44100, 32000, 10}, {44100, 48000, 10}, {44100, 96000, 10},
+                          {44100, 192000, 10}, {44100, 88200, 5},  {44100, 176400, 5}, {48000, 96000, 5},
+                          {48000, 192000, 5},  {48000, 32000, 5},  {48000, 8000, 5}};
     for (const Room& room : rooms) {
         for (int n : {1, 16, 1000, 1001}) {
             PolyphaseResampler r(room.source, room.rate);
@@ -220,8 +211,7 @@ TEST(PolyphaseResampler, OutputStaysWithinTheCallersRoom)
     }
 }
 
-struct ReverbPlan
-{
+struct ReverbPlan {
     int rate, L, headCount, tailCount, tailPerBlock, tailSpread;
 };
 
@@ -229,9 +219,8 @@ TEST(PolyphaseResampler, ReverbSizeAtHostRatesPlansTheConvolver)
 {
     // The built-in reverb response (132000 samples at 44100 Hz), converted as
     // the chain converts it, and the convolver plan at 64-sample blocks.
-    const ReverbPlan plans[] = {{44100, 1024, 16, 128, 8, 16},
-                                {48000, 1024, 16, 140, 9, 15},
-                                {96000, 2048, 32, 140, 5, 28}};
+    const ReverbPlan plans[] = {
+        {44100, 1024, 16, 128, 8, 16}, {48000, 1024, 16, 140, 9, 15}, {96000, 2048, 32, 140, 5, 28}};
     const int n = 132000;
     std::vector<float> ir(n);
     for (int i = 0; i < n; ++i)

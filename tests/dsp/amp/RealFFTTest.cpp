@@ -41,9 +41,7 @@ std::vector<double> NaivePacked(const std::vector<float>& x)
     return out;
 }
 
-class RealFFTSizes : public ::testing::TestWithParam<int>
-{
-};
+class RealFFTSizes : public ::testing::TestWithParam<int> { };
 
 TEST_P(RealFFTSizes, ForwardMatchesNaiveDftInPacking)
 {
@@ -97,8 +95,7 @@ TEST_P(RealFFTSizes, InverseOfProductIsCircularConvolution)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(PowersOfTwo, RealFFTSizes,
-                         ::testing::Values(4, 8, 16, 32, 64, 128, 256, 512, 2048, 8192));
+INSTANTIATE_TEST_SUITE_P(PowersOfTwo, RealFFTSizes, ::testing::Values(4, 8, 16, 32, 64, 128, 256, 512, 2048, 8192));
 
 TEST(RealFFT, LengthEightRoundTripGivesFourTimesInput)
 {

@@ -75,7 +75,7 @@ std::vector<float> ReadFloats(const std::string& path, size_t count)
     return x;
 }
 
-class ReferenceRenderTest : public ::testing::TestWithParam<Case> {};
+class ReferenceRenderTest : public ::testing::TestWithParam<Case> { };
 
 TEST_P(ReferenceRenderTest, StaysWithin90dBOfTheKeptRender)
 {

@@ -15,7 +15,10 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-double Db(cd h) { return 20.0 * std::log10(std::abs(h)); }
+double Db(cd h)
+{
+    return 20.0 * std::log10(std::abs(h));
+}
 
 /** Response of the digital filter at f Hz (output level included). */
 cd Digital(const ToneStack& ts, double f)
@@ -43,7 +46,10 @@ cd Analog(const double* n, const double* d, double f)
 }
 
 /** The analog frequency that the bilinear transform (no pre-warping) maps to f. */
-double Warped(double f, double rate) { return rate / kPi * std::tan(kPi * f / rate); }
+double Warped(double f, double rate)
+{
+    return rate / kPi * std::tan(kPi * f / rate);
+}
 
 /** Independent check of the network formulas: complex node analysis at one
  *  frequency, solved by Gaussian elimination. */
@@ -108,11 +114,9 @@ std::vector<Element> Netlist(const ThreeKnobNetwork& n, bool loaded)
 {
     // 2 = treble top, 3 = treble wiper (output), 4 = treble bottom, 5 = junction,
     // 6 = middle top, 7 = middle wiper, 8 = volume wiper.
-    std::vector<Element> e{{1, 2, true, n.c1},         {2, 3, false, n.trebleUpper},
-                           {3, 4, false, n.trebleLower}, {1, 5, false, n.r1},
-                           {5, 4, true, n.c2},          {5, 7, true, n.c3},
-                           {4, 6, false, n.bass},       {6, 7, false, n.midUpper},
-                           {7, 0, false, n.midLower}};
+    std::vector<Element> e{{1, 2, true, n.c1},    {2, 3, false, n.trebleUpper}, {3, 4, false, n.trebleLower},
+                           {1, 5, false, n.r1},   {5, 4, true, n.c2},           {5, 7, true, n.c3},
+                           {4, 6, false, n.bass}, {6, 7, false, n.midUpper},    {7, 0, false, n.midLower}};
     if (loaded) {
         e.push_back({3, 8, false, n.volumeUpper});
         e.push_back({3, 8, true, n.brightCap});
@@ -211,11 +215,11 @@ TEST(ToneStack, ModelFiveMatchesItsAnalogResponse)
         double f, db;
     };
     const Case cases[] = {
-        {0.5f, 0.5f, 0.5f, 1.0f, true, 60, -4.5839},   {0.5f, 0.5f, 0.5f, 1.0f, true, 200, -8.5585},
-        {0.5f, 0.5f, 0.5f, 1.0f, true, 700, -15.2377}, {0.5f, 0.5f, 0.5f, 1.0f, true, 2000, -12.97},
-        {0.5f, 0.5f, 0.5f, 1.0f, true, 6000, -11.5456}, {0.2f, 0.8f, 0.7f, 0.3f, false, 60, -7.2088},
-        {0.2f, 0.8f, 0.7f, 0.3f, false, 700, -15.8217}, {0.2f, 0.8f, 0.7f, 0.3f, false, 6000, -13.1379},
-        {0.9f, 0.1f, 0.3f, 0.7f, false, 60, -3.3366},  {0.9f, 0.1f, 0.3f, 0.7f, false, 700, -18.1077},
+        {0.5f, 0.5f, 0.5f, 1.0f, true, 60, -4.5839},     {0.5f, 0.5f, 0.5f, 1.0f, true, 200, -8.5585},
+        {0.5f, 0.5f, 0.5f, 1.0f, true, 700, -15.2377},   {0.5f, 0.5f, 0.5f, 1.0f, true, 2000, -12.97},
+        {0.5f, 0.5f, 0.5f, 1.0f, true, 6000, -11.5456},  {0.2f, 0.8f, 0.7f, 0.3f, false, 60, -7.2088},
+        {0.2f, 0.8f, 0.7f, 0.3f, false, 700, -15.8217},  {0.2f, 0.8f, 0.7f, 0.3f, false, 6000, -13.1379},
+        {0.9f, 0.1f, 0.3f, 0.7f, false, 60, -3.3366},    {0.9f, 0.1f, 0.3f, 0.7f, false, 700, -18.1077},
         {0.9f, 0.1f, 0.3f, 0.7f, false, 2000, -15.2995},
     };
     for (float rate : {44100.0f, 96000.0f}) {
@@ -227,8 +231,7 @@ TEST(ToneStack, ModelFiveMatchesItsAnalogResponse)
             // The digital frequency that the transform maps onto c.f.
             const double fd = rate / kPi * std::atan(kPi * c.f / rate);
             EXPECT_NEAR(Db(Digital(ts, fd)), c.db, 0.01) << "rate " << rate << " f " << c.f;
-            EXPECT_NEAR(Db(Analog(ts.AnalogNumerator().data(), ts.AnalogDenominator().data(), c.f)),
-                        c.db, 0.001);
+            EXPECT_NEAR(Db(Analog(ts.AnalogNumerator().data(), ts.AnalogDenominator().data(), c.f)), c.db, 0.001);
         }
     }
 }
@@ -245,8 +248,8 @@ TEST(ToneStack, EveryModelIsTheBilinearImageOfItsAnalogNetwork)
             EXPECT_EQ(ts.DigitalDenominator()[0], 1.0);
             EXPECT_EQ(ts.AnalogNumerator()[0], 0.0) << model;
             for (double f : {50.0, 500.0, 5000.0, 15000.0}) {
-                const cd a = Analog(ts.AnalogNumerator().data(), ts.AnalogDenominator().data(),
-                                    Warped(f, 48000.0)) * 0.6;
+                const cd a =
+                    Analog(ts.AnalogNumerator().data(), ts.AnalogDenominator().data(), Warped(f, 48000.0)) * 0.6;
                 EXPECT_NEAR(Db(Digital(ts, f)), Db(a), 1e-6) << "model " << model << " f " << f;
             }
         }
@@ -279,8 +282,8 @@ TEST(ToneStack, EachModelHasTheShapeOfItsCircuit)
         unsigned model;
         int bass, mid, treble;
     };
-    const Row rows[] = {{0, 0, -1, 2}, {1, 0, 1, 2},  {2, 0, 1, 2},  {3, 0, 1, 2},  {4, 0, 1, 2},
-                        {5, 0, 1, 2},  {6, 0, 1, 2},  {7, 0, 1, 2},  {8, 0, 1, 2},  {9, 0, 1, 2},
+    const Row rows[] = {{0, 0, -1, 2},  {1, 0, 1, 2},  {2, 0, 1, 2},  {3, 0, 1, 2}, {4, 0, 1, 2},
+                        {5, 0, 1, 2},   {6, 0, 1, 2},  {7, 0, 1, 2},  {8, 0, 1, 2}, {9, 0, 1, 2},
                         {10, 0, -1, 2}, {11, 0, 1, 2}, {12, 0, 1, 2}, {13, 0, 3, 2}};
     auto level = [](unsigned model, std::array<float, 4> p, bool sw, double f) {
         ToneStack ts;

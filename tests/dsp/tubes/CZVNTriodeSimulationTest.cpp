@@ -29,11 +29,11 @@ struct Circuit {
 };
 
 constexpr Circuit kCircuits[] = {
-    {1, 6},  // plain stage, unbypassed cathode
-    {3, 5},  // bypassed cathode
-    {5, 7},  // cathode-coupled pair
+    {1, 6}, // plain stage, unbypassed cathode
+    {3, 5}, // bypassed cathode
+    {5, 7}, // cathode-coupled pair
     {7, 11}, // pair with bypassed cathode
-    {9, 3},  // coupling capacitor into the next stage
+    {9, 3}, // coupling capacitor into the next stage
     {11, 2}, // bypassed cathode and coupling into the next stage
     {13, 21}, // plate-resistor capacitor and coupling into the next stage
     {15, 0}, // bypassed cathode and coupling into a resistive load
@@ -87,7 +87,7 @@ struct Tracking {
     double tolerance; // RMS difference relative to the reference's RMS swing
 };
 
-class TableTracksReferenceTest : public ::testing::TestWithParam<Tracking> {};
+class TableTracksReferenceTest : public ::testing::TestWithParam<Tracking> { };
 
 // The table form against the circuit it was swept from, on a two-tone signal
 // after both settled from the same capacitor states.
@@ -131,23 +131,23 @@ TEST_P(TableTracksReferenceTest, OnATestSignal)
     EXPECT_LT(relative, t.tolerance) << "worst " << worst << " V";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, TableTracksReferenceTest,
-    // Measured relative RMS errors: 0.0015 (mode 1), 0.014 (3), 0.0033 (5),
-    // 0.0027 (7), 0.0012 (9), 0.008 (11), 0.0066 (13), 0.0104 (15),
-    // 0.0006 (17); the bounds leave about a factor of two.
-    ::testing::Values(Tracking{1, 1.0, 0.005}, Tracking{1, 20.0, 0.005}, Tracking{3, 1.0, 0.03},
-                      Tracking{3, 20.0, 0.03}, Tracking{5, 1.0, 0.01}, Tracking{5, 20.0, 0.01},
-                      Tracking{7, 1.0, 0.01}, Tracking{7, 20.0, 0.01}, Tracking{9, 1.0, 0.005},
-                      Tracking{9, 20.0, 0.005}, Tracking{11, 1.0, 0.02}, Tracking{11, 20.0, 0.02},
-                      Tracking{13, 1.0, 0.02}, Tracking{13, 20.0, 0.02}, Tracking{15, 1.0, 0.03},
-                      Tracking{15, 20.0, 0.03}, Tracking{17, 1.0, 0.005}, Tracking{17, 20.0, 0.005}),
-    [](const auto& info) {
-        return "Mode" + std::to_string(info.param.tableMode) + "Amp" +
-               std::to_string(int(info.param.amplitude));
-    });
+INSTANTIATE_TEST_SUITE_P(Modes, TableTracksReferenceTest,
+                         // Measured relative RMS errors: 0.0015 (mode 1), 0.014 (3), 0.0033 (5),
+                         // 0.0027 (7), 0.0012 (9), 0.008 (11), 0.0066 (13), 0.0104 (15),
+                         // 0.0006 (17); the bounds leave about a factor of two.
+                         ::testing::Values(Tracking{1, 1.0, 0.005}, Tracking{1, 20.0, 0.005}, Tracking{3, 1.0, 0.03},
+                                           Tracking{3, 20.0, 0.03}, Tracking{5, 1.0, 0.01}, Tracking{5, 20.0, 0.01},
+                                           Tracking{7, 1.0, 0.01}, Tracking{7, 20.0, 0.01}, Tracking{9, 1.0, 0.005},
+                                           Tracking{9, 20.0, 0.005}, Tracking{11, 1.0, 0.02}, Tracking{11, 20.0, 0.02},
+                                           Tracking{13, 1.0, 0.02}, Tracking{13, 20.0, 0.02}, Tracking{15, 1.0, 0.03},
+                                           Tracking{15, 20.0, 0.03}, Tracking{17, 1.0, 0.005},
+                                           Tracking{17, 20.0, 0.005}),
+                         [](const auto& info) {
+                             return "Mode" + std::to_string(info.param.tableMode) + "Amp" +
+                                    std::to_string(int(info.param.amplitude));
+                         });
 
-class EveryTableMode : public ::testing::TestWithParam<Circuit> {};
+class EveryTableMode : public ::testing::TestWithParam<Circuit> { };
 
 TEST_P(EveryTableMode, SaveReloadRendersBitIdentical)
 {
@@ -310,17 +310,17 @@ TEST(CZVNTriodeSimulationFileTest, HeaderLayout)
         std::memcpy(&v, bytes.data() + offset, 8);
         return v;
     };
-    EXPECT_EQ(at(0), 0.0);                              // grid tables
-    EXPECT_EQ(at(8), 0.0);                              // current tables
-    EXPECT_EQ(at(16), 0.0);                             // output tables
-    EXPECT_EQ(at(24), double(s.GetCurveTableCount()));  // curve tables
+    EXPECT_EQ(at(0), 0.0); // grid tables
+    EXPECT_EQ(at(8), 0.0); // current tables
+    EXPECT_EQ(at(16), 0.0); // output tables
+    EXPECT_EQ(at(24), double(s.GetCurveTableCount())); // curve tables
     EXPECT_EQ(at(24), double(int(406 - 10) + 2));
     EXPECT_EQ(at(64), 0.0);
     EXPECT_EQ(at(72), s.GetCapVoltage1());
-    EXPECT_EQ(at(88 + 6 * 8), 1.0);                     // removeOffset
-    EXPECT_EQ(at(88 + 10 * 8), 10.0);                   // stateGridOrigin
-    EXPECT_EQ(at(88 + 11 * 8), 1.0);                    // stateGridStep
-    EXPECT_EQ(at(88 + 18 * 8), 1.7e-12);                // grid-cathode capacitance
+    EXPECT_EQ(at(88 + 6 * 8), 1.0); // removeOffset
+    EXPECT_EQ(at(88 + 10 * 8), 10.0); // stateGridOrigin
+    EXPECT_EQ(at(88 + 11 * 8), 1.0); // stateGridStep
+    EXPECT_EQ(at(88 + 18 * 8), 1.7e-12); // grid-cathode capacitance
     // then the curve records, 201 points each: 24 + 32 x 200 bytes
     EXPECT_EQ(bytes.size(), 256u + size_t(s.GetCurveTableCount()) * (24u + 32u * 200u));
     EXPECT_EQ(at(256), 49.0); // origin of a curve starting at -49
@@ -334,7 +334,7 @@ struct Damage {
     bool rebuild = false; // also rebuild and render (slow: a few cases only)
 };
 
-class DamagedFileTest : public ::testing::TestWithParam<Damage> {};
+class DamagedFileTest : public ::testing::TestWithParam<Damage> { };
 
 // A damaged file is refused and the stage rebuilds a working set of tables.
 TEST_P(DamagedFileTest, IsRejectedAndRebuilt)
@@ -366,27 +366,28 @@ TEST_P(DamagedFileTest, IsRejectedAndRebuilt)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, DamagedFileTest,
-    ::testing::Values(
-        Damage{"empty", [](std::string& b) { b.clear(); }},
-        Damage{"header cut", [](std::string& b) { b.resize(100); }, true},
-        Damage{"header only", [](std::string& b) { b.resize(256); }},
-        Damage{"table cut", [](std::string& b) { b.resize(b.size() - 1000); }},
-        Damage{"last byte missing", [](std::string& b) { b.pop_back(); }},
-        Damage{"huge count", [](std::string& b) { PutDouble(b, 24, 1e12); }},
-        Damage{"negative count", [](std::string& b) { PutDouble(b, 0, -4.0); }},
-        Damage{"NaN count", [](std::string& b) { PutDouble(b, 24, NAN); }},
-        Damage{"one curve only", [](std::string& b) {
-                   PutDouble(b, 24, 1.0);
-                   b.resize(256 + 24 + 32 * 200);
-               }, true},
-        Damage{"no curves", [](std::string& b) { PutDouble(b, 24, 0.0); }},
-        Damage{"more curves than records", [](std::string& b) { PutDouble(b, 24, 5000.0); }},
-        Damage{"zero grid step", [](std::string& b) { PutDouble(b, 88 + 11 * 8, 0.0); }},
-        Damage{"infinite state", [](std::string& b) { PutDouble(b, 72, INFINITY); }},
-        Damage{"segment count past the end", [](std::string& b) { PutDouble(b, 272, 1e5); }, true},
-        Damage{"segment count negative", [](std::string& b) { PutDouble(b, 272, -7.0); }},
-        Damage{"trailing bytes", [](std::string& b) { b += std::string(8, '\0'); }},
-        Damage{"table origin far outside", [](std::string& b) { PutDouble(b, 256, 100000.0); }, true}),
+    ::testing::Values(Damage{"empty", [](std::string& b) { b.clear(); }},
+                      Damage{"header cut", [](std::string& b) { b.resize(100); }, true},
+                      Damage{"header only", [](std::string& b) { b.resize(256); }},
+                      Damage{"table cut", [](std::string& b) { b.resize(b.size() - 1000); }},
+                      Damage{"last byte missing", [](std::string& b) { b.pop_back(); }},
+                      Damage{"huge count", [](std::string& b) { PutDouble(b, 24, 1e12); }},
+                      Damage{"negative count", [](std::string& b) { PutDouble(b, 0, -4.0); }},
+                      Damage{"NaN count", [](std::string& b) { PutDouble(b, 24, NAN); }},
+                      Damage{"one curve only",
+                             [](std::string& b) {
+                                 PutDouble(b, 24, 1.0);
+                                 b.resize(256 + 24 + 32 * 200);
+                             },
+                             true},
+                      Damage{"no curves", [](std::string& b) { PutDouble(b, 24, 0.0); }},
+                      Damage{"more curves than records", [](std::string& b) { PutDouble(b, 24, 5000.0); }},
+                      Damage{"zero grid step", [](std::string& b) { PutDouble(b, 88 + 11 * 8, 0.0); }},
+                      Damage{"infinite state", [](std::string& b) { PutDouble(b, 72, INFINITY); }},
+                      Damage{"segment count past the end", [](std::string& b) { PutDouble(b, 272, 1e5); }, true},
+                      Damage{"segment count negative", [](std::string& b) { PutDouble(b, 272, -7.0); }},
+                      Damage{"trailing bytes", [](std::string& b) { b += std::string(8, '\0'); }},
+                      Damage{"table origin far outside", [](std::string& b) { PutDouble(b, 256, 100000.0); }, true}),
     [](const auto& info) {
         std::string n = info.param.what;
         for (char& ch : n)
@@ -611,10 +612,10 @@ TEST(CZVNTriodeSimulationTest, OperatingPointSatisfiesTheCircuitLaws)
             EXPECT_GT(vk / rk, ip);
         }
         // small-signal constants: one-sided differences of 1e-9 V at that point
-        EXPECT_NEAR(s.GetTransconductance(),
-                    (TriodePlateCurrent(vp - vk, -vk + 1e-9) - ip) / 1e-9, 1e-3 * s.GetTransconductance());
-        EXPECT_NEAR(s.GetPlateConductance(),
-                    (TriodePlateCurrent(vp - vk + 1e-9, -vk) - ip) / 1e-9, 1e-3 * s.GetPlateConductance());
+        EXPECT_NEAR(s.GetTransconductance(), (TriodePlateCurrent(vp - vk, -vk + 1e-9) - ip) / 1e-9,
+                    1e-3 * s.GetTransconductance());
+        EXPECT_NEAR(s.GetPlateConductance(), (TriodePlateCurrent(vp - vk + 1e-9, -vk) - ip) / 1e-9,
+                    1e-3 * s.GetPlateConductance());
     }
 }
 
@@ -629,8 +630,8 @@ TEST(CZVNTriodeSimulationTest, InputFilterIsTheCircuitsTransferFunction)
         int32_t catalogueIndex;
         double rate;
     };
-    for (const Case c : {Case{0, 6, 96000.0}, Case{0, 6, 44100.0}, Case{2, 5, 48000.0}, Case{8, 3, 96000.0},
-                         Case{14, 0, 192000.0}}) {
+    for (const Case c :
+         {Case{0, 6, 96000.0}, Case{0, 6, 44100.0}, Case{2, 5, 48000.0}, Case{8, 3, 96000.0}, Case{14, 0, 192000.0}}) {
         CZVNTriodeSimulation s(c.mode, c.rate);
         ASSERT_TRUE(s.InitFromDataFile(c.rate, Entry(c.catalogueIndex, "/nonexistent/")));
         const auto& p = s.GetParameters();
@@ -643,13 +644,12 @@ TEST(CZVNTriodeSimulationTest, InputFilterIsTheCircuitsTransferFunction)
         auto analog = [&](double hz) {
             const double w = 2.0 * std::numbers::pi * hz / c.rate;
             const std::complex<double> sv(0.0, 2.0 * c.rate * std::tan(0.5 * w));
-            const std::complex<double> num = sv * sv * (rl * rk * rp * pp) +
-                                             sv * (rl * rk * rp * mix + rl * rp * ca) + rl * rp * gm;
-            const std::complex<double> den =
-                sv * sv * (t * pp) +
-                sv * (t * mix + ca * (rl * rp + rs * rl + rs * rp) + cb * (rl * rk + rs * rk + rs * rl) +
-                      cc * (rs + rl) * (rk + rp)) +
-                (rs + rl) * (1.0 + gp * (rk + rp) + gm * rk);
+            const std::complex<double> num =
+                sv * sv * (rl * rk * rp * pp) + sv * (rl * rk * rp * mix + rl * rp * ca) + rl * rp * gm;
+            const std::complex<double> den = sv * sv * (t * pp) +
+                                             sv * (t * mix + ca * (rl * rp + rs * rl + rs * rp) +
+                                                   cb * (rl * rk + rs * rk + rs * rl) + cc * (rs + rl) * (rk + rp)) +
+                                             (rs + rl) * (1.0 + gp * (rk + rp) + gm * rk);
             return num / den;
         };
         double peak = 1.0;

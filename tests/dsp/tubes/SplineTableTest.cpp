@@ -17,7 +17,10 @@ std::vector<double> Points(int n, double x0, double (*f)(double))
     return y;
 }
 
-double Smooth(double x) { return 200.0 * std::tanh(x / 40.0) + 0.01 * x * x; }
+double Smooth(double x)
+{
+    return 200.0 * std::tanh(x / 40.0) + 0.01 * x * x;
+}
 
 TEST(SplineTableTest, BuildFrom301PointsHasTheDocumentedShape)
 {

@@ -123,9 +123,8 @@ TEST(TubeDataFileTest, WholeNumbers)
         bool ok;
         int32_t value;
     } cases[] = {
-        {3.0, true, 3},         {3.0000000001, true, 3}, {2.9999999999, true, 3}, {2.5, false, 0},
-        {-1.0, false, 0},       {11.0, false, 0},        {NAN, false, 0},         {INFINITY, false, 0},
-        {0.0, true, 0},         {10.0, true, 10},
+        {3.0, true, 3},   {3.0000000001, true, 3}, {2.9999999999, true, 3}, {2.5, false, 0}, {-1.0, false, 0},
+        {11.0, false, 0}, {NAN, false, 0},         {INFINITY, false, 0},    {0.0, true, 0},  {10.0, true, 10},
     };
     for (const Case& c : cases) {
         int32_t out = -99;
@@ -156,7 +155,7 @@ struct BadRecord {
     std::string bytes;
 };
 
-class BadRecordTest : public ::testing::TestWithParam<BadRecord> {};
+class BadRecordTest : public ::testing::TestWithParam<BadRecord> { };
 
 TEST_P(BadRecordTest, IsRejected)
 {

@@ -268,9 +268,8 @@ TEST_F(TubePowerAmpsTest, FeedbackNetworkIsTheAnalogNetwork)
         double rate;
     };
     const Case cases[] = {
-        {0, true, 0.0f, 96000.0},  {0, true, 0.7f, 44100.0},  {0, false, 0.3f, 96000.0},
-        {1, true, 0.5f, 192000.0}, {2, true, 0.0f, 96000.0},  {2, true, 0.9f, 44100.0},
-        {4, true, 0.2f, 96000.0},  {5, true, 0.6f, 48000.0},
+        {0, true, 0.0f, 96000.0}, {0, true, 0.7f, 44100.0}, {0, false, 0.3f, 96000.0}, {1, true, 0.5f, 192000.0},
+        {2, true, 0.0f, 96000.0}, {2, true, 0.9f, 44100.0}, {4, true, 0.2f, 96000.0},  {5, true, 0.6f, 48000.0},
     };
     for (const Case& c : cases) {
         CZVNTubePowerAmps amp(*library, BuiltDataFolder());

@@ -28,8 +28,8 @@ TEST(Vst2Editor, DebianEditorOpensInOurWindowAndCloses)
 
     kgtest::Vst2TestBench bench;
     kgtest::RecordingModule widget(bench.gui.GetController(), "fx", zvnevent::kGuiConnection);
-    auto unit = std::dynamic_pointer_cast<CZVNVST2PlugIn>(
-        bench.host->LoadVst2Module("/usr/lib/vst/3BandEQ-vst.so", "fx"));
+    auto unit =
+        std::dynamic_pointer_cast<CZVNVST2PlugIn>(bench.host->LoadVst2Module("/usr/lib/vst/3BandEQ-vst.so", "fx"));
     ASSERT_TRUE(unit) << bench.host->GetLastLoadError();
     ASSERT_EQ(static_cast<IZVNAudioPlugIn&>(*unit).Open("fx"), 0);
     unit->SetAudioProperties(kgtest::Vst2TestBench::Properties(48000.0, 256));

@@ -50,8 +50,7 @@ TEST(HostCallback, AnswersWithoutAWrapper)
         {-1, 0, 0, 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(HostCallback(nullptr, c.opcode, c.index, c.value, nullptr, 0.0f), c.answer) << "opcode "
-                                                                                             << c.opcode;
+        EXPECT_EQ(HostCallback(nullptr, c.opcode, c.index, c.value, nullptr, 0.0f), c.answer) << "opcode " << c.opcode;
     vst2::AEffect orphan{};
     EXPECT_EQ(HostCallback(&orphan, vst2::audioMasterGetSampleRate, 0, 0, nullptr, 0.0f), 44100)
         << "an effect whose user field is empty has no wrapper";

@@ -145,9 +145,10 @@ TEST_F(PlugInScan, EffectNamesBecomeUnitsAndFailuresAreNamed)
     bench.host->SetAudioProperties(kgtest::Vst2TestBench::Properties(48000.0, 64));
 
     ZVNEffectModuleRequests requests;
-    for (const auto& [key, name] : std::vector<std::pair<std::string, std::string>>{
-             {"effect-a", "KG Test Gain"}, {"effect-b", "Missing"}, {"effect-c", "Stale"},
-             {"effect-d", "Crosspoint 2 x 2"}}) {
+    for (const auto& [key, name] : std::vector<std::pair<std::string, std::string>>{{"effect-a", "KG Test Gain"},
+                                                                                    {"effect-b", "Missing"},
+                                                                                    {"effect-c", "Stale"},
+                                                                                    {"effect-d", "Crosspoint 2 x 2"}}) {
         auto configuration = std::make_shared<CZVNEffectModuleCfg>();
         configuration->SetName(name);
         requests[key] = {key, configuration, nullptr};

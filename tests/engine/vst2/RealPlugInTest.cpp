@@ -106,7 +106,7 @@ TEST_F(RealPlugIn, SavedChunkReachesTheOpenedPlugIn)
         auto first = Load(kTestGain, configuration);
         ASSERT_TRUE(first);
         first->SetParameter(0, 0.25); // gain 0.5
-        first->SetParameter(1, 1.0);  // capture it into the trim (state only)
+        first->SetParameter(1, 1.0); // capture it into the trim (state only)
         first->SetParameter(1, 0.0);
         first->SetParameter(0, 0.5); // gain 1.0
         EXPECT_NEAR(Gain(*first, 2), 0.5, 1e-6);

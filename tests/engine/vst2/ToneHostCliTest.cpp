@@ -68,8 +68,8 @@ TEST(ToneHostCli, ProcessRunsTheFileThroughThePlugInBlockByBlock)
     const std::string in = dir.folder() + "in.wav";
     const std::string out = dir.folder() + "out.wav";
     const auto samples = WriteSine(in, 1000);
-    const auto run = kgtest::RunCommand(Quote(kCli) + " process " + Quote(kGain) + " " + Quote(in) + " " +
-                                        Quote(out) + " --param 0=0.25 --block 100");
+    const auto run = kgtest::RunCommand(Quote(kCli) + " process " + Quote(kGain) + " " + Quote(in) + " " + Quote(out) +
+                                        " --param 0=0.25 --block 100");
     ASSERT_EQ(run.status, 0) << run.out;
     EXPECT_NE(run.out.find("100%"), std::string::npos) << run.out;
     ExpectScaled(samples, ReadAll(out), 0.5f);
@@ -82,10 +82,9 @@ TEST(ToneHostCli, StateWrittenByOneRunRestoresTheNext)
     const std::string state = dir.folder() + "gain.plist";
     const auto samples = WriteSine(in, 700);
     // Gain 0.5 captured into the trim (kept only in the plug-in's chunk), then gain 1.
-    const auto first = kgtest::RunCommand(Quote(kCli) + " process " + Quote(kGain) + " " + Quote(in) + " " +
-                                          Quote(dir.folder() + "a.wav") +
-                                          " --param 0=0.25 --param 1=1 --param 1=0 --param 0=0.5 --state-out " +
-                                          Quote(state));
+    const auto first = kgtest::RunCommand(
+        Quote(kCli) + " process " + Quote(kGain) + " " + Quote(in) + " " + Quote(dir.folder() + "a.wav") +
+        " --param 0=0.25 --param 1=1 --param 1=0 --param 0=0.5 --state-out " + Quote(state));
     ASSERT_EQ(first.status, 0) << first.out;
     ExpectScaled(samples, ReadAll(dir.folder() + "a.wav"), 0.5f);
     const auto second = kgtest::RunCommand(Quote(kCli) + " process " + Quote(kGain) + " " + Quote(in) + " " +
@@ -129,8 +128,9 @@ TEST(ToneHostCli, InfoFindsAPlugInByItsEffectName)
 {
     kgtest::TempDir dir;
     fs::copy_file(kGain, dir.path() / "KGTestGain.so");
-    const auto run = kgtest::RunCommand("HOME=" + Quote(dir.path().string()) + " VST_PATH=" +
-                                        Quote(dir.path().string()) + " " + Quote(kCli) + " info 'KG Test Gain'");
+    const auto run =
+        kgtest::RunCommand("HOME=" + Quote(dir.path().string()) + " VST_PATH=" + Quote(dir.path().string()) + " " +
+                           Quote(kCli) + " info 'KG Test Gain'");
     ASSERT_EQ(run.status, 0) << run.out;
     for (const char* line : {"Effect name:    KG Test Gain", "Vendor:         kolGren Tests", "VST version:    VST 2.4",
                              "Channels:       2 in, 2 out", "Parameters:     2", "Gain", "Capture", "Programs:"})

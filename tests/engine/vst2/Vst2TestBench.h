@@ -25,8 +25,8 @@ struct Vst2TestBench {
     {
         gui.Start("", false, nullptr);
         broker->AddPeer(&gui);
-        window = std::make_unique<RecordingModule>(gui.GetController(), zvnevent::kRootAddress,
-                                                   zvnevent::kGuiConnection);
+        window =
+            std::make_unique<RecordingModule>(gui.GetController(), zvnevent::kRootAddress, zvnevent::kGuiConnection);
         host = std::make_shared<CZVNVSTHost>(broker, kZVNPlugInHostName);
         host->SetConfiguration(configuration);
     }

@@ -24,7 +24,7 @@ namespace {
 template <class T>
 struct Held {
     T* object;
-    explicit Held(T* made) : object(made) {}
+    explicit Held(T* made) : object(made) { }
     ~Held() { object->release(); }
     T* operator->() const { return object; }
 };
@@ -241,8 +241,10 @@ TEST(Vst3ConnectionPoint, HandsEveryMessageOnToItsPeer)
 TEST(Vst3SpeakerArrangement, ChannelCountsMapToTheTable)
 {
     const std::pair<int32_t, SpeakerArrangement> table[] = {
-        {0, 0},       {1, 0x80000}, {2, 0x3},     {3, 0x103},   {8, 0x63F},          {12, 0x6F03F},
-        {14, 0x6F0FF}, {15, 0x7FFF}, {63, 0x7FFFFFFFFFFFFFFFull}, {64, ~0ull}, {65, 0}, {-1, 0},
+        {0, 0},        {1, 0x80000}, {2, 0x3},
+        {3, 0x103},    {8, 0x63F},   {12, 0x6F03F},
+        {14, 0x6F0FF}, {15, 0x7FFF}, {63, 0x7FFFFFFFFFFFFFFFull},
+        {64, ~0ull},   {65, 0},      {-1, 0},
     };
     for (const auto& [channels, arrangement] : table)
         EXPECT_EQ(CZVNVST3PlugIn::SpeakerArrangementFor(channels), arrangement) << channels << " channels";

@@ -104,8 +104,8 @@ TEST_P(Vst3PlugIn, SavedStateBringsANewInstanceBackToTheSameSound)
     {
         auto unit = Load(configuration);
         ASSERT_TRUE(unit);
-        unit->SetParameter(GetParam().gainIndex, 0.25);     // gain 0.5
-        unit->SetParameter(GetParam().gainIndex + 1, 1.0);  // capture: the trim (state only) becomes 0.5
+        unit->SetParameter(GetParam().gainIndex, 0.25); // gain 0.5
+        unit->SetParameter(GetParam().gainIndex + 1, 1.0); // capture: the trim (state only) becomes 0.5
         Block(*unit);
         unit->SetParameter(GetParam().gainIndex + 1, 0.0);
         unit->SetParameter(GetParam().gainIndex, 0.5); // gain 1
@@ -144,8 +144,9 @@ TEST_P(Vst3PlugIn, ScanListsTheAudioClass)
     EXPECT_EQ(item->GetVendor(), "kolGren Tests");
 }
 
-INSTANTIATE_TEST_SUITE_P(Bundles, Vst3PlugIn, ::testing::ValuesIn(kFixturesTable),
-                         [](const auto& info) { return info.param.singleClass ? "SingleClass" : "SeparateController"; });
+INSTANTIATE_TEST_SUITE_P(Bundles, Vst3PlugIn, ::testing::ValuesIn(kFixturesTable), [](const auto& info) {
+    return info.param.singleClass ? "SingleClass" : "SeparateController";
+});
 
 using CountsProc = void (*)(int*, int*);
 

@@ -25,8 +25,8 @@ struct ValueCase {
 TEST(ControlRouteTable, MapsTheControllerValueBetweenMinAndMax)
 {
     const ValueCase cases[] = {
-        {0, 127, 64, 64.0 / 127.0},   // 0.50394
-        {127, 0, 0, 1.0},             // reversed
+        {0, 127, 64, 64.0 / 127.0}, // 0.50394
+        {127, 0, 0, 1.0}, // reversed
         {0, 127, 127, 1.0},
         {0, 127, 0, 0.0},
         {127, 0, 127, 0.0},
@@ -85,9 +85,9 @@ TEST(ControlRouteTable, RoutesThatCannotFireStayForLearning)
     routes.GetRoutes()[0] = unsetEnabled;
     routes.GetRoutes()[1] = disabled;
     routes.GetRoutes()[2] = unsetController;
-    routes.GetRoutes()[3] = MakeRoute(7, -1);           // negative parameter
-    routes.GetRoutes()[4] = MakeRoute(7, 4, "small");   // the target has 4 parameters
-    routes.GetRoutes()[5] = MakeRoute(7, 3, "small");   // within them
+    routes.GetRoutes()[3] = MakeRoute(7, -1); // negative parameter
+    routes.GetRoutes()[4] = MakeRoute(7, 4, "small"); // the target has 4 parameters
+    routes.GetRoutes()[5] = MakeRoute(7, 3, "small"); // within them
     const ZVNControlRouteTable table(routes, [](const std::string& target) { return target == "small" ? 4 : -1; });
 
     const auto sent = table.Route(0, 0, 7, 100);

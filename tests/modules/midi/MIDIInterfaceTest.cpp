@@ -70,7 +70,7 @@ TEST_F(MIDIInterfaceTest, LearningSendsOnlyTheFieldsThatDifferAndNothingToTarget
     midi->SetParameter("", CZVNMIDIInterface::kLearningRoute, 0.0);
     midi->SetParameter("", CZVNMIDIInterface::kLearn, 1.0);
     backend->Send("C", 0xB5, 7, 100); // port 2, channel 5, controller 7
-    backend->Send("C", 0xB5, 7, 90);  // the same knob again: nothing new
+    backend->Send("C", 0xB5, 7, 90); // the same knob again: nothing new
     EXPECT_TRUE(Received().empty());
     const std::vector<std::pair<int32_t, double>> expected = {{2, 5.0}, {6, 7.0}};
     EXPECT_EQ(row.parameters, expected);
@@ -280,9 +280,9 @@ TEST_F(MIDIInterfaceTest, ARoutesChangeFromAConfigurationMessageTakesEffect)
     AddRoute(0, Route(7, 0));
     StartRoutes();
     StartMidi();
-    auto message = std::make_shared<CZVNConfigMessage>(zvnevent::kGuiConnection, "test", MakeControlRouteKeyAddress(0),
-                                                       "", 2048,
-                                                       "<dict><key>Controller Number</key><integer>11</integer></dict>");
+    auto message =
+        std::make_shared<CZVNConfigMessage>(zvnevent::kGuiConnection, "test", MakeControlRouteKeyAddress(0), "", 2048,
+                                            "<dict><key>Controller Number</key><integer>11</integer></dict>");
     sides.Engine()->Dispatch(message);
     backend->Send("Keys", 0xB0, 7, 1);
     backend->Send("Keys", 0xB0, 11, 1);

@@ -41,7 +41,8 @@ TEST_F(MIDIRouteConcurrency, RoutingRunsWhileTheMainThreadEditsRoutesAndReopens)
                                "<key>Receive Channel</key><integer>-1</integer><key>Control Min</key>"
                                "<integer>0</integer><key>Control Max</key><integer>127</integer>"
                                "<key>Controlled Parameter</key><integer>0</integer><key>Target Address</key>"
-                               "<string>" + kTarget + "</string></dict>");
+                               "<string>" +
+                               kTarget + "</string></dict>");
         auto modules = controlRoutes.GetRouteModules();
         modules.begin()->second->SetParameter("", CZVNMIDIControlRoute::kControlMax, double(round % 128));
         controlRoutes.RemoveRoute(modules.at(1).get());

@@ -30,7 +30,8 @@ const std::string kOfflineKey = "<dict><key>Offline Processor</key></dict>";
 /** The GUI's offline page: records what the processor reports. */
 class ProgressRecorder : public CZVNModule {
 public:
-    explicit ProgressRecorder(std::shared_ptr<CZVNHostController> controller) : CZVNModule(std::move(controller), kOfflineKey)
+    explicit ProgressRecorder(std::shared_ptr<CZVNHostController> controller)
+        : CZVNModule(std::move(controller), kOfflineKey)
     {
         RegisterWithController(zvnevent::kGuiConnection);
     }
@@ -268,7 +269,7 @@ TEST_F(OfflineProcessorTest, AFailedReadTellsWhetherTheFilesVolumeIsStillThere)
 // on at the server's own period afterwards.
 // (A suite of its own: the ThreadSanitizer pass runs the races above, not the
 // live server.)
-class OfflineProcessorJackTest : public OfflineProcessorTest {};
+class OfflineProcessorJackTest : public OfflineProcessorTest { };
 
 TEST_F(OfflineProcessorJackTest, TheLiveDriverPausesForTheRunAndRunsOnAtItsOwnPeriod)
 {
@@ -280,10 +281,10 @@ TEST_F(OfflineProcessorJackTest, TheLiveDriverPausesForTheRunAndRunsOnAtItsOwnPe
     site.module.store(nullptr);
     module.reset();
     SetInstalledAsioDrivers({{u"JACK", [] {
-        AsioJackDriverOptions options;
-        options.clientName = kgtest::UniqueJackClientName("tonehost");
-        return std::make_unique<AsioJackDriver>(options);
-    }}});
+                                  AsioJackDriverOptions options;
+                                  options.clientName = kgtest::UniqueJackClientName("tonehost");
+                                  return std::make_unique<AsioJackDriver>(options);
+                              }}});
     Make("JACK");
     module->SetConfiguration(configuration);
     ASSERT_TRUE(module->IsDriverOpen());

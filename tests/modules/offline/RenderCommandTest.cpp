@@ -112,7 +112,8 @@ TEST_F(RenderCommand, BadProgramsAndFilesGiveClearErrorsAndNoOutput)
     ASSERT_NE(name, std::string::npos) << foreign;
     foreign.replace(name, 26, "<string>No Such Effect</string>");
     const std::string unknown = dir.Write("unknown.plist", foreign).string();
-    const std::string notProgram = dir.Write("other.plist", "<plist><dict><key>A</key><integer>1</integer></dict></plist>").string();
+    const std::string notProgram =
+        dir.Write("other.plist", "<plist><dict><key>A</key><integer>1</integer></dict></plist>").string();
 
     struct Case {
         std::string program;
@@ -120,13 +121,11 @@ TEST_F(RenderCommand, BadProgramsAndFilesGiveClearErrorsAndNoOutput)
         std::string error;
     };
     const std::string out = dir.folder() + "out.wav";
-    for (const Case& c : {Case{dir.folder() + "missing.plist", input, "does not exist"},
-                          Case{notProgram, input, "holds no program"},
-                          Case{input, input, "cannot read program file"},
-                          Case{program, empty, "no audio frames"},
-                          Case{program, fast, "10000000 Hz"},
-                          Case{program, dir.folder() + "none.wav", "cannot open"},
-                          Case{unknown, input, "Can't initialize No Such Effect plug-In!"}}) {
+    for (const Case& c :
+         {Case{dir.folder() + "missing.plist", input, "does not exist"}, Case{notProgram, input, "holds no program"},
+          Case{input, input, "cannot read program file"}, Case{program, empty, "no audio frames"},
+          Case{program, fast, "10000000 Hz"}, Case{program, dir.folder() + "none.wav", "cannot open"},
+          Case{unknown, input, "Can't initialize No Such Effect plug-In!"}}) {
         const auto run = Render(c.program, c.in, out);
         EXPECT_EQ(run.status, 1) << c.error;
         EXPECT_NE(run.out.find(c.error), std::string::npos) << run.out;

@@ -24,7 +24,7 @@ std::shared_ptr<CZVNAudioTrackCfg> Track(const std::string& path)
 }
 
 struct Reader {
-    Reader(const std::string& path, double rate, int64_t block) : engine(Track(path), rate, block) {}
+    Reader(const std::string& path, double rate, int64_t block) : engine(Track(path), rate, block) { }
     CZVNSndFileEngine engine;
     CZVNAudioBus<float> bus{0, 0.0};
 };
@@ -116,12 +116,11 @@ TEST(SndFileEngine, FormatTablesNameLibsndfilesCodes)
         const char* subFormat;
         int32_t code;
     };
-    for (const Case& c : {Case{"WAV (Microsoft)", "Signed 16 bit PCM", 0x10002},
-                          Case{"AIFF (Apple/SGI)", "Signed 24 bit PCM", 0x20003},
-                          Case{"FLAC (FLAC Lossless Audio Codec)", "Signed 16 bit PCM", 0x170002},
-                          Case{"WAV (Microsoft)", "32 bit float", 0x10006},
-                          Case{"Nothing", "Nothing", 0x10003},
-                          Case{"Nothing", "U-Law", 0x10013}})
+    for (const Case& c :
+         {Case{"WAV (Microsoft)", "Signed 16 bit PCM", 0x10002}, Case{"AIFF (Apple/SGI)", "Signed 24 bit PCM", 0x20003},
+          Case{"FLAC (FLAC Lossless Audio Codec)", "Signed 16 bit PCM", 0x170002},
+          Case{"WAV (Microsoft)", "32 bit float", 0x10006}, Case{"Nothing", "Nothing", 0x10003},
+          Case{"Nothing", "U-Law", 0x10013}})
         EXPECT_EQ(CZVNSndFileEngine::FormatCode(c.format, c.subFormat), c.code) << c.format << " / " << c.subFormat;
     for (const auto& [subtype, depth] : std::vector<std::pair<int32_t, int32_t>>{
              {1, 8}, {2, 16}, {3, 24}, {6, 32}, {7, 64}, {0x10, 16}, {0x40, 12}, {0x50, 8}, {0x60, 16}})
@@ -172,15 +171,16 @@ TEST(SndFileEngine, RefusesFilesAndRatesItCannotReadSensibly)
         uint32_t present;
         const char* reason;
     };
-    for (const Case& c : {Case{"empty.wav", 48000, 2, 0, 0, "no audio frames"},
-                          Case{"onehertz.wav", 1, 1, 400, 400, "1 Hz"},
-                          Case{"tenmegahertz.wav", 10000000, 1, 400, 400, "10000000 Hz"},
-                          Case{"oddrate.wav", 44101, 1, 400, 400, "taps"}}) {
+    for (const Case& c :
+         {Case{"empty.wav", 48000, 2, 0, 0, "no audio frames"}, Case{"onehertz.wav", 1, 1, 400, 400, "1 Hz"},
+          Case{"tenmegahertz.wav", 10000000, 1, 400, 400, "10000000 Hz"},
+          Case{"oddrate.wav", 44101, 1, 400, 400, "taps"}}) {
         const std::string path = dir.folder() + c.name;
         kgtest::WriteWavHeader(path, c.rate, c.channels, c.claimed, c.present);
         Reader r(path, 48000.0, 8192);
         EXPECT_EQ(r.engine.Open(IZVNAudioFile::kRead, 0, false), 1) << c.name;
-        EXPECT_NE(r.engine.GetLastError().find(c.reason), std::string::npos) << c.name << ": " << r.engine.GetLastError();
+        EXPECT_NE(r.engine.GetLastError().find(c.reason), std::string::npos)
+            << c.name << ": " << r.engine.GetLastError();
     }
     // A header that claims far more than the file holds: the short read ends
     // the file with result 8, nothing delivered.

@@ -27,10 +27,14 @@ using namespace kgtest;
 
 namespace {
 
-const std::vector<std::string> kModuleOrder = {
-    "VST Host Configuration", "Tracking Tool Configuration", "MIDI Interface Configuration",
-    "ASIO Host Configuration", "Current Program",           "Offline Processor",
-    "Network Configuration",  "Application Specific State"};
+const std::vector<std::string> kModuleOrder = {"VST Host Configuration",
+                                               "Tracking Tool Configuration",
+                                               "MIDI Interface Configuration",
+                                               "ASIO Host Configuration",
+                                               "Current Program",
+                                               "Offline Processor",
+                                               "Network Configuration",
+                                               "Application Specific State"};
 
 std::string ReadFile(const std::string& path)
 {
@@ -124,7 +128,7 @@ TEST_F(EngineStart, FirstStartCreatesEveryModuleInOrderAndWritesThePreferences)
     EXPECT_TRUE(messages.seen.empty());
 }
 
-class EngineStartFailure : public EngineStart, public ::testing::WithParamInterface<int> {};
+class EngineStartFailure : public EngineStart, public ::testing::WithParamInterface<int> { };
 
 TEST_P(EngineStartFailure, StopsAtTheFirstFailingModule)
 {

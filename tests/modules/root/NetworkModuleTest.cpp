@@ -178,9 +178,8 @@ TEST_F(NetworkModule, EventsPrintClientsAndReadMessagesAsDataOnly)
     stub.fire(kClientConnected, "127.0.0.1");
     stub.fire(kClientDisconnected, "127.0.0.1");
     stub.fire(kDataReceived | kClientConnected, "<dict></dict>");
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Client on IP: 127.0.0.1 connected to the server!\n"
-              "Client on IP: 127.0.0.1 disconnected from the server!\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Client on IP: 127.0.0.1 connected to the server!\n"
+                                                      "Client on IP: 127.0.0.1 disconnected from the server!\n");
 
     const std::string message = ConfigMessageText();
     stub.fire(kDataReceived | kConfigMessage, message.c_str());

@@ -47,16 +47,15 @@ protected:
     /** The command line with the temporary home; `wrapper` runs the program. */
     std::string Command(const std::string& arguments, const std::string& wrapper = "") const
     {
-        return "HOME='" + home.dir.folder() + "home' XDG_DATA_HOME='" + home.dir.folder() +
-               "data' XDG_CONFIG_HOME='" + home.dir.folder() + "config' " + wrapper + KG_BUILD_DIR +
-               KG_RUN_COMMAND + " " + arguments;
+        return "HOME='" + home.dir.folder() + "home' XDG_DATA_HOME='" + home.dir.folder() + "data' XDG_CONFIG_HOME='" +
+               home.dir.folder() + "config' " + wrapper + KG_BUILD_DIR + KG_RUN_COMMAND + " " + arguments;
     }
     std::string PreferenceFile() const { return home.dir.folder() + "data/Zelvorn/tonehost/Preferences.plist"; }
 
     TempHome home;
 };
 
-class RunOnDriver : public RunTool, public ::testing::WithParamInterface<const char*> {};
+class RunOnDriver : public RunTool, public ::testing::WithParamInterface<const char*> { };
 
 } // namespace
 
@@ -75,8 +74,7 @@ TEST_P(RunOnDriver, RunsForTheGivenTimeAndLeavesThePreferences)
 
     const auto run = RunCommand(Command(plugIn ? "--seconds 2 --effect MVerb" : "--seconds 2"));
     EXPECT_EQ(run.status, 0) << run.out;
-    EXPECT_NE(run.out.find("Engine stopped; preferences written to " + PreferenceFile()), std::string::npos)
-        << run.out;
+    EXPECT_NE(run.out.find("Engine stopped; preferences written to " + PreferenceFile()), std::string::npos) << run.out;
     CZVNPreferencesCfg written;
     ASSERT_EQ(written.GetDictionary()->DeserializeFromFile(PreferenceFile()), 0);
     EXPECT_EQ(written.GetASIOHostConfiguration()->GetCurrentDriverName(), GetParam());
@@ -181,7 +179,9 @@ TEST_F(RunTool, NetworkServerTakesLoopbackClients)
         "python3 -c \"import socket,struct,time\n"
         "for _ in range(50):\n"
         "    try:\n"
-        "        s=socket.create_connection(('127.0.0.1'," + std::to_string(port) + "))\n"
+        "        s=socket.create_connection(('127.0.0.1'," +
+        std::to_string(port) +
+        "))\n"
         "        break\n"
         "    except OSError: time.sleep(0.1)\n"
         "t=b'<dict></dict>'; s.sendall(struct.pack('>II',len(t),0x4101)+t); time.sleep(0.3); s.close()\"";

@@ -132,9 +132,9 @@ TEST_F(DriverListTest, CallsWithoutADriverAnswerNotPresent)
     EXPECT_EQ(infos[1].buffers[1], nullptr);
     double rate = 0;
     int64_t position, time;
-    for (ASIOError error : {ASIOStart(), ASIOStop(), ASIOCanSampleRate(48000), ASIOGetSampleRate(&rate),
-                            ASIOSetSampleRate(48000), ASIOGetSamplePosition(&position, &time), ASIOControlPanel(),
-                            ASIOOutputReady()})
+    for (ASIOError error :
+         {ASIOStart(), ASIOStop(), ASIOCanSampleRate(48000), ASIOGetSampleRate(&rate), ASIOSetSampleRate(48000),
+          ASIOGetSamplePosition(&position, &time), ASIOControlPanel(), ASIOOutputReady()})
         EXPECT_EQ(error, ASE_NotPresent);
     ASIODriverInfo driverInfo;
     EXPECT_EQ(ASIOInit(&driverInfo), ASE_NotPresent);

@@ -78,7 +78,8 @@ TEST(AsioJackDriver, OffersTheServersRateAndPeriodInFloatChannels)
     AsioJackDriver driver(Unconnected());
     ASSERT_TRUE(driver.init(nullptr));
     jack_status_t status{};
-    jack_client_t* probe = jack_client_open(kgtest::UniqueJackClientName("kg-probe").c_str(), JackNoStartServer, &status);
+    jack_client_t* probe =
+        jack_client_open(kgtest::UniqueJackClientName("kg-probe").c_str(), JackNoStartServer, &status);
     ASSERT_NE(probe, nullptr);
     const auto period = static_cast<int32_t>(jack_get_buffer_size(probe));
     const auto rate = static_cast<double>(jack_get_sample_rate(probe));

@@ -23,10 +23,10 @@ inline bool JackServerAnswers(const std::string& server = {})
 {
     jack_status_t status{};
     const std::string name = UniqueJackClientName("kg-probe");
-    jack_client_t* client = server.empty()
-                                ? jack_client_open(name.c_str(), JackNoStartServer, &status)
-                                : jack_client_open(name.c_str(), static_cast<jack_options_t>(JackNoStartServer | JackServerName),
-                                                   &status, server.c_str());
+    jack_client_t* client =
+        server.empty() ? jack_client_open(name.c_str(), JackNoStartServer, &status)
+                       : jack_client_open(name.c_str(), static_cast<jack_options_t>(JackNoStartServer | JackServerName),
+                                          &status, server.c_str());
     if (!client)
         return false;
     jack_client_close(client);
@@ -51,8 +51,7 @@ bool WaitFor(Predicate done, std::chrono::milliseconds timeout = std::chrono::mi
  *  so that tests may change its period or end it. The tag names its log. */
 class PrivateJackServer {
 public:
-    explicit PrivateJackServer(const std::string& tag)
-        : tag_(tag)
+    explicit PrivateJackServer(const std::string& tag) : tag_(tag)
     {
         // A server that already answers under the name is someone else's
         // (one left running by a test that died): it is not ours to change.
@@ -74,8 +73,8 @@ public:
             _exit(127);
         }
         if (pid_ > 0)
-            running_ = WaitFor([this] { return JackServerAnswers(Name()); }, std::chrono::milliseconds(15000))
-                       && waitpid(pid_, nullptr, WNOHANG) == 0;
+            running_ = WaitFor([this] { return JackServerAnswers(Name()); }, std::chrono::milliseconds(15000)) &&
+                       waitpid(pid_, nullptr, WNOHANG) == 0;
     }
     ~PrivateJackServer() { Kill(); }
     PrivateJackServer(const PrivateJackServer&) = delete;
@@ -90,8 +89,8 @@ public:
     {
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
-            const bool ended = WaitFor([this] { return waitpid(pid_, nullptr, WNOHANG) == pid_; },
-                                       std::chrono::milliseconds(5000));
+            const bool ended =
+                WaitFor([this] { return waitpid(pid_, nullptr, WNOHANG) == pid_; }, std::chrono::milliseconds(5000));
             if (!ended) {
                 kill(pid_, SIGKILL);
                 waitpid(pid_, nullptr, 0);
@@ -186,9 +185,10 @@ private:
     {
         jack_status_t status{};
         const std::string name = UniqueJackClientName(base);
-        return server.empty() ? jack_client_open(name.c_str(), JackNoStartServer, &status)
-                              : jack_client_open(name.c_str(), static_cast<jack_options_t>(JackNoStartServer | JackServerName),
-                                                 &status, server.c_str());
+        return server.empty()
+                   ? jack_client_open(name.c_str(), JackNoStartServer, &status)
+                   : jack_client_open(name.c_str(), static_cast<jack_options_t>(JackNoStartServer | JackServerName),
+                                      &status, server.c_str());
     }
     static int SourceProcess(jack_nframes_t frames, void* arg)
     {

@@ -40,7 +40,8 @@ protected:
         const uint32_t count = midiInGetNumDevs();
         for (uint32_t i = 0; i < count; ++i) {
             MIDIINCAPSW caps{};
-            if (midiInGetDevCapsW(i, &caps, sizeof(caps)) == MMSYSERR_NOERROR && std::u16string(caps.szPname) == u"kg-keys out")
+            if (midiInGetDevCapsW(i, &caps, sizeof(caps)) == MMSYSERR_NOERROR &&
+                std::u16string(caps.szPname) == u"kg-keys out")
                 return int(i);
         }
         return -1;

@@ -120,9 +120,8 @@ TEST(MovieBitmap, FrameRoundsToNearest)
         float value;
         int frame;
     };
-    for (const Case c : {Case{3, 0.25f, 1}, Case{3, 0.0f, 0}, Case{3, 1.0f, 2}, Case{4, 0.25f, 1},
-                         Case{4, 0.1f, 0}, Case{3, 0.24f, 0}, Case{2, 0.5f, 1}, Case{4, -1.0f, 0},
-                         Case{3, 5.0f, 2}}) {
+    for (const Case c : {Case{3, 0.25f, 1}, Case{3, 0.0f, 0}, Case{3, 1.0f, 2}, Case{4, 0.25f, 1}, Case{4, 0.1f, 0},
+                         Case{3, 0.24f, 0}, Case{2, 0.5f, 1}, Case{4, -1.0f, 0}, Case{3, 5.0f, 2}}) {
         CMovieBitmap m(CRect(0, 0, 10, 10), nullptr, 0, c.frames, 10, nullptr);
         EXPECT_EQ(m.frameFor(c.value), c.frame) << c.frames << " frames, value " << c.value;
     }

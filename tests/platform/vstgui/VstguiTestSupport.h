@@ -36,7 +36,7 @@ inline uint32_t Argb(const CColor& c)
 
 /** Records the listener calls and the editor's begin / end by tag. */
 struct Recorder : CControlListener, PluginGUIEditor {
-    Recorder() : PluginGUIEditor(nullptr) {}
+    Recorder() : PluginGUIEditor(nullptr) { }
     std::vector<float> values;
     std::vector<int32_t> tags;
     std::vector<std::string> edits;

@@ -76,8 +76,14 @@ public:
     }
 };
 
-CEffectProcess* CreateRTAS() { return new TestGainRTAS(); }
-CEffectProcess* CreateAS() { return new TestGainAS(); }
+CEffectProcess* CreateRTAS()
+{
+    return new TestGainRTAS();
+}
+CEffectProcess* CreateAS()
+{
+    return new TestGainAS();
+}
 
 class TestEffectGroup final : public CEffectGroup {
 public:

@@ -55,7 +55,8 @@ protected:
         return dsp;
     }
 
-    template <class T> std::unique_ptr<T> Attached(DsiRef dsp)
+    template <class T>
+    std::unique_ptr<T> Attached(DsiRef dsp)
     {
         auto engine = std::make_unique<T>();
         engine->AttachDSP(dsp);
@@ -90,8 +91,8 @@ TEST_F(DspCards, FactoryChoosesTheClassByCardType)
         int index;
         const char* made;
     } cases[] = {
-        {18, 0x200, 0, "process"}, {21, 0, 0, "onyx"},    {26, 0, 0, "presto"},  {28, 0, 2, "presto"},
-        {28, 0x200, 3, "321"},     {28, 0, 3, nullptr},   {31, 0, 3, "presto"},  {31, 0, 4, nullptr},
+        {18, 0x200, 0, "process"}, {21, 0, 0, "onyx"},  {26, 0, 0, "presto"}, {28, 0, 2, "presto"},
+        {28, 0x200, 3, "321"},     {28, 0, 3, nullptr}, {31, 0, 3, "presto"}, {31, 0, 4, nullptr},
         {20, 0x200, 0, "321"},     {10, 0, 0, nullptr},
     };
     for (const Case& c : cases) {

@@ -110,7 +110,7 @@ public:
     int32_t GetInputChannels(int32_t, int16_t* count) override { return *count = 0, 0; }
     int32_t GetOutputChannels(int32_t, int16_t* count) override { return *count = 0, 0; }
     CProcess* CreateProcessObject() override { return new ManagedProcess; }
-    void PreloadPageTables() override {} // no resource file here
+    void PreloadPageTables() override { } // no resource file here
     void ReleaseEngineSlots(int32_t id1, int32_t id2) override { released.push_back({id1, id2}); }
     int32_t Gestalt(int32_t selector, int32_t* answer) override
     {

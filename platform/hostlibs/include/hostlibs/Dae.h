@@ -55,8 +55,7 @@ int16_t FicSDSSetListenerManufacturer(FicObjectRef listener, intptr_t value);
  *  an extra word, and answers it; null (and nothing written but a null
  *  token) when none waits. Each token taken is handed back with
  *  `FicSDSDoneWithToken`. [main thread] */
-FicSDSToken* FicSDSGetTokenAndTaskVal(FicObjectRef object, FicSDSToken** token,
-                                      intptr_t* taskValue, int32_t* extra);
+FicSDSToken* FicSDSGetTokenAndTaskVal(FicObjectRef object, FicSDSToken** token, intptr_t* taskValue, int32_t* extra);
 /** Sends a token (the server keeps a copy). */
 int16_t FicSDSDispatchToken(const FicSDSToken* token);
 /** Hands back a token taken with `FicSDSGetTokenAndTaskVal`. */

@@ -125,8 +125,14 @@ int16_t Count1Resources(uint32_t type);
  *  resource was not found. */
 int16_t ResError();
 /** Locks and unlocks a resource or block (`LockHandle`, `UnlockHandle`). */
-inline char* HLock(Handle handle) { return LockHandle(handle); }
-inline void HUnlock(Handle handle) { UnlockHandle(handle); }
+inline char* HLock(Handle handle)
+{
+    return LockHandle(handle);
+}
+inline void HUnlock(Handle handle)
+{
+    UnlockHandle(handle);
+}
 /** Entry `index` (1-based) of string list 'STR#' `listId` into `out` as a
  *  short string (256 bytes); an empty string when there is none. A list is
  *  a 16-bit count (little-endian) followed by that many short strings. */

@@ -104,8 +104,8 @@ public:
 
     // Resources
     /** Stores a resource for a resource-file path. */
-    static void AddResource(const std::string& path, uint32_t type, int16_t id,
-                            const std::string& name, const std::vector<uint8_t>& data);
+    static void AddResource(const std::string& path, uint32_t type, int16_t id, const std::string& name,
+                            const std::vector<uint8_t>& data);
     /** Makes every `OpenResFile` fail. */
     static void SetResFileOpenFails(bool fail);
     static int ResFileOpens();

@@ -15,19 +15,19 @@ namespace kg::hostlibs {
 
 /** One register access or driver call, in the order they happened. */
 struct SimTraffic {
-    std::string what;   // "write", "read", "sync", or a driver call name
-    DsiRef target = 0;  // DSP record of the port (0 for a sync register)
-    int32_t reg = 0;    // byte offset in a byte port, 0..4 for chip registers
+    std::string what; // "write", "read", "sync", or a driver call name
+    DsiRef target = 0; // DSP record of the port (0 for a sync register)
+    int32_t reg = 0; // byte offset in a byte port, 0..4 for chip registers
     std::vector<int64_t> values;
 };
 
 /** Record offsets of the driver's layouts. */
 namespace simrec {
-inline constexpr int kDspNext = 0, kDspClient = 4, kDspClientVal = 8, kDspCard = 12, kDspIndex = 16,
-                     kDspShell = 44, kDspInfo = 56, kDspCoreType = 140, kDspSize = 144;
+inline constexpr int kDspNext = 0, kDspClient = 4, kDspClientVal = 8, kDspCard = 12, kDspIndex = 16, kDspShell = 44,
+                     kDspInfo = 56, kDspCoreType = 140, kDspSize = 144;
 inline constexpr int kCardNext = 0, kCardType = 12, kCardFirstDsp = 28, kCardSync = 36, kCardSize = 40;
-inline constexpr int kShellClient = 4, kShellClientVal = 8, kShellId = 12, kShellStandard = 272,
-                     kShellCode = 274, kShellHandler = 278, kShellMaxLocation = 282, kShellSize = 286;
+inline constexpr int kShellClient = 4, kShellClientVal = 8, kShellId = 12, kShellStandard = 272, kShellCode = 274,
+                     kShellHandler = 278, kShellMaxLocation = 282, kShellSize = 286;
 inline constexpr int kInfoSize = 80;
 } // namespace simrec
 

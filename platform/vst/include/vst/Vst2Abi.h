@@ -48,7 +48,7 @@ struct AEffect {
     int32_t offQualities;
     float ioRatio;
     void* object; // the plug-in's own object
-    void* user;   // the host's own pointer
+    void* user; // the host's own pointer
     int32_t uniqueID;
     int32_t version;
     AEffectProcessProc processReplacing;

@@ -6,8 +6,8 @@
  *  whole frame (an inverse bitmap runs the strip backwards). */
 class CAnimKnob : public CKnob {
 public:
-    CAnimKnob(const CRect& size, CControlListener* listener, int32_t tag, int32_t subPixmaps,
-              int32_t heightOfOneImage, CBitmap* background, const CPoint& offset = CPoint());
+    CAnimKnob(const CRect& size, CControlListener* listener, int32_t tag, int32_t subPixmaps, int32_t heightOfOneImage,
+              CBitmap* background, const CPoint& offset = CPoint());
     CAnimKnob(const CAnimKnob& other);
 
     void draw(CDrawContext* context) override;

@@ -7,7 +7,7 @@
 class CBaseObject {
 public:
     CBaseObject() = default;
-    CBaseObject(const CBaseObject&) : nbReference(1) {}
+    CBaseObject(const CBaseObject&) : nbReference(1) { }
     CBaseObject& operator=(const CBaseObject&) { return *this; }
     virtual ~CBaseObject() = default;
 

@@ -12,7 +12,7 @@ class CDrawContext;
 /** Names a bitmap resource by its integer id. */
 struct CResourceDescription {
     int32_t id = 0;
-    explicit constexpr CResourceDescription(int32_t resourceId) : id(resourceId) {}
+    explicit constexpr CResourceDescription(int32_t resourceId) : id(resourceId) { }
 };
 
 /** A picture in premultiplied 32-bit ARGB, decoded once from a PNG resource

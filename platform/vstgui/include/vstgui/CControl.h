@@ -27,8 +27,7 @@ enum CControlStyle : int32_t {
  *  by tag. [main thread] */
 class CControl : public CView {
 public:
-    CControl(const CRect& size, CControlListener* listener = nullptr, int32_t tag = 0,
-             CBitmap* background = nullptr);
+    CControl(const CRect& size, CControlListener* listener = nullptr, int32_t tag = 0, CBitmap* background = nullptr);
     CControl(const CControl& other);
 
     virtual void setValue(float v) { value = v; }
@@ -65,10 +64,7 @@ public:
     void setDirty(bool d = true) override;
 
     bool onWheel(const CPoint& where, const float& distance, const int32_t& buttons) override;
-    bool isTypeOf(std::string_view name) const override
-    {
-        return name == "CControl" || CView::isTypeOf(name);
-    }
+    bool isTypeOf(std::string_view name) const override { return name == "CControl" || CView::isTypeOf(name); }
 
 protected:
     /** Steps the value by the wheel increment per notch (a tenth with the

@@ -40,8 +40,7 @@ public:
     void fillRect(const CRect& r);
     /** One line of UTF-8 text in the font and font colour, vertically centred
      *  in `r`; with `opaque` the rectangle is first filled. */
-    void drawString(const std::string& text, const CRect& r, bool opaque = false,
-                    CHoriTxtAlign align = kCenterText);
+    void drawString(const std::string& text, const CRect& r, bool opaque = false, CHoriTxtAlign align = kCenterText);
     /** Width of a text in the current font, in pixels. */
     int32_t getStringWidth(const std::string& text);
 

@@ -82,10 +82,7 @@ public:
 
     bool removeView(CView* view, bool withForget = true) override;
     bool removeAll(bool withForget = true) override;
-    bool isTypeOf(std::string_view name) const override
-    {
-        return name == "CFrame" || CViewContainer::isTypeOf(name);
-    }
+    bool isTypeOf(std::string_view name) const override { return name == "CFrame" || CViewContainer::isTypeOf(name); }
 
 private:
     struct Window;

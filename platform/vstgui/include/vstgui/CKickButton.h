@@ -18,10 +18,7 @@ public:
     CMouseEventResult onMouseUp(CPoint& where, const int32_t& buttons) override;
     CMouseEventResult onMouseMoved(CPoint& where, const int32_t& buttons) override;
     bool onWheel(const CPoint&, const float&, const int32_t&) override { return false; }
-    bool isTypeOf(std::string_view name) const override
-    {
-        return name == "CKickButton" || CControl::isTypeOf(name);
-    }
+    bool isTypeOf(std::string_view name) const override { return name == "CKickButton" || CControl::isTypeOf(name); }
 
 protected:
     int32_t heightOfOneImage;

@@ -15,10 +15,7 @@ public:
     int32_t frameFor(float v) const;
     int32_t getNumSubPixmaps() const { return subPixmaps; }
     int32_t getHeightOfOneImage() const { return heightOfOneImage; }
-    bool isTypeOf(std::string_view name) const override
-    {
-        return name == "CMovieBitmap" || CControl::isTypeOf(name);
-    }
+    bool isTypeOf(std::string_view name) const override { return name == "CMovieBitmap" || CControl::isTypeOf(name); }
     CView* newCopy() const override { return new CMovieBitmap(*this); }
 
 protected:

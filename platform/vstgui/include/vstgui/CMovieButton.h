@@ -14,10 +14,7 @@ public:
     CMouseEventResult onMouseDown(CPoint& where, const int32_t& buttons) override;
     CMouseEventResult onMouseUp(CPoint& where, const int32_t& buttons) override;
     bool onWheel(const CPoint&, const float&, const int32_t&) override { return false; }
-    bool isTypeOf(std::string_view name) const override
-    {
-        return name == "CMovieButton" || CControl::isTypeOf(name);
-    }
+    bool isTypeOf(std::string_view name) const override { return name == "CMovieButton" || CControl::isTypeOf(name); }
 
 protected:
     int32_t heightOfOneImage;

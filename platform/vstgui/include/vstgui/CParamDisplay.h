@@ -27,10 +27,7 @@ public:
     void setStyle(int32_t s) { style = s; }
     int32_t getStyle() const { return style; }
     bool onWheel(const CPoint&, const float&, const int32_t&) override { return false; }
-    bool isTypeOf(std::string_view name) const override
-    {
-        return name == "CParamDisplay" || CControl::isTypeOf(name);
-    }
+    bool isTypeOf(std::string_view name) const override { return name == "CParamDisplay" || CControl::isTypeOf(name); }
 
 protected:
     void drawText(CDrawContext* context, const std::string& text, const CRect& area);

@@ -8,7 +8,7 @@ struct CPoint {
     int32_t h = 0;
     int32_t v = 0;
     constexpr CPoint() = default;
-    constexpr CPoint(int32_t horizontal, int32_t vertical) : h(horizontal), v(vertical) {}
+    constexpr CPoint(int32_t horizontal, int32_t vertical) : h(horizontal), v(vertical) { }
     constexpr bool operator==(const CPoint&) const = default;
     CPoint& offset(int32_t dh, int32_t dv)
     {
@@ -26,7 +26,7 @@ struct CRect {
     int32_t bottom = 0;
 
     constexpr CRect() = default;
-    constexpr CRect(int32_t l, int32_t t, int32_t r, int32_t b) : left(l), top(t), right(r), bottom(b) {}
+    constexpr CRect(int32_t l, int32_t t, int32_t r, int32_t b) : left(l), top(t), right(r), bottom(b) { }
     constexpr CRect(CPoint origin, CPoint size)
         : left(origin.h), top(origin.v), right(origin.h + size.h), bottom(origin.v + size.v)
     {

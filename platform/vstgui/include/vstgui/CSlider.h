@@ -49,20 +49,15 @@ protected:
 
 class CVerticalSlider : public CSlider {
 public:
-    CVerticalSlider(const CRect& size, CControlListener* listener, int32_t tag, int32_t iMinPos,
-                    int32_t iMaxPos, CBitmap* handle, CBitmap* background, const CPoint& offset = CPoint(),
-                    int32_t style = kBottom);
-    bool isTypeOf(std::string_view name) const override
-    {
-        return name == "CVerticalSlider" || CSlider::isTypeOf(name);
-    }
+    CVerticalSlider(const CRect& size, CControlListener* listener, int32_t tag, int32_t iMinPos, int32_t iMaxPos,
+                    CBitmap* handle, CBitmap* background, const CPoint& offset = CPoint(), int32_t style = kBottom);
+    bool isTypeOf(std::string_view name) const override { return name == "CVerticalSlider" || CSlider::isTypeOf(name); }
 };
 
 class CHorizontalSlider : public CSlider {
 public:
-    CHorizontalSlider(const CRect& size, CControlListener* listener, int32_t tag, int32_t iMinPos,
-                      int32_t iMaxPos, CBitmap* handle, CBitmap* background, const CPoint& offset = CPoint(),
-                      int32_t style = kLeft);
+    CHorizontalSlider(const CRect& size, CControlListener* listener, int32_t tag, int32_t iMinPos, int32_t iMaxPos,
+                      CBitmap* handle, CBitmap* background, const CPoint& offset = CPoint(), int32_t style = kLeft);
     bool isTypeOf(std::string_view name) const override
     {
         return name == "CHorizontalSlider" || CSlider::isTypeOf(name);

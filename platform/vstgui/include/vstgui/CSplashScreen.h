@@ -20,10 +20,7 @@ public:
     /** Takes the splash view away and reports value 0. */
     void unSplash();
     CView* getSplashView() const { return splashView; }
-    bool isTypeOf(std::string_view name) const override
-    {
-        return name == "CSplashScreen" || CControl::isTypeOf(name);
-    }
+    bool isTypeOf(std::string_view name) const override { return name == "CSplashScreen" || CControl::isTypeOf(name); }
 
 private:
     CView* splashView;

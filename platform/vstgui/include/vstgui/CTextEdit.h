@@ -20,10 +20,7 @@ public:
     void takeFocus() override;
     void looseFocus() override;
     bool wantsFocus() const override { return true; }
-    bool isTypeOf(std::string_view name) const override
-    {
-        return name == "CTextEdit" || CParamDisplay::isTypeOf(name);
-    }
+    bool isTypeOf(std::string_view name) const override { return name == "CTextEdit" || CParamDisplay::isTypeOf(name); }
 
 protected:
     void finish(bool commit);

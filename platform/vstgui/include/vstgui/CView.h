@@ -67,8 +67,8 @@ public:
     CView* getParentView() const { return parentView; }
 
     /** Keyboard focus. */
-    virtual void takeFocus() {}
-    virtual void looseFocus() {}
+    virtual void takeFocus() { }
+    virtual void looseFocus() { }
     virtual bool wantsFocus() const { return false; }
 
     virtual bool isTypeOf(std::string_view name) const { return name == "CView"; }

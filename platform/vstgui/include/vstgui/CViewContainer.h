@@ -50,10 +50,7 @@ public:
     /** Adds the rectangles of dirty descendants to `region` and cleans them. */
     void collectDirty(CRect& region);
     bool isContainer() const override { return true; }
-    bool isTypeOf(std::string_view name) const override
-    {
-        return name == "CViewContainer" || CView::isTypeOf(name);
-    }
+    bool isTypeOf(std::string_view name) const override { return name == "CViewContainer" || CView::isTypeOf(name); }
 
 protected:
     std::vector<CView*> children;

@@ -8,8 +8,7 @@
  *  a number, as minus infinity dB gives) shows an empty meter. */
 class CVuMeter : public CControl {
 public:
-    CVuMeter(const CRect& size, CBitmap* onBitmap, CBitmap* offBitmap, int32_t nbLed,
-             int32_t style = kVertical);
+    CVuMeter(const CRect& size, CBitmap* onBitmap, CBitmap* offBitmap, int32_t nbLed, int32_t style = kVertical);
     ~CVuMeter() override;
 
     void draw(CDrawContext* context) override;

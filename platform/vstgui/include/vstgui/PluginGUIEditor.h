@@ -23,17 +23,17 @@ public:
     PluginGUIEditor& operator=(const PluginGUIEditor&) = delete;
 
     /** Called during long operations of the frame; nothing here. */
-    virtual void doIdleStuff() {}
+    virtual void doIdleStuff() { }
     /** Runs `doIdleStuff` once; the editor's own `idle` does nothing while
      *  it runs, so the frame is not redrawn from inside its own loop. A
      *  nested call does nothing. */
     void runIdleStuff();
     virtual int32_t getKnobMode() const;
     /** A user's gesture on the control of an index begins / ends. */
-    virtual void beginEdit(int32_t /*index*/) {}
-    virtual void endEdit(int32_t /*index*/) {}
+    virtual void beginEdit(int32_t /*index*/) { }
+    virtual void endEdit(int32_t /*index*/) { }
     /** Shows a value of a parameter (index, normalised value). */
-    virtual void setParameter(int32_t /*index*/, float /*value*/) {}
+    virtual void setParameter(int32_t /*index*/, float /*value*/) { }
     virtual bool getRect(ERect** rect);
     virtual bool open(void* systemWindow);
     virtual void close();
