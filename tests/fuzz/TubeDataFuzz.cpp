@@ -44,10 +44,11 @@ void ReadAsTableSet(const std::string& path)
         if (!ok && !a.IsEmpty())
             std::abort(); // a refused read leaves the caller's tables as they were
     }
+    // As the push-pull stage reads them: the second only after the first.
     std::unique_ptr<SplineTable> singles[2];
-    for (auto& single : singles)
-        single = ok ? file.ReadTable() : nullptr;
-    if (!ok || singles[1] == nullptr)
+    singles[0] = ok ? file.ReadTable() : nullptr;
+    singles[1] = singles[0] != nullptr ? file.ReadTable() : nullptr;
+    if (singles[1] == nullptr)
         return;
     for (const SplineTableArray& a : arrays)
         CheckTables(a, count);
