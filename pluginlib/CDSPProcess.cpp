@@ -89,8 +89,8 @@ int16_t ConnectionGestalt(uint32_t selector, int32_t* answer)
 const SPIFicConnectionsAPI kConnectionCalls = {&ReactivateTalker, &DeactivateTalker, &ReactivateListener,
                                                &DeactivateListener, &ConnectionGestalt};
 
-// A process's pins as the connection walks see them: its plug-in
-// specification is the conversant data the host knows it by.
+// A process's pins as the connection walks see them: the host knows the
+// process by its plug-in record (manufacturer, product and plug-in ids).
 struct ProcessConversant final : SConversantInfoFromCDSPProcess {
     uint8_t spec[52] = {};
 };

@@ -44,7 +44,7 @@ struct FileSpec;
  *  first use; the resource-file scope opens the library's resources through
  *  it. [main thread] */
 const digiext::FileSpec* GetPlugInResourceFileSpec();
-/** Stores a given file specification as the library's resource file (it
+/** Stores a given file reference as the library's resource file (it
  *  then counts as built). Null is ignored. [main thread] */
 void SetPlugInResourceFileSpec(const digiext::FileSpec* spec);
 /** Lets the library count as opened through the host's open routine (or no

@@ -1,4 +1,4 @@
-// The library's resource-file specification and its opened-through-host flag.
+// The library's resource file, as given, and its opened-through-host flag.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(LibraryResourceFile, AGivenSpecificationIsTheOneUsed)
+TEST(LibraryResourceFile, AGivenFileIsTheOneUsed)
 {
     digiext::FileSpec given{};
     ASSERT_EQ(digiext::MakeFileSpecFromPath("/elsewhere/library.rsr", &given), 0);
