@@ -938,8 +938,8 @@ CZVNTriodeSimulation::SampleRunner CZVNTriodeSimulation::BeginSamples() noexcept
     r.z2_ = z2_;
     r.cap1_ = capVoltage1_;
     r.cap2_ = capVoltage2_;
-    r.c1_ = c1fs_;
-    r.c2_ = c2fs_;
+    r.inverseC1_ = 1.0 / c1fs_;
+    r.inverseC2_ = 1.0 / c2fs_;
     r.load_ = components_[5];
     r.shift_ = stateShift_;
     r.scale_ = stateScale_;
@@ -986,7 +986,7 @@ CZVNTriodeSimulation::SampleRunner CZVNTriodeSimulation::BeginSamples() noexcept
             r.curves_ = curveTables_;
             r.count_ = curveTableCount_;
             r.origin_ = stateGridOrigin_;
-            r.step_ = stateGridStep_;
+            r.inverseStep_ = 1.0 / stateGridStep_;
             r.unitStep_ = stateGridStep_ == 1.0;
             r.curveLoad_ = mode_ == triodemode::kCoupledToNextStageTable;
             r.loadCurve_ = inputTable_.get();
@@ -1005,8 +1005,9 @@ CZVNTriodeSimulation::SampleRunner CZVNTriodeSimulation::BeginSamples() noexcept
             r.currents_ = currentTables_;
             r.count_ = g;
             r.origin_ = state2GridOrigin_;
-            r.step_ = mode_ == triodemode::kBypassedCoupledToNextStageTable ? 1.0 : state2GridStep_;
-            r.unitStep_ = r.step_ == 1.0;
+            const double step = mode_ == triodemode::kBypassedCoupledToNextStageTable ? 1.0 : state2GridStep_;
+            r.inverseStep_ = 1.0 / step;
+            r.unitStep_ = step == 1.0;
             r.curveLoad_ = mode_ == triodemode::kBypassedCoupledToNextStageTable;
             r.loadCurve_ = inputTable_.get();
             r.kind_ = Kind::kTwoStateGrid;
@@ -1066,7 +1067,7 @@ void CZVNTriodeSimulation::RenderBlend(const double* in, double* out, int32_t n)
     const SplineTable &i0 = *currentTables_[0], &i1 = *currentTables_[1];
     const SplineTable* state = mode_ == triodemode::kBypassedCathodePairTable ? curveTables_[0] : nullptr;
     const double d = stateShift_, offset = removeOffset_ * restOutput_;
-    const double c1 = c1fs_, scale = stateScale_;
+    const double inverseC1 = 1.0 / c1fs_, scale = stateScale_;
     double cap = capVoltage1_;
     const SplineTable* const pairA[2] = {&o0, &i0};
     const SplineTable* const pairB[2] = {&o1, &i1};
@@ -1080,7 +1081,7 @@ void CZVNTriodeSimulation::RenderBlend(const double* in, double* out, int32_t n)
             const SplineTable::Position pa = o0.Locate(xa), pb = o1.Locate(xb);
             out[i] = (1.0 - s) * o0.EvaluateAt(pa) + s * o1.EvaluateAt(pb) - offset;
             const double current = (1.0 - s) * i0.EvaluateAt(pa) + s * i1.EvaluateAt(pb);
-            cap -= current / c1;
+            cap -= current * inverseC1;
         }
         capVoltage1_ = cap;
         return;
@@ -1093,7 +1094,7 @@ void CZVNTriodeSimulation::RenderBlend(const double* in, double* out, int32_t n)
         double current = (1.0 - s) * i0.Evaluate(xa) + s * i1.Evaluate(xb);
         if (state != nullptr)
             current -= state->Evaluate(cap);
-        cap -= current / c1;
+        cap -= current * inverseC1;
     }
     capVoltage1_ = cap;
 }
@@ -1102,8 +1103,8 @@ void CZVNTriodeSimulation::RenderStateGrid(const double* in, double* out, int32_
 {
     if (curveTableCount_ < 2)
         return;
-    const double c1 = c1fs_, load = components_[5];
-    const double origin = stateGridOrigin_, step = stateGridStep_;
+    const double inverseC1 = 1.0 / c1fs_, load = components_[5];
+    const double origin = stateGridOrigin_, step = stateGridStep_, inverseStep = 1.0 / step;
     const int32_t count = curveTableCount_;
     const SplineTable* const* curves = curveTables_;
     double cap = capVoltage1_;
@@ -1116,11 +1117,11 @@ void CZVNTriodeSimulation::RenderStateGrid(const double* in, double* out, int32_
                 for (int32_t i = 0; i < n; ++i) {
                     int32_t k;
                     double f;
-                    GridPositionOf<unitStep>(cap, origin, step, count, &k, &f);
+                    GridPositionOf<unitStep>(cap, origin, inverseStep, count, &k, &f);
                     const SplineTable::Position p = grid.Locate(in[i]);
                     const double y = (1.0 - f) * curves[k]->EvaluateAt(p) + f * curves[k + 1]->EvaluateAt(p);
                     out[i] = y;
-                    cap += (curveLoad ? loadCurve->Evaluate(y) : load * y) / c1;
+                    cap += (curveLoad ? loadCurve->Evaluate(y) : load * y) * inverseC1;
                 }
             });
         });
@@ -1134,7 +1135,7 @@ void CZVNTriodeSimulation::RenderStateGrid(const double* in, double* out, int32_
         const double x = in[i];
         const double y = (1.0 - f) * curves[k]->Evaluate(x) + f * curves[k + 1]->Evaluate(x);
         out[i] = y;
-        cap += (mode_ == triodemode::kCoupledToNextStageTable ? inputTable_->Evaluate(y) : load * y) / c1;
+        cap += (mode_ == triodemode::kCoupledToNextStageTable ? inputTable_->Evaluate(y) : load * y) * inverseC1;
     }
     capVoltage1_ = cap;
 }
@@ -1144,8 +1145,9 @@ void CZVNTriodeSimulation::RenderTwoStateGrid(const double* in, double* out, int
     const int32_t g = curveGroupOffset_;
     if (g < 2 || curveTableCount_ < 2 * g || currentTableCount_ < 2 * g)
         return;
-    const double c1 = c1fs_, c2 = c2fs_, load = components_[5], d = stateShift_;
+    const double inverseC1 = 1.0 / c1fs_, inverseC2 = 1.0 / c2fs_, load = components_[5], d = stateShift_;
     const double step2 = mode_ == triodemode::kBypassedCoupledToNextStageTable ? 1.0 : state2GridStep_;
+    const double inverseStep2 = 1.0 / step2;
     const double origin2 = state2GridOrigin_, scale = stateScale_;
     const SplineTable* const* curves = curveTables_;
     const SplineTable* const* currents = currentTables_;
@@ -1161,7 +1163,7 @@ void CZVNTriodeSimulation::RenderTwoStateGrid(const double* in, double* out, int
                 for (int32_t i = 0; i < n; ++i) {
                     int32_t k;
                     double f;
-                    GridPositionOf<unitStep>(cap2, origin2, step2, g, &k, &f);
+                    GridPositionOf<unitStep>(cap2, origin2, inverseStep2, g, &k, &f);
                     const double s = cap1 * scale;
                     const double x = in[i];
                     const double xa = x - s * d, xb = x + (1.0 - s) * d;
@@ -1174,8 +1176,8 @@ void CZVNTriodeSimulation::RenderTwoStateGrid(const double* in, double* out, int
                     const double y = blend(curves);
                     const double current = blend(currents);
                     out[i] = y;
-                    cap1 -= current / c1;
-                    cap2 += (curveLoad ? loadCurve->Evaluate(y) : load * y) / c2;
+                    cap1 -= current * inverseC1;
+                    cap2 += (curveLoad ? loadCurve->Evaluate(y) : load * y) * inverseC2;
                 }
             });
         });
@@ -1198,8 +1200,9 @@ void CZVNTriodeSimulation::RenderTwoStateGrid(const double* in, double* out, int
         const double y = blend(curves);
         const double current = blend(currents);
         out[i] = y;
-        cap1 -= current / c1;
-        cap2 += (mode_ == triodemode::kBypassedCoupledToNextStageTable ? inputTable_->Evaluate(y) : load * y) / c2;
+        cap1 -= current * inverseC1;
+        cap2 += (mode_ == triodemode::kBypassedCoupledToNextStageTable ? inputTable_->Evaluate(y) : load * y) *
+                inverseC2;
     }
     capVoltage1_ = cap1;
     capVoltage2_ = cap2;
@@ -1212,7 +1215,7 @@ void CZVNTriodeSimulation::RenderBilinearGrid(const double* in, double* out, int
         outputTableCount_ < curveTableCount_)
         return;
     const int32_t rows = curveTableCount_ / size;
-    const double c1 = c1fs_, c2 = c2fs_, g4 = components_[4];
+    const double inverseC1 = 1.0 / c1fs_, inverseC2 = 1.0 / c2fs_, g4 = components_[4];
     double cap1 = capVoltage1_, cap2 = capVoltage2_;
     for (int32_t i = 0; i < n; ++i) {
         int32_t k1, k2;
@@ -1231,8 +1234,8 @@ void CZVNTriodeSimulation::RenderBilinearGrid(const double* in, double* out, int
         out[i] = y;
         const double ip = TriodePlateCurrent(vpk, vgk);
         const double load = inputTable_->Evaluate(y);
-        cap2 += load / c2;
-        cap1 -= (cap1 * g4 - ip - load) / c1;
+        cap2 += load * inverseC2;
+        cap1 -= (cap1 * g4 - ip - load) * inverseC1;
     }
     capVoltage1_ = cap1;
     capVoltage2_ = cap2;

@@ -145,9 +145,9 @@ public:
         void GridPosition(double state, int32_t* k, double* f) const noexcept
         {
             if (unitStep_)
-                GridPositionOf<true>(state, origin_, step_, count_, k, f);
+                GridPositionOf<true>(state, origin_, inverseStep_, count_, k, f);
             else
-                GridPositionOf<false>(state, origin_, step_, count_, k, f);
+                GridPositionOf<false>(state, origin_, inverseStep_, count_, k, f);
         }
 
         double StepBlend(double x) noexcept
@@ -157,7 +157,7 @@ public:
             const SplineTable::Position pa = o0_->Locate(xa), pb = o1_->Locate(xb);
             const double y = (1.0 - s) * o0_->EvaluateAt(pa) + s * o1_->EvaluateAt(pb) - offset_;
             const double current = (1.0 - s) * i0_->EvaluateAt(pa) + s * i1_->EvaluateAt(pb);
-            cap1_ -= current / c1_;
+            cap1_ -= current * inverseC1_;
             return y;
         }
 
@@ -168,7 +168,7 @@ public:
             GridPosition(cap1_, &k, &f);
             const SplineTable::Position p = grid_->Locate(x);
             const double y = (1.0 - f) * curves_[k]->EvaluateAt(p) + f * curves_[k + 1]->EvaluateAt(p);
-            cap1_ += (curveLoad_ ? loadCurve_->Evaluate(y) : load_ * y) / c1_;
+            cap1_ += (curveLoad_ ? loadCurve_->Evaluate(y) : load_ * y) * inverseC1_;
             return y;
         }
 
@@ -188,8 +188,8 @@ public:
             };
             const double y = blend(curves_);
             const double current = blend(currents_);
-            cap1_ -= current / c1_;
-            cap2_ += (curveLoad_ ? loadCurve_->Evaluate(y) : load_ * y) / c2_;
+            cap1_ -= current * inverseC1_;
+            cap2_ += (curveLoad_ ? loadCurve_->Evaluate(y) : load_ * y) * inverseC2_;
             return y;
         }
 
@@ -200,8 +200,11 @@ public:
         int32_t count_ = 0;
         double b0_ = 0.0, b1_ = 0.0, b2_ = 0.0, a1_ = 0.0, a2_ = 0.0, z1_ = 0.0, z2_ = 0.0;
         double cap1_ = 0.0, cap2_ = 0.0;
-        double c1_ = 1.0, c2_ = 1.0, load_ = 0.0, shift_ = 0.0, scale_ = 0.0, offset_ = 0.0;
-        double origin_ = 0.0, step_ = 1.0;
+        // Reciprocals of the capacitors' admittances (capacitance times
+        // rate) and of the state grid's step, as the block renderers use them.
+        double inverseC1_ = 1.0, inverseC2_ = 1.0;
+        double load_ = 0.0, shift_ = 0.0, scale_ = 0.0, offset_ = 0.0;
+        double origin_ = 0.0, inverseStep_ = 1.0;
         const SplineTable* single_ = nullptr;
         const SplineTable* grid_ = nullptr;
         const SplineTable* loadCurve_ = nullptr;
@@ -281,12 +284,15 @@ private:
 
     /** Index and weight on a uniform grid of `count` curves, kept inside it:
      *  a state beyond the grid uses the nearest end curve (also for NaN
-     *  states). With `UnitStep` the step is 1 and the division by it, which
-     *  changes nothing, is left out. */
+     *  states). The step comes as its reciprocal: the position lies on the
+     *  capacitor's per-sample feedback path, where a division would cost
+     *  several multiplications' time. With `UnitStep` the step is 1 and the
+     *  multiplication, which changes nothing, is left out. */
     template <bool UnitStep>
-    static void GridPositionOf(double state, double origin, double step, int32_t count, int32_t* k, double* f) noexcept
+    static void GridPositionOf(double state, double origin, double inverseStep, int32_t count, int32_t* k,
+                               double* f) noexcept
     {
-        const double pos = UnitStep ? state - origin : (state - origin) / step;
+        const double pos = UnitStep ? state - origin : (state - origin) * inverseStep;
         if (!(pos > 0.0)) {
             *k = 0;
             *f = 0.0;
@@ -300,7 +306,7 @@ private:
     }
     static void GridPosition(double state, double origin, double step, int32_t count, int32_t* k, double* f) noexcept
     {
-        GridPositionOf<false>(state, origin, step, count, k, f);
+        GridPositionOf<false>(state, origin, 1.0 / step, count, k, f);
     }
 
     // Solvers (per sample; they read and write the solver voltages).

@@ -103,6 +103,7 @@ TEST_P(ReferenceRenderTest, StaysWithin90dBOfTheKeptRender)
     }
     ASSERT_GT(peak, 1e-3) << "the kept render is silent";
     const double db = diff > 0.0 ? 20.0 * std::log10(diff / peak) : -400.0;
+    RecordProperty("difference_dB", std::to_string(db));
     EXPECT_LE(db, kLimitDb) << FileName(c) << ": difference peak " << diff << " against signal peak " << peak;
 }
 
