@@ -16,6 +16,9 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
+// Whether blocks may render core and power amplifier in one sample loop.
+std::atomic<bool> g_oneSampleLoopAllowed{true};
+
 /** Values of parameters 5 to 34 of the factory presets, in id order. */
 constexpr float kFactoryPresets[5][CZVNKolGrenFreeParentDSP::kPresetValueCount] = {
     // "Clean"
@@ -343,6 +346,16 @@ void CZVNKolGrenFreeParentDSP::ApplySpeakerParameters(bool reset)
     speaker_->SetRightLevelPan(std::pow(10.0f, static_cast<float>(Value(kRightOutput)) / 20.0f), rightPan_);
 }
 
+bool CZVNKolGrenFreeParentDSP::ProcessCoreThroughPowerAmp(const float*, double*, int32_t) noexcept
+{
+    return false;
+}
+
+void CZVNKolGrenFreeParentDSP::SetOneSampleLoopAllowed(bool allowed) noexcept
+{
+    g_oneSampleLoopAllowed.store(allowed, std::memory_order_relaxed);
+}
+
 void CZVNKolGrenFreeParentDSP::ProcessCore(const float*, double*, int32_t) noexcept
 {
 }
@@ -504,8 +517,10 @@ void CZVNKolGrenFreeParentDSP::RunAmplifier(float* signal, float* scratch, int32
     for (int32_t k = 0; k < m; ++k)
         up[k] = FlushDenormal(up[k]);
 
-    ProcessCore(up, core, m);
-    powerAmp_->ProcessBlock(core, core, m);
+    if (!g_oneSampleLoopAllowed.load(std::memory_order_relaxed) || !ProcessCoreThroughPowerAmp(up, core, m)) {
+        ProcessCore(up, core, m);
+        powerAmp_->ProcessBlock(core, core, m);
+    }
     BlockDc(core, up, m);
 
     if (factor == 1)

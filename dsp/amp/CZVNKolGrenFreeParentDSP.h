@@ -80,6 +80,15 @@ public:
     /** [audio thread] The amplifier core over `n` up-sampled samples; here it
      *  does nothing. */
     virtual void ProcessCore(const float* in, double* out, int32_t n) noexcept;
+    /** [audio thread] `ProcessCore` and then the power amplifier over the
+     *  `n` samples in one sample loop, when the model can run them so (the
+     *  power amplifier's per-sample feedback chain then overlaps the
+     *  core's); the result is the same. False, with nothing rendered, when
+     *  it cannot; here always. */
+    virtual bool ProcessCoreThroughPowerAmp(const float* in, double* out, int32_t n) noexcept;
+    /** [any thread] Whether blocks may take `ProcessCoreThroughPowerAmp`
+     *  (on by default); tests and the benchmark compare both roads. */
+    static void SetOneSampleLoopAllowed(bool allowed) noexcept;
     /** [audio thread] Applies the model's parameters (24 to 34). */
     virtual int32_t ApplyModelParameters(bool reset) = 0;
 

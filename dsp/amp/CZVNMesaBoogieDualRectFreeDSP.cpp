@@ -12,6 +12,7 @@
 #include <platform/FourCC.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace {
@@ -31,6 +32,8 @@ enum : int32_t {
 };
 
 constexpr float kChangeThreshold = 0.001f;
+
+std::atomic<bool> g_sampleRunnersAllowed{true};
 
 } // namespace
 
@@ -214,19 +217,13 @@ void CZVNMesaBoogieDualRectFreeDSP::ProcessCore(const float* in, double* out, in
     // Each stage's sample loop is one long chain of dependent operations;
     // run sample by sample through the whole chain, the stages' chains
     // overlap. The result is the same as stage after stage over the block.
-    CZVNTriodeSimulation::SampleRunner r1 = stage1_->BeginSamples();
-    CZVNTriodeSimulation::SampleRunner r2 = stage2_->BeginSamples();
-    CZVNTriodeSimulation::SampleRunner r3 = stages_[4]->BeginSamples();
-    CZVNTriodeSimulation::SampleRunner r4 = stage4_->BeginSamples();
-    if (r1.IsSupported() && r2.IsSupported() && r3.IsSupported() && r4.IsSupported()) {
+    Runners r = BeginRunners();
+    if (r.IsSupported() && g_sampleRunnersAllowed.load(std::memory_order_relaxed)) {
         if (CpuFeatures::UseWide())
-            ProcessCoreBySampleWide(in, out, n, r1, r2, r3, r4);
+            ProcessCoreBySampleWide(in, out, n, r, nullptr);
         else
-            ProcessCoreBySample(in, out, n, r1, r2, r3, r4);
-        r1.End();
-        r2.End();
-        r3.End();
-        r4.End();
+            ProcessCoreBySample(in, out, n, r, nullptr);
+        r.End();
         return;
     }
 
@@ -273,29 +270,71 @@ void CZVNMesaBoogieDualRectFreeDSP::ProcessCore(const float* in, double* out, in
     }
 }
 
-void CZVNMesaBoogieDualRectFreeDSP::ProcessCoreBySample(const float* in, double* out, int32_t n,
-                                                        CZVNTriodeSimulation::SampleRunner& r1,
-                                                        CZVNTriodeSimulation::SampleRunner& r2,
-                                                        CZVNTriodeSimulation::SampleRunner& r3,
-                                                        CZVNTriodeSimulation::SampleRunner& r4) noexcept
+bool CZVNMesaBoogieDualRectFreeDSP::ProcessCoreThroughPowerAmp(const float* in, double* out, int32_t n) noexcept
 {
-    RunStagesBySample(in, out, n, r1, r2, r3, r4);
+    CZVNTubePowerAmps* amp = GetPowerAmp();
+    if (amp == nullptr || !amp->CanProcessOnSharedGrids())
+        return false;
+    Runners r = BeginRunners();
+    if (!r.IsSupported() || !g_sampleRunnersAllowed.load(std::memory_order_relaxed))
+        return false;
+    if (CpuFeatures::UseWide())
+        ProcessCoreBySampleWide(in, out, n, r, amp);
+    else
+        ProcessCoreBySample(in, out, n, r, amp);
+    r.End();
+    return true;
 }
 
-KG_WIDE_TARGET void CZVNMesaBoogieDualRectFreeDSP::ProcessCoreBySampleWide(
-    const float* in, double* out, int32_t n, CZVNTriodeSimulation::SampleRunner& r1,
-    CZVNTriodeSimulation::SampleRunner& r2, CZVNTriodeSimulation::SampleRunner& r3,
-    CZVNTriodeSimulation::SampleRunner& r4) noexcept
+void CZVNMesaBoogieDualRectFreeDSP::SetSampleRunnersAllowed(bool allowed) noexcept
 {
-    RunStagesBySample(in, out, n, r1, r2, r3, r4);
+    g_sampleRunnersAllowed.store(allowed, std::memory_order_relaxed);
 }
 
-inline void CZVNMesaBoogieDualRectFreeDSP::RunStagesBySample(const float* in, double* out, int32_t n,
-                                                             CZVNTriodeSimulation::SampleRunner& r1,
-                                                             CZVNTriodeSimulation::SampleRunner& r2,
-                                                             CZVNTriodeSimulation::SampleRunner& r3,
-                                                             CZVNTriodeSimulation::SampleRunner& r4) noexcept
+CZVNMesaBoogieDualRectFreeDSP::Runners CZVNMesaBoogieDualRectFreeDSP::BeginRunners() noexcept
 {
+    return {stage1_->BeginSamples(), stage2_->BeginSamples(), stages_[4]->BeginSamples(), stage4_->BeginSamples()};
+}
+
+bool CZVNMesaBoogieDualRectFreeDSP::Runners::IsSupported() const noexcept
+{
+    return r1.IsSupported() && r2.IsSupported() && r3.IsSupported() && r4.IsSupported();
+}
+
+void CZVNMesaBoogieDualRectFreeDSP::Runners::End() noexcept
+{
+    r1.End();
+    r2.End();
+    r3.End();
+    r4.End();
+}
+
+void CZVNMesaBoogieDualRectFreeDSP::ProcessCoreBySample(const float* in, double* out, int32_t n, Runners& r,
+                                                        CZVNTubePowerAmps* amp) noexcept
+{
+    if (amp != nullptr)
+        RunStagesBySample<true>(in, out, n, r, amp);
+    else
+        RunStagesBySample<false>(in, out, n, r, nullptr);
+}
+
+KG_WIDE_TARGET void CZVNMesaBoogieDualRectFreeDSP::ProcessCoreBySampleWide(const float* in, double* out, int32_t n,
+                                                                           Runners& r, CZVNTubePowerAmps* amp) noexcept
+{
+    if (amp != nullptr)
+        RunStagesBySample<true>(in, out, n, r, amp);
+    else
+        RunStagesBySample<false>(in, out, n, r, nullptr);
+}
+
+template <bool ThroughPowerAmp>
+inline void CZVNMesaBoogieDualRectFreeDSP::RunStagesBySample(const float* in, double* out, int32_t n, Runners& r,
+                                                             CZVNTubePowerAmps* amp) noexcept
+{
+    CZVNTriodeSimulation::SampleRunner& r1 = r.r1;
+    CZVNTriodeSimulation::SampleRunner& r2 = r.r2;
+    CZVNTriodeSimulation::SampleRunner& r3 = r.r3;
+    CZVNTriodeSimulation::SampleRunner& r4 = r.r4;
     // Stage after stage, the whole gain-filter pass ran before the first
     // control hook could clear the forced update: it sees the flag as it is
     // at the start of the block.
@@ -306,26 +345,55 @@ inline void CZVNMesaBoogieDualRectFreeDSP::RunStagesBySample(const float* in, do
     double lp = lpState_;
     const double lpB0 = lpB0_, lpA1 = lpA1_, lpC = lpC_;
     kg::ToneStack* tone = GetToneStack();
-    for (int32_t i = 0; i < n; ++i) {
-        double v = r1.Step(static_cast<double>(in[i]));
-
-        if (std::fabs(gain_.target - gain_.smoothed) > kChangeThreshold || forceGain)
-            UpdateGainFilter();
-        const double u = gainG_ * v;
-        const double g = u + s1;
-        s1 = gainB_[0] * u - gainD_[0] * g + s2;
-        s2 = gainB_[1] * u - gainD_[1] * g + s3;
-        s3 = gainB_[2] * u - gainD_[2] * g;
-
-        v = r3.Step(r2.Step(g));
-
-        const double y = lpB0 * v + lp;
-        lp = lpC * lpB0 * v - lpA1 * y;
-
-        v = r4.Step(y);
-
-        ControlHook();
-        out[i] = tone->ProcessSample(v);
+    // Software-pipelined. Each stage's chain of dependent operations runs
+    // from its own previous sample, and a stage needs the stage before it
+    // on the same sample: step `it` runs stage k on sample it - k, so the
+    // stages within one step are independent and the processor overlaps
+    // their chains. Every stage (filters, hook and tone stack included)
+    // still takes its samples in order with the same arithmetic: the
+    // result is bit for bit that of stage after stage.
+    //
+    // With the power amplifier last: rendered after the whole block, it
+    // met the control hooks' marks on its network at its first sample only.
+    // The hook routes alike every sample of a block, so a later mark carries
+    // nothing new, and dropping it gives what the block gave.
+    constexpr int32_t kLast = ThroughPowerAmp ? 4 : 3;
+    double toStage2 = 0.0, toStage3 = 0.0, toStage4 = 0.0, toPowerAmp = 0.0;
+    for (int32_t it = 0; it < n + kLast; ++it) {
+        if constexpr (ThroughPowerAmp) {
+            if (it >= 4) {
+                if (it > 4)
+                    amp->DropNetworkMark();
+                out[it - 4] = amp->ProcessSampleOnSharedGrids(toPowerAmp);
+            }
+        }
+        if (it >= 3 && it < n + 3) {
+            const double v = r4.Step(toStage4);
+            ControlHook();
+            if constexpr (ThroughPowerAmp)
+                toPowerAmp = tone->ProcessSample(v);
+            else
+                out[it - 3] = tone->ProcessSample(v);
+        }
+        if (it >= 2 && it < n + 2) {
+            const double v = r3.Step(toStage3);
+            const double y = lpB0 * v + lp;
+            lp = lpC * lpB0 * v - lpA1 * y;
+            toStage4 = y;
+        }
+        if (it >= 1 && it < n + 1)
+            toStage3 = r2.Step(toStage2);
+        if (it < n) {
+            const double v = r1.Step(static_cast<double>(in[it]));
+            if (std::fabs(gain_.target - gain_.smoothed) > kChangeThreshold || forceGain)
+                UpdateGainFilter();
+            const double u = gainG_ * v;
+            const double g = u + s1;
+            s1 = gainB_[0] * u - gainD_[0] * g + s2;
+            s2 = gainB_[1] * u - gainD_[1] * g + s3;
+            s3 = gainB_[2] * u - gainD_[2] * g;
+            toStage2 = g;
+        }
     }
     gainS_[0] = s1;
     gainS_[1] = s2;

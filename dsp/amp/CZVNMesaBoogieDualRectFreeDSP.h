@@ -46,6 +46,13 @@ public:
     /** [audio thread] Triode stage 1, gain network, stages 2 and 3, output
      *  low-pass, stage 4 and the tone stack over `n` samples. */
     void ProcessCore(const float* in, double* out, int32_t n) noexcept override;
+    /** [audio thread] The same and the power amplifier in one sample loop,
+     *  when every stage renders sample by sample. */
+    bool ProcessCoreThroughPowerAmp(const float* in, double* out, int32_t n) noexcept override;
+    /** [any thread] Whether the stages may render sample by sample (on by
+     *  default); off, every block runs stage after stage over the block, as
+     *  tests compare. */
+    static void SetSampleRunnersAllowed(bool allowed) noexcept;
     /** [audio thread] Channel, gain, tone controls and rectifier; with
      *  `reset` also every rate-dependent coefficient and state. */
     int32_t ApplyModelParameters(bool reset) override;
@@ -90,20 +97,22 @@ private:
     };
 
     void UpdateGainFilter() noexcept;
+    // The four stages' runners for one block.
+    struct Runners {
+        CZVNTriodeSimulation::SampleRunner r1, r2, r3, r4;
+        bool IsSupported() const noexcept;
+        void End() noexcept;
+    };
+    Runners BeginRunners() noexcept;
     // The preamplifier rendered sample by sample through all its stages,
-    // compiled for the baseline and for the wider instruction sets
-    // (CpuFeatures); both run `RunStagesBySample`.
-    void ProcessCoreBySample(const float* in, double* out, int32_t n, CZVNTriodeSimulation::SampleRunner& r1,
-                             CZVNTriodeSimulation::SampleRunner& r2, CZVNTriodeSimulation::SampleRunner& r3,
-                             CZVNTriodeSimulation::SampleRunner& r4) noexcept;
-    void ProcessCoreBySampleWide(const float* in, double* out, int32_t n, CZVNTriodeSimulation::SampleRunner& r1,
-                                 CZVNTriodeSimulation::SampleRunner& r2, CZVNTriodeSimulation::SampleRunner& r3,
-                                 CZVNTriodeSimulation::SampleRunner& r4) noexcept;
-    [[gnu::always_inline]] inline void RunStagesBySample(const float* in, double* out, int32_t n,
-                                                         CZVNTriodeSimulation::SampleRunner& r1,
-                                                         CZVNTriodeSimulation::SampleRunner& r2,
-                                                         CZVNTriodeSimulation::SampleRunner& r3,
-                                                         CZVNTriodeSimulation::SampleRunner& r4) noexcept;
+    // and with `amp` the power amplifier after it, compiled for the
+    // baseline and for the wider instruction sets (CpuFeatures); both run
+    // `RunStagesBySample`.
+    void ProcessCoreBySample(const float* in, double* out, int32_t n, Runners& r, CZVNTubePowerAmps* amp) noexcept;
+    void ProcessCoreBySampleWide(const float* in, double* out, int32_t n, Runners& r, CZVNTubePowerAmps* amp) noexcept;
+    template <bool ThroughPowerAmp>
+    [[gnu::always_inline]] inline void RunStagesBySample(const float* in, double* out, int32_t n, Runners& r,
+                                                         CZVNTubePowerAmps* amp) noexcept;
 
     int32_t channel_ = 0;
     Smoothed gain_;

@@ -1201,8 +1201,8 @@ void CZVNTriodeSimulation::RenderTwoStateGrid(const double* in, double* out, int
         const double current = blend(currents);
         out[i] = y;
         cap1 -= current * inverseC1;
-        cap2 += (mode_ == triodemode::kBypassedCoupledToNextStageTable ? inputTable_->Evaluate(y) : load * y) *
-                inverseC2;
+        cap2 +=
+            (mode_ == triodemode::kBypassedCoupledToNextStageTable ? inputTable_->Evaluate(y) : load * y) * inverseC2;
     }
     capVoltage1_ = cap1;
     capVoltage2_ = cap2;

@@ -212,7 +212,7 @@ void CZVNTubePowerAmps::ProcessBlock(const double* in, double* out, int32_t n) n
         return;
     }
     // Neither stage changes its tables while the block renders.
-    if (currentInverter_->TablesShareOneGrid() && currentPushPull_->TablesShareGrids()) {
+    if (CanProcessOnSharedGrids()) {
         if (CpuFeatures::UseWide())
             RenderSharedGridsWide(in, out, n);
         else
@@ -235,38 +235,6 @@ KG_WIDE_TARGET void CZVNTubePowerAmps::RenderSharedGridsWide(const double* in, d
         out[i] = Step<true>(in[i]);
 }
 
-template <bool SharedGrids>
-inline double CZVNTubePowerAmps::Step(double x) noexcept
-{
-    if (std::fabs(presenceTarget_ - presenceSmoothed_) > 0.001f || networkDirty_) {
-        presenceSmoothed_ = SmoothStep(presenceTarget_, smootherState_);
-        ComputeNetwork();
-        currentInverter_->SetPresence(1.0 - presenceSmoothed_);
-        networkDirty_ = false;
-    }
-    double d1 = 0.0;
-    double d2 = 0.0;
-    double p;
-    if constexpr (SharedGrids) {
-        currentInverter_->ProcessSampleOnOneGrid(0.35 * x, d1, d2, feedback_);
-        p = currentPushPull_->ProcessSampleOnSharedGrids(d1, d2);
-    } else {
-        currentInverter_->ProcessSample(0.35 * x, d1, d2, feedback_);
-        p = currentPushPull_->ProcessSample(d1, d2);
-    }
-
-    const double u = outGain_ * p;
-    const double y = outState1_ + u;
-    outState1_ = outB1_ * u - outA1_ * y + outState2_;
-    outState2_ = outB2_ * u - outA2_ * y;
-
-    const double v = fbGain_ * y;
-    feedback_ = fbState1_ + v;
-    fbState1_ = fbB1_ * v - fbA1_ * feedback_ + fbState2_;
-    fbState2_ = fbB2_ * v - fbA2_ * feedback_;
-    return 0.04 * y;
-}
-
 void CZVNTubePowerAmps::WarmUp() noexcept
 {
     // Silence through the baseline loops (never the wide ones: the data
@@ -275,8 +243,7 @@ void CZVNTubePowerAmps::WarmUp() noexcept
     constexpr int32_t kChunk = 512;
     const double silence[kChunk] = {};
     double out[kChunk];
-    const bool sharedGrids = currentInverter_ != nullptr && currentPushPull_ != nullptr &&
-                             currentInverter_->TablesShareOneGrid() && currentPushPull_->TablesShareGrids();
+    const bool sharedGrids = CanProcessOnSharedGrids();
     for (int32_t done = 0; done < kWarmUpSamples; done += kChunk) {
         const int32_t n = std::min(kChunk, kWarmUpSamples - done);
         if (sharedGrids) {

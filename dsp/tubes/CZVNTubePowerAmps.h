@@ -1,13 +1,15 @@
 #pragma once
 #include "CZVNAnalogSimulation.h"
+#include "CZVNTriodeInvertorSimulation.h"
+#include "PushPullStage.h"
+
+#include <cmath>
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
 class CZVNDatCatalogue;
-class CZVNTriodeInvertorSimulation;
-class PushPullStage;
 class TubeStageLibrary;
 
 /** Power section of the amplifier: a triode phase inverter drives a
@@ -46,6 +48,11 @@ public:
     void SetLowFeedbackResistor(bool low) noexcept;
     /** Types 0 and 1: false switches the feedback off. */
     void SetFeedbackEnabled(bool enabled) noexcept;
+    /** Forgets that the network was marked for a new look since the last
+     *  sample (the presence glide still updates it): for a caller that sets
+     *  again, sample after sample, what it set before this block's first
+     *  sample, and wants what a block would give. [audio thread] */
+    void DropNetworkMark() noexcept { networkDirty_ = false; }
 
     /** New rate (the oversampled rate): clears the filter states and passes
      *  the rate to the stages. Nothing happens for the stored rate. */
@@ -58,6 +65,19 @@ public:
      *  layout checked once for the block. `in` may equal `out`. [audio
      *  thread] */
     void ProcessBlock(const double* in, double* out, int32_t n) noexcept;
+
+    /** Whether both stages' tables share their grids, so that
+     *  `ProcessSampleOnSharedGrids` may render; it holds while no table
+     *  changes. [audio thread] */
+    bool CanProcessOnSharedGrids() const noexcept
+    {
+        return currentInverter_ != nullptr && currentPushPull_ != nullptr && currentInverter_->TablesShareOneGrid() &&
+               currentPushPull_->TablesShareGrids();
+    }
+    /** `ProcessSample` while `CanProcessOnSharedGrids` holds, each voltage
+     *  placed once for the curves that read it; always inlined, so that a
+     *  caller's sample loop can run it beside its own stages. [audio thread] */
+    [[gnu::always_inline]] double ProcessSampleOnSharedGrids(double x) noexcept { return Step<true>(x); }
 
     /** Settles every stage at its operating point under silence for each
      *  type, then writes the files of the inverter and of both push-pull
@@ -125,3 +145,36 @@ private:
     NetworkKey networkKey_ = {};
     bool networkKnown_ = false;
 };
+
+// Defined here so that callers' sample loops inline it.
+template <bool SharedGrids>
+inline double CZVNTubePowerAmps::Step(double x) noexcept
+{
+    if (std::fabs(presenceTarget_ - presenceSmoothed_) > 0.001f || networkDirty_) {
+        presenceSmoothed_ = SmoothStep(presenceTarget_, smootherState_);
+        ComputeNetwork();
+        currentInverter_->SetPresence(1.0 - presenceSmoothed_);
+        networkDirty_ = false;
+    }
+    double d1 = 0.0;
+    double d2 = 0.0;
+    double p;
+    if constexpr (SharedGrids) {
+        currentInverter_->ProcessSampleOnOneGrid(0.35 * x, d1, d2, feedback_);
+        p = currentPushPull_->ProcessSampleOnSharedGrids(d1, d2);
+    } else {
+        currentInverter_->ProcessSample(0.35 * x, d1, d2, feedback_);
+        p = currentPushPull_->ProcessSample(d1, d2);
+    }
+
+    const double u = outGain_ * p;
+    const double y = outState1_ + u;
+    outState1_ = outB1_ * u - outA1_ * y + outState2_;
+    outState2_ = outB2_ * u - outA2_ * y;
+
+    const double v = fbGain_ * y;
+    feedback_ = fbState1_ + v;
+    fbState1_ = fbB1_ * v - fbA1_ * feedback_ + fbState2_;
+    fbState2_ = fbB2_ * v - fbA2_ * feedback_;
+    return 0.04 * y;
+}

@@ -3,6 +3,8 @@
 // preset at qualities 1, 2 and 4. The "x_realtime" counter is the figure.
 // KG_AMP_BENCH_BASELINE=1 keeps the chain on its baseline x86-64 code (no
 // AVX2 / fused multiply-add loops), as on a processor without them.
+// KG_AMP_BENCH_TWO_LOOPS=1 renders the preamplifier and the power amplifier
+// in loops of their own instead of one sample loop.
 #include "AmpRig.h"
 #include "CZVNKolGrenFreeParentDSP.h"
 #include "CpuFeatures.h"
@@ -48,6 +50,8 @@ void BM_Amp(benchmark::State& state)
 {
     const char* baseline = std::getenv("KG_AMP_BENCH_BASELINE");
     CpuFeatures::SetWideAllowed(baseline == nullptr || std::string(baseline) != "1");
+    const char* twoLoops = std::getenv("KG_AMP_BENCH_TWO_LOOPS");
+    CZVNKolGrenFreeParentDSP::SetOneSampleLoopAllowed(twoLoops == nullptr || std::string(twoLoops) != "1");
     const char* preset = CZVNKolGrenFreeParentDSP::kFactoryPresetNames[state.range(0)];
     const int32_t quality = static_cast<int32_t>(state.range(1));
     state.SetLabel(std::string(preset) + ", quality " + std::to_string(quality));

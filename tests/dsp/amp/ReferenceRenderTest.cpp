@@ -8,6 +8,7 @@
 #include "AmpTestSupport.h"
 
 #include "CZVNKolGrenFreeParentDSP.h"
+#include "CZVNMesaBoogieDualRectFreeDSP.h"
 #include "CpuFeatures.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -105,6 +107,73 @@ TEST_P(ReferenceRenderTest, StaysWithin90dBOfTheKeptRender)
     const double db = diff > 0.0 ? 20.0 * std::log10(diff / peak) : -400.0;
     RecordProperty("difference_dB", std::to_string(db));
     EXPECT_LE(db, kLimitDb) << FileName(c) << ": difference peak " << diff << " against signal peak " << peak;
+}
+
+// Three roads through the preamplifier and the power amplifier: stage after
+// stage over each block; the preamplifier's stages sample by sample and then
+// the power amplifier's block; all of them in one sample loop. They give the
+// same output: bit for bit on the baseline code, within rounding on the wide
+// one (the loops are compiled apart, and fused multiply-adds may fall
+// differently). Each render switches to the next preset late, between
+// blocks, so channel, presence and feedback routing change on the way; the
+// presence has settled by then, so the power amplifier's network is looked
+// at only where a block would look at it.
+TEST(RenderRoads, GiveTheSameOutput)
+{
+    const std::vector<float> in = kgtest::PluckedTone(kRate, 0.8);
+    const size_t late = in.size() * 7 / 8;
+    struct Road {
+        bool runners;
+        bool oneLoop;
+    };
+    const Road roads[3] = {{false, false}, {true, false}, {true, true}};
+    // One rig per road, carried from case to case alike.
+    std::vector<std::unique_ptr<AmpRig>> rigs;
+    for (int k = 0; k < 3; ++k)
+        rigs.push_back(std::make_unique<AmpRig>(kgtest::BuildTreeFolders()));
+    auto render = [&](int k, int preset, int quality) {
+        CZVNMesaBoogieDualRectFreeDSP::SetSampleRunnersAllowed(roads[k].runners);
+        CZVNKolGrenFreeParentDSP::SetOneSampleLoopAllowed(roads[k].oneLoop);
+        AmpRig& rig = *rigs[static_cast<size_t>(k)];
+        EXPECT_TRUE(rig.SetQuality(quality));
+        EXPECT_TRUE(rig.LoadPreset(CZVNKolGrenFreeParentDSP::kFactoryPresetNames[static_cast<size_t>(preset)]));
+        rig.SetSampleRate(kRate);
+        std::vector<float> l(in.size()), r(in.size());
+        rig.Render(in.data(), in.data(), l.data(), r.data(), static_cast<int64_t>(late), 480);
+        EXPECT_TRUE(
+            rig.LoadPreset(CZVNKolGrenFreeParentDSP::kFactoryPresetNames[static_cast<size_t>((preset + 1) % 5)]));
+        rig.Render(in.data() + late, in.data() + late, l.data() + late, r.data() + late,
+                   static_cast<int64_t>(in.size() - late), 480);
+        CZVNMesaBoogieDualRectFreeDSP::SetSampleRunnersAllowed(true);
+        CZVNKolGrenFreeParentDSP::SetOneSampleLoopAllowed(true);
+        l.insert(l.end(), r.begin(), r.end());
+        return l;
+    };
+    for (bool wide : {false, true}) {
+        if (wide && !CpuFeatures::HasWide())
+            continue;
+        CpuFeatures::SetWideAllowed(wide);
+        for (int preset = 0; preset < 5; ++preset) {
+            for (int quality : {1, 4}) {
+                const std::vector<float> stageAfterStage = render(0, preset, quality);
+                for (int k : {1, 2}) {
+                    const std::vector<float> road = render(k, preset, quality);
+                    double peak = 0.0, diff = 0.0;
+                    for (size_t i = 0; i < road.size(); ++i) {
+                        peak = std::max(peak, std::fabs(double(stageAfterStage[i])));
+                        diff = std::max(diff, std::fabs(double(road[i]) - double(stageAfterStage[i])));
+                    }
+                    ASSERT_GT(peak, 1e-3);
+                    if (wide)
+                        EXPECT_LE(diff, peak * 1e-6)
+                            << "road " << k << ", preset " << preset << ", quality " << quality;
+                    else
+                        EXPECT_EQ(diff, 0.0) << "road " << k << ", preset " << preset << ", quality " << quality;
+                }
+            }
+        }
+    }
+    CpuFeatures::SetWideAllowed(true);
 }
 
 std::vector<Case> AllCases()
