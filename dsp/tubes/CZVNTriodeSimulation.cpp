@@ -1168,6 +1168,8 @@ void CZVNTriodeSimulation::RenderTwoStateGrid(const double* in, double* out, int
                     const double x = in[i];
                     const double xa = x - s * d, xb = x + (1.0 - s) * d;
                     const SplineTable::Position pa = grid.Locate(xa), pb = grid.Locate(xb);
+                    // One read at a time: on this stage's own chain the
+                    // runner's paired reads (the same arithmetic) add latency.
                     auto blend = [&](const SplineTable* const* t) {
                         const double p = (1.0 - f) * t[k]->EvaluateAt(pa) + f * t[k + 1]->EvaluateAt(pa);
                         const double q = (1.0 - f) * t[g + k]->EvaluateAt(pb) + f * t[g + k + 1]->EvaluateAt(pb);

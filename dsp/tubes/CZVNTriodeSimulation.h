@@ -180,14 +180,8 @@ public:
             const double s = cap1_ * scale_;
             const double xa = x - s * shift_, xb = x + (1.0 - s) * shift_;
             const SplineTable::Position pa = grid_->Locate(xa), pb = grid_->Locate(xb);
-            const int32_t g = count_;
-            auto blend = [&](const SplineTable* const* t) {
-                const double p = (1.0 - f) * t[k]->EvaluateAt(pa) + f * t[k + 1]->EvaluateAt(pa);
-                const double q = (1.0 - f) * t[g + k]->EvaluateAt(pb) + f * t[g + k + 1]->EvaluateAt(pb);
-                return (1.0 - s) * p + s * q;
-            };
-            const double y = blend(curves_);
-            const double current = blend(currents_);
+            double y, current;
+            BlendTwoStateGrid(curves_, currents_, count_, k, f, s, pa, pb, &y, &current);
             cap1_ -= current * inverseC1_;
             cap2_ += (curveLoad_ ? loadCurve_->Evaluate(y) : load_ * y) * inverseC2_;
             return y;
@@ -304,6 +298,34 @@ private:
             *f = pos - *k;
         }
     }
+    /** The two-state grid's output `y` and capacitor current for one
+     *  sample: the curves of states k and k + 1 (weights 1 - f and f) read
+     *  at the input shifted down (`pa`, weight 1 - s) and up (`pb`, weight
+     *  s); each family holds the down-shifted group, then `g` curves on the
+     *  up-shifted one. The down- and up-shifted reads share the two lanes
+     *  of each vector operation, with the very arithmetic of one read at a
+     *  time (as the block renderer reads them): fewer instructions where
+     *  several stages' samples overlap, the same bits. */
+    [[gnu::always_inline]] static void BlendTwoStateGrid(const SplineTable* const* curves,
+                                                         const SplineTable* const* currents, int32_t g, int32_t k,
+                                                         double f, double s, const SplineTable::Position& pa,
+                                                         const SplineTable::Position& pb, double* y,
+                                                         double* current) noexcept
+    {
+        const __m128d weightK = _mm_set1_pd(1.0 - f), weightNext = _mm_set1_pd(f);
+        const __m128d weightShift = _mm_set_pd(s, 1.0 - s);
+        auto blend = [&](const SplineTable* const* t) {
+            const __m128d atK = SplineTable::EvaluatePairAt(*t[k], pa, *t[g + k], pb);
+            const __m128d atNext = SplineTable::EvaluatePairAt(*t[k + 1], pa, *t[g + k + 1], pb);
+            // ((1 - s) p, s q), with p and q the state-blended curves down and up
+            const __m128d pq =
+                _mm_mul_pd(_mm_add_pd(_mm_mul_pd(weightK, atK), _mm_mul_pd(weightNext, atNext)), weightShift);
+            return _mm_cvtsd_f64(_mm_add_sd(pq, _mm_unpackhi_pd(pq, pq)));
+        };
+        *y = blend(curves);
+        *current = blend(currents);
+    }
+
     static void GridPosition(double state, double origin, double step, int32_t count, int32_t* k, double* f) noexcept
     {
         GridPositionOf<false>(state, origin, 1.0 / step, count, k, f);

@@ -2,6 +2,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include <emmintrin.h>
+
 /** One lookup curve: a natural cubic spline over a uniform one-unit grid.
  *
  *  Segment i covers abscissae i - origin .. i + 1 - origin; on it the curve
@@ -83,6 +85,23 @@ public:
         if (p.below)
             return c[0];
         return c[0] + p.t * (c[1] + p.t * (c[2] + p.t * c[3]));
+    }
+
+    /** [any thread] Two curves in the two lanes of one vector: `a` at `pa`
+     *  in the low lane, `b` at `pb` in the high one, each as `EvaluateAt`
+     *  gives it (the same operations lane by lane; a position below the
+     *  table has t = 0, which leaves the first point's value). Both tables
+     *  must hold their coefficients. */
+    static __m128d EvaluatePairAt(const SplineTable& a, const Position& pa, const SplineTable& b,
+                                  const Position& pb) noexcept
+    {
+        const double* ca = a.coefficients_ + 4 * pa.segment;
+        const double* cb = b.coefficients_ + 4 * pb.segment;
+        const __m128d t = _mm_set_pd(pb.t, pa.t);
+        __m128d r = _mm_loadh_pd(_mm_load_sd(ca + 3), cb + 3);
+        r = _mm_add_pd(_mm_loadh_pd(_mm_load_sd(ca + 2), cb + 2), _mm_mul_pd(t, r));
+        r = _mm_add_pd(_mm_loadh_pd(_mm_load_sd(ca + 1), cb + 1), _mm_mul_pd(t, r));
+        return _mm_add_pd(_mm_loadh_pd(_mm_load_sd(ca), cb), _mm_mul_pd(t, r));
     }
 
     /** Whether `other` has the same origin, first and last segment. */
