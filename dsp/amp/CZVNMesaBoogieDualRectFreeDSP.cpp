@@ -353,18 +353,23 @@ inline void CZVNMesaBoogieDualRectFreeDSP::RunStagesBySample(const float* in, do
     // still takes its samples in order with the same arithmetic: the
     // result is bit for bit that of stage after stage.
     //
+    // The power amplifier, the longest chain, runs in two halves with
+    // stages between them, so that more of the others fit beside it in the
+    // processor's window of instructions in flight.
+    //
     // With the power amplifier last: rendered after the whole block, it
     // met the control hooks' marks on its network at its first sample only.
     // The hook routes alike every sample of a block, so a later mark carries
     // nothing new, and dropping it gives what the block gave.
     constexpr int32_t kLast = ThroughPowerAmp ? 4 : 3;
     double toStage2 = 0.0, toStage3 = 0.0, toStage4 = 0.0, toPowerAmp = 0.0;
+    CZVNTubePowerAmps::Drives drives{0.0, 0.0};
     for (int32_t it = 0; it < n + kLast; ++it) {
         if constexpr (ThroughPowerAmp) {
             if (it >= 4) {
                 if (it > 4)
                     amp->DropNetworkMark();
-                out[it - 4] = amp->ProcessSampleOnSharedGrids(toPowerAmp);
+                drives = amp->InverterOnSharedGrids(toPowerAmp);
             }
         }
         if (it >= 3 && it < n + 3) {
@@ -380,6 +385,12 @@ inline void CZVNMesaBoogieDualRectFreeDSP::RunStagesBySample(const float* in, do
             const double y = lpB0 * v + lp;
             lp = lpC * lpB0 * v - lpA1 * y;
             toStage4 = y;
+        }
+        if constexpr (ThroughPowerAmp) {
+            // The power amplifier's second half: its first half's chain
+            // has run beside the stages between.
+            if (it >= 4)
+                out[it - 4] = amp->PushPullOnSharedGrids(drives);
         }
         if (it >= 1 && it < n + 1)
             toStage3 = r2.Step(toStage2);

@@ -66,18 +66,33 @@ public:
      *  thread] */
     void ProcessBlock(const double* in, double* out, int32_t n) noexcept;
 
-    /** Whether both stages' tables share their grids, so that
-     *  `ProcessSampleOnSharedGrids` may render; it holds while no table
-     *  changes. [audio thread] */
+    /** Whether both stages' tables share their grids, so that the halves
+     *  below may render; it holds while no table changes. [audio thread] */
     bool CanProcessOnSharedGrids() const noexcept
     {
         return currentInverter_ != nullptr && currentPushPull_ != nullptr && currentInverter_->TablesShareOneGrid() &&
                currentPushPull_->TablesShareGrids();
     }
-    /** `ProcessSample` while `CanProcessOnSharedGrids` holds, each voltage
-     *  placed once for the curves that read it; always inlined, so that a
-     *  caller's sample loop can run it beside its own stages. [audio thread] */
-    [[gnu::always_inline]] double ProcessSampleOnSharedGrids(double x) noexcept { return Step<true>(x); }
+    /** `ProcessSample` in two halves while `CanProcessOnSharedGrids` holds,
+     *  each voltage placed once for the curves that read it: the phase
+     *  inverter's, giving the two drives, then the push-pull stage's and the
+     *  filters', giving the sample; the same operations in the same order.
+     *  Always inlined, so that a caller's sample loop can run them beside
+     *  its own stages, with other work between the halves. [audio thread] */
+    struct Drives {
+        double d1, d2;
+    };
+    [[gnu::always_inline]] Drives InverterOnSharedGrids(double x) noexcept
+    {
+        UpdateNetworkIfMarked();
+        Drives d{0.0, 0.0};
+        currentInverter_->ProcessSampleOnOneGrid(0.35 * x, d.d1, d.d2, feedback_);
+        return d;
+    }
+    [[gnu::always_inline]] double PushPullOnSharedGrids(const Drives& d) noexcept
+    {
+        return Filters(currentPushPull_->ProcessSampleOnSharedGrids(d.d1, d.d2));
+    }
 
     /** Settles every stage at its operating point under silence for each
      *  type, then writes the files of the inverter and of both push-pull
@@ -106,6 +121,11 @@ private:
     void ComputeNetwork() noexcept;
     template <bool SharedGrids>
     [[gnu::always_inline]] double Step(double x) noexcept;
+    // The presence glide and a marked network, before a sample.
+    [[gnu::always_inline]] void UpdateNetworkIfMarked() noexcept;
+    // The output transformer's and the feedback network's filters on the
+    // push-pull stage's output: the sample out, the feedback for the next.
+    [[gnu::always_inline]] double Filters(double p) noexcept;
     // The shared-grid block loop, compiled for the baseline and for the
     // wider instruction sets (CpuFeatures).
     void RenderSharedGrids(const double* in, double* out, int32_t n) noexcept;
@@ -147,8 +167,7 @@ private:
 };
 
 // Defined here so that callers' sample loops inline it.
-template <bool SharedGrids>
-inline double CZVNTubePowerAmps::Step(double x) noexcept
+inline void CZVNTubePowerAmps::UpdateNetworkIfMarked() noexcept
 {
     if (std::fabs(presenceTarget_ - presenceSmoothed_) > 0.001f || networkDirty_) {
         presenceSmoothed_ = SmoothStep(presenceTarget_, smootherState_);
@@ -156,17 +175,10 @@ inline double CZVNTubePowerAmps::Step(double x) noexcept
         currentInverter_->SetPresence(1.0 - presenceSmoothed_);
         networkDirty_ = false;
     }
-    double d1 = 0.0;
-    double d2 = 0.0;
-    double p;
-    if constexpr (SharedGrids) {
-        currentInverter_->ProcessSampleOnOneGrid(0.35 * x, d1, d2, feedback_);
-        p = currentPushPull_->ProcessSampleOnSharedGrids(d1, d2);
-    } else {
-        currentInverter_->ProcessSample(0.35 * x, d1, d2, feedback_);
-        p = currentPushPull_->ProcessSample(d1, d2);
-    }
+}
 
+inline double CZVNTubePowerAmps::Filters(double p) noexcept
+{
     const double u = outGain_ * p;
     const double y = outState1_ + u;
     outState1_ = outB1_ * u - outA1_ * y + outState2_;
@@ -177,4 +189,21 @@ inline double CZVNTubePowerAmps::Step(double x) noexcept
     fbState1_ = fbB1_ * v - fbA1_ * feedback_ + fbState2_;
     fbState2_ = fbB2_ * v - fbA2_ * feedback_;
     return 0.04 * y;
+}
+
+template <bool SharedGrids>
+inline double CZVNTubePowerAmps::Step(double x) noexcept
+{
+    UpdateNetworkIfMarked();
+    double d1 = 0.0;
+    double d2 = 0.0;
+    double p;
+    if constexpr (SharedGrids) {
+        currentInverter_->ProcessSampleOnOneGrid(0.35 * x, d1, d2, feedback_);
+        p = currentPushPull_->ProcessSampleOnSharedGrids(d1, d2);
+    } else {
+        currentInverter_->ProcessSample(0.35 * x, d1, d2, feedback_);
+        p = currentPushPull_->ProcessSample(d1, d2);
+    }
+    return Filters(p);
 }
