@@ -217,15 +217,8 @@ void CZVNMesaBoogieDualRectFreeDSP::ProcessCore(const float* in, double* out, in
     // Each stage's sample loop is one long chain of dependent operations;
     // run sample by sample through the whole chain, the stages' chains
     // overlap. The result is the same as stage after stage over the block.
-    Runners r = BeginRunners();
-    if (r.IsSupported() && g_sampleRunnersAllowed.load(std::memory_order_relaxed)) {
-        if (CpuFeatures::UseWide())
-            ProcessCoreBySampleWide(in, out, n, r, nullptr);
-        else
-            ProcessCoreBySample(in, out, n, r, nullptr);
-        r.End();
+    if (RenderStagesBySample(in, out, n, nullptr))
         return;
-    }
 
     for (int32_t i = 0; i < n; ++i)
         out[i] = static_cast<double>(in[i]);
@@ -275,6 +268,12 @@ bool CZVNMesaBoogieDualRectFreeDSP::ProcessCoreThroughPowerAmp(const float* in, 
     CZVNTubePowerAmps* amp = GetPowerAmp();
     if (amp == nullptr || !amp->CanProcessOnSharedGrids())
         return false;
+    return RenderStagesBySample(in, out, n, amp);
+}
+
+bool CZVNMesaBoogieDualRectFreeDSP::RenderStagesBySample(const float* in, double* out, int32_t n,
+                                                         CZVNTubePowerAmps* amp) noexcept
+{
     Runners r = BeginRunners();
     if (!r.IsSupported() || !g_sampleRunnersAllowed.load(std::memory_order_relaxed))
         return false;

@@ -104,6 +104,10 @@ private:
         void End() noexcept;
     };
     Runners BeginRunners() noexcept;
+    // The stages (and with `amp` the power amplifier) sample by sample over
+    // the block, when every stage can run so and may; false, with nothing
+    // rendered, otherwise.
+    bool RenderStagesBySample(const float* in, double* out, int32_t n, CZVNTubePowerAmps* amp) noexcept;
     // The preamplifier rendered sample by sample through all its stages,
     // and with `amp` the power amplifier after it, compiled for the
     // baseline and for the wider instruction sets (CpuFeatures); both run
