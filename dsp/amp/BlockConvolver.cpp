@@ -129,9 +129,10 @@ void BlockConvolver::LoadImpulse(const float* ir, int length, int blockSize)
     }
     const size_t tailStart = size_t(headCount) * N;
     for (int t = 0; t < tailCount; ++t) {
-        float* block = &tailSpectra[size_t(t) * 2 * L];
-        std::memcpy(block, &impulse[tailStart + size_t(t) * L], size_t(L) * sizeof(float));
-        largeFFT->Transform(block, 1);
+        std::memcpy(largeBuf.data(), &impulse[tailStart + size_t(t) * L], size_t(L) * sizeof(float));
+        std::fill(largeBuf.begin() + L, largeBuf.end(), 0.0f);
+        largeFFT->Transform(largeBuf.data(), 1);
+        SplitSpectrum(&tailSpectra[size_t(t) * 2 * L], largeBuf.data(), L);
     }
 }
 
@@ -247,6 +248,97 @@ void BlockConvolver::SpectrumMultiplyAddBaseline(float* acc, const float* x, con
     }
 }
 
+void BlockConvolver::SplitSpectrum(float* split, const float* packed, int bins) noexcept
+{
+    for (int k = 0; k < bins; ++k) {
+        split[k] = packed[2 * k];
+        split[bins + k] = packed[2 * k + 1];
+    }
+}
+
+void BlockConvolver::PackSpectrum(float* packed, const float* split, int bins) noexcept
+{
+    for (int k = 0; k < bins; ++k) {
+        packed[2 * k] = split[k];
+        packed[2 * k + 1] = split[bins + k];
+    }
+}
+
+void BlockConvolver::SplitMultiplyAdd(float* acc, const float* x, const float* h, int bins) noexcept
+{
+    if (CpuFeatures::UseWide())
+        SplitMultiplyAddWide(acc, x, h, bins);
+    else
+        SplitMultiplyAddBaseline(acc, x, h, bins);
+}
+
+namespace {
+
+// DC and Nyquist (the two parts of bin 0) and complex bins 1 to 7.
+inline void SplitFirstBins(float* acc, const float* x, const float* h, int bins) noexcept
+{
+    float* accIm = acc + bins;
+    const float* xIm = x + bins;
+    const float* hIm = h + bins;
+    acc[0] += x[0] * h[0];
+    accIm[0] += xIm[0] * hIm[0];
+    for (int k = 1; k < bins && k < 8; ++k) {
+        acc[k] += x[k] * h[k] - xIm[k] * hIm[k];
+        accIm[k] += xIm[k] * h[k] + x[k] * hIm[k];
+    }
+}
+
+} // namespace
+
+KG_WIDE_TARGET void BlockConvolver::SplitMultiplyAddWide(float* acc, const float* x, const float* h, int bins) noexcept
+{
+#if KG_HAVE_WIDE_TARGET
+    // re += xr hr - (xi hi), im += xi hr + (xr hi): the bracketed product
+    // rounded, the rest fused, as the packed form's fmaddsub does.
+    SplitFirstBins(acc, x, h, bins);
+    float* accIm = acc + bins;
+    const float* xIm = x + bins;
+    const float* hIm = h + bins;
+    for (int k = 8; k + 8 <= bins; k += 8) {
+        const __m256 xr = _mm256_loadu_ps(x + k);
+        const __m256 xi = _mm256_loadu_ps(xIm + k);
+        const __m256 hr = _mm256_loadu_ps(h + k);
+        const __m256 hi = _mm256_loadu_ps(hIm + k);
+        // Both sums are read before either is written: the two halves lie a
+        // multiple of 4 KiB apart, and a read after the other half's write
+        // would wait for it as if the addresses were the same.
+        const __m256 ar = _mm256_loadu_ps(acc + k);
+        const __m256 ai = _mm256_loadu_ps(accIm + k);
+        const __m256 re = _mm256_fmsub_ps(xr, hr, _mm256_mul_ps(xi, hi));
+        const __m256 im = _mm256_fmadd_ps(xi, hr, _mm256_mul_ps(xr, hi));
+        _mm256_storeu_ps(acc + k, _mm256_add_ps(ar, re));
+        _mm256_storeu_ps(accIm + k, _mm256_add_ps(ai, im));
+    }
+#else
+    SplitMultiplyAddBaseline(acc, x, h, bins);
+#endif
+}
+
+void BlockConvolver::SplitMultiplyAddBaseline(float* acc, const float* x, const float* h, int bins) noexcept
+{
+    SplitFirstBins(acc, x, h, bins);
+    float* accIm = acc + bins;
+    const float* xIm = x + bins;
+    const float* hIm = h + bins;
+    for (int k = 8; k + 4 <= bins; k += 4) {
+        const __m128 xr = _mm_loadu_ps(x + k);
+        const __m128 xi = _mm_loadu_ps(xIm + k);
+        const __m128 hr = _mm_loadu_ps(h + k);
+        const __m128 hi = _mm_loadu_ps(hIm + k);
+        const __m128 ar = _mm_loadu_ps(acc + k);
+        const __m128 ai = _mm_loadu_ps(accIm + k);
+        const __m128 re = _mm_sub_ps(_mm_mul_ps(xr, hr), _mm_mul_ps(xi, hi));
+        const __m128 im = _mm_add_ps(_mm_mul_ps(xi, hr), _mm_mul_ps(xr, hi));
+        _mm_storeu_ps(acc + k, _mm_add_ps(ar, re));
+        _mm_storeu_ps(accIm + k, _mm_add_ps(ai, im));
+    }
+}
+
 void BlockConvolver::MultiplyTail(int first, int last) noexcept
 {
     // Partition t (>= 1) meets the input block t - 1 large blocks older than
@@ -255,8 +347,7 @@ void BlockConvolver::MultiplyTail(int first, int last) noexcept
     for (int t = first; t <= last; ++t) {
         const int age = t - 1;
         const int slot = (historyNewest - age + tailCount) % tailCount;
-        SpectrumMultiplyAdd(tailAccumulator.data(), &tailHistory[size_t(slot) * size], &tailSpectra[size_t(t) * size],
-                            size);
+        SplitMultiplyAdd(tailAccumulator.data(), &tailHistory[size_t(slot) * size], &tailSpectra[size_t(t) * size], L);
     }
 }
 
@@ -313,11 +404,12 @@ void BlockConvolver::Process(const float* in, float* out, int count) noexcept
             // the other partitions gathered over the past large block.
             historyNewest = (historyNewest + 1) % tailCount;
             float* newest = &tailHistory[size_t(historyNewest) * l2];
-            std::memcpy(newest, tailInput.data(), size_t(L) * sizeof(float));
-            std::fill(newest + L, newest + l2, 0.0f);
-            largeFFT->Transform(newest, 1);
-            SpectrumMultiplyAdd(tailAccumulator.data(), newest, tailSpectra.data(), l2);
-            std::memcpy(largeBuf.data(), tailAccumulator.data(), size_t(l2) * sizeof(float));
+            std::memcpy(largeBuf.data(), tailInput.data(), size_t(L) * sizeof(float));
+            std::fill(largeBuf.begin() + L, largeBuf.end(), 0.0f);
+            largeFFT->Transform(largeBuf.data(), 1);
+            SplitSpectrum(newest, largeBuf.data(), L);
+            SplitMultiplyAdd(tailAccumulator.data(), newest, tailSpectra.data(), L);
+            PackSpectrum(largeBuf.data(), tailAccumulator.data(), L);
             std::fill(tailAccumulator.begin(), tailAccumulator.end(), 0.0f);
             largeFFT->Transform(largeBuf.data(), -1);
             for (int k = 0; k < L; ++k) {
@@ -335,7 +427,7 @@ void BlockConvolver::Reset() noexcept
 {
     if (!planned)
         return;
-    for (std::vector<float>* v : {&headInput, &headOutput, &headOverlap, &direct, &tailInput, &tailOutput, &tailOverlap,
-                                  &smallBuf, &largeBuf, &tailAccumulator, &headRing, &tailHistory})
+    for (AlignedVector<float>* v : {&headInput, &headOutput, &headOverlap, &direct, &tailInput, &tailOutput,
+                                    &tailOverlap, &smallBuf, &largeBuf, &tailAccumulator, &headRing, &tailHistory})
         std::fill(v->begin(), v->end(), 0.0f);
 }

@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "AlignedVector.h"
+
 class RealFFT;
 
 /**
@@ -66,6 +68,18 @@ public:
     static void SpectrumMultiplyAddBaseline(float* acc, const float* x, const float* h, int size) noexcept;
     static void SpectrumMultiplyAddWide(float* acc, const float* x, const float* h, int size) noexcept;
 
+    /** The same product on split spectra of `bins` (a power of two)
+     *  complex values: real parts in [0, bins), imaginary parts in [bins,
+     *  2 bins), with DC and Nyquist as the real and imaginary part of bin 0.
+     *  Bins from 8 on are rounded as in the packed form of the same
+     *  instruction set. */
+    static void SplitMultiplyAdd(float* acc, const float* x, const float* h, int bins) noexcept;
+    static void SplitMultiplyAddBaseline(float* acc, const float* x, const float* h, int bins) noexcept;
+    static void SplitMultiplyAddWide(float* acc, const float* x, const float* h, int bins) noexcept;
+    /** Packed spectrum of 2 bins floats to split form, and back. */
+    static void SplitSpectrum(float* split, const float* packed, int bins) noexcept;
+    static void PackSpectrum(float* packed, const float* split, int bins) noexcept;
+
     /** Whether a response has been loaded (and `Process` filters). */
     bool IsLoaded() const noexcept { return planned; }
     /** Plan of the loaded response (all 0 before the first load). */
@@ -101,15 +115,17 @@ private:
     bool normalizeOnLoad = false;
 
     // Signal buffers.
-    std::vector<float> headInput, headOutput, headOverlap, direct;
-    std::vector<float> tailInput, tailOutput, tailOverlap;
-    std::vector<float> smallBuf, largeBuf;
+    AlignedVector<float> headInput, headOutput, headOverlap, direct;
+    AlignedVector<float> tailInput, tailOutput, tailOverlap;
+    AlignedVector<float> smallBuf, largeBuf;
     // Spectra of the last tailCount large input blocks (a ring; the newest at
     // historyNewest) and the sum of tail products for the next large output.
-    std::vector<float> tailHistory, tailAccumulator;
+    // The tail's spectra are split into real and imaginary halves: their
+    // products, the bulk of the work, then need no shuffles.
+    AlignedVector<float> tailHistory, tailAccumulator;
     std::vector<float> impulse;
-    std::vector<float> headSpectra, tailSpectra;
-    std::vector<float> headRing;
+    AlignedVector<float> headSpectra, tailSpectra;
+    AlignedVector<float> headRing;
     std::unique_ptr<RealFFT> smallFFT, largeFFT;
 
     // Counters.

@@ -1,4 +1,5 @@
 #include "BlockConvolver.h"
+#include "CpuFeatures.h"
 
 #include <gtest/gtest.h>
 
@@ -47,12 +48,8 @@ struct ConvCase {
     int blockSize;
 };
 
-class ConvolverMatchesDirect : public ::testing::TestWithParam<ConvCase> { };
-
-TEST_P(ConvolverMatchesDirect, OutputIsDirectConvolutionDelayedByOneBlock)
+void CheckAgainstDirect(const ConvCase& c, const std::vector<float>& h)
 {
-    const ConvCase c = GetParam();
-    const std::vector<float> h = DecayingResponse(c.irLength, 3u + unsigned(c.irLength));
     BlockConvolver conv(true);
     conv.LoadImpulse(h.data(), c.irLength, c.blockSize);
     ASSERT_TRUE(conv.IsLoaded());
@@ -80,6 +77,22 @@ TEST_P(ConvolverMatchesDirect, OutputIsDirectConvolutionDelayedByOneBlock)
     for (int i = c.blockSize; i < total; ++i)
         ASSERT_NEAR(y[i], ref[i - c.blockSize], tol)
             << "length " << c.irLength << " block " << c.blockSize << " sample " << i;
+}
+
+class ConvolverMatchesDirect : public ::testing::TestWithParam<ConvCase> { };
+
+TEST_P(ConvolverMatchesDirect, OutputIsDirectConvolutionDelayedByOneBlock)
+{
+    const ConvCase c = GetParam();
+    const std::vector<float> h = DecayingResponse(c.irLength, 3u + unsigned(c.irLength));
+    for (const bool wide : {false, true}) {
+        if (wide && !CpuFeatures::HasWide())
+            continue;
+        SCOPED_TRACE(wide ? "wide" : "baseline");
+        CpuFeatures::SetWideAllowed(wide);
+        CheckAgainstDirect(c, h);
+    }
+    CpuFeatures::SetWideAllowed(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(LengthsAndBlocks, ConvolverMatchesDirect,
@@ -265,6 +278,42 @@ TEST(BlockConvolver, SpectrumMultiplyAddIsTheComplexProductInPacking)
     for (int k = 1; k < 8; ++k) {
         EXPECT_NEAR(acc[2 * k], 1.0f + x[2 * k] * h[2 * k] - x[2 * k + 1] * h[2 * k + 1], 1e-6);
         EXPECT_NEAR(acc[2 * k + 1], 1.0f + x[2 * k + 1] * h[2 * k] + x[2 * k] * h[2 * k + 1], 1e-6);
+    }
+}
+
+// The tail works on split spectra: the same product in another layout. From
+// bin 8 on it rounds as the packed form of the same instruction set, bit for
+// bit; the first bins are done one at a time.
+TEST(BlockConvolver, SplitMultiplyAddIsThePackedProductRearranged)
+{
+    for (const int bins : {4, 8, 64}) {
+        for (const bool wide : {false, true}) {
+            if (wide && !CpuFeatures::HasWide())
+                continue;
+            const std::vector<float> x = Noise(2 * bins, 5u), h = Noise(2 * bins, 6u), start = Noise(2 * bins, 7u);
+            std::vector<float> packed = start;
+            if (wide)
+                BlockConvolver::SpectrumMultiplyAddWide(packed.data(), x.data(), h.data(), 2 * bins);
+            else
+                BlockConvolver::SpectrumMultiplyAddBaseline(packed.data(), x.data(), h.data(), 2 * bins);
+
+            std::vector<float> xs(x.size()), hs(h.size()), acc(start.size()), back(start.size());
+            BlockConvolver::SplitSpectrum(xs.data(), x.data(), bins);
+            BlockConvolver::SplitSpectrum(hs.data(), h.data(), bins);
+            BlockConvolver::SplitSpectrum(acc.data(), start.data(), bins);
+            if (wide)
+                BlockConvolver::SplitMultiplyAddWide(acc.data(), xs.data(), hs.data(), bins);
+            else
+                BlockConvolver::SplitMultiplyAddBaseline(acc.data(), xs.data(), hs.data(), bins);
+            BlockConvolver::PackSpectrum(back.data(), acc.data(), bins);
+
+            for (int k = 0; k < 2 * bins; ++k) {
+                if (k >= 16)
+                    ASSERT_EQ(back[k], packed[k]) << bins << " bins, wide " << wide << ", float " << k;
+                else
+                    ASSERT_NEAR(back[k], packed[k], 1e-6f) << bins << " bins, wide " << wide << ", float " << k;
+            }
+        }
     }
 }
 
