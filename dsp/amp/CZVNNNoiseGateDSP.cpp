@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -107,6 +108,12 @@ int32_t CZVNNNoiseGateDSP::ApplyParameters(bool reset) noexcept
     limits[4] = X1;
     floorGain = A;
     topGain = 0.0f;
+    floorTarget = std::pow(10.0f, floorGain * 0.05f);
+    topTarget = std::pow(10.0f, topGain * 0.05f);
+    const double below = std::pow(10.0, double(limits[0]) / 10.0) * (1.0 - 1e-4);
+    const double above = std::pow(10.0, double(limits[3]) / 10.0) * (1.0 + 1e-4);
+    floorBelow = std::isfinite(below) ? float(below) : 0.0f;
+    topAbove = std::isfinite(above) && above < 3e38 ? float(above) : std::numeric_limits<float>::infinity();
 
     thresholdCopy = T;
     threshold = T;
@@ -183,8 +190,22 @@ void CZVNNNoiseGateDSP::Process(float* in[2], float* out[2], float* inMeter, flo
         detector = detector * c1 + c0 * p;
         if (learning.load(std::memory_order_relaxed))
             LearnStep(p);
-        const float level = 10.0f * std::log10(std::fabs(detector));
-        const float g = std::pow(10.0f, CurveGain(level) * 0.05f);
+        // The threshold lies between the curve's flat ends, so there the gate
+        // state is known too.
+        const float magnitude = std::fabs(detector);
+        float g;
+        bool closed;
+        if (flatEndShortcut && magnitude < floorBelow) {
+            g = floorTarget;
+            closed = true;
+        } else if (flatEndShortcut && magnitude > topAbove) {
+            g = topTarget;
+            closed = false;
+        } else {
+            const float level = 10.0f * std::log10(magnitude);
+            g = std::pow(10.0f, CurveGain(level) * 0.05f);
+            closed = threshold > level;
+        }
         // Attack while the gain has to rise, release while it has to fall.
         // (Comparing the target with the previous target instead would take
         // the release coefficient as soon as the target stops moving, and the
@@ -197,7 +218,6 @@ void CZVNNNoiseGateDSP::Process(float* in[2], float* out[2], float* inMeter, flo
         oneMinusK = 1.0f - k;
         previousTarget = g;
         gainState = oneMinusK * gainState + k * g;
-        const bool closed = threshold > level;
         if (closed != closedNow) {
             closedNow = closed;
             gateClosed.store(closed, std::memory_order_release);

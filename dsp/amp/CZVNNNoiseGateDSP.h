@@ -63,6 +63,11 @@ public:
      *  corner where the expander line meets the floor. */
     float CurveLimit(int index) const noexcept { return limits[index]; }
 
+    /** For tests: with false every sample takes the logarithm of its level,
+     *  also on the curve's flat ends, where the gain is known without it.
+     *  Allowed at start; the output is the same bits either way. */
+    void SetFlatEndShortcutAllowed(bool allowed) noexcept { flatEndShortcut = allowed; }
+
 private:
     void LearnStep(float power) noexcept;
 
@@ -79,6 +84,12 @@ private:
     float limits[5] = {};
     float lowerCentreX = 0.0f, lowerCentreY = 0.0f, upperCentreX = 0.0f, upperCentreY = 0.0f;
     float kneeRadius = 0.0f, floorGain = 0.0f, topGain = 0.0f;
+    // The curve's flat ends by detector value: below floorBelow the level is
+    // surely under limits[0], above topAbove surely over limits[3] (each a
+    // margin of 1e-4 wide, far beyond the rounding of the level in dB), with
+    // the gains the curve gives there.
+    float floorBelow = 0.0f, topAbove = 0.0f, floorTarget = 0.0f, topTarget = 1.0f;
+    bool flatEndShortcut = true;
     float detectorGain = 1.0f;
     // Learn mode.
     std::atomic<bool> learning{false};

@@ -194,6 +194,54 @@ TEST(CZVNNNoiseGateDSP, AttackAndReleaseTimes)
     }
 }
 
+// On the curve's flat ends the gain is known without the level in dB; the
+// gate takes that shortcut. A tone whose level sweeps slowly from far below
+// the floor's corner to far above the top's and back passes every region and
+// both corners at fine steps: with and without the shortcut the gate gives
+// the same bits and closes and opens on the same samples.
+TEST(CZVNNNoiseGateDSP, FlatEndShortcutChangesNoBit)
+{
+    const int n = 3 * 44100;
+    std::vector<float> x(size_t(n), 0.0f);
+    for (int i = 0; i < n; ++i) {
+        const double sweep = std::sin(3.14159265358979 * double(i) / double(n)); // 0 -> 1 -> 0
+        const double db = -110.0 + 120.0 * sweep;
+        x[size_t(i)] = float(std::pow(10.0, db / 20.0) * (1.0 + 0.5 * std::sin(0.03 * double(i))));
+    }
+    struct Setting {
+        double threshold, attenuation, attack, release;
+    };
+    for (const Setting set :
+         {Setting{-50.0, -90.0, 20.0, 185.0}, Setting{-20.0, -10.0, 0.0, 50.0}, Setting{-75.0, -40.0, 2.0, 700.0}}) {
+        std::vector<float> out[2];
+        std::vector<bool> closed[2];
+        for (int shortcut = 0; shortcut < 2; ++shortcut) {
+            CZVNNNoiseGateDSP gate(44100.0, 512);
+            gate.FindParameter(6)->SetValue(set.threshold);
+            gate.FindParameter(7)->SetValue(set.attenuation);
+            gate.FindParameter(8)->SetValue(set.attack);
+            gate.FindParameter(9)->SetValue(set.release);
+            gate.ApplyParameters(true);
+            gate.SetFlatEndShortcutAllowed(shortcut == 1);
+            std::vector<float> l = x, r = x, right(x.size());
+            out[shortcut].assign(x.size(), 0.0f);
+            float inMeter[2], outMeter[2];
+            for (int start = 0; start < n; start += 8) {
+                float* in[2] = {l.data() + start, r.data() + start};
+                float* o[2] = {out[shortcut].data() + start, right.data() + start};
+                gate.Process(in, o, inMeter, outMeter, std::min(8, n - start));
+                closed[shortcut].push_back(gate.IsGateClosed());
+            }
+        }
+        EXPECT_TRUE(std::count(closed[0].begin(), closed[0].end(), true) > 0 &&
+                    std::count(closed[0].begin(), closed[0].end(), false) > 0)
+            << "the sweep must close and open the gate";
+        EXPECT_EQ(closed[0], closed[1]) << "threshold " << set.threshold;
+        for (int i = 0; i < n; ++i)
+            ASSERT_EQ(out[0][size_t(i)], out[1][size_t(i)]) << "threshold " << set.threshold << ", sample " << i;
+    }
+}
+
 TEST(CZVNNNoiseGateDSP, AttackZeroUsesHalfAMillisecond)
 {
     // Attack 0 gives c0 = 4400 / rate, the coefficient of a 0.5 ms attack.
