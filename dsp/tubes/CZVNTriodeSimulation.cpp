@@ -117,6 +117,7 @@ void CZVNTriodeSimulation::FreeTables() noexcept
     DeleteAllTables();
     inputTable_.reset();
     tablesReady_ = false;
+    gridVerdict_ = -1;
 }
 
 void CZVNTriodeSimulation::DeleteAllTables() noexcept
@@ -127,6 +128,7 @@ void CZVNTriodeSimulation::DeleteAllTables() noexcept
     currentTables_ = {};
     outputTableCount_ = curveTableCount_ = gridTableCount_ = currentTableCount_ = 0;
     tablesSaved_ = false;
+    gridVerdict_ = -1;
 }
 
 void CZVNTriodeSimulation::SetCapVoltages(double cap1, double cap2) noexcept
@@ -556,6 +558,8 @@ void CZVNTriodeSimulation::SetParameters(const double* values, int32_t count, bo
     if (rebuild) {
         DeleteAllTables();
         tablesReady_ = false;
+        gridVerdict_ = -1;
+        gridVerdict_ = -1;
     }
     commitState_ = false;
 
@@ -967,7 +971,8 @@ CZVNTriodeSimulation::SampleRunner CZVNTriodeSimulation::BeginSamples() noexcept
         }
         const SplineTable* const pairA[2] = {outputTables_[0], currentTables_[0]};
         const SplineTable* const pairB[2] = {outputTables_[1], currentTables_[1]};
-        if (SplineTable::ShareOneGrid(pairA, 2) && SplineTable::ShareOneGrid(pairB, 2)) {
+        if (GridsShared(pairA[0],
+                        [&] { return SplineTable::ShareOneGrid(pairA, 2) && SplineTable::ShareOneGrid(pairB, 2); })) {
             r.o0_ = outputTables_[0];
             r.o1_ = outputTables_[1];
             r.i0_ = currentTables_[0];
@@ -981,7 +986,8 @@ CZVNTriodeSimulation::SampleRunner CZVNTriodeSimulation::BeginSamples() noexcept
     case triodemode::kCoupledToLoadTable:
         if (curveTableCount_ < 2) {
             r.kind_ = Kind::kFilterOnly;
-        } else if (SplineTable::ShareOneGrid(curveTables_, curveTableCount_)) {
+        } else if (GridsShared(curveTables_[0],
+                               [&] { return SplineTable::ShareOneGrid(curveTables_, curveTableCount_); })) {
             r.grid_ = curveTables_[0];
             r.curves_ = curveTables_;
             r.count_ = curveTableCount_;
@@ -998,8 +1004,11 @@ CZVNTriodeSimulation::SampleRunner CZVNTriodeSimulation::BeginSamples() noexcept
         const int32_t g = curveGroupOffset_;
         if (g < 2 || curveTableCount_ < 2 * g || currentTableCount_ < 2 * g) {
             r.kind_ = Kind::kFilterOnly;
-        } else if (SplineTable::ShareOneGrid(curveTables_, 2 * g) && SplineTable::ShareOneGrid(currentTables_, 2 * g) &&
-                   curveTables_[0]->SameGrid(*currentTables_[0])) {
+        } else if (GridsShared(curveTables_[0], [&] {
+                       return SplineTable::ShareOneGrid(curveTables_, 2 * g) &&
+                              SplineTable::ShareOneGrid(currentTables_, 2 * g) &&
+                              curveTables_[0]->SameGrid(*currentTables_[0]);
+                   })) {
             r.grid_ = curveTables_[0];
             r.curves_ = curveTables_;
             r.currents_ = currentTables_;
@@ -1263,6 +1272,7 @@ bool CZVNTriodeSimulation::LoadOrBuild(const std::string& path, const double* va
     sampleRate_ = kTableRate;
     SetParameters(values, count, true);
     tablesReady_ = true;
+    gridVerdict_ = -1;
     tablesSaved_ = false; // no file holds the built tables yet
     sampleRate_ = rate;
     SetParameters(values, count, false);
@@ -1437,6 +1447,7 @@ bool CZVNTriodeSimulation::LoadData(const std::string& path)
         if (slots[i] != nullptr)
             *slots[i] = h[i];
     tablesReady_ = true;
+    gridVerdict_ = -1;
     tablesSaved_ = source == dataFilePath_;
     return true;
 }

@@ -350,6 +350,19 @@ private:
     void BuildBilinearGrid();
     void DesignInputFilter();
     void DeleteAllTables() noexcept;
+    /** Whether the runner's tables are in memory and share one grid:
+     *  `check()` the first time after the tables changed, its kept answer
+     *  after that. Tables leave memory and come back all together and keep
+     *  their grids, so `first` tells whether they are in memory. */
+    template <class Check>
+    bool GridsShared(const SplineTable* first, Check check) noexcept
+    {
+        if (first == nullptr || !first->HasCoefficients())
+            return false;
+        if (gridVerdict_ < 0)
+            gridVerdict_ = check() ? 1 : 0;
+        return gridVerdict_ == 1;
+    }
     bool TablesFitMode() const noexcept;
     /** The data file's header layout, one entry per header double: the
      *  member a slot holds, or null for the six table counts (slots 0 to 5,
@@ -417,6 +430,11 @@ private:
     double c1fs_ = 0.0;
     double c2fs_ = 0.0;
     bool tablesReady_ = false;
+    // Whether the tables the sample runner reads share one grid: -1 not yet
+    // known. Checking means a pass over every table (over 1600 in the
+    // largest mode), so it is done once for a set of tables; every place
+    // that builds, loads or drops tables clears it.
+    int8_t gridVerdict_ = -1;
     bool commitState_ = true;
     bool tablesSaved_ = false;
     bool building_ = false;

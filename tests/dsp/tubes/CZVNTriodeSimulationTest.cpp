@@ -504,6 +504,35 @@ TEST(CZVNTriodeSimulationFileTest, ReleaseAndReloadFromTheSavedFile)
     EXPECT_EQ(Render(after, x), y0);
 }
 
+// The sample runner of a clone follows its prototype's tables out of memory
+// and back: no runner while they are away (they would be read through null
+// pointers), the same bits as before once they are back.
+TEST(CZVNTriodeSimulationFileTest, SampleRunnerFollowsTablesOutOfMemoryAndBack)
+{
+    kgtest::TempDir dir;
+    const DatFileEntry e = Entry(2, dir.folder());
+    CZVNTriodeSimulation stage(11, kRate);
+    ASSERT_TRUE(stage.InitFromDataFile(kRate, e));
+    ASSERT_TRUE(stage.SaveData(""));
+    const auto x = Signal(3.0, 256);
+    auto renderBySample = [&x](CZVNTriodeSimulation& s) {
+        std::vector<double> y(x.size());
+        CZVNTriodeSimulation::SampleRunner r = s.BeginSamples();
+        EXPECT_TRUE(r.IsSupported());
+        for (size_t i = 0; i < x.size(); ++i)
+            y[i] = r.Step(x[i]);
+        r.End();
+        return y;
+    };
+    CZVNTriodeSimulation clone(&stage), twin(&stage);
+    const std::vector<double> before = renderBySample(clone);
+
+    ASSERT_TRUE(stage.SetTablesLoaded(false));
+    EXPECT_FALSE(clone.BeginSamples().IsSupported());
+    ASSERT_TRUE(stage.SetTablesLoaded(true));
+    EXPECT_EQ(renderBySample(twin), before);
+}
+
 // ------------------------------------------------------------ behaviour
 
 TEST(CZVNTriodeSimulationTest, NothingHappensBeforeTheTablesAreReady)
