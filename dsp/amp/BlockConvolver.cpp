@@ -363,11 +363,18 @@ void BlockConvolver::Process(const float* in, float* out, int count) noexcept
     const float wet = wetGain.load(std::memory_order_relaxed);
     const int n2 = 2 * N;
     const int l2 = 2 * L;
-    for (int i = 0; i < count; ++i) {
-        const float x = in[i];
-        out[i] = direct[pos] * dry + headOutput[pos] * wet;
-        headInput[pos] = x;
-        if (++pos < N)
+    for (int i = 0; i < count;) {
+        // A run of samples up to the end of the small block. The input is
+        // kept before the output is written: they may share a buffer.
+        const int run = std::min(count - i, N - pos);
+        const float* d = &direct[pos];
+        const float* h = &headOutput[pos];
+        std::memcpy(&headInput[pos], in + i, size_t(run) * sizeof(float));
+        for (int k = 0; k < run; ++k)
+            out[i + k] = d[k] * dry + h[k] * wet;
+        i += run;
+        pos += run;
+        if (pos < N)
             continue;
 
         // End of a small block.
