@@ -6,6 +6,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include <immintrin.h>
+
 namespace {
 
 std::vector<float> Hamming(int length)
@@ -100,12 +102,22 @@ int PolyphaseResampler::Up(const float* in, int n, float* out) noexcept
         for (int k = taps - 1; k > 0; --k)
             d[k] = d[k - 1];
         d[0] = in[i];
-        for (int j = 0; j < up; ++j) {
+        // Phases j .. j + 3 side by side: their coefficients for one tap lie
+        // next to each other, and each lane sums its taps in order.
+        int j = 0;
+        for (; j + 4 <= up; j += 4) {
+            __m128 acc = _mm_setzero_ps();
+            for (int k = 0; k < taps; ++k)
+                acc = _mm_add_ps(acc, _mm_mul_ps(_mm_set1_ps(d[k]), _mm_loadu_ps(h + j + k * up)));
+            _mm_storeu_ps(out + written + j, acc);
+        }
+        for (; j < up; ++j) {
             float acc = 0.0f;
             for (int k = 0; k < taps; ++k)
                 acc += d[k] * h[j + k * up];
-            out[written++] = acc;
+            out[written + j] = acc;
         }
+        written += up;
     }
     return written;
 }

@@ -125,6 +125,34 @@ TEST(PolyphaseResampler, DownIsTheFilteredSignalAtTheEndOfEachGroup)
     }
 }
 
+// Up-sampling: output n * f + j is input n .. n - taps + 1 through phase j of
+// the filter. Checked on noise against the direct form, summed tap by tap
+// in the same order, so the bits must agree; factors 2, 3, 4 and 8 take the
+// phases one at a time, four side by side, and both.
+TEST(PolyphaseResampler, UpIsEachPhaseOfTheFilterOnTheInputBitForBit)
+{
+    for (int f : {2, 3, 4, 8}) {
+        PolyphaseResampler r(f, 5 * f, f, 5 * f);
+        const std::vector<float>& h = r.CoefficientsA();
+        const int n = 64;
+        std::vector<float> x(n), y(n * f);
+        uint32_t seed = 777;
+        for (float& v : x) {
+            seed = seed * 1664525u + 1013904223u;
+            v = float(seed >> 8) / float(1 << 24) * 2.0f - 1.0f;
+        }
+        ASSERT_EQ(r.Up(x.data(), n, y.data()), n * f);
+        for (int m = 0; m < n; ++m) {
+            for (int j = 0; j < f; ++j) {
+                float want = 0.0f;
+                for (int k = 0; k < 5; ++k)
+                    want += (m - k >= 0 ? x[m - k] : 0.0f) * h[j + k * f];
+                ASSERT_EQ(y[m * f + j], want) << "factor " << f << " input " << m << " phase " << j;
+            }
+        }
+    }
+}
+
 TEST(PolyphaseResampler, DownIgnoresTheRemainder)
 {
     PolyphaseResampler a(2, 10, 2, 10), b(2, 10, 2, 10);
