@@ -31,6 +31,7 @@ PolyphaseResampler::PolyphaseResampler(int up, int lenA, int down, int lenB)
     tapsPerPhaseB = lenB / down;
     delayA.assign(size_t(lenA), 0.0f);
     delayB.assign(size_t(lenB), 0.0f);
+    AllocateWork();
     Design(1.0 / double(std::max(up, down)));
     for (float& c : coeffA)
         c *= float(up); // restores the level lost by zero-stuffing
@@ -51,6 +52,7 @@ PolyphaseResampler::PolyphaseResampler(int rateIn, int rateOut)
     tapsPerPhaseB = 5;
     delayA.assign(size_t(lengthA), 0.0f);
     delayB.assign(size_t(lengthB), 0.0f);
+    AllocateWork();
     Design(1.0 / double(std::max(decimation, interpolation)));
     windowA = Hamming(lengthA);
     windowB = Hamming(lengthB);
@@ -61,6 +63,14 @@ PolyphaseResampler::PolyphaseResampler(int rateIn, int rateOut)
 }
 
 PolyphaseResampler::~PolyphaseResampler() = default;
+
+void PolyphaseResampler::AllocateWork()
+{
+    // Outputs per pass of `Down`: a multiple of four, fewer for large factors
+    // so that the phase arrays stay near the size of the delay line.
+    downChunk = std::max(4, (256 / decimation) / 4 * 4);
+    downWork.assign(size_t(decimation) * size_t(lengthB / decimation - 1 + downChunk), 0.0f);
+}
 
 void PolyphaseResampler::Design(double cutoff)
 {
@@ -97,8 +107,29 @@ int PolyphaseResampler::Up(const float* in, int n, float* out) noexcept
     const int up = interpolation;
     float* d = delayA.data();
     const float* h = coeffA.data();
-    int written = 0;
-    for (int i = 0; i < n; ++i) {
+    int i = 0;
+    if (up == 2) {
+        // Two inputs at a time, both phases of each in one vector: lanes
+        // (i, 0), (i, 1), (i + 1, 0), (i + 1, 1). Tap k reads inputs i - k and
+        // i + 1 - k; each lane sums its taps in order.
+        for (; i + 2 <= n; i += 2) {
+            // d[k] holds input i - 1 - k, the newest first.
+            __m128 acc = _mm_setzero_ps();
+            for (int k = 0; k < taps; ++k) {
+                const float a = i - k >= 0 ? in[i - k] : d[k - 1 - i];
+                const float b = i + 1 - k >= 0 ? in[i + 1 - k] : d[k - 2 - i];
+                const __m128 hk = _mm_castpd_ps(_mm_load1_pd(reinterpret_cast<const double*>(h + 2 * k)));
+                acc = _mm_add_ps(acc, _mm_mul_ps(_mm_setr_ps(a, a, b, b), hk));
+            }
+            _mm_storeu_ps(out + 2 * i, acc);
+        }
+        if (i > 0) {
+            // The delay line as if the inputs had been shifted in one by one.
+            for (int k = taps - 1; k >= 0; --k)
+                d[k] = k < i ? in[i - 1 - k] : d[k - i];
+        }
+    }
+    for (; i < n; ++i) {
         for (int k = taps - 1; k > 0; --k)
             d[k] = d[k - 1];
         d[0] = in[i];
@@ -109,37 +140,81 @@ int PolyphaseResampler::Up(const float* in, int n, float* out) noexcept
             __m128 acc = _mm_setzero_ps();
             for (int k = 0; k < taps; ++k)
                 acc = _mm_add_ps(acc, _mm_mul_ps(_mm_set1_ps(d[k]), _mm_loadu_ps(h + j + k * up)));
-            _mm_storeu_ps(out + written + j, acc);
+            _mm_storeu_ps(out + i * up + j, acc);
         }
         for (; j < up; ++j) {
             float acc = 0.0f;
             for (int k = 0; k < taps; ++k)
                 acc += d[k] * h[j + k * up];
-            out[written + j] = acc;
+            out[i * up + j] = acc;
         }
-        written += up;
     }
-    return written;
+    return n * up;
 }
 
 int PolyphaseResampler::Down(const float* in, int n, float* out) noexcept
 {
     const int down = decimation;
     const int len = lengthB;
+    const int groups = n / down;
+    if (groups < 1)
+        return 0;
+    // Output m sums h[k] x[m down + down - 1 - k] for k = 0, 1, ... in turn.
+    // Tap k reads phase p = down - 1 - k % down of the input, q = k / down
+    // groups back; with each phase in an array of its own, four consecutive
+    // outputs read four neighbouring values there, and each lane sums its
+    // taps in the same order.
+    const int back = len / down - 1; // groups of history each tap may reach
+    const int room = back + downChunk;
     float* d = delayB.data();
     const float* h = coeffB.data();
-    int written = 0;
-    for (int i = 0; i + down <= n; i += down) {
-        for (int k = len - 1; k >= down; --k)
-            d[k] = d[k - down];
-        for (int k = 0; k < down; ++k)
-            d[down - 1 - k] = in[i + k];
-        float acc = 0.0f;
-        for (int k = 0; k < len; ++k)
-            acc += d[k] * h[k];
-        out[written++] = acc;
+    float* phases = downWork.data();
+    for (int p = 0; p < down; ++p)
+        for (int j = 1; j <= back; ++j)
+            phases[p * room + back - j] = d[j * down - 1 - p]; // x[-j down + p]
+
+    for (int first = 0; first < groups; first += downChunk) {
+        const int count = std::min(downChunk, groups - first);
+        for (int m = 0; m < count; ++m)
+            for (int p = 0; p < down; ++p)
+                phases[p * room + back + m] = in[(first + m) * down + p];
+        int m = 0;
+        for (; m + 8 <= count; m += 8) {
+            // Two vectors, so that two chains of additions overlap.
+            __m128 acc0 = _mm_setzero_ps();
+            __m128 acc1 = _mm_setzero_ps();
+            for (int k = 0; k < len; ++k) {
+                const float* x = phases + (down - 1 - k % down) * room + back + m - k / down;
+                const __m128 hk = _mm_set1_ps(h[k]);
+                acc0 = _mm_add_ps(acc0, _mm_mul_ps(_mm_loadu_ps(x), hk));
+                acc1 = _mm_add_ps(acc1, _mm_mul_ps(_mm_loadu_ps(x + 4), hk));
+            }
+            _mm_storeu_ps(out + first + m, acc0);
+            _mm_storeu_ps(out + first + m + 4, acc1);
+        }
+        for (; m + 4 <= count; m += 4) {
+            __m128 acc = _mm_setzero_ps();
+            for (int k = 0; k < len; ++k) {
+                const float* x = phases + (down - 1 - k % down) * room + back + m - k / down;
+                acc = _mm_add_ps(acc, _mm_mul_ps(_mm_loadu_ps(x), _mm_set1_ps(h[k])));
+            }
+            _mm_storeu_ps(out + first + m, acc);
+        }
+        for (; m < count; ++m) {
+            float acc = 0.0f;
+            for (int k = 0; k < len; ++k)
+                acc += phases[(down - 1 - k % down) * room + back + m - k / down] * h[k];
+            out[first + m] = acc;
+        }
+        for (int p = 0; p < down; ++p)
+            std::copy(phases + p * room + count, phases + p * room + count + back, phases + p * room);
     }
-    return written;
+
+    // The delay line as if the groups had been shifted in one by one.
+    const int taken = groups * down;
+    for (int k = len - 1; k >= 0; --k)
+        d[k] = k < taken ? in[taken - 1 - k] : d[k - taken];
+    return groups;
 }
 
 int PolyphaseResampler::Convert(const float* in, int n, float* out) noexcept

@@ -67,6 +67,7 @@ public:
 
 private:
     void Design(double cutoff);
+    void AllocateWork();
 
     int32_t phase = 0;
     std::vector<float> windowA, windowB;
@@ -79,4 +80,7 @@ private:
     int32_t lengthA = 0;
     int32_t tapsPerPhaseA = 0;
     int32_t tapsPerPhaseB = 0;
+    // `Down`'s input split by phase, each phase's recent history first.
+    std::vector<float> downWork;
+    int32_t downChunk = 4;
 };

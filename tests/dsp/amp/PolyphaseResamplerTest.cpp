@@ -128,7 +128,8 @@ TEST(PolyphaseResampler, DownIsTheFilteredSignalAtTheEndOfEachGroup)
 // Up-sampling: output n * f + j is input n .. n - taps + 1 through phase j of
 // the filter. Checked on noise against the direct form, summed tap by tap
 // in the same order, so the bits must agree; factors 2, 3, 4 and 8 take the
-// phases one at a time, four side by side, and both.
+// phases one at a time, two inputs side by side, four phases side by side,
+// and both. Odd pieces carry the history from one form to the other.
 TEST(PolyphaseResampler, UpIsEachPhaseOfTheFilterOnTheInputBitForBit)
 {
     for (int f : {2, 3, 4, 8}) {
@@ -141,7 +142,12 @@ TEST(PolyphaseResampler, UpIsEachPhaseOfTheFilterOnTheInputBitForBit)
             seed = seed * 1664525u + 1013904223u;
             v = float(seed >> 8) / float(1 << 24) * 2.0f - 1.0f;
         }
-        ASSERT_EQ(r.Up(x.data(), n, y.data()), n * f);
+        int done = 0;
+        for (int piece : {1, 5, 20, 3, 35}) {
+            ASSERT_EQ(r.Up(x.data() + done, piece, y.data() + done * f), piece * f);
+            done += piece;
+        }
+        ASSERT_EQ(done, n);
         for (int m = 0; m < n; ++m) {
             for (int j = 0; j < f; ++j) {
                 float want = 0.0f;
@@ -149,6 +155,38 @@ TEST(PolyphaseResampler, UpIsEachPhaseOfTheFilterOnTheInputBitForBit)
                     want += (m - k >= 0 ? x[m - k] : 0.0f) * h[j + k * f];
                 ASSERT_EQ(y[m * f + j], want) << "factor " << f << " input " << m << " phase " << j;
             }
+        }
+    }
+}
+
+// The same in float, tap by tap in order, so the bits must agree: fed in
+// pieces of one group, a few and more than one pass holds, the history
+// carries from call to call.
+TEST(PolyphaseResampler, DownInPiecesIsTheDirectFormBitForBit)
+{
+    for (int f : {1, 2, 3, 4, 8}) {
+        PolyphaseResampler r(f, 5 * f, f, 5 * f);
+        const std::vector<float>& h = r.CoefficientsB();
+        const int groups = 200;
+        std::vector<float> x(size_t(groups) * size_t(f)), y(static_cast<size_t>(groups));
+        uint32_t seed = 4242;
+        for (float& v : x) {
+            seed = seed * 1664525u + 1013904223u;
+            v = float(seed >> 8) / float(1 << 24) * 2.0f - 1.0f;
+        }
+        int done = 0;
+        for (int piece : {1, 5, 70, 2, 3, 119}) {
+            ASSERT_EQ(r.Down(x.data() + done * f, piece * f, y.data() + done), piece);
+            done += piece;
+        }
+        ASSERT_EQ(done, groups);
+        for (int m = 0; m < groups; ++m) {
+            float want = 0.0f;
+            for (int k = 0; k < int(h.size()); ++k) {
+                const int at = m * f + f - 1 - k;
+                want += (at >= 0 ? x[size_t(at)] : 0.0f) * h[size_t(k)];
+            }
+            ASSERT_EQ(y[size_t(m)], want) << "factor " << f << " output " << m;
         }
     }
 }
