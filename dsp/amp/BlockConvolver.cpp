@@ -67,6 +67,9 @@ void BlockConvolver::Plan(int blockSize)
     }
     headScale = 1.0f / float(N);
     tailScale = 1.0f / float(L);
+    // Partitions 2 .. tailCount-1, paired by halves: 2 .. pairSplit, then
+    // pairSplit+1 .. tailCount-1.
+    pairSplit = 1 + (tailCount - 2 + 1) / 2;
 
     smallFFT = std::make_unique<RealFFT>(2 * N);
     largeFFT = std::make_unique<RealFFT>(2 * L);
@@ -74,6 +77,8 @@ void BlockConvolver::Plan(int blockSize)
     headSlot = 0;
     historyNewest = 0;
     blockCount = 0;
+    pairHigh = false;
+    StartTailPeriod();
 }
 
 void BlockConvolver::Allocate()
@@ -89,6 +94,7 @@ void BlockConvolver::Allocate()
     smallBuf.assign(2 * n, 0.0f);
     largeBuf.assign(2 * l, 0.0f);
     tailAccumulator.assign(2 * l, 0.0f);
+    tailNext.assign(2 * l, 0.0f);
     headSpectra.assign(size_t(headCount) * 2 * n, 0.0f);
     tailSpectra.assign(size_t(tailCount) * 2 * l, 0.0f);
     headRing.assign(size_t(headCount) * 2 * n, 0.0f);
@@ -274,6 +280,27 @@ void BlockConvolver::SplitMultiplyAdd(float* acc, const float* x, const float* h
 
 namespace {
 
+#if KG_HAVE_WIDE_TARGET
+// Bins k .. k+7 of x times (hr, hi) into acc: re += xr hr - (xi hi),
+// im += xi hr + (xr hi), the bracketed product rounded, the rest fused, as
+// the packed form's fmaddsub does.
+KG_WIDE_TARGET inline void AddSplitProductWide(float* acc, int bins, const float* x, int k, __m256 hr,
+                                               __m256 hi) noexcept
+{
+    const __m256 xr = _mm256_loadu_ps(x + k);
+    const __m256 xi = _mm256_loadu_ps(x + bins + k);
+    // Both sums are read before either is written: the two halves lie a
+    // multiple of 4 KiB apart, and a read after the other half's write would
+    // wait for it as if the addresses were the same.
+    const __m256 ar = _mm256_loadu_ps(acc + k);
+    const __m256 ai = _mm256_loadu_ps(acc + bins + k);
+    const __m256 re = _mm256_fmsub_ps(xr, hr, _mm256_mul_ps(xi, hi));
+    const __m256 im = _mm256_fmadd_ps(xi, hr, _mm256_mul_ps(xr, hi));
+    _mm256_storeu_ps(acc + k, _mm256_add_ps(ar, re));
+    _mm256_storeu_ps(acc + bins + k, _mm256_add_ps(ai, im));
+}
+#endif
+
 // DC and Nyquist (the two parts of bin 0) and complex bins 1 to 7.
 inline void SplitFirstBins(float* acc, const float* x, const float* h, int bins) noexcept
 {
@@ -290,30 +317,22 @@ inline void SplitFirstBins(float* acc, const float* x, const float* h, int bins)
 
 } // namespace
 
+void BlockConvolver::SplitMultiplyAddPair(float* acc, float* accNext, const float* x, const float* xNext,
+                                          const float* h, int bins) noexcept
+{
+    if (CpuFeatures::UseWide())
+        SplitMultiplyAddPairWide(acc, accNext, x, xNext, h, bins);
+    else
+        SplitMultiplyAddPairBaseline(acc, accNext, x, xNext, h, bins);
+}
+
 KG_WIDE_TARGET void BlockConvolver::SplitMultiplyAddWide(float* acc, const float* x, const float* h, int bins) noexcept
 {
 #if KG_HAVE_WIDE_TARGET
-    // re += xr hr - (xi hi), im += xi hr + (xr hi): the bracketed product
-    // rounded, the rest fused, as the packed form's fmaddsub does.
     SplitFirstBins(acc, x, h, bins);
-    float* accIm = acc + bins;
-    const float* xIm = x + bins;
     const float* hIm = h + bins;
-    for (int k = 8; k + 8 <= bins; k += 8) {
-        const __m256 xr = _mm256_loadu_ps(x + k);
-        const __m256 xi = _mm256_loadu_ps(xIm + k);
-        const __m256 hr = _mm256_loadu_ps(h + k);
-        const __m256 hi = _mm256_loadu_ps(hIm + k);
-        // Both sums are read before either is written: the two halves lie a
-        // multiple of 4 KiB apart, and a read after the other half's write
-        // would wait for it as if the addresses were the same.
-        const __m256 ar = _mm256_loadu_ps(acc + k);
-        const __m256 ai = _mm256_loadu_ps(accIm + k);
-        const __m256 re = _mm256_fmsub_ps(xr, hr, _mm256_mul_ps(xi, hi));
-        const __m256 im = _mm256_fmadd_ps(xi, hr, _mm256_mul_ps(xr, hi));
-        _mm256_storeu_ps(acc + k, _mm256_add_ps(ar, re));
-        _mm256_storeu_ps(accIm + k, _mm256_add_ps(ai, im));
-    }
+    for (int k = 8; k + 8 <= bins; k += 8)
+        AddSplitProductWide(acc, bins, x, k, _mm256_loadu_ps(h + k), _mm256_loadu_ps(hIm + k));
 #else
     SplitMultiplyAddBaseline(acc, x, h, bins);
 #endif
@@ -339,15 +358,63 @@ void BlockConvolver::SplitMultiplyAddBaseline(float* acc, const float* x, const 
     }
 }
 
-void BlockConvolver::MultiplyTail(int first, int last) noexcept
+KG_WIDE_TARGET void BlockConvolver::SplitMultiplyAddPairWide(float* acc, float* accNext, const float* x,
+                                                             const float* xNext, const float* h, int bins) noexcept
 {
-    // Partition t (>= 1) meets the input block t - 1 large blocks older than
-    // the newest; the products sum into the next large block's output.
+#if KG_HAVE_WIDE_TARGET
+    // Two products of SplitMultiplyAddWide that share the response.
+    SplitFirstBins(acc, x, h, bins);
+    SplitFirstBins(accNext, xNext, h, bins);
+    const float* hIm = h + bins;
+    for (int k = 8; k + 8 <= bins; k += 8) {
+        const __m256 hr = _mm256_loadu_ps(h + k);
+        const __m256 hi = _mm256_loadu_ps(hIm + k);
+        AddSplitProductWide(acc, bins, x, k, hr, hi);
+        AddSplitProductWide(accNext, bins, xNext, k, hr, hi);
+    }
+#else
+    SplitMultiplyAddPairBaseline(acc, accNext, x, xNext, h, bins);
+#endif
+}
+
+void BlockConvolver::SplitMultiplyAddPairBaseline(float* acc, float* accNext, const float* x, const float* xNext,
+                                                  const float* h, int bins) noexcept
+{
+    SplitMultiplyAddBaseline(acc, x, h, bins);
+    SplitMultiplyAddBaseline(accNext, xNext, h, bins);
+}
+
+void BlockConvolver::StartTailPeriod() noexcept
+{
+    const int first = pairHigh ? pairSplit + 1 : 2;
+    const int last = pairHigh ? tailCount - 1 : pairSplit;
+    pairFirst = first;
+    tailItems = (tailCount > 1 ? 1 : 0) + std::max(last - first + 1, 0);
+}
+
+void BlockConvolver::TailItems(int smallBlock) noexcept
+{
+    // The period's items, spread evenly over its small blocks: item 0 is
+    // partition 1 for the output this period completes; item i > 0 is
+    // partition pairFirst + i - 1 for that output and for the one after it,
+    // whose input blocks are known already. The other half of that next
+    // output's partitions pairs in the next period, so every partition meets
+    // every output once, and each response spectrum read serves two outputs.
     const int size = 2 * L;
-    for (int t = first; t <= last; ++t) {
-        const int age = t - 1;
-        const int slot = (historyNewest - age + tailCount) % tailCount;
-        SplitMultiplyAdd(tailAccumulator.data(), &tailHistory[size_t(slot) * size], &tailSpectra[size_t(t) * size], L);
+    const int from = smallBlock * tailItems / headCount;
+    const int to = (smallBlock + 1) * tailItems / headCount;
+    for (int i = from; i < to; ++i) {
+        const int t = i == 0 ? 1 : pairFirst + i - 1;
+        // Partition t meets the input block t - 1 large blocks older than the
+        // newest for this period's output, t - 2 for the next.
+        const float* x = &tailHistory[size_t((historyNewest - (t - 1) + tailCount) % tailCount) * size];
+        const float* h = &tailSpectra[size_t(t) * size];
+        if (i == 0) {
+            SplitMultiplyAdd(tailAccumulator.data(), x, h, L);
+        } else {
+            const float* xNext = &tailHistory[size_t((historyNewest - (t - 2) + tailCount) % tailCount) * size];
+            SplitMultiplyAddPair(tailAccumulator.data(), tailNext.data(), x, xNext, h, L);
+        }
     }
 }
 
@@ -398,17 +465,13 @@ void BlockConvolver::Process(const float* in, float* out, int count) noexcept
 
         std::memcpy(&tailInput[size_t(blockCount) * N], headInput.data(), size_t(N) * sizeof(float));
         ++blockCount;
-        if (blockCount < headCount) {
-            if (blockCount < tailSpread - 1)
-                MultiplyTail(blockCount * tailPerBlock, (blockCount + 1) * tailPerBlock - 1);
-            else if (blockCount == headCount - 1)
-                MultiplyTail(tailPerBlock * (tailSpread - 1), tailCount - 1);
-        }
+        if (blockCount < headCount)
+            TailItems(blockCount);
         if (blockCount == headCount) {
             blockCount = 0;
             // The completed large block joins the history as its spectrum;
             // with the first partition it completes the sum of the output
-            // the other partitions gathered over the past large block.
+            // the other partitions gathered over the past two large blocks.
             historyNewest = (historyNewest + 1) % tailCount;
             float* newest = &tailHistory[size_t(historyNewest) * l2];
             std::memcpy(largeBuf.data(), tailInput.data(), size_t(L) * sizeof(float));
@@ -417,13 +480,16 @@ void BlockConvolver::Process(const float* in, float* out, int count) noexcept
             SplitSpectrum(newest, largeBuf.data(), L);
             SplitMultiplyAdd(tailAccumulator.data(), newest, tailSpectra.data(), L);
             PackSpectrum(largeBuf.data(), tailAccumulator.data(), L);
-            std::fill(tailAccumulator.begin(), tailAccumulator.end(), 0.0f);
+            tailAccumulator.swap(tailNext);
+            std::fill(tailNext.begin(), tailNext.end(), 0.0f);
             largeFFT->Transform(largeBuf.data(), -1);
             for (int k = 0; k < L; ++k) {
                 tailOutput[k] = largeBuf[k] * tailScale + tailOverlap[k];
                 tailOverlap[k] = largeBuf[L + k] * tailScale;
             }
-            MultiplyTail(1, std::min(tailPerBlock, tailCount) - 1);
+            pairHigh = !pairHigh;
+            StartTailPeriod();
+            TailItems(0);
         }
         headSlot = (headSlot + 1) % headCount;
         pos = 0;
@@ -434,7 +500,8 @@ void BlockConvolver::Reset() noexcept
 {
     if (!planned)
         return;
-    for (AlignedVector<float>* v : {&headInput, &headOutput, &headOverlap, &direct, &tailInput, &tailOutput,
-                                    &tailOverlap, &smallBuf, &largeBuf, &tailAccumulator, &headRing, &tailHistory})
+    for (AlignedVector<float>* v :
+         {&headInput, &headOutput, &headOverlap, &direct, &tailInput, &tailOutput, &tailOverlap, &smallBuf, &largeBuf,
+          &tailAccumulator, &tailNext, &headRing, &tailHistory})
         std::fill(v->begin(), v->end(), 0.0f);
 }

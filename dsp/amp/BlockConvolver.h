@@ -76,6 +76,14 @@ public:
     static void SplitMultiplyAdd(float* acc, const float* x, const float* h, int bins) noexcept;
     static void SplitMultiplyAddBaseline(float* acc, const float* x, const float* h, int bins) noexcept;
     static void SplitMultiplyAddWide(float* acc, const float* x, const float* h, int bins) noexcept;
+    /** acc += x * h and accNext += xNext * h: two of the products above
+     *  that read the response once. */
+    static void SplitMultiplyAddPair(float* acc, float* accNext, const float* x, const float* xNext, const float* h,
+                                     int bins) noexcept;
+    static void SplitMultiplyAddPairBaseline(float* acc, float* accNext, const float* x, const float* xNext,
+                                             const float* h, int bins) noexcept;
+    static void SplitMultiplyAddPairWide(float* acc, float* accNext, const float* x, const float* xNext, const float* h,
+                                         int bins) noexcept;
     /** Packed spectrum of 2 bins floats to split form, and back. */
     static void SplitSpectrum(float* split, const float* packed, int bins) noexcept;
     static void PackSpectrum(float* packed, const float* split, int bins) noexcept;
@@ -95,9 +103,11 @@ private:
     void Plan(int blockSize);
     void Allocate();
     void Normalize(std::vector<float>& response, int length) const;
-    /** Tail partitions first..last (>= 1) times their input spectra, into
-     *  the accumulator of the next large output block. */
-    void MultiplyTail(int first, int last) noexcept;
+    /** Sets up the tail items of the large block that begins. */
+    void StartTailPeriod() noexcept;
+    /** The tail items of small block `smallBlock` (0 .. headCount-1) of the
+     *  current large block. */
+    void TailItems(int smallBlock) noexcept;
 
     // Plan.
     int32_t N = 0;
@@ -123,6 +133,8 @@ private:
     // The tail's spectra are split into real and imaginary halves: their
     // products, the bulk of the work, then need no shuffles.
     AlignedVector<float> tailHistory, tailAccumulator;
+    // The partial sum of the output after that one.
+    AlignedVector<float> tailNext;
     std::vector<float> impulse;
     AlignedVector<float> headSpectra, tailSpectra;
     AlignedVector<float> headRing;
@@ -133,4 +145,10 @@ private:
     int32_t headSlot = 0;
     int32_t historyNewest = 0;
     int32_t blockCount = 0;
+    // The tail's schedule: which half of partitions 2 .. tailCount-1 pairs
+    // in this large block, its first partition and the block's item count.
+    int32_t pairSplit = 1;
+    int32_t pairFirst = 2;
+    int32_t tailItems = 0;
+    bool pairHigh = false;
 };
