@@ -428,72 +428,131 @@ void BlockConvolver::Process(const float* in, float* out, int count) noexcept
     }
     const float dry = dryGain.load(std::memory_order_relaxed);
     const float wet = wetGain.load(std::memory_order_relaxed);
-    const int n2 = 2 * N;
-    const int l2 = 2 * L;
     for (int i = 0; i < count;) {
         // A run of samples up to the end of the small block. The input is
         // kept before the output is written: they may share a buffer.
         const int run = std::min(count - i, N - pos);
-        const float* d = &direct[pos];
-        const float* h = &headOutput[pos];
         std::memcpy(&headInput[pos], in + i, size_t(run) * sizeof(float));
-        for (int k = 0; k < run; ++k)
-            out[i + k] = d[k] * dry + h[k] * wet;
+        WriteRun(out + i, run, dry, wet);
         i += run;
         pos += run;
         if (pos < N)
             continue;
+        TransformSmallInput();
+        FinishSmallBlock(nullptr);
+    }
+}
 
-        // End of a small block.
-        std::memcpy(direct.data(), headInput.data(), size_t(N) * sizeof(float));
-        std::memcpy(smallBuf.data(), headInput.data(), size_t(N) * sizeof(float));
-        std::fill(smallBuf.begin() + N, smallBuf.end(), 0.0f);
-        smallFFT->Transform(smallBuf.data(), 1);
-        for (int j = 0; j < headCount; ++j) {
-            const int slot = (headSlot + j) % headCount;
-            SpectrumMultiplyAdd(&headRing[size_t(slot) * n2], smallBuf.data(), &headSpectra[size_t(j) * n2], n2);
-        }
-        float* ring = &headRing[size_t(headSlot) * n2];
-        std::memcpy(smallBuf.data(), ring, size_t(n2) * sizeof(float));
-        std::fill(ring, ring + n2, 0.0f);
-        smallFFT->Transform(smallBuf.data(), -1);
-        const float* tail = &tailOutput[size_t(blockCount) * N];
-        for (int k = 0; k < N; ++k) {
-            headOutput[k] = smallBuf[k] * headScale + headOverlap[k] + tail[k];
-            headOverlap[k] = smallBuf[N + k] * headScale;
-        }
+void BlockConvolver::ProcessPair(BlockConvolver& a, BlockConvolver& b, const float* in, float* outA, float* outB,
+                                 int count) noexcept
+{
+    if (count < 1)
+        return;
+    if (!a.planned || !b.planned || a.N != b.N || a.pos != b.pos) {
+        // Not in step: one after the other, the one that may overwrite the
+        // input last.
+        BlockConvolver& first = in == outA ? b : a;
+        BlockConvolver& second = in == outA ? a : b;
+        first.Process(in, in == outA ? outB : outA, count);
+        second.Process(in, in == outA ? outA : outB, count);
+        return;
+    }
+    const float dryA = a.dryGain.load(std::memory_order_relaxed), wetA = a.wetGain.load(std::memory_order_relaxed);
+    const float dryB = b.dryGain.load(std::memory_order_relaxed), wetB = b.wetGain.load(std::memory_order_relaxed);
+    const int n = a.N;
+    for (int i = 0; i < count;) {
+        const int run = std::min(count - i, n - a.pos);
+        std::memcpy(&a.headInput[a.pos], in + i, size_t(run) * sizeof(float));
+        std::memcpy(&b.headInput[b.pos], in + i, size_t(run) * sizeof(float));
+        a.WriteRun(outA + i, run, dryA, wetA);
+        b.WriteRun(outB + i, run, dryB, wetB);
+        i += run;
+        a.pos += run;
+        b.pos += run;
+        if (a.pos < n)
+            continue;
+        // The same input block has the same spectrum: transformed once. (A
+        // reset of one side since the block began makes them differ.)
+        a.TransformSmallInput();
+        if (std::memcmp(a.headInput.data(), b.headInput.data(), size_t(n) * sizeof(float)) == 0)
+            std::memcpy(b.smallBuf.data(), a.smallBuf.data(), size_t(2 * n) * sizeof(float));
+        else
+            b.TransformSmallInput();
+        a.FinishSmallBlock(nullptr);
+        b.FinishSmallBlock(&a);
+    }
+}
 
-        std::memcpy(&tailInput[size_t(blockCount) * N], headInput.data(), size_t(N) * sizeof(float));
-        ++blockCount;
-        if (blockCount < headCount)
-            TailItems(blockCount);
-        if (blockCount == headCount) {
-            blockCount = 0;
-            // The completed large block joins the history as its spectrum;
-            // with the first partition it completes the sum of the output
-            // the other partitions gathered over the past two large blocks.
-            historyNewest = (historyNewest + 1) % tailCount;
-            float* newest = &tailHistory[size_t(historyNewest) * l2];
+void BlockConvolver::WriteRun(float* out, int run, float dry, float wet) const noexcept
+{
+    const float* d = &direct[pos];
+    const float* h = &headOutput[pos];
+    for (int k = 0; k < run; ++k)
+        out[k] = d[k] * dry + h[k] * wet;
+}
+
+void BlockConvolver::TransformSmallInput() noexcept
+{
+    std::memcpy(smallBuf.data(), headInput.data(), size_t(N) * sizeof(float));
+    std::fill(smallBuf.begin() + N, smallBuf.end(), 0.0f);
+    smallFFT->Transform(smallBuf.data(), 1);
+}
+
+void BlockConvolver::FinishSmallBlock(const BlockConvolver* partner) noexcept
+{
+    const int n2 = 2 * N;
+    const int l2 = 2 * L;
+    std::memcpy(direct.data(), headInput.data(), size_t(N) * sizeof(float));
+    for (int j = 0; j < headCount; ++j) {
+        const int slot = (headSlot + j) % headCount;
+        SpectrumMultiplyAdd(&headRing[size_t(slot) * n2], smallBuf.data(), &headSpectra[size_t(j) * n2], n2);
+    }
+    float* ring = &headRing[size_t(headSlot) * n2];
+    std::memcpy(smallBuf.data(), ring, size_t(n2) * sizeof(float));
+    std::fill(ring, ring + n2, 0.0f);
+    smallFFT->Transform(smallBuf.data(), -1);
+    const float* tail = &tailOutput[size_t(blockCount) * N];
+    for (int k = 0; k < N; ++k) {
+        headOutput[k] = smallBuf[k] * headScale + headOverlap[k] + tail[k];
+        headOverlap[k] = smallBuf[N + k] * headScale;
+    }
+
+    std::memcpy(&tailInput[size_t(blockCount) * N], headInput.data(), size_t(N) * sizeof(float));
+    ++blockCount;
+    if (blockCount < headCount)
+        TailItems(blockCount);
+    if (blockCount == headCount) {
+        blockCount = 0;
+        // The completed large block joins the history as its spectrum;
+        // with the first partition it completes the sum of the output
+        // the other partitions gathered over the past two large blocks.
+        historyNewest = (historyNewest + 1) % tailCount;
+        float* newest = &tailHistory[size_t(historyNewest) * l2];
+        if (partner != nullptr && partner->L == L && partner->blockCount == 0 &&
+            std::memcmp(partner->tailInput.data(), tailInput.data(), size_t(L) * sizeof(float)) == 0) {
+            // The partner has just transformed the same large block.
+            std::memcpy(newest, &partner->tailHistory[size_t(partner->historyNewest) * l2], size_t(l2) * sizeof(float));
+        } else {
             std::memcpy(largeBuf.data(), tailInput.data(), size_t(L) * sizeof(float));
             std::fill(largeBuf.begin() + L, largeBuf.end(), 0.0f);
             largeFFT->Transform(largeBuf.data(), 1);
             SplitSpectrum(newest, largeBuf.data(), L);
-            SplitMultiplyAdd(tailAccumulator.data(), newest, tailSpectra.data(), L);
-            PackSpectrum(largeBuf.data(), tailAccumulator.data(), L);
-            tailAccumulator.swap(tailNext);
-            std::fill(tailNext.begin(), tailNext.end(), 0.0f);
-            largeFFT->Transform(largeBuf.data(), -1);
-            for (int k = 0; k < L; ++k) {
-                tailOutput[k] = largeBuf[k] * tailScale + tailOverlap[k];
-                tailOverlap[k] = largeBuf[L + k] * tailScale;
-            }
-            pairHigh = !pairHigh;
-            StartTailPeriod();
-            TailItems(0);
         }
-        headSlot = (headSlot + 1) % headCount;
-        pos = 0;
+        SplitMultiplyAdd(tailAccumulator.data(), newest, tailSpectra.data(), L);
+        PackSpectrum(largeBuf.data(), tailAccumulator.data(), L);
+        tailAccumulator.swap(tailNext);
+        std::fill(tailNext.begin(), tailNext.end(), 0.0f);
+        largeFFT->Transform(largeBuf.data(), -1);
+        for (int k = 0; k < L; ++k) {
+            tailOutput[k] = largeBuf[k] * tailScale + tailOverlap[k];
+            tailOverlap[k] = largeBuf[L + k] * tailScale;
+        }
+        pairHigh = !pairHigh;
+        StartTailPeriod();
+        TailItems(0);
     }
+    headSlot = (headSlot + 1) % headCount;
+    pos = 0;
 }
 
 void BlockConvolver::Reset() noexcept

@@ -54,6 +54,13 @@ public:
      *  buffer. Writes silence while no response has been loaded. */
     void Process(const float* in, float* out, int count) noexcept;
 
+    /** [audio thread] `a.Process(in, outA, count)` and `b.Process(in,
+     *  outB, count)` with the same results, where the input's transforms,
+     *  the same for both when they are in step, are taken once. `in` may be
+     *  `outA` or `outB`. */
+    static void ProcessPair(BlockConvolver& a, BlockConvolver& b, const float* in, float* outA, float* outB,
+                            int count) noexcept;
+
     /** [audio thread] Clears the signal history; plan and response stay. */
     void Reset() noexcept;
 
@@ -103,6 +110,14 @@ private:
     void Plan(int blockSize);
     void Allocate();
     void Normalize(std::vector<float>& response, int length) const;
+    /** Output of `run` samples from the current position. */
+    void WriteRun(float* out, int run, float dry, float wet) const noexcept;
+    /** smallBuf = spectrum of the completed small input block. */
+    void TransformSmallInput() noexcept;
+    /** The rest of a small block's end, with smallBuf holding its input's
+     *  spectrum. A `partner` that has just completed the same large block
+     *  from the same input lends its spectrum. */
+    void FinishSmallBlock(const BlockConvolver* partner) noexcept;
     /** Sets up the tail items of the large block that begins. */
     void StartTailPeriod() noexcept;
     /** The tail items of small block `smallBlock` (0 .. headCount-1) of the

@@ -232,16 +232,23 @@ void CabinetSimulator::Process(const float* inLeft, const float* inRight, float*
     ApplyPending();
     const float* in[2] = {inLeft, inRight};
     float* out[2] = {outLeft, outRight};
-    for (int i = 0; i < 2; ++i) {
-        Side& s = sides_[i];
-        if (s.passThrough) {
-            if (out[i] != in[i])
-                std::memmove(out[i], in[i], size_t(count) * sizeof(float));
-        } else if (s.convolver && s.convolver->IsLoaded()) {
-            s.convolver->Process(in[i], out[i], count);
-        } else {
-            // Nothing selected yet: silence rather than an unloaded convolver.
-            std::memset(out[i], 0, size_t(count) * sizeof(float));
+    auto convolving = [](const Side& s) { return !s.passThrough && s.convolver && s.convolver->IsLoaded(); };
+    if (inLeft == inRight && convolving(sides_[0]) && convolving(sides_[1])) {
+        // One signal into both sides (the chain's mono output): its
+        // transforms serve both convolvers.
+        BlockConvolver::ProcessPair(*sides_[0].convolver, *sides_[1].convolver, inLeft, outLeft, outRight, count);
+    } else {
+        for (int i = 0; i < 2; ++i) {
+            Side& s = sides_[i];
+            if (s.passThrough) {
+                if (out[i] != in[i])
+                    std::memmove(out[i], in[i], size_t(count) * sizeof(float));
+            } else if (s.convolver && s.convolver->IsLoaded()) {
+                s.convolver->Process(in[i], out[i], count);
+            } else {
+                // Nothing selected yet: silence rather than an unloaded convolver.
+                std::memset(out[i], 0, size_t(count) * sizeof(float));
+            }
         }
     }
     const float cLL = sides_[0].level * sides_[0].pan;

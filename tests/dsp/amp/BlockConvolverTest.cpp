@@ -109,6 +109,68 @@ INSTANTIATE_TEST_SUITE_P(LengthsAndBlocks, ConvolverMatchesDirect,
                                     std::to_string(info.param.blockSize);
                          });
 
+// Two convolvers on one input share its transforms; the output must be what
+// each would give alone, bit for bit: in step, after one of them was reset
+// in the middle of a block (their inputs then differ until the block ends),
+// with plans of different lengths or out of step, and written in place.
+TEST(BlockConvolver, ProcessPairGivesWhatEachGivesAlone)
+{
+    struct PairCase {
+        const char* name;
+        int lengthA, lengthB;
+        int skewB; // samples b runs alone first, which puts it out of step
+        int resetBAt; // sample at which b is reset, or -1
+        bool inPlace;
+    };
+    const PairCase cases[] = {
+        {"in step", 1000, 1000, 0, -1, false},
+        {"different responses of one plan", 1000, 1100, 0, -1, false},
+        {"reset of one in mid-block", 1000, 1000, 0, 333, false},
+        {"different plans", 1000, 5000, 0, -1, false},
+        {"out of step", 1000, 1000, 17, -1, false},
+        {"in place", 3000, 3000, 0, -1, true},
+    };
+    const std::vector<float> x = Noise(9000, 11u);
+    for (const PairCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<float> ha = DecayingResponse(c.lengthA, 1u), hb = DecayingResponse(c.lengthB, 2u);
+        BlockConvolver a(true), b(true), aloneA(true), aloneB(true);
+        a.LoadImpulse(ha.data(), c.lengthA, 64);
+        aloneA.LoadImpulse(ha.data(), c.lengthA, 64);
+        b.LoadImpulse(hb.data(), c.lengthB, 64);
+        aloneB.LoadImpulse(hb.data(), c.lengthB, 64);
+        std::vector<float> skew(size_t(c.skewB) + 1);
+        b.Process(x.data(), skew.data(), c.skewB);
+        aloneB.Process(x.data(), skew.data(), c.skewB);
+
+        std::vector<float> wantA(x.size()), wantB(x.size()), gotA(x.size()), gotB(x.size());
+        const int chunks[] = {1, 64, 100, 7, 500, 63};
+        int done = 0, ci = 0;
+        while (done < int(x.size())) {
+            int n = std::min(chunks[ci++ % 6], int(x.size()) - done);
+            if (c.resetBAt >= done && c.resetBAt < done + n)
+                n = std::max(c.resetBAt - done, 1);
+            if (done == c.resetBAt) {
+                b.Reset();
+                aloneB.Reset();
+            }
+            aloneA.Process(x.data() + done, wantA.data() + done, n);
+            aloneB.Process(x.data() + done, wantB.data() + done, n);
+            if (c.inPlace) {
+                std::copy(x.begin() + done, x.begin() + done + n, gotA.begin() + done);
+                BlockConvolver::ProcessPair(a, b, gotA.data() + done, gotA.data() + done, gotB.data() + done, n);
+            } else {
+                BlockConvolver::ProcessPair(a, b, x.data() + done, gotA.data() + done, gotB.data() + done, n);
+            }
+            done += n;
+        }
+        for (size_t i = 0; i < x.size(); ++i) {
+            ASSERT_EQ(gotA[i], wantA[i]) << "a, sample " << i;
+            ASSERT_EQ(gotB[i], wantB[i]) << "b, sample " << i;
+        }
+    }
+}
+
 TEST(BlockConvolver, DryOnlyIsInputDelayedByOneBlock)
 {
     const std::vector<float> h = DecayingResponse(500, 1u);
