@@ -97,7 +97,9 @@ void BlockConvolver::Allocate()
     tailNext.assign(2 * l, 0.0f);
     headSpectra.assign(size_t(headCount) * 2 * n, 0.0f);
     tailSpectra.assign(size_t(tailCount) * 2 * l, 0.0f);
-    headRing.assign(size_t(headCount) * 2 * n, 0.0f);
+    headHistory.assign(size_t(headCount) * 2 * n, 0.0f);
+    headSum.assign(2 * n, 0.0f);
+    headInputs.assign(size_t(headCount), nullptr);
     tailHistory.assign(size_t(tailCount) * 2 * l, 0.0f);
 }
 
@@ -129,9 +131,10 @@ void BlockConvolver::LoadImpulse(const float* ir, int length, int blockSize)
     std::fill(headSpectra.begin(), headSpectra.end(), 0.0f);
     std::fill(tailSpectra.begin(), tailSpectra.end(), 0.0f);
     for (int j = 0; j < headCount; ++j) {
-        float* block = &headSpectra[size_t(j) * 2 * N];
-        std::memcpy(block, &impulse[size_t(j) * N], size_t(N) * sizeof(float));
-        smallFFT->Transform(block, 1);
+        std::memcpy(smallBuf.data(), &impulse[size_t(j) * N], size_t(N) * sizeof(float));
+        std::fill(smallBuf.begin() + N, smallBuf.end(), 0.0f);
+        smallFFT->Transform(smallBuf.data(), 1);
+        SplitSpectrum(&headSpectra[size_t(j) * 2 * N], smallBuf.data(), N);
     }
     const size_t tailStart = size_t(headCount) * N;
     for (int t = 0; t < tailCount; ++t) {
@@ -301,6 +304,18 @@ KG_WIDE_TARGET inline void AddSplitProductWide(float* acc, int bins, const float
 }
 #endif
 
+#if KG_HAVE_WIDE_TARGET
+// The same product added to sums held in registers.
+KG_WIDE_TARGET inline void AddSplitProductWide(__m256& re, __m256& im, const float* x, const float* h, int bins,
+                                               int k) noexcept
+{
+    const __m256 xr = _mm256_loadu_ps(x + k), xi = _mm256_loadu_ps(x + bins + k);
+    const __m256 hr = _mm256_loadu_ps(h + k), hi = _mm256_loadu_ps(h + bins + k);
+    re = _mm256_add_ps(re, _mm256_fmsub_ps(xr, hr, _mm256_mul_ps(xi, hi)));
+    im = _mm256_add_ps(im, _mm256_fmadd_ps(xi, hr, _mm256_mul_ps(xr, hi)));
+}
+#endif
+
 // DC and Nyquist (the two parts of bin 0) and complex bins 1 to 7.
 inline void SplitFirstBins(float* acc, const float* x, const float* h, int bins) noexcept
 {
@@ -382,6 +397,100 @@ void BlockConvolver::SplitMultiplyAddPairBaseline(float* acc, float* accNext, co
 {
     SplitMultiplyAddBaseline(acc, x, h, bins);
     SplitMultiplyAddBaseline(accNext, xNext, h, bins);
+}
+
+const float* const* BlockConvolver::HeadInputs() noexcept
+{
+    // Input j blocks back, for every head partition j.
+    const size_t n2 = size_t(2 * N);
+    int slot = headSlot;
+    for (int j = 0; j < headCount; ++j) {
+        headInputs[size_t(j)] = &headHistory[size_t(slot) * n2];
+        slot = slot == 0 ? headCount - 1 : slot - 1;
+    }
+    return headInputs.data();
+}
+
+// The head's output spectrum: the products of the last headCount input
+// spectra with the head partitions, the oldest first (partition
+// headCount - 1 with the input headCount - 1 blocks back), each bin summed in
+// registers from zero. Four stretches of eight bins at a time, so that their
+// chains of additions overlap.
+KG_WIDE_TARGET void BlockConvolver::SumHeadProductsWide() noexcept
+{
+#if KG_HAVE_WIDE_TARGET
+    const int bins = N;
+    const size_t n2 = size_t(2 * N);
+    float* acc = headSum.data();
+    const float* const* inputs = HeadInputs();
+    auto response = [&](int j) { return &headSpectra[size_t(j) * n2]; };
+    if (bins < 8) {
+        std::fill(acc, acc + n2, 0.0f);
+        for (int j = headCount - 1; j >= 0; --j)
+            SplitFirstBins(acc, inputs[j], response(j), bins);
+        return;
+    }
+    // Bin 0 goes through the vectors as if complex and is put right after:
+    // its two parts are the real DC and Nyquist values.
+    int k = 0;
+    for (; k + 32 <= bins; k += 32) {
+        __m256 re[4], im[4];
+        for (int c = 0; c < 4; ++c)
+            re[c] = im[c] = _mm256_setzero_ps();
+        for (int j = headCount - 1; j >= 0; --j) {
+            const float* x = inputs[j];
+            const float* h = response(j);
+            for (int c = 0; c < 4; ++c)
+                AddSplitProductWide(re[c], im[c], x, h, bins, k + 8 * c);
+        }
+        for (int c = 0; c < 4; ++c) {
+            _mm256_storeu_ps(acc + k + 8 * c, re[c]);
+            _mm256_storeu_ps(acc + bins + k + 8 * c, im[c]);
+        }
+    }
+    for (; k + 8 <= bins; k += 8) {
+        __m256 re = _mm256_setzero_ps(), im = _mm256_setzero_ps();
+        for (int j = headCount - 1; j >= 0; --j)
+            AddSplitProductWide(re, im, inputs[j], response(j), bins, k);
+        _mm256_storeu_ps(acc + k, re);
+        _mm256_storeu_ps(acc + bins + k, im);
+    }
+    float dc = 0.0f, nyquist = 0.0f;
+    for (int j = headCount - 1; j >= 0; --j) {
+        dc += inputs[j][0] * response(j)[0];
+        nyquist += inputs[j][bins] * response(j)[bins];
+    }
+    acc[0] = dc;
+    acc[bins] = nyquist;
+#else
+    SumHeadProductsBaseline();
+#endif
+}
+
+void BlockConvolver::SumHeadProductsBaseline() noexcept
+{
+    const int bins = N;
+    const size_t n2 = size_t(2 * N);
+    float* acc = headSum.data();
+    std::fill(acc, acc + n2, 0.0f);
+    const float* const* inputs = HeadInputs();
+    auto input = [inputs](int j) { return inputs[j]; };
+    auto response = [&](int j) { return &headSpectra[size_t(j) * n2]; };
+    for (int j = headCount - 1; j >= 0; --j)
+        SplitFirstBins(acc, input(j), response(j), bins);
+    for (int k = 8; k + 4 <= bins; k += 4) {
+        __m128 re = _mm_setzero_ps(), im = _mm_setzero_ps();
+        for (int j = headCount - 1; j >= 0; --j) {
+            const float* x = input(j);
+            const float* h = response(j);
+            const __m128 xr = _mm_loadu_ps(x + k), xi = _mm_loadu_ps(x + bins + k);
+            const __m128 hr = _mm_loadu_ps(h + k), hi = _mm_loadu_ps(h + bins + k);
+            re = _mm_add_ps(re, _mm_sub_ps(_mm_mul_ps(xr, hr), _mm_mul_ps(xi, hi)));
+            im = _mm_add_ps(im, _mm_add_ps(_mm_mul_ps(xi, hr), _mm_mul_ps(xr, hi)));
+        }
+        _mm_storeu_ps(acc + k, re);
+        _mm_storeu_ps(acc + bins + k, im);
+    }
 }
 
 void BlockConvolver::StartTailPeriod() noexcept
@@ -475,7 +584,8 @@ void BlockConvolver::ProcessPair(BlockConvolver& a, BlockConvolver& b, const flo
         // reset of one side since the block began makes them differ.)
         a.TransformSmallInput();
         if (std::memcmp(a.headInput.data(), b.headInput.data(), size_t(n) * sizeof(float)) == 0)
-            std::memcpy(b.smallBuf.data(), a.smallBuf.data(), size_t(2 * n) * sizeof(float));
+            std::memcpy(&b.headHistory[size_t(b.headSlot) * 2 * n], &a.headHistory[size_t(a.headSlot) * 2 * n],
+                        size_t(2 * n) * sizeof(float));
         else
             b.TransformSmallInput();
         a.FinishSmallBlock(nullptr);
@@ -496,20 +606,18 @@ void BlockConvolver::TransformSmallInput() noexcept
     std::memcpy(smallBuf.data(), headInput.data(), size_t(N) * sizeof(float));
     std::fill(smallBuf.begin() + N, smallBuf.end(), 0.0f);
     smallFFT->Transform(smallBuf.data(), 1);
+    SplitSpectrum(&headHistory[size_t(headSlot) * 2 * N], smallBuf.data(), N);
 }
 
 void BlockConvolver::FinishSmallBlock(const BlockConvolver* partner) noexcept
 {
-    const int n2 = 2 * N;
     const int l2 = 2 * L;
     std::memcpy(direct.data(), headInput.data(), size_t(N) * sizeof(float));
-    for (int j = 0; j < headCount; ++j) {
-        const int slot = (headSlot + j) % headCount;
-        SpectrumMultiplyAdd(&headRing[size_t(slot) * n2], smallBuf.data(), &headSpectra[size_t(j) * n2], n2);
-    }
-    float* ring = &headRing[size_t(headSlot) * n2];
-    std::memcpy(smallBuf.data(), ring, size_t(n2) * sizeof(float));
-    std::fill(ring, ring + n2, 0.0f);
+    if (CpuFeatures::UseWide())
+        SumHeadProductsWide();
+    else
+        SumHeadProductsBaseline();
+    PackSpectrum(smallBuf.data(), headSum.data(), N);
     smallFFT->Transform(smallBuf.data(), -1);
     const float* tail = &tailOutput[size_t(blockCount) * N];
     for (int k = 0; k < N; ++k) {
@@ -561,6 +669,6 @@ void BlockConvolver::Reset() noexcept
         return;
     for (AlignedVector<float>* v :
          {&headInput, &headOutput, &headOverlap, &direct, &tailInput, &tailOutput, &tailOverlap, &smallBuf, &largeBuf,
-          &tailAccumulator, &tailNext, &headRing, &tailHistory})
+          &tailAccumulator, &tailNext, &headHistory, &tailHistory})
         std::fill(v->begin(), v->end(), 0.0f);
 }

@@ -112,12 +112,18 @@ private:
     void Normalize(std::vector<float>& response, int length) const;
     /** Output of `run` samples from the current position. */
     void WriteRun(float* out, int run, float dry, float wet) const noexcept;
-    /** smallBuf = spectrum of the completed small input block. */
+    /** The split spectrum of the completed small input block into the
+     *  head's history. */
     void TransformSmallInput() noexcept;
-    /** The rest of a small block's end, with smallBuf holding its input's
-     *  spectrum. A `partner` that has just completed the same large block
-     *  from the same input lends its spectrum. */
+    /** The rest of a small block's end, with the head's history holding its
+     *  input's spectrum. A `partner` that has just completed the same large
+     *  block from the same input lends its spectrum. */
     void FinishSmallBlock(const BlockConvolver* partner) noexcept;
+    /** The head's input spectra, j blocks back at [j]. */
+    const float* const* HeadInputs() noexcept;
+    /** headSum = the head's output spectrum for the newest small block. */
+    void SumHeadProductsWide() noexcept;
+    void SumHeadProductsBaseline() noexcept;
     /** Sets up the tail items of the large block that begins. */
     void StartTailPeriod() noexcept;
     /** The tail items of small block `smallBlock` (0 .. headCount-1) of the
@@ -152,7 +158,10 @@ private:
     AlignedVector<float> tailNext;
     std::vector<float> impulse;
     AlignedVector<float> headSpectra, tailSpectra;
-    AlignedVector<float> headRing;
+    // Split spectra of the last headCount small input blocks (a ring; the
+    // newest at headSlot) and the sum of their products for one output.
+    AlignedVector<float> headHistory, headSum;
+    std::vector<const float*> headInputs;
     std::unique_ptr<RealFFT> smallFFT, largeFFT;
 
     // Counters.
