@@ -490,15 +490,20 @@ void CZVNKolGrenFreeParentDSP::GateAndMixInput(float* in[2], float* mono, float*
     const float inputGain = inputGain_;
     float* a = mono;
     const float* b = scratch;
+    // The peaks stay in locals: kept in the meters, they would be read back
+    // after every sample's store to `a`.
+    float peakA = inMeter[0], peakB = inMeter[1];
     for (int32_t i = 0; i < frames; ++i) {
         float ma = std::fabs(a[i]) * inputGain;
         float mb = std::fabs(b[i]) * inputGain;
         if (dual)
             ma = mb = ma + mb;
-        inMeter[0] = std::max(inMeter[0], ma);
-        inMeter[1] = std::max(inMeter[1], mb);
+        peakA = std::max(peakA, ma);
+        peakB = std::max(peakB, mb);
         a[i] = (b[i] * rightGain + a[i] * leftGain) * inputGain;
     }
+    inMeter[0] = peakA;
+    inMeter[1] = peakB;
 }
 
 void CZVNKolGrenFreeParentDSP::RunAmplifier(float* signal, float* scratch, int32_t frames) noexcept
