@@ -180,19 +180,24 @@ void CZVNNNoiseGateDSP::Process(float* in[2], float* out[2], float* inMeter, flo
     ApplyPendingParameters();
 
     bool closedNow = gateClosed.load(std::memory_order_relaxed);
+    // The state and the meters live in locals for the loop: as members or
+    // behind the meter pointers, they would be read back from memory after
+    // every store to the output.
+    float det = detector, gain = gainState, coefficient = k, target = previousTarget;
+    float inPeakL = inMeter[0], inPeakR = inMeter[1], outPeakL = outMeter[0], outPeakR = outMeter[1];
     for (int32_t i = 0; i < frames; ++i) {
         const float l = in[0][i], r = in[1][i];
-        inMeter[0] = std::max(inMeter[0], std::fabs(l));
-        inMeter[1] = std::max(inMeter[1], std::fabs(r));
+        inPeakL = std::max(inPeakL, std::fabs(l));
+        inPeakR = std::max(inPeakR, std::fabs(r));
         const float x = l > r ? l : r;
         const float scaled = detectorGain * x;
         const float p = std::max(scaled * scaled, 1e-7f);
-        detector = detector * c1 + c0 * p;
+        det = det * c1 + c0 * p;
         if (learning.load(std::memory_order_relaxed))
             LearnStep(p);
         // The threshold lies between the curve's flat ends, so there the gate
         // state is known too.
-        const float magnitude = std::fabs(detector);
+        const float magnitude = std::fabs(det);
         float g;
         bool closed;
         if (flatEndShortcut && magnitude < floorBelow) {
@@ -210,23 +215,31 @@ void CZVNNNoiseGateDSP::Process(float* in[2], float* out[2], float* inMeter, flo
         // (Comparing the target with the previous target instead would take
         // the release coefficient as soon as the target stops moving, and the
         // gate would open at release speed.)
-        const float diff = g - gainState;
+        const float diff = g - gain;
         if (diff > 0.0f)
-            k = openingCoefficient;
+            coefficient = openingCoefficient;
         if (diff < 1e-9f)
-            k = closingCoefficient;
-        oneMinusK = 1.0f - k;
-        previousTarget = g;
-        gainState = oneMinusK * gainState + k * g;
+            coefficient = closingCoefficient;
+        target = g;
+        gain = (1.0f - coefficient) * gain + coefficient * g;
         if (closed != closedNow) {
             closedNow = closed;
             gateClosed.store(closed, std::memory_order_release);
             SetGateState(closed);
         }
-        const float ol = l * gainState, orr = r * gainState;
+        const float ol = l * gain, orr = r * gain;
         out[0][i] = ol;
         out[1][i] = orr;
-        outMeter[0] = std::max(outMeter[0], std::fabs(ol));
-        outMeter[1] = std::max(outMeter[1], std::fabs(orr));
+        outPeakL = std::max(outPeakL, std::fabs(ol));
+        outPeakR = std::max(outPeakR, std::fabs(orr));
     }
+    detector = det;
+    gainState = gain;
+    k = coefficient;
+    oneMinusK = 1.0f - coefficient;
+    previousTarget = target;
+    inMeter[0] = inPeakL;
+    inMeter[1] = inPeakR;
+    outMeter[0] = outPeakL;
+    outMeter[1] = outPeakR;
 }
