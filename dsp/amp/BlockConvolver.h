@@ -15,9 +15,10 @@ class RealFFT;
  * The response is split into a head of equal partitions of N samples
  * (transforms of 2N) and a tail of equal partitions of L samples (a power of
  * two of at least 2N, transforms of 2L). The tail keeps the spectra of the
- * last input blocks; the products for the next large output block are spread
- * over the small blocks of each large block so that the cost per small block
- * stays even. Output = dryGain x (input delayed by N) + wetGain x (input
+ * last input blocks; the products for each large output block are spread
+ * over the small blocks of the two large blocks before it, so that the cost
+ * per small block stays even and each response spectrum read serves two
+ * outputs. Output = dryGain x (input delayed by N) + wetGain x (input
  * convolved with the response, delayed by N).
  *
  * Threads: `LoadImpulse` and `Reset` must not run while `Process` runs. A load
@@ -97,7 +98,10 @@ public:
 
     /** Whether a response has been loaded (and `Process` filters). */
     bool IsLoaded() const noexcept { return planned; }
-    /** Plan of the loaded response (all 0 before the first load). */
+    /** Plan of the loaded response (all 0 before the first load).
+     *  TailPerBlock and TailSpread tell the tail's share of one small block
+     *  in products; the paired schedule gives each small block about as
+     *  many, spread over all of them. */
     int ImpulseLength() const noexcept { return irLength; }
     int BlockSize() const noexcept { return N; }
     int LargeBlockSize() const noexcept { return L; }
