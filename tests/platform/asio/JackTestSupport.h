@@ -162,15 +162,25 @@ public:
     /** Fires until the impulse is heard: a connection made just before may
      *  take a few cycles to reach the server's graph, and on a loaded machine
      *  a cycle in which a client did not finish loses what passed through it
-     *  (the server logs an xrun), so many short attempts beat a few long ones. */
+     *  (the server logs an xrun), so many short attempts beat a few long ones.
+     *
+     *  Each impulse goes out at an offset of its own within the cycle (from
+     *  `offset` up): the paths under test delay by whole periods, so an
+     *  impulse of an earlier attempt that arrives late lands at another
+     *  offset than the one just fired and is not taken for it. */
     bool FireUntilHeard(float amplitude, uint32_t offset)
     {
         for (int attempt = 0; attempt < 40; ++attempt) {
-            Fire(amplitude, offset);
-            if (WaitFor([this] { return Heard(); }, std::chrono::milliseconds(250)))
+            const int64_t period = jack_get_buffer_size(source_);
+            uint32_t at = offset + fires_++ % 7;
+            if (period > 0 && at >= uint32_t(period))
+                at = offset;
+            Fire(amplitude, at);
+            if (WaitFor([this] { return Heard(); }, std::chrono::milliseconds(250)) &&
+                (period <= 0 || Delay() % period == 0))
                 return true;
-            // Not heard in time: stop listening until a late impulse has
-            // surely passed, so that it is never taken for the next one.
+            // Not heard in time, or a late one heard: stop listening until a
+            // late impulse has surely passed.
             armed_.store(false);
             firedAt_.store(-1);
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -232,6 +242,7 @@ private:
     std::atomic<int64_t> firedAt_{-1};
     std::atomic<int64_t> heardAt_{-1};
     std::atomic<float> heardValue_{0.0f};
+    uint32_t fires_ = 0;
 };
 
 } // namespace kgtest
