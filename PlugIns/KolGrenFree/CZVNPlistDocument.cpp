@@ -44,6 +44,30 @@ std::string ReadWhole(std::FILE* file)
     return text;
 }
 
+/** Parses a whole file's text as TinyXML's file loader does: the text ends
+ *  at its first zero byte and "\r\n" and "\r" become "\n". The parser
+ *  itself is handed a copy followed by zero bytes: when the text ends in a
+ *  name on the lead byte of a multi-byte UTF-8 character, TinyXML steps over
+ *  the character's length and reads up to three bytes past the end; the
+ *  zeros keep that read inside the buffer and end the name there. */
+bool ParseFileText(TiXmlDocument& document, const std::string& text)
+{
+    std::vector<char> buffer;
+    buffer.reserve(text.size() + 8);
+    for (size_t i = 0; i < text.size() && text[i] != '\0'; ++i) {
+        if (text[i] == '\r') {
+            buffer.push_back('\n');
+            if (i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+        } else {
+            buffer.push_back(text[i]);
+        }
+    }
+    buffer.insert(buffer.end(), 8, '\0');
+    document.Parse(buffer.data(), nullptr, TIXML_DEFAULT_ENCODING);
+    return !document.Error();
+}
+
 bool IsElement(const TiXmlElement* e, const char* name)
 {
     return e != nullptr && std::strcmp(e->Value(), name) == 0;
@@ -169,9 +193,9 @@ int32_t CZVNPlistDocument::OpenOrCreate(const std::string& path)
     document_ = std::make_unique<TiXmlDocument>(path.c_str());
 
     if (std::FILE* file = OpenFileUtf8(path, "rb")) {
-        bool loaded = kg::platform::XmlNestsWithin(ReadWhole(file), kMaxNesting) &&
-                      document_->LoadFile(file, TIXML_DEFAULT_ENCODING);
+        const std::string text = ReadWhole(file);
         std::fclose(file);
+        bool loaded = kg::platform::XmlNestsWithin(text, kMaxNesting) && ParseFileText(*document_, text);
         if (loaded && document_->RootElement() != nullptr)
             loaded = PairsKeysWithValues(*document_->RootElement());
         if (loaded)

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -206,6 +207,30 @@ TEST_F(PresetDocumentTest, UnparsableFileIsNeverReplaced)
     EXPECT_FALSE(doc.StorePreset(alg.AddUser("Lost", {1, 1, 1}), alg, false));
     EXPECT_FALSE(doc.RemoveEffectEntry(alg));
     EXPECT_EQ(ReadAll(file), garbage);
+}
+
+// The document parses a copy of the file's text with zero bytes after it (the
+// XML parser can read a few bytes past the end of a text cut inside a
+// multi-byte character). A file cut so is refused and kept, and line ends of
+// either kind still load, as they did through the parser's own file reader.
+TEST_F(PresetDocumentTest, FileEndingInsideACharacterIsRefusedAndKept)
+{
+    for (const std::string& cut :
+         {std::string("<?xml version=\"1.0\"?>\n<dict>\n<a\xef"),
+          std::string("<?xml version=\"1.0\"?>\n<dict>\n<a\xef\n"), std::string("<dict><list\xf0\x9f")}) {
+        dir.Write(file.filename().string(), cut);
+        CZVNPlistDocument doc;
+        EXPECT_EQ(doc.OpenOrCreate(file.string()), CZVNPlistDocument::kOpenFailed);
+        EXPECT_EQ(ReadAll(file), cut);
+    }
+    for (const char* lineEnd : {"\r\n", "\r"}) {
+        std::string text = kSkeleton;
+        for (size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += std::strlen(lineEnd))
+            text.replace(at, 1, lineEnd);
+        dir.Write(file.filename().string(), text);
+        CZVNPlistDocument doc;
+        EXPECT_EQ(doc.OpenOrCreate(file.string()), CZVNPlistDocument::kLoaded) << (lineEnd[1] ? "CR LF" : "CR");
+    }
 }
 
 TEST_F(PresetDocumentTest, FileNestedTooDeeplyIsRefusedAndKept)
