@@ -480,13 +480,26 @@ TEST(CZVNTriodeSimulationFileTest, UnwritableFolderKeepsBuiltTablesInMemory)
     EXPECT_NEAR(y[15], 0.0, 0.01); // operating point removed, not the placeholder path
 }
 
+/** A stage whose tables were built and saved into a folder of its own, so
+ *  that they can leave memory and be read back. */
+struct SavedStage {
+    SavedStage(int32_t mode, int32_t catalogueIndex) : stage(mode, kRate)
+    {
+        built = stage.InitFromDataFile(kRate, Entry(catalogueIndex, dir.folder()));
+        saved = built && stage.SaveData("");
+    }
+    kgtest::TempDir dir;
+    CZVNTriodeSimulation stage;
+    bool built = false;
+    bool saved = false;
+};
+
 TEST(CZVNTriodeSimulationFileTest, ReleaseAndReloadFromTheSavedFile)
 {
-    kgtest::TempDir dir;
-    const DatFileEntry e = Entry(6, dir.folder());
-    CZVNTriodeSimulation stage(1, kRate);
-    ASSERT_TRUE(stage.InitFromDataFile(kRate, e));
-    ASSERT_TRUE(stage.SaveData(""));
+    SavedStage file(1, 6);
+    ASSERT_TRUE(file.built);
+    ASSERT_TRUE(file.saved);
+    CZVNTriodeSimulation& stage = file.stage;
     const auto x = Signal(3.0, 256);
     CZVNTriodeSimulation before(&stage);
     const auto y0 = Render(before, x);
@@ -509,11 +522,10 @@ TEST(CZVNTriodeSimulationFileTest, ReleaseAndReloadFromTheSavedFile)
 // pointers), the same bits as before once they are back.
 TEST(CZVNTriodeSimulationFileTest, SampleRunnerFollowsTablesOutOfMemoryAndBack)
 {
-    kgtest::TempDir dir;
-    const DatFileEntry e = Entry(2, dir.folder());
-    CZVNTriodeSimulation stage(11, kRate);
-    ASSERT_TRUE(stage.InitFromDataFile(kRate, e));
-    ASSERT_TRUE(stage.SaveData(""));
+    SavedStage file(11, 2);
+    ASSERT_TRUE(file.built);
+    ASSERT_TRUE(file.saved);
+    CZVNTriodeSimulation& stage = file.stage;
     const auto x = Signal(3.0, 256);
     auto renderBySample = [&x](CZVNTriodeSimulation& s) {
         std::vector<double> y(x.size());
