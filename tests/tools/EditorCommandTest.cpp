@@ -2,8 +2,10 @@
 // against a golden picture, and scripted clicks in the real window.
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
 #include <cairo.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -31,6 +33,19 @@ protected:
         if (!HaveDisplay())
             GTEST_SKIP() << "no X display; the editor tests need one (scripts/with-services starts Xvfb)";
     }
+    void ExpectSnapshotMatchesGolden()
+    {
+        const auto file = dir.path() / "editor.png";
+        const kgtest::CommandRun run =
+            kgtest::RunCommand(std::string(KG_TONEPLUG_HOST) + " editor --snapshot " + file.string() + " 2>&1");
+        ASSERT_EQ(run.status, 0) << run.out;
+        EXPECT_NE(run.out.find("wrote the editor (960 x 625)"), std::string::npos) << run.out;
+        cairo_surface_t* image = cairo_image_surface_create_from_png(file.c_str());
+        ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
+        EXPECT_TRUE(kgtest::MatchesGolden(image, "tools/golden/editor-default.png", 24, 0.02));
+        cairo_surface_destroy(image);
+    }
+
     kgtest::TempDir dir;
     // Presets and settings stay in the test's own home folder.
     kgtest::ScopedEnv home{"HOME", dir.path().string()};
@@ -39,15 +54,36 @@ protected:
 
 TEST_F(EditorCommand, SnapshotOfTheDefaultPanelMatchesTheGolden)
 {
-    const auto file = dir.path() / "editor.png";
-    const kgtest::CommandRun run =
-        kgtest::RunCommand(std::string(KG_TONEPLUG_HOST) + " editor --snapshot " + file.string() + " 2>&1");
-    ASSERT_EQ(run.status, 0) << run.out;
-    EXPECT_NE(run.out.find("wrote the editor (960 x 625)"), std::string::npos) << run.out;
-    cairo_surface_t* image = cairo_image_surface_create_from_png(file.c_str());
-    ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
-    EXPECT_TRUE(kgtest::MatchesGolden(image, "tools/golden/editor-default.png", 24, 0.02));
-    cairo_surface_destroy(image);
+    ExpectSnapshotMatchesGolden();
+}
+
+// Another program's window lies over the editor, raised again and again
+// while the snapshot is taken: the picture is still the editor's own.
+TEST_F(EditorCommand, SnapshotUnderAnotherWindowIsStillTheEditor)
+{
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const int screen = DefaultScreen(display);
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = BlackPixel(display, screen);
+    const Window cover = XCreateWindow(display, RootWindow(display, screen), 0, 0, 1200, 800, 0, CopyFromParent,
+                                       InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+    XMapRaised(display, cover);
+    XSync(display, False);
+    std::atomic<bool> done{false};
+    std::thread raiser([&] {
+        while (!done.load()) {
+            XRaiseWindow(display, cover);
+            XSync(display, False);
+            std::this_thread::sleep_for(5ms);
+        }
+    });
+    ExpectSnapshotMatchesGolden();
+    done.store(true);
+    raiser.join();
+    XDestroyWindow(display, cover);
+    XCloseDisplay(display);
 }
 
 TEST_F(EditorCommand, ClicksOnInputCycleItAndClosingTheWindowEndsTheCommand)

@@ -1,5 +1,5 @@
 # toneplug-host editor in a real X11 window (skipped without a display).
-pkg_check_modules(KG_TEST_EDITOR_CAIRO REQUIRED IMPORTED_TARGET cairo)
+pkg_check_modules(KG_TEST_EDITOR_CAIRO REQUIRED IMPORTED_TARGET cairo x11)
 kg_add_test(NAME toneplug_host_editor_tests
   RESOURCE_LOCK x11display
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/EditorCommandTest.cpp

@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xcomposite.h>
 #include <cairo.h>
 
 #include <chrono>
@@ -227,13 +228,26 @@ void EditorWindow::WatchControls()
 
 void EditorWindow::Snapshot(const std::filesystem::path& file)
 {
-    // Let the library draw the whole view once, then read the screen.
+    // The window's own pixels, not the screen's: read from the screen, any
+    // window over the editor (another program's, mapped a moment before)
+    // would be in the picture. A window redirected off the screen keeps its
+    // contents in a picture of its own, whatever covers it; where the server
+    // cannot redirect, the screen is read as before.
+    int eventBase = 0, errorBase = 0, major = 0, minor = 2;
+    const bool redirected = XCompositeQueryExtension(display, &eventBase, &errorBase) != 0 &&
+                            XCompositeQueryVersion(display, &major, &minor) != 0 && (major > 0 || minor >= 2);
+    if (redirected)
+        XCompositeRedirectWindow(display, window, CompositeRedirectAutomatic);
+    // Let the library draw the whole view once (into the new picture when
+    // redirected), then read it.
     Rect all{0, 0, static_cast<int16_t>(height), static_cast<int16_t>(width)};
     host.Routine<int32_t (*)(uint32_t, int32_t, Rect*)>(kDrawSelector)(instance.typeId, instance.index, &all);
     PumpFor(200);
     XSync(display, False);
     XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
                               AllPlanes, ZPixmap);
+    if (redirected)
+        XCompositeUnredirectWindow(display, window, CompositeRedirectAutomatic);
     if (image == nullptr)
         throw PlugInHostError("cannot read the editor window's picture");
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);

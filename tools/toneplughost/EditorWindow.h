@@ -44,7 +44,8 @@ public:
     bool Pump(int maxWaitMs);
     /** Pumps for `ms` milliseconds (or until the window is closed). */
     bool PumpFor(int ms);
-    /** Writes what the window shows as a PNG file. Throws on failure. */
+    /** Writes the editor's picture as a PNG file, whatever covers its
+     *  window on the screen. Throws on failure. */
     void Snapshot(const std::filesystem::path& file);
     /** Prints control changes through `report` (none by default). */
     void SetChangeReport(ChangeReport report) { changeReport = std::move(report); }
