@@ -9,17 +9,43 @@ using std::chrono::milliseconds;
 
 class AsioModuleJackTest : public AsioModuleTest {
 protected:
-    /** The built-in "JACK" driver, joined to `server` (the default when empty). */
-    static void InstallJack(const std::string& server = {})
+    void TearDown() override
     {
-        SetInstalledAsioDrivers({{u"JACK", [server] {
+        // The module closes its client before the server ends: a client
+        // closed while its server is going away can hang inside libjack.
+        AsioModuleTest::TearDown();
+        server.reset();
+    }
+    /** Starts a private server under `tag`; false when jackd could not. */
+    bool StartServer(const std::string& tag)
+    {
+        server = std::make_unique<PrivateJackServer>(tag);
+        return server->Running();
+    }
+    /** The built-in "JACK" driver, joined to `serverName` (the default when
+     *  empty). */
+    static void InstallJack(const std::string& serverName = {})
+    {
+        SetInstalledAsioDrivers({{u"JACK", [serverName] {
                                       AsioJackDriverOptions options;
-                                      options.serverName = server;
+                                      options.serverName = serverName;
                                       options.clientName = UniqueJackClientName("tonehost");
                                       return std::make_unique<AsioJackDriver>(options);
                                   }}});
     }
     AsioJackDriver* Jack() const { return dynamic_cast<AsioJackDriver*>(GetCurrentAsioDriver()); }
+    std::unique_ptr<PrivateJackServer> server;
+    /** What the module showed and where it stands, for a failure's message. */
+    std::string Seen() const
+    {
+        std::string text = "running " + std::to_string(module && module->IsRunning()) + ", period " +
+                           std::to_string(module ? module->GetBufferSize() : 0) + ", texts:";
+        for (const std::string& error : gui->errors)
+            text += " [" + error + "]";
+        for (const std::string& info : gui->infos)
+            text += " (" + info + ")";
+        return text;
+    }
     /** Connects the probe around the module's first channel. */
     static void Wire(ImpulseProbe& probe, const std::string& client)
     {
@@ -34,10 +60,9 @@ protected:
 // it dropping cycles for seconds.
 TEST_F(AsioModuleJackTest, AnImpulseCrossesTheProgramWithItsGainOnePeriodLate)
 {
-    PrivateJackServer server("module-impulse");
-    if (!server.Running())
+    if (!StartServer("module-impulse"))
         GTEST_SKIP() << "jackd could not start a private server";
-    InstallJack(server.Name());
+    InstallJack(server->Name());
     Make("JACK");
     ASSERT_TRUE(module->IsDriverOpen());
     const auto unit = MakeProgram(0.5);
@@ -46,7 +71,7 @@ TEST_F(AsioModuleJackTest, AnImpulseCrossesTheProgramWithItsGainOnePeriodLate)
     EXPECT_EQ(Properties()->GetInputChannels(), (ZVNTextMap{{0, "in_1"}, {1, "in_2"}}));
     const int32_t period = Properties()->GetBufferSize();
     ASSERT_EQ(module->StartDriver(), 0);
-    ImpulseProbe probe(server.Name());
+    ImpulseProbe probe(server->Name());
     ASSERT_TRUE(probe.Ok());
     Wire(probe, Jack()->ClientName());
     ASSERT_TRUE(PumpUntil([&] { return unit->Blocks() > 4; }, milliseconds(3000)));
@@ -64,34 +89,32 @@ TEST_F(AsioModuleJackTest, AnImpulseCrossesTheProgramWithItsGainOnePeriodLate)
 // the module runs on at the new period.
 TEST_F(AsioModuleJackTest, APeriodChangeReopensTheDriverAndRunsOn)
 {
-    PrivateJackServer server("module-period");
-    if (!server.Running())
+    if (!StartServer("module-period"))
         GTEST_SKIP() << "jackd could not start a private server";
-    InstallJack(server.Name());
+    InstallJack(server->Name());
     Make("JACK");
     const auto unit = MakeProgram(1.0);
     ASSERT_NE(unit, nullptr);
     ASSERT_EQ(module->StartDriver(), 0);
-    ASSERT_TRUE(PumpUntil([&] { return unit->Blocks() > 2; }, milliseconds(3000)));
-    ImpulseProbe probe(server.Name());
+    ASSERT_TRUE(PumpUntil([&] { return unit->Blocks() > 2; }, milliseconds(3000))) << Seen();
+    ImpulseProbe probe(server->Name());
     ASSERT_TRUE(probe.Ok());
     const int before = gui->propsChanged;
     ASSERT_EQ(jack_set_buffer_size(probe.Client(), 128), 0);
-    ASSERT_TRUE(PumpUntil([&] { return gui->propsChanged > before; }, milliseconds(3000)));
+    ASSERT_TRUE(PumpUntil([&] { return gui->propsChanged > before; }, milliseconds(3000))) << Seen();
     EXPECT_EQ(Properties()->GetBufferSize(), 128);
     EXPECT_EQ(module->GetBufferSize(), 128);
-    EXPECT_TRUE(module->IsRunning());
+    EXPECT_TRUE(module->IsRunning()) << Seen();
     const long blocks = unit->Blocks();
-    EXPECT_TRUE(PumpUntil([&] { return unit->Blocks() > blocks + 2; }, milliseconds(3000)));
+    EXPECT_TRUE(PumpUntil([&] { return unit->Blocks() > blocks + 2; }, milliseconds(3000))) << Seen();
     Wire(probe, Jack()->ClientName());
     EXPECT_EQ(probe.ShortestDelay(0.5f, 3), 128);
-    EXPECT_TRUE(gui->errors.empty());
+    EXPECT_TRUE(gui->errors.empty()) << Seen();
 }
 
 TEST_F(AsioModuleJackTest, AKilledServerIsReportedAsADisconnectNotCrashedOn)
 {
-    auto server = std::make_unique<PrivateJackServer>("module-kill");
-    if (!server->Running())
+    if (!StartServer("module-kill"))
         GTEST_SKIP() << "jackd could not start a private server";
     InstallJack(server->Name());
     Make("JACK");
