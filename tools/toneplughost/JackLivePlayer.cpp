@@ -217,6 +217,11 @@ int JackLivePlayer::Process(uint32_t frames) noexcept
     for (size_t c = 0; c < outPorts.size(); ++c)
         outBuffers[c] = static_cast<float*>(jack_port_get_buffer(outPorts[c], frames));
 
+    // Whether this block counts is read before whether it may play: the start
+    // resumes before it sets `playing`, so a block that sees `playing` also
+    // sees the resume. Read after, a block that began suspended just before
+    // the start ended would be counted as a silent one.
+    const bool counted = playing.load();
     // Publish the renderer before using it and check again that it is still
     // the current one; a preparation waits until it is no longer published.
     // All these atomics are sequentially consistent.
@@ -245,7 +250,7 @@ int JackLivePlayer::Process(uint32_t frames) noexcept
     if (!played) {
         for (float* out : outBuffers)
             std::fill_n(out, frames, 0.0f);
-        if (playing.load(std::memory_order_relaxed))
+        if (counted)
             failedBlocks.fetch_add(1, std::memory_order_relaxed);
     }
     blocks.fetch_add(1, std::memory_order_relaxed);
