@@ -515,7 +515,9 @@ TEST(CustomUIWindow, AttachesCentredInARealWindowAndFailsCleanlyOnABadOne)
     IsolatedHome home;
     RecordingRTAS process;
     auto* ui = dynamic_cast<CZVNEffectCustomUI*>(process.EnsureCustomUI());
-    const Window parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1000, 700, 0, 0, 0);
+    // Mapped beyond the screen's right edge: on the screen it could lie over
+    // the window of a test that clicks there meanwhile.
+    const Window parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 4000, 0, 1000, 700, 0, 0, 0);
     XMapWindow(display, parent);
     XSync(display, False);
     ASSERT_TRUE(ui->AttachWindow(parent, 0));

@@ -22,7 +22,9 @@ TEST(Vst2Editor, DebianEditorOpensInOurWindowAndCloses)
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr)
         GTEST_SKIP() << "cannot open the X display " << std::getenv("DISPLAY");
-    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 100, 100, 0, 0, 0);
+    // Mapped beyond the screen's right edge: on the screen it could lie over
+    // the window of a test that clicks there meanwhile.
+    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 4000, 0, 100, 100, 0, 0, 0);
     XMapWindow(display, window);
     XSync(display, False);
 
