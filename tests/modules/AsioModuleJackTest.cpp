@@ -74,7 +74,7 @@ TEST_F(AsioModuleJackTest, AnImpulseCrossesTheProgramWithItsGainOnePeriodLate)
     ImpulseProbe probe(server->Name());
     ASSERT_TRUE(probe.Ok());
     Wire(probe, Jack()->ClientName());
-    ASSERT_TRUE(PumpUntil([&] { return unit->Blocks() > 4; }, milliseconds(3000)));
+    ASSERT_TRUE(PumpUntil([&] { return unit->Blocks() > 4; }, kServerWait));
     EXPECT_EQ(probe.ShortestDelay(0.8f, 17), period);
     EXPECT_FLOAT_EQ(probe.HeardValue(), 0.4f);
     // The blocks' share of real time is measured once a second.
@@ -96,17 +96,17 @@ TEST_F(AsioModuleJackTest, APeriodChangeReopensTheDriverAndRunsOn)
     const auto unit = MakeProgram(1.0);
     ASSERT_NE(unit, nullptr);
     ASSERT_EQ(module->StartDriver(), 0);
-    ASSERT_TRUE(PumpUntil([&] { return unit->Blocks() > 2; }, milliseconds(3000))) << Seen();
+    ASSERT_TRUE(PumpUntil([&] { return unit->Blocks() > 2; }, kServerWait)) << Seen();
     ImpulseProbe probe(server->Name());
     ASSERT_TRUE(probe.Ok());
     const int before = gui->propsChanged;
     ASSERT_EQ(jack_set_buffer_size(probe.Client(), 128), 0);
-    ASSERT_TRUE(PumpUntil([&] { return gui->propsChanged > before; }, milliseconds(3000))) << Seen();
+    ASSERT_TRUE(PumpUntil([&] { return gui->propsChanged > before; }, kServerWait)) << Seen();
     EXPECT_EQ(Properties()->GetBufferSize(), 128);
     EXPECT_EQ(module->GetBufferSize(), 128);
     EXPECT_TRUE(module->IsRunning()) << Seen();
     const long blocks = unit->Blocks();
-    EXPECT_TRUE(PumpUntil([&] { return unit->Blocks() > blocks + 2; }, milliseconds(3000))) << Seen();
+    EXPECT_TRUE(PumpUntil([&] { return unit->Blocks() > blocks + 2; }, kServerWait)) << Seen();
     Wire(probe, Jack()->ClientName());
     EXPECT_EQ(probe.ShortestDelay(0.5f, 3), 128);
     EXPECT_TRUE(gui->errors.empty()) << Seen();
@@ -121,9 +121,9 @@ TEST_F(AsioModuleJackTest, AKilledServerIsReportedAsADisconnectNotCrashedOn)
     const auto unit = MakeProgram(1.0);
     ASSERT_NE(unit, nullptr);
     ASSERT_EQ(module->StartDriver(), 0);
-    ASSERT_TRUE(PumpUntil([&] { return unit->Blocks() > 2; }, milliseconds(3000)));
+    ASSERT_TRUE(PumpUntil([&] { return unit->Blocks() > 2; }, kServerWait));
     server->Kill();
-    ASSERT_TRUE(PumpUntil([&] { return !gui->errors.empty(); }, milliseconds(3000)));
+    ASSERT_TRUE(PumpUntil([&] { return !gui->errors.empty(); }, kServerWait));
     EXPECT_EQ(gui->errors.front(), "Driver JACK has been disconnected!");
     EXPECT_FALSE(module->IsRunning());
     EXPECT_EQ(configuration->GetRunning(), false);

@@ -88,7 +88,7 @@ TEST_F(ProgramOnJack, AnImpulseCrossesTheGraphAtAQuarterOfItsHeight)
             },
             timeout);
     };
-    ASSERT_TRUE(drained([] { return LiveHost::blocks.load() > 4; }, std::chrono::milliseconds(3000)))
+    ASSERT_TRUE(drained([] { return LiveHost::blocks.load() > 4; }, kgtest::kServerWait))
         << "the driver never called back";
     // A cycle the server drops on a loaded machine loses the impulse: fire again.
     bool heard = false;

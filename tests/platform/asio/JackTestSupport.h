@@ -33,9 +33,14 @@ inline bool JackServerAnswers(const std::string& server = {})
     return true;
 }
 
+/** How long a live test waits for what a server surely does in the end: a
+ *  non-real-time server on a loaded machine can drop cycles for seconds, and
+ *  a wait that succeeds returns at once. */
+inline constexpr std::chrono::milliseconds kServerWait{10000};
+
 /** Waits up to `timeout` for `done`. */
 template <class Predicate>
-bool WaitFor(Predicate done, std::chrono::milliseconds timeout = std::chrono::milliseconds(3000))
+bool WaitFor(Predicate done, std::chrono::milliseconds timeout = kServerWait)
 {
     const auto until = std::chrono::steady_clock::now() + timeout;
     while (!done()) {
