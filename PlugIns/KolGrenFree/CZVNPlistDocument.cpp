@@ -30,8 +30,6 @@ constexpr char kParametersKey[] = "Parameters";
 // level, so a file nested far deeper would overflow the host's stack.
 constexpr int kMaxNesting = 256;
 
-/** Whether the elements of `text` nest at most `limit` deep; comments,
- *  declarations, CDATA and quoted attribute values are skipped. */
 /** Reads the whole of an open file from its start. */
 std::string ReadWhole(std::FILE* file)
 {
@@ -150,6 +148,31 @@ bool PairsKeysWithValues(const TiXmlElement& element)
     return key == nullptr;
 }
 
+/** Whether `text` loads into `document` as a preset file: not nested too
+ *  deeply, well formed, and every dictionary's keys paired with values. */
+bool LoadsAsPresetFile(TiXmlDocument& document, const std::string& text)
+{
+    if (!kg::platform::XmlNestsWithin(text, kMaxNesting) || !ParseFileText(document, text))
+        return false;
+    return document.RootElement() == nullptr || PairsKeysWithValues(*document.RootElement());
+}
+
+/** The text TinyXML writes for `document`, or false when it wrote none. */
+bool PrintDocument(TiXmlDocument& document, std::string& text)
+{
+    char* bytes = nullptr;
+    size_t length = 0;
+    std::FILE* memory = open_memstream(&bytes, &length);
+    if (memory == nullptr)
+        return false;
+    const bool printed = document.SaveFile(memory);
+    const bool closed = std::fclose(memory) == 0;
+    if (printed && closed && bytes != nullptr)
+        text.assign(bytes, length);
+    std::free(bytes);
+    return printed && closed;
+}
+
 /** A preset value as stored: the whole text as a finite number. An empty
  *  value or one that is not a number reads as before (-1 and 0, which the
  *  algorithm clamps into range); "nan" or "inf" is none. */
@@ -195,10 +218,7 @@ int32_t CZVNPlistDocument::OpenOrCreate(const std::string& path)
     if (std::FILE* file = OpenFileUtf8(path, "rb")) {
         const std::string text = ReadWhole(file);
         std::fclose(file);
-        bool loaded = kg::platform::XmlNestsWithin(text, kMaxNesting) && ParseFileText(*document_, text);
-        if (loaded && document_->RootElement() != nullptr)
-            loaded = PairsKeysWithValues(*document_->RootElement());
-        if (loaded)
+        if (LoadsAsPresetFile(*document_, text))
             return kLoaded;
         // Keep nothing of a half-parsed file, so that no write can reach it.
         document_ = std::make_unique<TiXmlDocument>(path.c_str());
@@ -399,6 +419,14 @@ bool CZVNPlistDocument::Save()
 {
     if (!document_ || path_.empty())
         return false;
+    // The new text must load again before it replaces the file: TinyXML can
+    // write what it cannot read back (an XML declaration inside the file
+    // whose value holds bytes that are no UTF-8 is one), and a file that no
+    // longer loads would lose every preset in it.
+    std::string text;
+    TiXmlDocument check;
+    if (!PrintDocument(*document_, text) || !LoadsAsPresetFile(check, text))
+        return false;
     // Write a sibling file first and rename it over the old one, so that a
     // failed or interrupted write never leaves a truncated preset file.
     const std::string temp = path_ + ".saving";
@@ -408,8 +436,9 @@ bool CZVNPlistDocument::Save()
         return false;
     }
     return kg::platform::WriteReplacing(std::filesystem::u8path(path_), std::filesystem::u8path(temp),
-                                        [this](std::FILE* file) { return document_->SaveFile(file); }) ==
-           kg::platform::ReplaceResult::Saved;
+                                        [&text](std::FILE* file) {
+                                            return std::fwrite(text.data(), 1, text.size(), file) == text.size();
+                                        }) == kg::platform::ReplaceResult::Saved;
 }
 
 std::string CZVNPlistDocument::MakeEffectKey(uint32_t tag)

@@ -74,8 +74,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const PresetEntry& added =
         *alg.AddPreset(alg.GetPresets().rbegin()->first + 1,
                        std::make_unique<PresetEntry>("Fuzz New", std::vector<float>{2, 0.25f, 1}, false));
-    if (!doc.StorePreset(added, alg, false))
-        return 0; // a file the document cannot save over (not a plist with a dict)
+    if (!doc.StorePreset(added, alg, false)) {
+        // A file the document cannot save over (not a plist with a dict, or
+        // one whose new text would not load again) stays as it is.
+        if (ReadAll(path) != original)
+            std::abort();
+        return 0;
+    }
     CZVNPlistDocument again;
     Algorithm reader;
     if (again.OpenOrCreate(path) != CZVNPlistDocument::kLoaded || again.LoadPresets(reader) != read + 1)

@@ -392,6 +392,22 @@ TEST_F(PresetDocumentTest, KeyWithoutAValueOfItsKindLeavesTheFileUntouched)
     }
 }
 
+// TinyXML writes an XML declaration inside the file back with its value in
+// quotes; a value whose bytes are no UTF-8 then swallows the closing quote
+// when read, and the saved file would no longer load. Such a save is refused
+// and the file keeps its presets.
+TEST_F(PresetDocumentTest, SaveThatWouldNotLoadAgainIsRefusedAndTheFileKept)
+{
+    std::string text = BankXml(1, PresetXml(1, "Mine", {"1", "0.5", "2"}));
+    text.insert(text.find("<real>"), "<?xml encoding=\xcc\xcc\xcc ?>");
+    dir.Write(file.filename().string(), text);
+    CZVNPlistDocument doc;
+    ASSERT_EQ(doc.OpenOrCreate(file.string()), CZVNPlistDocument::kLoaded);
+    EXPECT_EQ(doc.LoadPresets(alg), 1);
+    EXPECT_FALSE(doc.StorePreset(alg.AddUser("New", {1, 1, 1}), alg, false));
+    EXPECT_EQ(ReadAll(file), text);
+}
+
 // Values that are no number are never applied; values out of a parameter's
 // range are held at its limits.
 TEST_F(PresetDocumentTest, PresetValuesThatAreNoNumberOrOutOfRangeAreNotApplied)
