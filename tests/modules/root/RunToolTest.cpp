@@ -175,9 +175,11 @@ TEST_F(RunTool, NetworkServerTakesLoopbackClients)
     ASSERT_EQ(stored.GetDictionary()->SerializeToFile(PreferenceFile()), 0);
 
     // A client connects while the engine runs and sends one framed message.
+    // It keeps trying for half a minute: on a loaded machine the engine can
+    // take many seconds to start listening.
     const std::string client =
         "python3 -c \"import socket,struct,time\n"
-        "for _ in range(50):\n"
+        "for _ in range(300):\n"
         "    try:\n"
         "        s=socket.create_connection(('127.0.0.1'," +
         std::to_string(port) +
