@@ -250,9 +250,6 @@ int RunProcessCommand(int argc, char** argv)
     if (program->Configure(programConfiguration) != 0)
         throw CliError("cannot build the program around '" + item->GetEffectName() + "'");
     program->SetConfiguration(programConfiguration);
-    if (!options.saveProgram.empty() &&
-        programConfiguration->GetDictionary()->SerializeToFile(options.saveProgram) != 0)
-        throw CliError("cannot write the program file '" + options.saveProgram + "'");
     IZVNModule* unitModule = engine.Broker()->FindModule(MakeChainContentEffectKeyAddress(0, 0));
     auto* unit = dynamic_cast<IZVNAudioPlugIn*>(unitModule);
     if (unit == nullptr)
@@ -264,6 +261,11 @@ int RunProcessCommand(int argc, char** argv)
                            "' has " + std::to_string(parameterCount) + " parameters");
         unit->SetParameter(index, value);
     }
+    // The program is written with the plug-in as it now stands (the values
+    // given and its state), so that rendering it sounds as this run does.
+    if (!options.saveProgram.empty() &&
+        (unit->SaveState() != 0 || programConfiguration->GetDictionary()->SerializeToFile(options.saveProgram) != 0))
+        throw CliError("cannot write the program file '" + options.saveProgram + "'");
 
     CZVNAudioBus<float> input(0, double(inInfo.samplerate));
     CZVNAudioBus<float> output(1, double(inInfo.samplerate));

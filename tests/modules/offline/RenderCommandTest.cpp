@@ -99,6 +99,33 @@ TEST_F(RenderCommand, RendersAsProcessDoesWithProgress)
     EXPECT_NEAR(double(renderedInfo.frames), 20000.0 * 44100.0 / 48000.0, 3.0);
 }
 
+// A program saved by a run with values given holds those values: rendering
+// it sounds as that run did, not as the plug-in's defaults.
+TEST_F(RenderCommand, ProgramSavedWithValuesRendersWithThem)
+{
+    const std::string processed = dir.folder() + "master.wav", saved = dir.folder() + "master.plist";
+    const auto made = kgtest::RunCommand(kCli + " process " + Quote(kEq) + " " + Quote(input) + " " + Quote(processed) +
+                                         " --param 3=0.3 --save-program " + Quote(saved));
+    ASSERT_EQ(made.status, 0) << made.out;
+    const std::string out = dir.folder() + "rendered.wav";
+    const auto run = Render(saved, input, out);
+    ASSERT_EQ(run.status, 0) << run.out;
+
+    SF_INFO info;
+    const auto withValue = ReadAll(processed, info);
+    const auto rendered = ReadAll(out, info);
+    const auto atDefaults = ReadAll(dir.folder() + "processed.wav", info);
+    ASSERT_EQ(rendered.size(), withValue.size());
+    ASSERT_EQ(atDefaults.size(), withValue.size());
+    double fromValue = 0.0, fromDefaults = 0.0;
+    for (size_t i = 0; i < rendered.size(); ++i) {
+        fromValue = std::max(fromValue, double(std::fabs(rendered[i] - withValue[i])));
+        fromDefaults = std::max(fromDefaults, double(std::fabs(atDefaults[i] - withValue[i])));
+    }
+    EXPECT_GT(fromDefaults, 0.01) << "the value changed the sound";
+    EXPECT_LT(fromValue, 1e-6);
+}
+
 TEST_F(RenderCommand, BadProgramsAndFilesGiveClearErrorsAndNoOutput)
 {
     const std::string empty = dir.folder() + "empty.wav";
