@@ -75,7 +75,7 @@ TEST_F(AsioModuleJackTest, AnImpulseCrossesTheProgramWithItsGainOnePeriodLate)
     ASSERT_TRUE(probe.Ok());
     Wire(probe, Jack()->ClientName());
     ASSERT_TRUE(PumpUntil([&] { return unit->Blocks() > 4; }, kServerWait));
-    EXPECT_EQ(probe.ShortestDelay(0.8f, 17), period);
+    EXPECT_EQ(probe.UsualDelay(0.8f, 17), period);
     EXPECT_FLOAT_EQ(probe.HeardValue(), 0.4f);
     // The blocks' share of real time is measured once a second.
     EXPECT_TRUE(PumpUntil([&] { return module->GetProcessingLoad() > 0.0; }, milliseconds(2500)));
@@ -108,7 +108,7 @@ TEST_F(AsioModuleJackTest, APeriodChangeReopensTheDriverAndRunsOn)
     const long blocks = unit->Blocks();
     EXPECT_TRUE(PumpUntil([&] { return unit->Blocks() > blocks + 2; }, kServerWait)) << Seen();
     Wire(probe, Jack()->ClientName());
-    EXPECT_EQ(probe.ShortestDelay(0.5f, 3), 128);
+    EXPECT_EQ(probe.UsualDelay(0.5f, 3), 128);
     EXPECT_TRUE(gui->errors.empty()) << Seen();
 }
 

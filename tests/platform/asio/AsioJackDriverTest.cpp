@@ -133,7 +133,7 @@ TEST(AsioJackDriver, CarriesAnImpulseThroughTheHostInTheSameCycle)
     ASSERT_EQ(jack_connect(probe.Client(), probe.SourcePort().c_str(), (client + ":in_1").c_str()), 0);
     ASSERT_EQ(jack_connect(probe.Client(), (client + ":out_1").c_str(), probe.SinkPort().c_str()), 0);
     ASSERT_TRUE(WaitFor([] { return PassThroughHost::blocks.load() > 4; })) << "the driver never called back";
-    EXPECT_EQ(probe.ShortestDelay(0.5f, 10), 0);
+    EXPECT_EQ(probe.UsualDelay(0.5f, 10), 0);
     EXPECT_EQ(probe.HeardValue(), 0.5f);
 
     ASSERT_EQ(driver.stop(), ASE_OK);

@@ -2,10 +2,12 @@
 // JACK servers and probe clients for the live driver and module tests.
 #include <jack/jack.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <map>
 #include <sys/prctl.h>
 #include <cstdint>
 #include <string>
@@ -151,18 +153,21 @@ public:
         armed_.store(true, std::memory_order_release);
     }
     bool Heard() const { return heardAt_.load(std::memory_order_acquire) >= 0; }
-    /** The smallest delay of `times` impulses, -1 when one was not heard: a
-     *  cycle that ran late on a loaded machine delays by whole periods. */
-    int64_t ShortestDelay(float amplitude, uint32_t offset, int times = 8)
+    /** The delay most of `times` impulses take, -1 when one was not heard.
+     *  On a loaded machine a non-real-time server runs some cycles late or
+     *  out of their usual order, so a single impulse can come back a period
+     *  late or even a period early; most of them take the path's own delay. */
+    int64_t UsualDelay(float amplitude, uint32_t offset, int times = 8)
     {
-        int64_t shortest = -1;
+        std::map<int64_t, int> seen;
         for (int i = 0; i < times; ++i) {
             if (!FireUntilHeard(amplitude, offset))
                 return -1;
-            if (shortest < 0 || Delay() < shortest)
-                shortest = Delay();
+            ++seen[Delay()];
         }
-        return shortest;
+        const auto usual = std::max_element(seen.begin(), seen.end(),
+                                            [](const auto& a, const auto& b) { return a.second < b.second; });
+        return usual->first;
     }
     /** Fires until the impulse is heard: a connection made just before may
      *  take a few cycles to reach the server's graph, and on a loaded machine
