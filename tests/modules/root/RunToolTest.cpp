@@ -9,6 +9,7 @@
 #include "CZVNDictionary.h"
 #include "CZVNGeneralAppCfg.h"
 #include "CZVNPreferencesCfg.h"
+#include "ChildProcess.h"
 #include "RootFakes.h"
 #include "RunCommand.h"
 
@@ -94,10 +95,15 @@ INSTANTIATE_TEST_SUITE_P(Drivers, RunOnDriver, ::testing::Values("Null", "JACK")
 
 TEST_F(RunTool, StopsCleanlyOnSigtermAndSigint)
 {
-    for (const char* signal : {"TERM", "INT"}) {
+    // Each signal goes once the engine says it runs: on a loaded machine the
+    // start can take longer than any fixed wait.
+    for (const int signal : {SIGTERM, SIGINT}) {
         fs::remove_all(home.dir.folder() + "data");
-        const auto run = RunCommand(Command("", "timeout --preserve-status -s " + std::string(signal) + " 1 "));
-        EXPECT_EQ(run.status, 0) << signal << "\n" << run.out;
+        kgtest::ChildProcess run({std::string(KG_BUILD_DIR) + "/bin/tonehost-cli", "run"},
+                                 {"HOME=" + home.dir.folder() + "home", "XDG_DATA_HOME=" + home.dir.folder() + "data",
+                                  "XDG_CONFIG_HOME=" + home.dir.folder() + "config"});
+        ASSERT_TRUE(run.WaitForOutput("Engine running", 60)) << run.Output();
+        EXPECT_EQ(run.Stop(signal), 0) << signal << "\n" << run.Output();
         EXPECT_TRUE(fs::exists(PreferenceFile())) << signal;
     }
 }
