@@ -17,6 +17,7 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -34,22 +35,53 @@ bool LoadFirst(QTranslator& translator, const QString& name, const QStringList& 
     return false;
 }
 
-// Reads "--effect NAME"; a given name is stored as the effect to host from now on.
-void ReadOptions(CZVNQtApplicationSoloRack& application)
+constexpr const char* kUsage = "usage: tonehost [--effect NAME] [Qt options]\n"
+                               "Hosts one VST 2 or VST 3 effect live through the audio driver.\n"
+                               "  --effect NAME  hosts the scanned effect NAME (kept for later starts)\n"
+                               "  -h, --help     shows this text\n";
+
+// "--help" is answered before Qt starts, since Qt cannot start without a
+// display; without one the program says so instead of aborting.
+int AnswerBeforeQt(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h" || arg == "--help-all") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (arg == "--platform" || arg == "-platform")
+            return -1;
+    }
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if ((platform.isEmpty() || platform.startsWith("xcb")) && qEnvironmentVariableIsEmpty("DISPLAY")) {
+        std::fprintf(stderr, "tonehost: no X display: set DISPLAY (plug-in editors are X11 windows)\n");
+        return 1;
+    }
+    return -1;
+}
+
+// Reads "--effect NAME"; a given name is stored as the effect to host from now
+// on. Returns an exit code for an argument it does not take, else -1.
+int ReadOptions(CZVNQtApplicationSoloRack& application)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QCoreApplication::translate("HostMain", "Hosts one VST 2 or VST 3 effect live through the audio driver."));
-    parser.addHelpOption();
     const QCommandLineOption effect(
         QStringList{QStringLiteral("effect")},
         QCoreApplication::translate("HostMain", "Hosts the scanned effect NAME (kept for later starts)."),
         QStringLiteral("NAME"));
     parser.addOption(effect);
-    parser.process(application);
+    if (!parser.parse(QCoreApplication::arguments()) || !parser.positionalArguments().isEmpty()) {
+        const QString error = parser.errorText().isEmpty()
+                                  ? QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first())
+                                  : parser.errorText();
+        std::fprintf(stderr, "tonehost: %s\n%s", error.toLocal8Bit().constData(), kUsage);
+        return 2;
+    }
     if (parser.isSet(effect) && !parser.value(effect).isEmpty())
         zvnsettings::SetEffectName(parser.value(effect));
     application.SetEffectName(zvnsettings::EffectName().toStdString());
+    return -1;
 }
 
 // SIGINT and SIGTERM close the main window as the user would, so the driver
@@ -113,6 +145,8 @@ bool LoadTranslators(const QLocale& locale, const QString& programFolder, QTrans
 int HostMain(int argc, char** argv, CZVNApplicationConnection::RootModuleFactory engine)
 {
     SelectX11Platform();
+    if (const int code = AnswerBeforeQt(argc, argv); code >= 0)
+        return code;
     const QLocale locale = QLocale::system();
     auto qtTranslator = std::make_unique<QTranslator>();
     auto engineTranslator = std::make_unique<QTranslator>();
@@ -126,7 +160,8 @@ int HostMain(int argc, char** argv, CZVNApplicationConnection::RootModuleFactory
     QCoreApplication::setOrganizationName(QStringLiteral("Zelvorn"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("zelvorn.com"));
     QCoreApplication::setApplicationName(QString::fromLatin1(kApplicationName));
-    ReadOptions(*application);
+    if (const int code = ReadOptions(*application); code >= 0)
+        return code;
 
     if (application->IsAlreadyRunning()) {
         const QString text = QCoreApplication::translate("HostMain", "Another instance of the ") +

@@ -1,21 +1,37 @@
 // kg-make-tubedata FOLDER: writes every tube data file the stage library
-// uses into FOLDER (a path ending with '/'). Files that are already there
-// and valid are loaded, not rebuilt, so a second run does no work.
+// uses into FOLDER (made when missing). Files that are already there and
+// valid are loaded, not rebuilt, so a second run does no work.
 #include "TubeStageLibrary.h"
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 int main(int argc, char** argv)
 {
-    if (argc != 2 || argv[1][0] == '\0') {
-        std::fprintf(stderr, "usage: kg-make-tubedata FOLDER/\n");
+    constexpr const char* kUsage = "usage: kg-make-tubedata FOLDER/\n";
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (argc != 2 || argv[1][0] == '\0' || (argv[1][0] == '-' && argv[1][1] != '\0')) {
+        if (argc >= 2 && argv[1][0] == '-')
+            std::fprintf(stderr, "kg-make-tubedata: unknown option %s\n", argv[1]);
+        std::fputs(kUsage, stderr);
         return 2;
     }
     std::string folder = argv[1];
     if (folder.back() != '/')
         folder += '/';
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) {
+        std::fprintf(stderr, "kg-make-tubedata: cannot make %s: %s\n", folder.c_str(), ec.message().c_str());
+        return 1;
+    }
     try {
         TubeStageLibrary library(folder);
         for (int32_t index : library.GetUnsavedStages())

@@ -42,11 +42,12 @@ struct Options {
     std::string output;
     std::string demoDir;
     bool list = false;
+    bool help = false;
 };
 
-void Usage()
+void Usage(std::FILE* to)
 {
-    std::fprintf(stderr, "usage: kg-render [--preset NAME] [--quality 1|2|4] [--param ID=VALUE]...\n"
+    std::fprintf(to, "usage: kg-render [--preset NAME] [--quality 1|2|4] [--param ID=VALUE]...\n"
                          "                 [--param-normalized ID=VALUE]... [--block FRAMES] [--bypass]\n"
                          "                 IN.wav OUT.wav\n"
                          "       kg-render [--rate HZ] [--quality 1|2|4] --demo OUTDIR\n"
@@ -123,7 +124,8 @@ bool ParseArgs(int argc, char** argv, Options& o)
         } else if (a == "--list") {
             o.list = true;
         } else if (a == "--help" || a == "-h") {
-            return false;
+            o.help = true;
+            return true;
         } else if (!a.empty() && a[0] == '-' && a != "-") {
             std::fprintf(stderr, "kg-render: unknown option %s\n", a.c_str());
             return false;
@@ -393,8 +395,12 @@ int main(int argc, char** argv)
 {
     Options o;
     if (!ParseArgs(argc, argv, o)) {
-        Usage();
+        Usage(stderr);
         return 2;
+    }
+    if (o.help) {
+        Usage(stdout);
+        return 0;
     }
     try {
         if (o.list)

@@ -279,13 +279,25 @@ void Append(IRFileContents& c, const std::vector<double>& h)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: kg-make-irs FOLDER\n");
+    constexpr const char* kUsage = "usage: kg-make-irs FOLDER\n";
+    const std::string first = argc >= 2 ? argv[1] : "";
+    if (argc == 2 && (first == "--help" || first == "-h")) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (argc != 2 || first.empty() || (first[0] == '-' && first != "-")) {
+        if (!first.empty() && first[0] == '-')
+            std::fprintf(stderr, "kg-make-irs: unknown option %s\n", first.c_str());
+        std::fputs(kUsage, stderr);
         return 2;
     }
-    const std::filesystem::path folder(argv[1]);
+    const std::filesystem::path folder(first);
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
+    if (ec) {
+        std::fprintf(stderr, "kg-make-irs: cannot make %s: %s\n", first.c_str(), ec.message().c_str());
+        return 1;
+    }
     const double rates[2] = {44100.0, 48000.0};
 
     // Speaker grid: index (a * d2 + b) * d0 + c with a the y line, b the

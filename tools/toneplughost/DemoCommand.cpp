@@ -60,18 +60,23 @@ std::string FileNameOf(const std::string& preset)
     return name + ".wav";
 }
 
+void Usage(std::FILE* to)
+{
+    std::fprintf(to, "usage: toneplug-host demo OUTDIR [--library PATH]\n");
+}
+
 int RunDemoCommand(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg[0] == '-' && !(i == 2 && arg == "--library")) {
             std::fprintf(stderr, "toneplug-host: demo: unknown option '%s'\n", arg.c_str());
-            std::fprintf(stderr, "usage: toneplug-host demo OUTDIR [--library PATH]\n");
+            Usage(stderr);
             return 2;
         }
     }
     if (argc < 2 || argc == 3 || argc > 4 || (argc == 4 && std::string(argv[2]) != "--library")) {
-        std::fprintf(stderr, "usage: toneplug-host demo OUTDIR [--library PATH]\n");
+        Usage(stderr);
         return 2;
     }
     const std::filesystem::path dir = argv[1];
@@ -98,6 +103,6 @@ int RunDemoCommand(int argc, char** argv)
 }
 
 const HostCommandRegistry::Registrar kDemo{
-    "demo", "render the built-in demo clip through every factory preset: demo OUTDIR", &RunDemoCommand};
+    "demo", "render the built-in demo clip through every factory preset: demo OUTDIR", &RunDemoCommand, &Usage};
 
 } // namespace

@@ -16,9 +16,9 @@
 
 namespace {
 
-void Usage()
+void Usage(std::FILE* to)
 {
-    std::fprintf(stderr, "usage: toneplug-host editor [--type kgf1|kgf2|kgf3] [--preset NAME] [--snapshot FILE.png]\n"
+    std::fprintf(to, "usage: toneplug-host editor [--type kgf1|kgf2|kgf3] [--preset NAME] [--snapshot FILE.png]\n"
                          "                            [--generic] [--library PATH]\n"
                          "  --generic   show the library's generic window of the instance's controls\n"
                          "              (one row per control) instead of the plug-in's own editor\n"
@@ -54,7 +54,7 @@ int RunEditorCommand(int argc, char** argv)
             library = argv[++i];
         } else {
             std::fprintf(stderr, "toneplug-host: editor: unknown argument \"%s\"\n", arg.c_str());
-            Usage();
+            Usage(stderr);
             return 2;
         }
     }
@@ -100,6 +100,6 @@ int RunEditorCommand(int argc, char** argv)
 const HostCommandRegistry::Registrar kEditor{
     "editor",
     "show an instance's editor: editor [--type kgf1|kgf2|kgf3] [--preset NAME] [--snapshot FILE.png] [--generic]",
-    &RunEditorCommand};
+    &RunEditorCommand, &Usage};
 
 } // namespace

@@ -13,9 +13,9 @@ std::map<std::string, HostCommandRegistry::Command>& Commands()
 
 } // namespace
 
-HostCommandRegistry::Registrar::Registrar(const char* name, const char* summary, Run run)
+HostCommandRegistry::Registrar::Registrar(const char* name, const char* summary, Run run, Usage usage)
 {
-    Commands()[name] = Command{name, summary, run};
+    Commands()[name] = Command{name, summary, run, usage};
 }
 
 const HostCommandRegistry::Command* HostCommandRegistry::Find(const std::string& name)

@@ -9,6 +9,7 @@
 // `argv[0]` is the subcommand's name; the result is the program's exit code.
 // Commands print their own usage; failures thrown as PlugInHostError are
 // reported by the program as "toneplug-host: <message>" with exit code 1.
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -16,18 +17,21 @@
 class HostCommandRegistry {
 public:
     using Run = int (*)(int argc, char** argv);
+    /** Prints the command's usage to `to`. */
+    using Usage = void (*)(std::FILE* to);
 
-    /** One subcommand: its name, a one-line summary and its entry. */
+    /** One subcommand: its name, a one-line summary, its entry and its usage. */
     struct Command {
         std::string name;
         std::string summary;
         Run run = nullptr;
+        Usage usage = nullptr;
     };
 
     /** Registers a command at static initialisation. */
     class Registrar {
     public:
-        Registrar(const char* name, const char* summary, Run run);
+        Registrar(const char* name, const char* summary, Run run, Usage usage);
     };
 
     /** The command of that name, or null. */

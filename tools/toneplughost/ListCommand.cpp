@@ -11,15 +11,20 @@ using toneplughost::FourCCText;
 
 namespace {
 
+void Usage(std::FILE* to)
+{
+    std::fprintf(to, "usage: toneplug-host list [LIBRARY]\n");
+}
+
 int RunListCommand(int argc, char** argv)
 {
     if (argc == 2 && argv[1][0] == '-') {
         std::fprintf(stderr, "toneplug-host: list: unknown option '%s'\n", argv[1]);
-        std::fprintf(stderr, "usage: toneplug-host list [LIBRARY]\n");
+        Usage(stderr);
         return 2;
     }
     if (argc > 2) {
-        std::fprintf(stderr, "usage: toneplug-host list [LIBRARY]\n");
+        Usage(stderr);
         return 2;
     }
     PlugInHost host;
@@ -47,6 +52,6 @@ int RunListCommand(int argc, char** argv)
 }
 
 const HostCommandRegistry::Registrar kList{"list", "list the effect types and their controls: list [LIBRARY]",
-                                           &RunListCommand};
+                                           &RunListCommand, &Usage};
 
 } // namespace

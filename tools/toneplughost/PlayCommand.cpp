@@ -25,9 +25,9 @@
 
 namespace {
 
-void Usage()
+void Usage(std::FILE* to)
 {
-    std::fprintf(stderr,
+    std::fprintf(to,
                  "usage: toneplug-host play [--type kgf1|kgf2] [--preset NAME] [--set CONTROL=VALUE]...\n"
                  "                          [--connect] [--no-editor] [--state FILE] [--library PATH]\n"
                  "  --type     the real-time type: kgf1 (stereo, the default) or kgf2 (mono)\n"
@@ -95,7 +95,7 @@ int RunPlayCommand(int argc, char** argv)
             settings.controls.emplace_back(pair.substr(0, eq), value);
         } else {
             std::fprintf(stderr, "toneplug-host: play: unknown argument \"%s\"\n", arg.c_str());
-            Usage();
+            Usage(stderr);
             return 2;
         }
     }
@@ -183,6 +183,6 @@ const HostCommandRegistry::Registrar kPlay{
     "play",
     "play a real-time type live on JACK: play [--type kgf1|kgf2] [--preset NAME] [--set CONTROL=VALUE]... "
     "[--connect] [--state FILE]",
-    &RunPlayCommand};
+    &RunPlayCommand, &Usage};
 
 } // namespace

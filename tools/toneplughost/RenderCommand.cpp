@@ -13,9 +13,9 @@
 
 namespace {
 
-void Usage()
+void Usage(std::FILE* to)
 {
-    std::fprintf(stderr, "usage: toneplug-host render IN OUT [--preset NAME] [--set CONTROL=VALUE]...\n"
+    std::fprintf(to, "usage: toneplug-host render IN OUT [--preset NAME] [--set CONTROL=VALUE]...\n"
                          "                            [--type kgf1|kgf2|kgf3] [--library PATH]\n"
                          "  IN     any sound file libsndfile reads, mono or stereo\n"
                          "  OUT    32-bit float WAV\n"
@@ -52,19 +52,19 @@ int RunRenderCommand(int argc, char** argv)
                 std::fprintf(stderr, "toneplug-host: render: option '%s' needs a value\n", arg.c_str());
             else
                 std::fprintf(stderr, "toneplug-host: render: unknown option '%s'\n", arg.c_str());
-            Usage();
+            Usage(stderr);
             return 2;
         } else if (in.empty()) {
             in = arg;
         } else if (out.empty()) {
             out = arg;
         } else {
-            Usage();
+            Usage(stderr);
             return 2;
         }
     }
     if (in.empty() || out.empty()) {
-        Usage();
+        Usage(stderr);
         return 2;
     }
     const toneplughost::SoundBuffer input = toneplughost::ReadSound(in);
@@ -84,6 +84,6 @@ const HostCommandRegistry::Registrar kRender{
     "render",
     "render a sound file through kolGren Free: render IN OUT [--preset NAME] [--set CONTROL=VALUE]... "
     "[--type kgf1|kgf2|kgf3]",
-    &RunRenderCommand};
+    &RunRenderCommand, &Usage};
 
 } // namespace

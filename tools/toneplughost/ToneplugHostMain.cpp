@@ -40,6 +40,12 @@ int main(int argc, char** argv)
         PrintUsage(stderr);
         return 2;
     }
+    for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            command->usage(stdout);
+            return 0;
+        }
+    }
     try {
         return command->run(argc - 1, argv + 1);
     } catch (const PlugInHostError& error) {

@@ -6,15 +6,28 @@
 #include <QScreen>
 
 #include <cstdio>
+#include <cstring>
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QGuiApplication application(argc, argv);
-    if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: kg-x11-shot OUT.png [WINDOW-ID]\n");
+    constexpr const char* kUsage = "usage: kg-x11-shot OUT.png [WINDOW-ID]\n";
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (argc < 2 || argc > 3 || argv[1][0] == '-') {
+        if (argc >= 2 && argv[1][0] == '-')
+            std::fprintf(stderr, "kg-x11-shot: unknown option %s\n", argv[1]);
+        std::fputs(kUsage, stderr);
         return 2;
     }
+    // Qt aborts without a display; say what is missing instead.
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        std::fprintf(stderr, "kg-x11-shot: no X display: set DISPLAY\n");
+        return 1;
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QGuiApplication application(argc, argv);
     bool ok = true;
     const WId window = argc == 3 ? QString::fromLocal8Bit(argv[2]).toULongLong(&ok, 0) : 0;
     if (!ok) {
