@@ -65,7 +65,7 @@ vst3::tresult CZVNStream::seek(int64_t pos, int32_t mode, int64_t* result)
 vst3::tresult CZVNStream::tell(int64_t* pos)
 {
     if (pos == nullptr)
-        return vst3::kInvalidArgument;
+        return vst3::kResultFalse;
     *pos = int64_t(readPosition_);
     return vst3::kResultOk;
 }

@@ -126,7 +126,7 @@ TEST(Vst3Stream, WriteSeekReadTell)
     EXPECT_EQ(stream->seek(-2, kIBSeekEnd, &position), kResultOk);
     EXPECT_EQ(position, 4);
     EXPECT_NE(stream->seek(-1, kIBSeekSet, &position), kResultOk) << "before the start";
-    EXPECT_NE(stream->tell(nullptr), kResultOk);
+    EXPECT_EQ(stream->tell(nullptr), kResultFalse);
 }
 
 TEST(Vst3AttributeList, ValuesStringsAndBinaries)
