@@ -12,6 +12,7 @@ add_library(kg_engine STATIC
   ${CMAKE_CURRENT_LIST_DIR}/CZVNInputChain.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CZVNOutputChain.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CZVNRenderEpoch.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ZVNStoredPlugInValues.cpp
 )
 target_include_directories(kg_engine PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(kg_engine PUBLIC kg_hostmessaging kg_dspframe)

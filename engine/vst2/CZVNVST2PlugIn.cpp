@@ -17,6 +17,7 @@
 #include "CZVNHostController.h"
 #include "CZVNVSTHost.h"
 #include "CZVNVSTModuleListItemCfg.h"
+#include "ZVNStoredPlugInValues.h"
 #include "HostCallback.h"
 #include "ZVNEventVocabulary.h"
 #include "ZVNHostAudioInfo.h"
@@ -154,7 +155,12 @@ int32_t CZVNVST2PlugIn::Stop()
 
 int32_t CZVNVST2PlugIn::ChangeMains(intptr_t on)
 {
+    // Off is only sent to a plug-in that is on: a plug-in never switched on
+    // has nothing to switch off.
+    if (on == 0 && !mainsOn_)
+        return 0;
     Dispatch(effMainsChanged, 0, on);
+    mainsOn_ = on != 0;
     return 0;
 }
 
@@ -517,6 +523,8 @@ int32_t CZVNVST2PlugIn::OpenUnit(const std::string&)
         effect_.store(effect);
         Dispatch(effOpen);
         opened_ = true;
+        mainsOn_ = false;
+        ClaimStoredValues();
         RestoreCurrentProgram();
         // The saved chunk goes to the opened plug-in, then the stored values.
         if (effectConfiguration_ && !effectConfiguration_->GetState().empty())
@@ -526,6 +534,17 @@ int32_t CZVNVST2PlugIn::OpenUnit(const std::string&)
         return 1;
     }
     return 0;
+}
+
+void CZVNVST2PlugIn::ClaimStoredValues()
+{
+    AEffect* effect = effect_.load();
+    if (!effectConfiguration_ || effect == nullptr)
+        return;
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < effect->numParams; ++i)
+        names.push_back(GetParameterName(i));
+    ZVNClaimStoredValues(*effectConfiguration_, ZVNVst2Identifier(effect->uniqueID), names);
 }
 
 int32_t CZVNVST2PlugIn::Terminate()
@@ -545,6 +564,7 @@ int32_t CZVNVST2PlugIn::Terminate()
                 effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
                 opened_ = false;
             }
+            mainsOn_ = false;
         } else {
             result = 1;
         }
@@ -623,8 +643,10 @@ int32_t CZVNVST2PlugIn::Configure(std::shared_ptr<IZVNConfiguration> configurati
 {
     const int32_t result = zvnunit::ModuleSide::Configure(configuration);
     AdoptConfiguration(configuration);
-    if (effectConfiguration_ && effect_.load() != nullptr)
+    if (effectConfiguration_ && effect_.load() != nullptr) {
+        ClaimStoredValues();
         HandChunk(effectConfiguration_->GetState());
+    }
     return result;
 }
 

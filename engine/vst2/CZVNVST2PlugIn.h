@@ -140,6 +140,8 @@ private:
      *  parameter call from another thread is in progress. */
     void Quiesce();
     int32_t ChangeMains(intptr_t on);
+    /** Drops stored values and state that another plug-in wrote. */
+    void ClaimStoredValues();
     void HandChunk(const std::vector<char>& chunk);
 
     std::unique_ptr<CZVNAudioBus<float>> inputBus_;
@@ -148,6 +150,9 @@ private:
     std::unique_ptr<kg::vst::VstLibrary> library_;
     bool editorOpen_ = false;
     bool opened_ = false;
+    /** The plug-in was switched on and not off since: many plug-ins assert
+     *  when they are switched off without ever having been switched on. */
+    bool mainsOn_ = false;
     std::atomic<bool> ready_{false};
     std::atomic<bool> bypass_{false};
     std::atomic<int32_t> users_{0};

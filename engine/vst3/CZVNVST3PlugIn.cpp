@@ -26,6 +26,7 @@
 #include "CZVNVSTModuleListItemCfg.h"
 #include "ZVNEventVocabulary.h"
 #include "ZVNKeyAddress.h"
+#include "ZVNStoredPlugInValues.h"
 #include "platform/Utf16Codec.h"
 #include "vst/ThreadTimers.h"
 #include "vst/Vst3Module.h"
@@ -297,6 +298,7 @@ int32_t CZVNVST3PlugIn::OpenUnit(const std::string& className)
             Field(info.name, sizeof(info.name)) != className)
             continue;
         found = true;
+        std::memcpy(classId_, info.cid, sizeof(classId_));
         void* object = nullptr;
         if (factory_->createInstance(info.cid, kIComponentIid.data(), &object) != kResultOk || object == nullptr)
             return 1;
@@ -339,6 +341,7 @@ int32_t CZVNVST3PlugIn::OpenUnit(const std::string& className)
     if (controller_ != nullptr)
         controller_->setComponentHandler(handler_);
     BuildParameterMap();
+    ClaimStoredValues();
     PushState();
     RestoreState();
     StartService();
@@ -376,17 +379,41 @@ void CZVNVST3PlugIn::DisconnectPoints()
 void CZVNVST3PlugIn::BuildParameterMap()
 {
     parameterIds_.clear();
+    parameterFlags_.clear();
     parameterIndices_.clear();
     if (controller_ == nullptr)
         return;
     const int32_t count = std::max(controller_->getParameterCount(), 0);
     for (int32_t i = 0; i < count; ++i) {
         ParameterInfo info{};
-        const ParamID id = controller_->getParameterInfo(i, info) == kResultOk ? info.id : ParamID(i);
+        const bool known = controller_->getParameterInfo(i, info) == kResultOk;
+        const ParamID id = known ? info.id : ParamID(i);
         parameterIds_.push_back(id);
+        parameterFlags_.push_back(known ? info.flags : 0);
         parameterIndices_.emplace(id, i);
     }
     handler_->Reserve(parameterIds_.size());
+}
+
+bool CZVNVST3PlugIn::IsParameterHidden(int32_t index) const
+{
+    return index >= 0 && size_t(index) < parameterFlags_.size() && (parameterFlags_[size_t(index)] & kIsHidden) != 0;
+}
+
+bool CZVNVST3PlugIn::IsParameterWritable(int32_t index) const
+{
+    return index >= 0 && size_t(index) < parameterFlags_.size() &&
+           (parameterFlags_[size_t(index)] & (kIsHidden | kIsReadOnly)) == 0;
+}
+
+void CZVNVST3PlugIn::ClaimStoredValues()
+{
+    if (!effectConfiguration_)
+        return;
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < int32_t(parameterIds_.size()); ++i)
+        names.push_back(GetParameterName(i));
+    ZVNClaimStoredValues(*effectConfiguration_, ZVNVst3Identifier(classId_), names);
 }
 
 bool CZVNVST3PlugIn::ParameterIdAt(int32_t index, ParamID& id) const
@@ -765,8 +792,7 @@ int32_t CZVNVST3PlugIn::SetParameter(int32_t index, double value)
         }
         return 0;
     }
-    ParamID id = 0;
-    if (!ParameterIdAt(index, id) || !std::isfinite(value))
+    if (!IsParameterWritable(index) || !std::isfinite(value))
         return 1;
     SetParameterValue(index, value);
     if (effectConfiguration_ && OnMainThread()) {
@@ -787,7 +813,7 @@ void CZVNVST3PlugIn::SetParameters(const std::vector<double>& values)
 {
     // Values outside 0..1 (an unset entry) are skipped.
     for (size_t i = 0; i < values.size() && i < parameterIds_.size(); ++i)
-        if (std::isfinite(values[i]) && values[i] >= 0.0 && values[i] <= 1.0)
+        if (IsParameterWritable(int32_t(i)) && std::isfinite(values[i]) && values[i] >= 0.0 && values[i] <= 1.0)
             SetParameterValue(int32_t(i), values[i]);
 }
 
@@ -856,7 +882,9 @@ int32_t CZVNVST3PlugIn::GetParameterInfo(int32_t index, CZVNAudioParameterCfg& p
     parameter.SetDefaultValue(controller_->normalizedParamToPlain(info.id, info.defaultNormalizedValue));
     parameter.SetName(Narrow(info.title, 128));
     parameter.SetShortName(Narrow(info.shortTitle, 128));
-    parameter.SetReadOnly((info.flags & kIsReadOnly) != 0);
+    // A hidden parameter belongs to the plug-in's framework: offered to
+    // nobody as writable, as a read-only one.
+    parameter.SetReadOnly((info.flags & (kIsReadOnly | kIsHidden)) != 0);
     return 0;
 }
 
@@ -957,11 +985,13 @@ void CZVNVST3PlugIn::SetConfiguration(std::shared_ptr<IZVNConfiguration> configu
     AdoptConfiguration(configuration);
     if (!effectConfiguration_)
         return;
+    if (component_ != nullptr)
+        ClaimStoredValues();
     PushState();
     int32_t k = 0;
     for (const ZVNObjectPtr& entry : effectConfiguration_->GetParameters()) {
         auto parameter = std::dynamic_pointer_cast<CZVNAudioParameterCfg>(entry);
-        if (parameter && bool(parameter->GetReadOnly() == false))
+        if (parameter && bool(parameter->GetReadOnly() == false) && IsParameterWritable(k))
             SetParameterValue(k, parameter->GetValue());
         ++k;
     }

@@ -132,6 +132,12 @@ public:
     const std::shared_ptr<CZVNEffectModuleCfg>& GetEffectConfiguration() const { return effectConfiguration_; }
     /** The plug-in's parameter id at an index; false outside the list. */
     bool ParameterIdAt(int32_t index, vst3::ParamID& id) const;
+    /** Whether the plug-in hides a parameter from the user (framework
+     *  parameters such as its block size). */
+    bool IsParameterHidden(int32_t index) const;
+    /** Whether the host may set a parameter: it exists and is neither hidden
+     *  nor read-only. Values for other parameters are never sent. */
+    bool IsParameterWritable(int32_t index) const;
     /** The text the plug-in shows for a parameter's current value. */
     std::string GetParameterDisplay(int32_t index);
     /** Audio buses the component reports: inputs, outputs. */
@@ -162,6 +168,8 @@ private:
     void ConnectPoints();
     void DisconnectPoints();
     void PushState();
+    /** Drops stored values and state that another plug-in wrote. */
+    void ClaimStoredValues();
     int32_t Activate();
     void Deactivate();
     void CloseEditor();
@@ -215,6 +223,10 @@ private:
     std::vector<CZVNAudioBus<float>*> sideChainList_;
 
     std::vector<vst3::ParamID> parameterIds_;
+    /** The info flags of each parameter, by index (fixed while open). */
+    std::vector<int32_t> parameterFlags_;
+    /** The id of the audio class opened. */
+    vst3::TUID classId_{};
     std::unordered_map<vst3::ParamID, int32_t> parameterIndices_;
 
     // Audio thread -> main thread: values the plug-in reported (single producer, single consumer).

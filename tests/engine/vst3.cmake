@@ -7,9 +7,22 @@ kg_add_test(NAME vst3_tests
     ${CMAKE_CURRENT_LIST_DIR}/vst3/Vst3PlugInTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/vst3/Vst3ConcurrencyTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/vst3/Vst3CliTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/vst3/StoredValuesTest.cpp
   LIBS kg_engine_vst2 kg_engine_vst3 X11 ${CMAKE_DL_LIBS})
 target_include_directories(vst3_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/common ${PROJECT_SOURCE_DIR}/tests/hostframework
                                               ${CMAKE_CURRENT_LIST_DIR}/vst2)
 target_compile_definitions(vst3_tests PRIVATE KG_VST3_FIXTURES="${CMAKE_BINARY_DIR}/tests/vst3"
+                                              KG_VST2_FIXTURES="${CMAKE_BINARY_DIR}/tests/vst2"
                                               KG_TONEHOST_CLI="$<TARGET_FILE:tonehost-cli>")
-add_dependencies(vst3_tests kg_vst3_fixtures tonehost-cli)
+add_dependencies(vst3_tests kg_vst3_fixtures kg_vst2_fixtures tonehost-cli)
+
+# Debian's ZaM VST 3 editor on the X display (skipped without the package or
+# a display): read back from the screen, so it holds the display's lock.
+kg_add_test(NAME vst3_editor_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/vst3/ZamEditorTest.cpp
+  LIBS kg_engine_vst2 kg_engine_vst3 X11 ${CMAKE_DL_LIBS}
+  TIMEOUT 120
+  RESOURCE_LOCK x11display)
+target_include_directories(vst3_editor_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/common
+                                                     ${PROJECT_SOURCE_DIR}/tests/hostframework
+                                                     ${CMAKE_CURRENT_LIST_DIR}/vst2)

@@ -45,3 +45,17 @@ foreach(kind ENTRY_FAILS NO_AUDIO_CLASS)
   kg_vst3_bundle(kg_vst3_raw_${lower} KGRaw_${lower})
   add_dependencies(kg_vst3_fixtures kg_vst3_raw_${lower})
 endforeach()
+
+# A second plug-in, unlike the test gain in id and parameters, as VST 2
+# (<build>/tests/vst2/KGTestTone.so) and as VST 3 (KGTestTone.vst3, with a
+# hidden program parameter and a read-only meter).
+dpf_add_plugin(kg_testtone
+  TARGETS vst2 vst3
+  FILES_DSP ${PROJECT_SOURCE_DIR}/tests/fixtures/tone/TestTonePlugin.cpp)
+target_include_directories(kg_testtone PUBLIC ${PROJECT_SOURCE_DIR}/tests/fixtures/tone)
+target_compile_options(kg_testtone PUBLIC -w)
+set_target_properties(kg_testtone-vst2 PROPERTIES
+  LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/vst2
+  OUTPUT_NAME KGTestTone)
+kg_vst3_bundle(kg_testtone-vst3 KGTestTone)
+add_dependencies(kg_vst3_fixtures kg_testtone-vst2 kg_testtone-vst3)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "CZVNAudioBus.h"
@@ -57,7 +58,7 @@ TEST_F(Vst2PlugIn, LoadSequenceRestoresProgramChunkAndValuesThenPreparesProcessi
     ASSERT_EQ(Open(*wrapper), 0);
     ASSERT_EQ(wrapper->SetAudioProperties(kgtest::Vst2TestBench::Properties(48000.0, 64)), 0);
     EXPECT_EQ(fake.calls, (Strings{"entry", "open", "setProgram 1", "setChunk 1 6", "setParameter 0 0.25",
-                                   "setParameter 1 0.75", "mains 0", "sampleRate 48000", "blockSize 64", "mains 1"}));
+                                   "setParameter 1 0.75", "sampleRate 48000", "blockSize 64", "mains 1"}));
     EXPECT_EQ(std::string(fake.receivedChunk.begin(), fake.receivedChunk.end()), "saved!");
     EXPECT_EQ(fake.effect.user, wrapper.get());
     EXPECT_EQ(fake.sampleRateAsked, 44100) << "inside the entry point the host knows no wrapper";
@@ -250,7 +251,7 @@ TEST_F(Vst2PlugIn, ChannelSetupCountsAssignedChannelsAndRestartsOnlyOnChange)
         Strings calls;
     };
     const Case cases[] = {
-        {{0, -1}, {0, 1}, 1, 2, {"mains 0", "mains 1"}},
+        {{0, -1}, {0, 1}, 1, 2, {"mains 1"}},
         {{0, 1}, {0, 1}, 2, 2, {"mains 0", "mains 1"}},
         {{1, 0}, {1, 0}, 2, 2, {}},
     };
@@ -260,6 +261,42 @@ TEST_F(Vst2PlugIn, ChannelSetupCountsAssignedChannelsAndRestartsOnlyOnChange)
         EXPECT_EQ(wrapper->GetPinInputCount(), c.inputs);
         EXPECT_EQ(wrapper->GetPinOutputCount(), c.outputs);
         EXPECT_EQ(fake.calls, c.calls);
+    }
+}
+
+TEST_F(Vst2PlugIn, APlugInIsNeverSwitchedOffBeforeItWasSwitchedOn)
+{
+    // Every way a fresh wrapper can be driven after it opens: the first
+    // mains call is "on", and no "off" follows another "off".
+    using Step = std::function<void(CZVNVST2PlugIn&)>;
+    const Step properties = [](CZVNVST2PlugIn& w) {
+        w.SetAudioProperties(kgtest::Vst2TestBench::Properties(48000.0, 64));
+    };
+    const Step channels = [](CZVNVST2PlugIn& w) { w.SetChannelSetup({0}, {0, 1}); };
+    const Step suspend = [](CZVNVST2PlugIn& w) { w.Suspend(); };
+    const Step resume = [](CZVNVST2PlugIn& w) { w.Resume(); };
+    const Step stop = [](CZVNVST2PlugIn& w) { static_cast<IZVNProcessingUnit&>(w).Stop(); };
+    const std::vector<std::vector<Step>> lives = {
+        {properties, channels, stop, resume, properties},
+        {suspend, properties, suspend, suspend, resume},
+        {stop, channels, properties},
+        {channels, suspend, resume, stop, stop},
+    };
+    for (size_t life = 0; life < lives.size(); ++life) {
+        fake.Reset(2, 2, 1);
+        auto wrapper = Wrapper();
+        ASSERT_EQ(Open(*wrapper), 0);
+        for (const Step& step : lives[life])
+            step(*wrapper);
+        wrapper->Terminate();
+        Strings mains;
+        for (const std::string& call : fake.calls)
+            if (call.rfind("mains ", 0) == 0)
+                mains.push_back(call);
+        ASSERT_FALSE(mains.empty()) << "life " << life;
+        EXPECT_EQ(mains.front(), "mains 1") << "life " << life;
+        for (size_t i = 1; i < mains.size(); ++i)
+            EXPECT_FALSE(mains[i] == "mains 0" && mains[i - 1] == "mains 0") << "life " << life << ", call " << i;
     }
 }
 

@@ -100,7 +100,14 @@ enum BusDirections : int32_t { kInput = 0, kOutput = 1 };
 enum SymbolicSampleSizes : int32_t { kSample32 = 0, kSample64 = 1 };
 enum ProcessModes : int32_t { kRealtime = 0, kPrefetch = 1, kOffline = 2 };
 enum SeekModes : int32_t { kIBSeekSet = 0, kIBSeekCur = 1, kIBSeekEnd = 2 };
-enum ParameterFlags : int32_t { kCanAutomate = 1, kIsReadOnly = 2, kIsWrapAround = 4, kIsList = 8 };
+enum ParameterFlags : int32_t {
+    kCanAutomate = 1,
+    kIsReadOnly = 2,
+    kIsWrapAround = 4,
+    kIsList = 8,
+    kIsHidden = 16,
+    kIsProgramChange = 1 << 15
+};
 
 class FUnknown {
 public:

@@ -1,0 +1,63 @@
+#include "ZVNStoredPlugInValues.h"
+
+#include <cstdio>
+
+#include "CZVNAudioParameterCfg.h"
+#include "CZVNEffectModuleCfg.h"
+
+namespace {
+
+/** Stored entries carry the names their writer gave its parameters: a
+ *  named entry that differs from the plug-in's name at its index (or has no
+ *  parameter there) was written by another plug-in. Unnamed entries tell
+ *  nothing and are kept. */
+bool NamesMatch(const CZVNEffectModuleCfg& configuration, const std::vector<std::string>& names)
+{
+    const ZVNObjectVector& entries = configuration.GetParameters();
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const auto parameter = std::dynamic_pointer_cast<CZVNAudioParameterCfg>(entries[i]);
+        if (!parameter || parameter->GetName().empty())
+            continue;
+        if (i >= names.size() || parameter->GetName() != names[i])
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool ZVNClaimStoredValues(CZVNEffectModuleCfg& configuration, const std::string& identifier,
+                          const std::vector<std::string>& parameterNames)
+{
+    const std::string& writer = configuration.GetIdentifier();
+    const bool nothingStored = configuration.GetParameters().empty() && configuration.GetState().empty() &&
+                               configuration.GetControllerState().empty();
+    const bool ours = nothingStored || (writer.empty() ? NamesMatch(configuration, parameterNames) : writer == identifier);
+    if (!ours) {
+        configuration.SetParameters({});
+        configuration.SetState({});
+        configuration.SetControllerState({});
+        configuration.SetLastProgramNo(kZVNUnsetLong);
+        configuration.SetLastProgramName({});
+    }
+    configuration.SetIdentifier(identifier);
+    return ours;
+}
+
+std::string ZVNVst2Identifier(int32_t uniqueId)
+{
+    char text[16];
+    std::snprintf(text, sizeof(text), "VST2 %08X", uint32_t(uniqueId));
+    return text;
+}
+
+std::string ZVNVst3Identifier(const char (&classId)[16])
+{
+    std::string text = "VST3 ";
+    char digits[3];
+    for (char byte : classId) {
+        std::snprintf(digits, sizeof(digits), "%02X", unsigned(uint8_t(byte)));
+        text += digits;
+    }
+    return text;
+}
