@@ -5,10 +5,14 @@
 #include "CZVNSoloRackMainWnd.h"
 #include "ZVNDefaultProgram.h"
 #include "ZVNEventVocabulary.h"
+#include "vst/ThreadTimers.h"
 
 namespace {
 
 constexpr int kIdleMs = 50;
+/** As often as the shortest plug-in timer wants (the run loop polls its
+ *  descriptors every 10 ms). */
+constexpr int kPlugInTimersMs = 10;
 
 } // namespace
 
@@ -17,12 +21,15 @@ CZVNQtApplicationSoloRack::CZVNQtApplicationSoloRack(int& argc, char** argv, int
       idleTimer_(new QTimer)
 {
     connect(idleTimer_, &QTimer::timeout, this, &CZVNQtApplicationSoloRack::Idle);
+    plugInTimers_.setTimerType(Qt::PreciseTimer);
+    connect(&plugInTimers_, &QTimer::timeout, this, [] { kg::vst::ThreadTimers::RunDue(); });
 }
 
 CZVNQtApplicationSoloRack::~CZVNQtApplicationSoloRack()
 {
     idleTimer_->stop();
     delete idleTimer_;
+    plugInTimers_.stop();
     mainWindow_.reset();
     if (controller_)
         controller_->SetOwner(nullptr);
@@ -78,6 +85,7 @@ int32_t CZVNQtApplicationSoloRack::Start(const std::string& applicationPath, boo
     if (safeMode)
         mainWindow_->SetSafeMode(true);
     idleTimer_->start(kIdleMs);
+    plugInTimers_.start(kPlugInTimersMs);
     return 0;
 }
 

@@ -66,4 +66,8 @@ private:
     int32_t channelCount_ = 2;
     std::string senderId_;
     QTimer* idleTimer_ = nullptr;
+    /** Runs the main thread's window-less timers: hosted plug-ins' editor
+     *  idle, their run-loop timers and descriptor polls, the VST 3 wrapper's
+     *  main-thread service. Without it an embedded editor never draws. */
+    QTimer plugInTimers_;
 };

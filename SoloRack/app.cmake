@@ -16,7 +16,7 @@ add_library(kg_solorack STATIC
 )
 set_target_properties(kg_solorack PROPERTIES AUTOMOC ON AUTOUIC ON)
 target_include_directories(kg_solorack PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(kg_solorack PUBLIC kg_engine_root kg_hostmessaging Qt6::Widgets)
+target_link_libraries(kg_solorack PUBLIC kg_engine_root kg_hostmessaging kg_vst Qt6::Widgets)
 qt_add_resources(kg_solorack solorack_bitmaps
   PREFIX /SoloRack
   BASE ${CMAKE_CURRENT_LIST_DIR}
