@@ -148,6 +148,7 @@ uint32_t MidiJackBackend::OpenInput(const std::string& id, MidiInputSink* sink, 
         slot.source = id;
         slot.sink = sink;
         slot.lost = false;
+        slot.absent = false;
         generations_[size_t(free)].store(slot.generation, std::memory_order_relaxed);
     }
     slot.port.store(port, std::memory_order_release);
@@ -168,6 +169,7 @@ void MidiJackBackend::CloseInput(void* token)
     slot->sink = nullptr;
     slot->source.clear();
     slot->lost = false;
+    slot->absent = false;
 }
 
 uint32_t MidiJackBackend::OpenOutput(const std::string& id, void*& token)
@@ -234,10 +236,8 @@ int MidiJackBackend::Process(uint32_t frames) noexcept
 
 void MidiJackBackend::PortRegistered(uint32_t, int registered, void* self)
 {
-    if (registered)
-        return;
     auto* backend = static_cast<MidiJackBackend*>(self);
-    backend->checkSources_.store(true);
+    (registered ? backend->portsAppeared_ : backend->checkSources_).store(true);
     sem_post(&backend->wake_);
 }
 
@@ -249,17 +249,31 @@ void MidiJackBackend::ServerGone(void* self)
     sem_post(&backend->wake_);
 }
 
-void MidiJackBackend::CheckSources()
+void MidiJackBackend::CheckSources(bool appeared)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     const bool gone = serverGone_.load() || !client_;
     for (auto& slot : slots_) {
         if (!slot.sink || slot.lost)
             continue;
-        if (gone || !jack_port_by_name(client_, slot.source.c_str())) {
+        if (gone) {
             slot.lost = true;
             slot.sink->OnDeviceLost();
+            continue;
         }
+        jack_port_t* source = jack_port_by_name(client_, slot.source.c_str());
+        if (source == nullptr) {
+            slot.absent = true;
+            continue;
+        }
+        // A port that left and came back between two checks is only seen by
+        // its registration.
+        jack_port_t* own = slot.port.load(std::memory_order_acquire);
+        if (own == nullptr || !(slot.absent || appeared) || jack_port_connected_to(own, slot.source.c_str()))
+            continue;
+        const int connected = jack_connect(client_, slot.source.c_str(), jack_port_name(own));
+        if (connected == 0 || connected == EEXIST)
+            slot.absent = false;
     }
 }
 
@@ -278,8 +292,9 @@ void MidiJackBackend::Deliver()
         const bool woken = sem_timedwait(&wake_, &until) == 0;
         if (quit_.load())
             return;
-        if (checkSources_.exchange(false) || !woken)
-            CheckSources();
+        const bool appeared = portsAppeared_.exchange(false);
+        if (checkSources_.exchange(false) || !woken || appeared)
+            CheckSources(appeared);
         Event event{};
         while (jack_ringbuffer_read_space(ring_) >= sizeof(Event)) {
             jack_ringbuffer_read(ring_, reinterpret_cast<char*>(&event), sizeof(Event));

@@ -69,6 +69,35 @@ TEST_F(MIDILiveTest, JackMidiControlChangeMovesTheUnitsParameter)
     unsetenv("JACK_DEFAULT_SERVER");
 }
 
+TEST_F(MIDILiveTest, AJackSourceThatLeavesAndComesBackIsHeardAgainWithoutAnError)
+{
+    JackTestServer server;
+    if (!server.Running())
+        GTEST_SKIP() << "no JACK server could be started here (jackd missing or failing)";
+    setenv("JACK_DEFAULT_SERVER", server.Name().c_str(), 1);
+    auto keys = std::make_unique<JackKeyboard>(server.Open("kg-keys"));
+    ASSERT_TRUE(keys->Ok());
+    SetMidiBackends({std::make_shared<MidiJackBackend>(UniqueJackClientName("tonehost-midi"))});
+    StartMidi();
+    ASSERT_EQ(midi->GetInputPortCount(), 1u);
+    EXPECT_TRUE(GainBecomes(96.0 / 127.0, [&] { keys->Send(0xB0, 7, 96); }));
+    // The keyboard leaves (as a JACK client closing does) and comes back
+    // under its name, several times while input runs.
+    for (const uint8_t value : {10, 64, 120}) {
+        keys.reset();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Drain();
+        keys = std::make_unique<JackKeyboard>(server.Open("kg-keys"));
+        ASSERT_TRUE(keys->Ok());
+        EXPECT_TRUE(GainBecomes(value / 127.0, [&] { keys->Send(0xB0, 7, value); })) << "value " << int(value);
+    }
+    Drain();
+    EXPECT_TRUE(gui->errors.empty()) << gui->errors.front();
+    midi.reset();
+    keys.reset();
+    unsetenv("JACK_DEFAULT_SERVER");
+}
+
 TEST_F(MIDILiveTest, AlsaSequencerControlChangeMovesTheUnitsParameter)
 {
     if (access("/dev/snd/seq", R_OK | W_OK) != 0)

@@ -1,6 +1,7 @@
 // JACK MIDI through the device calls, on a JACK server of the test's own:
 // another client's MIDI output is listed as an input device, its control
-// changes arrive through the callback, and its going away is reported.
+// changes arrive through the callback, and its going and coming back is
+// no error.
 #include "JackTestServer.h"
 #include "MidiTestSupport.h"
 #include "midi/MidiBackend.h"
@@ -83,7 +84,7 @@ TEST_F(MidiJackBackendTest, AControlChangeFromAnotherClientArrives)
     midiInClose(handle);
 }
 
-TEST_F(MidiJackBackendTest, AClientThatGoesAwayIsReported)
+TEST_F(MidiJackBackendTest, AClientThatGoesAwayAndComesBackIsNoError)
 {
     const int index = KeyboardIndex();
     ASSERT_GE(index, 0);
@@ -93,8 +94,19 @@ TEST_F(MidiJackBackendTest, AClientThatGoesAwayIsReported)
               MMSYSERR_NOERROR);
     midiInStart(handle);
     keys->Close();
-    EXPECT_TRUE(WaitUntil([&] { return log.Count(MIM_ERROR) == 1; }));
-    EXPECT_EQ(KeyboardIndex(), -1);
+    EXPECT_TRUE(WaitUntil([&] { return KeyboardIndex() == -1; }));
+    // The backend checks its sources a few times a second: give it a check.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    keys = std::make_unique<JackKeyboard>(server->Open("kg-keys"));
+    ASSERT_TRUE(keys->Ok());
+    ASSERT_EQ(keys->PortName(), keyboardPort);
+    EXPECT_TRUE(WaitUntil([&] {
+        keys->Send(0xB0, 1, 5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return log.Count(MIM_DATA) > 0;
+    })) << "the open input hears the keyboard again";
+    EXPECT_EQ(log.Count(MIM_ERROR), 0);
+    midiInStop(handle);
     EXPECT_EQ(midiInClose(handle), MMSYSERR_NOERROR);
 }
 

@@ -26,7 +26,9 @@ struct _jack_port;
  *  connects the device to it. The JACK process callback only copies the
  *  channel messages it finds into a lock-free ring and wakes the delivery
  *  thread; the sinks are called on that thread, never inside the process
- *  callback. A device port that goes away (or the server) is reported to the
+ *  callback. A device port that goes away is nothing unusual on a JACK
+ *  graph: the input stays open, silent, and is connected again when a port
+ *  of that name comes back. Only a server that goes away is reported to the
  *  inputs it fed. Methods are for the owner thread. */
 class MidiJackBackend final : public MidiBackend {
 public:
@@ -56,6 +58,8 @@ private:
         std::string source;
         MidiInputSink* sink = nullptr;
         bool lost = false;
+        // The device port was missing at the last check: connect it when back.
+        bool absent = false;
     };
     /** One message in the ring: which slot (and which opening of it) and the bytes. */
     struct Event {
@@ -72,7 +76,11 @@ private:
     static void ServerGone(void* self);
     int Process(uint32_t frames) noexcept;
     void Deliver();
-    void CheckSources();
+    /** Reports inputs of a server that went away, notes device ports that
+     *  are missing and connects those that are back; `appeared`: ports were
+     *  registered since the last check, so a source may have come back
+     *  between two checks. [delivery thread] */
+    void CheckSources(bool appeared);
     void WaitForCycle();
 
     _jack_client* client_ = nullptr;
@@ -84,6 +92,7 @@ private:
     std::thread delivery_;
     std::atomic<bool> quit_{false};
     std::atomic<bool> checkSources_{false};
+    std::atomic<bool> portsAppeared_{false};
     std::atomic<bool> serverGone_{false};
     std::atomic<uint64_t> cycles_{0};
     std::array<std::atomic<uint32_t>, kMaxInputs> generations_{};
