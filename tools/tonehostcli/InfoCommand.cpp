@@ -38,15 +38,22 @@ int PrintVst3Info(const std::string& path, CZVNVST3PlugIn& unit)
     std::printf("Controller:     %s\n", unit.IsSingleClass() ? "the component itself" : "separate class");
     std::printf("Buses:          %d in, %d out\n", inputBuses, outputBuses);
     std::printf("Channels:       %d in, %d out\n", inputs, outputs);
+    // Parameters the plug-in hides (its framework's block size, sample rate,
+    // program) are not the user's; indices stay the plug-in's.
     const int32_t parameters = unit.GetParameterCount();
-    std::printf("Parameters:     %d\n", parameters);
+    int32_t shown = 0;
+    for (int32_t i = 0; i < parameters; ++i)
+        shown += unit.IsParameterHidden(i) ? 0 : 1;
+    std::printf("Parameters:     %d\n", shown);
     for (int32_t i = 0; i < parameters; ++i) {
+        if (unit.IsParameterHidden(i))
+            continue;
         double value = 0.0;
         unit.GetParameter(i, value);
         vst3::ParamID id = 0;
         unit.ParameterIdAt(i, id);
-        std::printf("  %3d  id %-10u %-24s %.6f  %s\n", i, id, unit.GetParameterName(i).c_str(), value,
-                    unit.GetParameterDisplay(i).c_str());
+        std::printf("  %3d  id %-10u %-24s %.6f  %s%s\n", i, id, unit.GetParameterName(i).c_str(), value,
+                    unit.GetParameterDisplay(i).c_str(), unit.IsParameterWritable(i) ? "" : "  (read-only)");
     }
     std::printf("Program lists:  %d\n", unit.GetProgramCount());
     return 0;
