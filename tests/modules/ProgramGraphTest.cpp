@@ -69,6 +69,34 @@ TEST_F(ProgramGraph, ChainsRunInputsThenGroupsThenOutputsInAscendingId)
     EXPECT_TRUE(LinkedIds(3).empty());
 }
 
+TEST_F(ProgramGraph, AGroupsInputLevelAndMuteShapeWhatPassesThroughIt)
+{
+    // input 0 -> group 1 (input level 0.5) -> output 2, all in one block.
+    Load(kgtest::Program({{0, {"Input", 0, {0, 1}, {1, 1}, {}, {}}},
+                          {1, {"Group", 1, {0, 1}, {0.5f, 0.5f}, {0, 1}, {1, 1}}},
+                          {2, {"Output", 2, {}, {}, {0, 1}, {1, 1}}}},
+                         {{0, {Effect("Crosspoint 2 x 2", {1})}}, {1, {Effect("Crosspoint 2 x 2", {2})}}, {2, {}}}));
+    FillInput(1.0f, -1.0f);
+    Block();
+    EXPECT_FLOAT_EQ(0.5f, Out(0, 10)) << "the group's input level";
+    EXPECT_FLOAT_EQ(-0.5f, Out(1, 10));
+
+    auto group = ChainOf(1);
+    ASSERT_NE(nullptr, group);
+    group->GetChainConfiguration()->SetChannelsMute({true, false});
+    group->UpdateChannels();
+    Block();
+    EXPECT_FLOAT_EQ(0.0f, Out(0, 10)) << "a muted input channel of the group";
+    EXPECT_FLOAT_EQ(-0.5f, Out(1, 10));
+
+    group->GetChainConfiguration()->SetChannelsMute({false, false});
+    group->GetChainConfiguration()->SetMute(true);
+    group->UpdateChannels();
+    Block();
+    EXPECT_FLOAT_EQ(0.0f, Out(0, 10)) << "the muted group";
+    EXPECT_FLOAT_EQ(0.0f, Out(1, 10));
+}
+
 TEST_F(ProgramGraph, ChainsAreAddedUnderTheNextIdAndRemovedWithTheirEntries)
 {
     Load(kgtest::Program({{0, {"Output", 0, {}, {}, {0, 1}, {1, 1}}},

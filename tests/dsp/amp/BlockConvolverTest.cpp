@@ -139,6 +139,16 @@ TEST(BlockConvolver, ProcessPairGivesWhatEachGivesAlone)
         aloneA.LoadImpulse(ha.data(), c.lengthA, 64);
         b.LoadImpulse(hb.data(), c.lengthB, 64);
         aloneB.LoadImpulse(hb.data(), c.lengthB, 64);
+        // Each side has a dry/wet mix of its own, so a pair that mixed one
+        // side with the other's gains cannot pass.
+        for (BlockConvolver* side : {&a, &aloneA}) {
+            side->SetDryGain(0.25f);
+            side->SetWetGain(0.75f);
+        }
+        for (BlockConvolver* side : {&b, &aloneB}) {
+            side->SetDryGain(0.9f);
+            side->SetWetGain(-0.4f);
+        }
         std::vector<float> skew(size_t(c.skewB) + 1);
         b.Process(x.data(), skew.data(), c.skewB);
         aloneB.Process(x.data(), skew.data(), c.skewB);
