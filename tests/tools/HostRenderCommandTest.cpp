@@ -166,6 +166,8 @@ TEST_F(HostRenderCommand, BadFilesPresetsControlsAndArgumentsFailWithAMessageAnd
          "unknown preset \"No Such Preset\"; factory presets: \"Clean\", \"Orange Mild\""},
         {Quoted(ok) + " --set Loudness=0.5", 1, "unknown control \"Loudness\"; controls: \"Bypass\", \"Input\""},
         {Quoted(ok) + " --set Gain=1.5", 1, "the value of control \"Gain\" must be a normalised value from 0 to 1"},
+        {Quoted(ok) + " --set Gain=-0.1", 1, "the value of control \"Gain\" must be a normalised value from 0 to 1"},
+        {Quoted(ok) + " --set Gain=nan", 1, "the value of control \"Gain\" must be a normalised value from 0 to 1"},
         {Quoted(ok) + " --set Gain", 2, "--set takes CONTROL=VALUE, not \"Gain\""},
         {Quoted(ok) + " --set Gain=loud", 2, "--set takes CONTROL=VALUE, not \"Gain=loud\""},
         {Quoted(ok) + " --type kgf9", 1, "unknown effect type \"kgf9\"; types: kgf1, kgf2, kgf3"},

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,13 @@ TEST(RenderTool, RendersAFileWithPresetQualityAndParameters)
     EXPECT_NE(RunTool("--param 27=1000 " + dir.folder() + "in.wav " + dir.folder() + "x.wav"), 0); // dB past the range
     EXPECT_NE(RunTool("--param 28=5 " + dir.folder() + "in.wav " + dir.folder() + "x.wav"), 0); // no sixth channel
     EXPECT_NE(RunTool("--quality 3 " + dir.folder() + "in.wav " + dir.folder() + "x.wav"), 0);
+    // A normalised value lies in 0..1: anything else is refused, not clamped.
+    for (const char* value : {"1.5", "-0.1", "nan", "inf"})
+        EXPECT_NE(RunTool(std::string("--param-normalized 26=") + value + " " + dir.folder() + "in.wav " +
+                          dir.folder() + "x.wav"),
+                  0)
+            << value;
+    EXPECT_FALSE(std::filesystem::exists(dir.folder() + "x.wav")) << "a refused render writes nothing";
     EXPECT_NE(RunTool(dir.folder() + "missing.wav " + dir.folder() + "x.wav"), 0);
     dir.Write("garbage.wav", "not a sound file");
     EXPECT_NE(RunTool(dir.folder() + "garbage.wav " + dir.folder() + "x.wav"), 0);
