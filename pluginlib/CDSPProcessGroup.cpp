@@ -6,6 +6,7 @@
 
 #include "CDAEError.h"
 #include "CDSP.h"
+#include "CDSPProcess.h"
 #include "CDSPProcessType.h"
 #include "CProcessType.h"
 #include "DspErrors.h"
@@ -252,7 +253,19 @@ int16_t CDSPProcessGroup::RegisterWithDSPManager(int32_t* out)
     IDSPManagerInterface* manager = GetDSPManagerInterface();
     if (manager == nullptr)
         return 0;
-    return manager->RegisterGroup(static_cast<DOA::INondelegatingUnknown*>(this), out);
+    return manager->RegisterGroup(GetProcessGroupFace(), out);
+}
+
+bool CDSPProcessGroup::IsDSPInUse(int32_t value)
+{
+    for (CProcessType* type : GetProcessTypes()) {
+        for (CProcess* process : type->GetProcesses()) {
+            auto* dspProcess = dynamic_cast<CDSPProcess*>(process);
+            if (dspProcess != nullptr && static_cast<IProcess2*>(dspProcess)->GetWordJ() == value)
+                return true;
+        }
+    }
+    return false;
 }
 
 int16_t CDSPProcessGroup::CallDSPManager(int32_t value)

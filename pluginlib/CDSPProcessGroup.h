@@ -61,8 +61,18 @@ public:
     virtual int16_t RegisterWithDSPManager(int32_t* out);
     /** Position 193: hands a value to the host's DSP manager (0 without one). */
     virtual int16_t CallDSPManager(int32_t value);
+    /** Position 194: whether any DSP process of any type reports the value
+     *  as its word J (the fifteenth operation of its process face). */
+    virtual bool IsDSPInUse(int32_t value);
     /** Position 195. */
     virtual int32_t OnDSPDetached(CDSP*) { return 0; }
+    /** Position 196: 1 for any value; a DSP process type asks it whether an
+     *  engine may stay where it is. */
+    virtual int32_t Op196(int32_t) { return 1; }
+
+    /** The face the process-group query hands out and the DSP manager is
+     *  given (no reference added). */
+    void* GetProcessGroupFace() { return static_cast<DOA::INondelegatingUnknown*>(this); }
 
     std::vector<CDSP*>* GetEngineListA() const { return engineListA; }
     std::vector<CDSP*>* GetEngineListB() const { return engineListB; }

@@ -9,6 +9,7 @@
 #include "CDSPProcessGroup.h"
 #include "CProcessDSP.h"
 #include "DsiAccess.h"
+#include "DsiBindings.h"
 #include "PointerHandles.h"
 #include "CProcess.h"
 #include "LibraryEntry.h"
@@ -27,6 +28,25 @@ constexpr int32_t kNoEngine = -7077;
 constexpr int16_t kWideMask = int16_t(0xFC00);
 constexpr int16_t kFullMask = int16_t(0xFFFF);
 
+// The type id of a DSP process type.
+constexpr uint32_t kDSPTypeId = kg::FourCC("swDS");
+// The allocation request of a new engine.
+constexpr int32_t kRequestedDSPs = 1, kRequestedShells = 1, kReservedA = 0, kReservedB = 0;
+// Gestalt selectors of the type's channel answer.
+constexpr int32_t kGestaltStemFormats = 29, kGestaltChannels = 21;
+
+// Position 4, 6 to 8, 11 and 12 of the face: whatever goes wrong is answered
+// as a code, never thrown at the host.
+template <class F>
+int32_t AnswerOtherOnFailure(F&& function) noexcept
+{
+    try {
+        return function();
+    } catch (...) {
+        return LibraryError::kOther;
+    }
+}
+
 template <class T>
 void Erase(std::vector<T>* list, T value)
 {
@@ -44,13 +64,13 @@ CDSPProcessType::~CDSPProcessType() = default;
 int32_t CDSPProcessType::NondelegatingQueryInterface(const DOA::GUID& iid, void** out)
 {
     if (iid == kIID_IProcessType || iid == kIID_IProcessType2)
-        return DOA::GetInterface(static_cast<DOA::INondelegatingUnknown*>(this), out);
+        return DOA::GetInterface(static_cast<DOA::IUnknown*>(static_cast<IProcessType2*>(this)), out);
     return DOA::CUnknown::NondelegatingQueryInterface(iid, out);
 }
 
 int32_t CDSPProcessType::GetTypeId(int32_t* id)
 {
-    *id = static_cast<int32_t>(kg::FourCC("swDS"));
+    *id = static_cast<int32_t>(kDSPTypeId);
     return 0;
 }
 
@@ -216,7 +236,7 @@ int32_t CDSPProcessType::NewEngine(CDSP** out)
 {
     *out = nullptr;
     try {
-        return CreateEngine(out);
+        return FindOrCreateEngine(out);
     } catch (const CDAEError& error) {
         return error.ErrorCode();
     } catch (...) {
@@ -224,9 +244,24 @@ int32_t CDSPProcessType::NewEngine(CDSP** out)
     }
 }
 
-int32_t CDSPProcessType::CreateEngine(CDSP** out)
+int32_t CDSPProcessType::FindOrCreateEngine(CDSP** out)
 {
     *out = nullptr;
+    if (engineListA != nullptr) {
+        for (CDSP* engine : *engineListA) {
+            if (CanReuseEngine(engine)) {
+                *out = engine;
+                return 0;
+            }
+        }
+    }
+    return CreateEngine(out);
+}
+
+int32_t CDSPProcessType::TakeEngineFromGroup(CDSP** out, bool* fresh)
+{
+    *out = nullptr;
+    *fresh = false;
     auto* group = dynamic_cast<CDSPProcessGroup*>(dspGroup);
     if (group == nullptr)
         return kNoGroup;
@@ -246,6 +281,21 @@ int32_t CDSPProcessType::CreateEngine(CDSP** out)
     ThrowIfErrorLong(group->AttachDSP(dsp, &engine, dsp, driverValue));
     if (engine == nullptr)
         return kNoEngine;
+    *out = engine;
+    *fresh = true;
+    return 0;
+}
+
+int32_t CDSPProcessType::CreateEngine(CDSP** out)
+{
+    *out = nullptr;
+    CDSP* engine = nullptr;
+    bool fresh = false;
+    const int32_t taken = TakeEngineFromGroup(&engine, &fresh);
+    if (taken != 0 || !fresh) {
+        *out = engine;
+        return taken;
+    }
     try {
         if (engineListC != nullptr)
             engineListC->push_back(engine);
@@ -265,7 +315,8 @@ int32_t CDSPProcessType::CreateEngine(CDSP** out)
         const std::unique_ptr<CDSP> owned(engine);
         Erase(engineListC, engine);
         Erase(engineListA, engine);
-        Erase(group->GetEngineListB(), engine);
+        if (auto* group = dynamic_cast<CDSPProcessGroup*>(dspGroup))
+            Erase(group->GetEngineListB(), engine);
         try {
             engine->ShutDown();
         } catch (...) {
@@ -273,5 +324,117 @@ int32_t CDSPProcessType::CreateEngine(CDSP** out)
         throw;
     }
     *out = engine;
+    return 0;
+}
+
+int32_t CDSPProcessType::RequestEngine(CDSP** out)
+{
+    *out = nullptr;
+    if (dynamic_cast<CDSPProcessGroup*>(dspGroup) == nullptr || engineListA == nullptr)
+        return kNoGroup;
+    CDSP* engine = nullptr;
+    bool fresh = false;
+    const int32_t taken = TakeEngineFromGroup(&engine, &fresh);
+    if (taken != 0)
+        return taken;
+    if (std::find(engineListA->begin(), engineListA->end(), engine) == engineListA->end())
+        engineListA->push_back(engine);
+    *out = engine;
+    return 0;
+}
+
+int32_t CDSPProcessType::ReleaseEngine(CDSP* engine)
+{
+    auto* group = dynamic_cast<CDSPProcessGroup*>(dspGroup);
+    if (group == nullptr)
+        return kNoGroup;
+    const int32_t result = group->OnDSPDetached(engine);
+    if (result == 0)
+        Erase(engineListA, engine);
+    return result;
+}
+
+int32_t CDSPProcessType::DeleteEngineGuarded(CDSP* engine)
+{
+    return AnswerOtherOnFailure([&] { return DeleteEngine(engine); });
+}
+
+int32_t CDSPProcessType::GetNameGuarded(int32_t maxLength, char* name)
+{
+    return AnswerOtherOnFailure([&] { return GetName(maxLength, name); });
+}
+
+int32_t CDSPProcessType::ReleaseEngineUnlessKept(CDSP* engine)
+{
+    return AnswerOtherOnFailure([&] {
+        auto* group = dynamic_cast<CDSPProcessGroup*>(dspGroup);
+        if (group != nullptr && group->Op196(static_cast<int32_t>(engine->GetInfoWord32())) != 0)
+            return 0;
+        return ReleaseEngine(engine);
+    });
+}
+
+int32_t CDSPProcessType::FindEngineWithRoom(CDSP** out)
+{
+    *out = nullptr;
+    return AnswerOtherOnFailure([&] {
+        if (engineListA != nullptr) {
+            for (CDSP* engine : *engineListA) {
+                if (EngineHasRoom(engine) && DSPHasRoomForUser(engine)) {
+                    *out = engine;
+                    return 0;
+                }
+            }
+        }
+        return RequestEngine(out);
+    });
+}
+
+void* CDSPProcessType::GetGroupFace()
+{
+    auto* group = dynamic_cast<CDSPProcessGroup*>(dspGroup);
+    return group != nullptr ? group->GetProcessGroupFace() : nullptr;
+}
+
+int32_t CDSPProcessType::GetDSPTypeId(int32_t* id)
+{
+    *id = static_cast<int32_t>(kDSPTypeId);
+    return 0;
+}
+
+int32_t CDSPProcessType::GroupOp46Guarded(int32_t* count, char** texts)
+{
+    return AnswerOtherOnFailure([&] {
+        CProcessGroup* owner = GetOwnerGroup();
+        return owner != nullptr ? owner->Op46(count, texts) : kNoGroup;
+    });
+}
+
+int32_t CDSPProcessType::GroupOp47Guarded(int16_t kind, int32_t* flag, int32_t count, uint32_t* value)
+{
+    return AnswerOtherOnFailure([&] {
+        CProcessGroup* owner = GetOwnerGroup();
+        return owner != nullptr ? owner->Op47(kind, flag, count, value) : kNoGroup;
+    });
+}
+
+void CDSPProcessType::GetAllocationRequest(int32_t* a, int32_t* b, int32_t* c, int32_t* d)
+{
+    *a = kRequestedDSPs;
+    *b = kRequestedShells;
+    *c = kReservedA;
+    *d = kReservedB;
+}
+
+int32_t CDSPProcessType::GetChannelGestalt(int32_t answer[10])
+{
+    Gestalt(HasDSPCards() ? kGestaltStemFormats : kGestaltChannels, answer);
+    return 0;
+}
+
+int32_t CDSPProcessType::FaceOp31(int16_t* a, int16_t* b)
+{
+    *a = 0;
+    *b = 0;
     return 0;
 }

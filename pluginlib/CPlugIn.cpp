@@ -13,6 +13,13 @@
 #include "MessageStream.h"
 #include "ObjectTracker.h"
 
+namespace {
+// The identity words of a plug-in description record: manufacturer,
+// product, plug-in id and the two words after them.
+constexpr int kRecordIdentityOffset = 32;
+constexpr int kRecordIdentityEnd = 52;
+} // namespace
+
 CPlugIn::CPlugIn(const intptr_t idRecord[5], CPlugInType* typeIn) : type(typeIn)
 {
     std::memcpy(id, idRecord, sizeof id);
@@ -97,6 +104,18 @@ void* CPlugIn::GetDefaultUserInterface()
     if (type == nullptr)
         throw CDAEError(LibraryError::kNoBlock);
     return &type->DefaultUserInterface();
+}
+
+int32_t CPlugIn::Op60(uint8_t* record)
+{
+    std::memset(record + kRecordIdentityOffset, 0, kRecordIdentityEnd - kRecordIdentityOffset);
+    return 0;
+}
+
+int32_t CPlugIn::Op61(int32_t* out)
+{
+    *out = 0;
+    return LibraryError::kNotAvailable;
 }
 
 CPlugInPort* CPlugIn::CreateInput(int32_t number)

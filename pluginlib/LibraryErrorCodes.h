@@ -6,6 +6,7 @@
 namespace LibraryError {
 inline constexpr int32_t kNotSupported = -7000; ///< not supported, or no text
 inline constexpr int32_t kGroupCreationFailed = -7003;
+inline constexpr int32_t kNotAvailable = -7026; ///< the request is not served here
 inline constexpr int32_t kNullObject = -7053; ///< null object or handle
 inline constexpr int32_t kStemFormatNotHandled = -7055;
 inline constexpr int32_t kInputConnected = -7100;

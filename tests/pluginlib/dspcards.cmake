@@ -7,3 +7,4 @@ kg_add_test(NAME pluginlib_dspgroup_tests
   SOURCES views/DspGroupHooksTest.cpp views/DspProcessPlacementTest.cpp
           views/DspManagerTest.cpp
   LIBS kg_pluginlib)
+target_include_directories(pluginlib_dspgroup_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})

@@ -11,7 +11,10 @@
 #include "DsiAccess.h"
 #include "DsiBindings.h"
 #include "ObjectTracker.h"
+#include "OperationReply.h"
 #include "PointerHandles.h"
+#include "IProcessType2.h"
+#include "hostlibs/Dsi.h"
 #include "hostlibs/DspManager.h"
 #include "hostlibs/HostScript.h"
 #include "hostlibs/SimCards.h"
@@ -20,8 +23,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -87,9 +93,18 @@ public:
     int32_t GetPlugInIds(int32_t, uint32_t*, uint32_t*, uint32_t*) override { return -1; }
     int32_t GetGroupName(char* name, int16_t) override { return name[0] = 0, 0; }
     int16_t GetShellIdForCardType(int16_t) override { return 5; }
-    int32_t OnDSPDetached(CDSP* engine) override { return detached.push_back(engine), detachAnswer; }
+    int32_t OnDSPDetached(CDSP* engine) override
+    {
+        if (failDetach)
+            throw std::runtime_error("detach");
+        return detached.push_back(engine), detachAnswer;
+    }
+    // Position 196 as the group answers it unless engines are let go.
+    int32_t Op196(int32_t value) override { return letEnginesGo ? 0 : CDSPProcessGroup::Op196(value); }
     std::vector<CDSP*> detached;
     int32_t detachAnswer = 0;
+    bool failDetach = false;
+    bool letEnginesGo = false;
 };
 
 class ManagedProcess final : public CDSPProcess {
@@ -116,10 +131,19 @@ public:
     {
         if (selector == 35 && failSetUp)
             throw CDAEError(-7060);
+        asked.push_back(selector);
         *answer = 0;
         return 0;
     }
+    int32_t GetName(int32_t maxLength, char* name) override
+    {
+        if (failName)
+            throw std::bad_alloc();
+        return CDSPProcessType::GetName(maxLength, name);
+    }
     std::vector<std::vector<int32_t>> released;
+    std::vector<int32_t> asked; // gestalt selectors
+    bool failName = false;
     bool failSetUp = false;
 };
 
@@ -384,6 +408,234 @@ TEST_F(DspManagerTest, ProcessesAreNumberedPerEngineInListOrder)
     EXPECT_EQ(numbers, (std::vector<int16_t>{1, 2, 1, 2, 3, 1}));
     for (int32_t instance = 1; instance <= 6; ++instance)
         EXPECT_EQ(type.DeleteProcess(instance), 0);
+}
+
+// The type's face as the host reaches it: by either process-type identifier.
+IProcessType2* QueryFace(CDSPProcessType& type, const DOA::GUID& iid)
+{
+    void* face = nullptr;
+    if (type.NondelegatingQueryInterface(iid, &face) != 0)
+        return nullptr;
+    return static_cast<IProcessType2*>(static_cast<DOA::IUnknown*>(face));
+}
+constexpr DOA::GUID kIID_IProcessType = {0x297F5762, 0x2366, 0x11D2, {0x81, 0x7A, 0x00, 0x60, 0x08, 0x9A, 0x89, 0x16}};
+constexpr DOA::GUID kIID_IProcessType2 = {0x51811C94, 0x80D1, 0x11D3, {0xA4, 0xB0, 0x00, 0x60, 0x94, 0xEB, 0x6D, 0x0A}};
+constexpr DOA::GUID kIID_IProcessGroup = {0xE01FF6A0, 0x3865, 0x11D2, {0xB4, 0xBE, 0xB8, 0x7E, 0x91, 0x8E, 0x1B, 0x5A}};
+
+using FaceReply = OperationReply;
+
+struct FaceRow {
+    const char* position;
+    std::function<FaceReply(IProcessType2&)> ask;
+    FaceReply expected;
+};
+
+TEST_F(DspManagerTest, TheGroupTellsWhichWordJIsInUseAndLetsEnginesStay)
+{
+    MakeGroup();
+    auto* owned = new ManagedType;
+    group->AddProcessType(owned);
+    Hand(*owned);
+    std::vector<IProcess2*> faces;
+    for (int i = 0; i < 3; ++i) {
+        int32_t instance = 0;
+        ASSERT_EQ(owned->NewInstance(&instance), 0);
+        faces.push_back(dynamic_cast<CDSPProcess*>(owned->FindProcess(instance)));
+    }
+    struct Row {
+        const char* state;
+        std::function<void()> enter;
+        int32_t value;
+        bool inUse;
+    };
+    const std::vector<Row> rows = {
+        {"one set", [&] { faces[1]->SetWordJ(); }, 1, true},
+        {"one set", [] {}, 0, true},
+        {"one set", [] {}, 2, false},
+        {"all set", [&] { faces[0]->SetWordJ(), faces[2]->SetWordJ(); }, 0, false},
+        {"all cleared",
+         [&] {
+             for (IProcess2* f : faces)
+                 f->ClearWordJ();
+         },
+         1, false},
+        {"all cleared", [] {}, 0, true},
+        {"no processes",
+         [&] {
+             for (int32_t i = 1; i <= 3; ++i)
+                 owned->DeleteProcess(i);
+         },
+         0, false},
+    };
+    for (const Row& row : rows) {
+        row.enter();
+        EXPECT_EQ(group->IsDSPInUse(row.value), row.inUse) << row.state << " " << row.value;
+    }
+    for (int32_t value : {0, 1, -1, 0x3232})
+        EXPECT_EQ(group->CDSPProcessGroup::Op196(value), 1) << value;
+}
+
+TEST_F(DspManagerTest, TheTypeFaceAnswersTheHostAsItsTableSays)
+{
+    MakeGroup();
+    auto* owned = new ManagedType;
+    group->AddProcessType(owned);
+    Hand(*owned);
+    owned->SetOwnerGroup(group.get()); // as the group's initialisation does
+    IProcessType2* face = QueryFace(*owned, kIID_IProcessType2);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(QueryFace(*owned, kIID_IProcessType), face);
+    EXPECT_EQ(face->Release(), 2u);
+    EXPECT_EQ(face->Release(), 1u); // the group's reference stays
+    void* groupFace = nullptr;
+    ASSERT_EQ(group->NondelegatingQueryInterface(kIID_IProcessGroup, &groupFace), 0);
+    group->NondelegatingRelease();
+
+    CDSP* engine = nullptr;
+    ASSERT_EQ(face->NewEngine(&engine), 0);
+    ASSERT_NE(engine, nullptr);
+    const auto word = [](auto fill) {
+        return [fill](IProcessType2& f) {
+            int32_t out = kUntouched;
+            const intptr_t answer = fill(f, &out);
+            return FaceReply{answer, out};
+        };
+    };
+    const auto plain = [](auto call) {
+        return [call](IProcessType2& f) { return FaceReply{intptr_t(call(f)), kUntouched}; };
+    };
+    const std::vector<FaceRow> table = {
+        {"GetNameGuarded",
+         [](IProcessType2& f) {
+             char name[64] = {};
+             const intptr_t answer = f.GetNameGuarded(64, name);
+             return FaceReply{answer, name[0]}; // "Unnamed" as a Pascal string
+         },
+         {0, 7}},
+        {"GetGroupFace", plain([&](IProcessType2& f) { return f.GetGroupFace() == groupFace; }), {1, kUntouched}},
+        {"GetDSPTypeId",
+         word([](IProcessType2& f, int32_t* id) { return f.GetDSPTypeId(id); }),
+         {0, intptr_t(kg::FourCC("swDS"))}},
+        {"GroupOp46Guarded",
+         word([](IProcessType2& f, int32_t* count) {
+             char* texts = nullptr;
+             return f.GroupOp46Guarded(count, &texts);
+         }),
+         {0, 0}},
+        {"GroupOp47Guarded",
+         word([](IProcessType2& f, int32_t* flag) {
+             uint32_t value = 0;
+             return f.GroupOp47Guarded(21, flag, 2, &value) + (value == 27 ? 0 : 1000);
+         }),
+         {0, 1}},
+        {"IsEngineUnused", plain([&](IProcessType2& f) { return f.IsEngineUnused(engine); }), {1, kUntouched}},
+        {"FaceOp23", plain([](IProcessType2& f) { return f.FaceOp23(); }), {0, kUntouched}},
+        {"GetChannelGestalt",
+         [&](IProcessType2& f) {
+             int32_t answer[10] = {};
+             owned->asked.clear();
+             const intptr_t result = f.GetChannelGestalt(answer);
+             return FaceReply{result, owned->asked.empty() ? -1 : owned->asked.back()};
+         },
+         {0, 21}}, // no active DSP on a card of type 18
+        {"CanReuseEngine", plain([&](IProcessType2& f) { return f.CanReuseEngine(engine); }), {0, kUntouched}},
+        {"FaceOp31",
+         [](IProcessType2& f) {
+             int16_t a = 9, b = 9;
+             const intptr_t answer = f.FaceOp31(&a, &b);
+             return FaceReply{answer, a + b};
+         },
+         {0, 0}},
+        {"GetShellCommand8Kind", plain([](IProcessType2& f) { return f.GetShellCommand8Kind(); }), {0, kUntouched}},
+        {"GetEngineListC",
+         plain([&](IProcessType2& f) { return f.GetEngineListC() == group->GetEngineListC(); }),
+         {1, kUntouched}},
+        {"GetEngineListA",
+         plain([&](IProcessType2& f) { return f.GetEngineListA() == group->GetEngineListA(); }),
+         {1, kUntouched}},
+        {"GetEngineListB",
+         plain([&](IProcessType2& f) { return f.GetEngineListB() == group->GetEngineListB(); }),
+         {1, kUntouched}},
+        {"FaceOp39", plain([](IProcessType2& f) { return f.FaceOp39(); }), {0, kUntouched}},
+        // Asked while a type looks for room; see below.
+        {"EngineHasRoom", plain([&](IProcessType2& f) { return f.EngineHasRoom(engine); }), {0, kUntouched}},
+        {"DSPHasRoom", plain([&](IProcessType2& f) { return f.DSPHasRoom(engine); }), {0, kUntouched}},
+        {"DSPHasRoomForUser", plain([&](IProcessType2& f) { return f.DSPHasRoomForUser(engine); }), {0, kUntouched}},
+    };
+    for (const FaceRow& row : table)
+        EXPECT_EQ(row.ask(*face), row.expected) << row.position;
+
+    int32_t request[4] = {9, 9, 9, 9};
+    face->GetAllocationRequest(&request[0], &request[1], &request[2], &request[3]);
+    EXPECT_EQ(std::vector<int32_t>(request, request + 4), (std::vector<int32_t>{1, 1, 0, 0}));
+    // With an active DSP the type answers its stem-format gestalt instead.
+    DsiCardRecord card{nullptr, 0, 0, 20};
+    HostScript::SetDsiLists(&card, nullptr, nullptr);
+    owned->asked.clear();
+    int32_t answer[10] = {};
+    EXPECT_EQ(face->GetChannelGestalt(answer), 0);
+    EXPECT_EQ(owned->asked, std::vector<int32_t>{29});
+}
+
+TEST_F(DspManagerTest, TheTypeFaceKeepsReleasesAndFindsEnginesOnTheCards)
+{
+    MakeGroup();
+    IProcessType2& face = type;
+    CDSP* engine = nullptr;
+    ASSERT_EQ(face.NewEngine(&engine), 0);
+
+    // The group lets an engine stay: nothing is released.
+    EXPECT_EQ(face.ReleaseEngineUnlessKept(engine), 0);
+    EXPECT_TRUE(group->detached.empty());
+    EXPECT_EQ(ListA(), std::vector<CDSP*>{engine});
+
+    // No kept engine is known to have room: the type asks the group, which
+    // answers with the engine it holds for the free host-processing DSP;
+    // the type keeps it once.
+    CDSP* found = nullptr;
+    ASSERT_EQ(face.FindEngineWithRoom(&found), 0);
+    EXPECT_EQ(found, engine);
+    EXPECT_EQ(ListA(), std::vector<CDSP*>{engine});
+    ListA().clear();
+    ASSERT_EQ(face.FindEngineWithRoom(&found), 0);
+    EXPECT_EQ(ListA(), std::vector<CDSP*>{engine});
+    EXPECT_EQ(group->GetEngineListB()->size(), 1u);
+
+    // Let go: the group releases the engine and the type forgets it; the
+    // group still holds it.
+    group->letEnginesGo = true;
+    group->detachAnswer = -3;
+    EXPECT_EQ(face.ReleaseEngineUnlessKept(engine), -3);
+    EXPECT_EQ(ListA(), std::vector<CDSP*>{engine}); // refused: still kept
+    group->detachAnswer = 0;
+    EXPECT_EQ(face.ReleaseEngineUnlessKept(engine), 0);
+    EXPECT_EQ(group->detached, (std::vector<CDSP*>{engine, engine}));
+    EXPECT_TRUE(ListA().empty());
+    EXPECT_EQ(group->GetEngineListB()->size(), 1u);
+
+    // Failures inside the guarded positions are answered, never thrown.
+    group->failDetach = true;
+    EXPECT_EQ(face.ReleaseEngineUnlessKept(engine), -7401);
+    EXPECT_EQ(face.DeleteEngineGuarded(engine), -7401);
+    type.failName = true;
+    char name[64] = {};
+    EXPECT_EQ(face.GetNameGuarded(64, name), -7401);
+}
+
+TEST_F(DspManagerTest, TheTypeFaceWithoutAGroupSaysSo)
+{
+    ManagedType alone;
+    IProcessType2& face = alone;
+    EXPECT_EQ(face.GetGroupFace(), nullptr);
+    int32_t count = kUntouched;
+    char* texts = nullptr;
+    EXPECT_EQ(face.GroupOp46Guarded(&count, &texts), -7027);
+    EXPECT_EQ(count, kUntouched);
+    CDSP* found = nullptr;
+    EXPECT_EQ(face.FindEngineWithRoom(&found), -7027);
+    EXPECT_EQ(face.NewEngine(&found), -7027);
+    EXPECT_EQ(found, nullptr);
+    EXPECT_EQ(face.ReleaseEngineUnlessKept(nullptr), -7027);
 }
 
 } // namespace
