@@ -30,12 +30,12 @@ constexpr int16_t kFullMask = int16_t(0xFFFF);
 
 // The type id of a DSP process type.
 constexpr uint32_t kDSPTypeId = kg::FourCC("swDS");
-// The allocation request of a new engine.
-constexpr int32_t kRequestedDSPs = 1, kRequestedShells = 1, kReservedA = 0, kReservedB = 0;
+// The allocation request of a new engine, four words.
+constexpr int32_t kAllocationRequest[4] = {1, 1, 0, 0};
 // Gestalt selectors of the type's channel answer.
 constexpr int32_t kGestaltStemFormats = 29, kGestaltChannels = 21;
 
-// Position 4, 6 to 8, 11 and 12 of the face: whatever goes wrong is answered
+// Positions 4, 6 to 8, 11 and 12 of the face: whatever goes wrong is answered
 // as a code, never thrown at the host.
 template <class F>
 int32_t AnswerOtherOnFailure(F&& function) noexcept
@@ -420,10 +420,10 @@ int32_t CDSPProcessType::GroupOp47Guarded(int16_t kind, int32_t* flag, int32_t c
 
 void CDSPProcessType::GetAllocationRequest(int32_t* a, int32_t* b, int32_t* c, int32_t* d)
 {
-    *a = kRequestedDSPs;
-    *b = kRequestedShells;
-    *c = kReservedA;
-    *d = kReservedB;
+    *a = kAllocationRequest[0];
+    *b = kAllocationRequest[1];
+    *c = kAllocationRequest[2];
+    *d = kAllocationRequest[3];
 }
 
 int32_t CDSPProcessType::GetChannelGestalt(int32_t answer[10])

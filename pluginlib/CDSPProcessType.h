@@ -67,7 +67,7 @@ public:
     void SetEngineListB(std::vector<CDSP*>* list) override { engineListB = list; }
     /** Face position 20: two 16-bit counts for the group's sums (0, 0). */
     int32_t GetDSPCounts(int16_t* a, int16_t* b, int32_t key) override;
-    /** One DSP of every kind, nothing reserved: 1, 1, 0, 0. */
+    /** The allocation request of a new engine: 1, 1, 0, 0. */
     void GetAllocationRequest(int32_t* a, int32_t* b, int32_t* c, int32_t* d) override;
     /** Face position 22: numbers the processes in list order by the engine
      *  they run on (their value D): each run of equal values counts from 1,
