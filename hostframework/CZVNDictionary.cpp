@@ -162,15 +162,21 @@ int32_t CZVNDictionary::SerializeToFile(const std::string& path)
 
         // Written beside the target and moved over it once complete, so that a
         // failed save never leaves a half-written file in place.
-        const std::string temp = path + ".tmp-" + std::to_string(::getpid());
-        switch (kg::platform::WriteReplacing(path, temp, [&doc](FILE* file) { return doc.SaveFile(file); })) {
+        std::error_code why;
+        const auto result = kg::platform::WriteReplacing(
+            path, kg::platform::ProcessTemporaryFor(path), [&doc](FILE* file) { return doc.SaveFile(file); }, &why);
+        switch (result) {
         case kg::platform::ReplaceResult::Saved:
             return 0;
-        case kg::platform::ReplaceResult::WriteFailed:
-            lastError_ = "cannot write " + path;
+        case kg::platform::ReplaceResult::ReadOnly:
+            lastError_ = "the file is read-only";
             return 1;
+        case kg::platform::ReplaceResult::FolderReadOnly:
+            lastError_ = "its folder is read-only";
+            return 1;
+        case kg::platform::ReplaceResult::WriteFailed:
         case kg::platform::ReplaceResult::RenameFailed:
-            lastError_ = "cannot replace " + path;
+            lastError_ = why ? why.message() : std::string("the file could not be written");
             return 1;
         }
         return 1;

@@ -76,4 +76,33 @@ TEST_F(ReplacingFileTest, AnUncommittedFileRemovesItsTemporary)
     EXPECT_EQ(Read(target), "old");
 }
 
+TEST_F(ReplacingFileTest, AReplacedFileKeepsItsModeAndAReadOnlyOneIsNotReplaced)
+{
+    // Through both ways in: the whole save, and a temporary written by the
+    // caller and committed. The mode bits bind the super-user here too.
+    using std::filesystem::perms;
+    const auto commit = [&](const std::string& bytes) {
+        kg::platform::ReplacingFile file(target, temporary);
+        std::ofstream(file.Temporary()) << bytes;
+        return file.Commit();
+    };
+    std::filesystem::permissions(target, perms::owner_read | perms::owner_write);
+    EXPECT_EQ(Save("saved"), ReplaceResult::Saved);
+    EXPECT_EQ(std::filesystem::status(target).permissions(), perms::owner_read | perms::owner_write);
+    EXPECT_FALSE(commit("committed"));
+    EXPECT_EQ(std::filesystem::status(target).permissions(), perms::owner_read | perms::owner_write);
+
+    std::filesystem::permissions(target, perms::owner_read | perms::group_read);
+    EXPECT_EQ(Save("refused"), ReplaceResult::ReadOnly);
+    EXPECT_EQ(commit("refused"), std::errc::permission_denied);
+    EXPECT_EQ(Read(target), "committed");
+    EXPECT_FALSE(std::filesystem::exists(temporary));
+    std::filesystem::permissions(target, perms::owner_all);
+
+    std::filesystem::permissions(dir.path(), perms::owner_read | perms::owner_exec);
+    EXPECT_EQ(Save("refused"), ReplaceResult::FolderReadOnly);
+    std::filesystem::permissions(dir.path(), perms::owner_all);
+    EXPECT_EQ(Read(target), "committed");
+}
+
 } // namespace

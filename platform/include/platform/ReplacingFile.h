@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <system_error>
 
 namespace kg::platform {
@@ -12,6 +13,9 @@ namespace kg::platform {
  *  stays until the new one is whole. The object owns the temporary and
  *  removes it unless `Commit` moved it into place. The caller picks the
  *  temporary's name (in the target's folder, unique to the writer).
+ *
+ *  A replaced target keeps its permission bits (and, for the super-user,
+ *  its owner), and a target that is marked read-only is never replaced.
  *  Not thread-safe; any one thread. */
 class ReplacingFile {
 public:
@@ -25,9 +29,11 @@ public:
     /** The file the content is saved as. */
     const std::filesystem::path& Target() const { return target_; }
 
-    /** Renames the written temporary over the target. On failure the
-     *  temporary is removed, the target is untouched and the error is
-     *  answered; an empty error means the save is done. */
+    /** Renames the written temporary over the target, giving it the target's
+     *  permission bits first. A target marked read-only (see `IsMarkedReadOnly`)
+     *  is not replaced: permission_denied. On failure the temporary is removed,
+     *  the target is untouched and the error is answered; an empty error means
+     *  the save is done. */
     std::error_code Commit();
     /** Removes the temporary now (a failed write); the target is untouched. */
     void Discard();
@@ -38,19 +44,37 @@ private:
     bool pending_ = true;
 };
 
+/** True when `path` exists and may not be written by this process: the
+ *  system refuses it, or no write bit is set at all. The mode bits are
+ *  honoured for the super-user as well, for whom the system refuses
+ *  nothing: a file or folder the user made read-only stays as it is. */
+bool IsMarkedReadOnly(const std::filesystem::path& path);
+
 /** How `WriteReplacing` ended. */
 enum class ReplaceResult {
     Saved, ///< the target holds the new content
     WriteFailed, ///< the temporary could not be opened, written, flushed or closed
     RenameFailed, ///< the whole temporary could not replace the target
+    ReadOnly, ///< the target is marked read-only; nothing was written
+    FolderReadOnly, ///< the target's folder is marked read-only; nothing was written
 };
 
 /** Saves a file through a `ReplacingFile`: opens `temporary` for binary
  *  writing, lets `write` fill it (it answers false when it failed), flushes
  *  and closes it, then renames it over `target`. Whatever fails, the
  *  temporary is gone afterwards and the target keeps its old content; an
- *  exception from `write` passes through the same way. Any thread. */
+ *  exception from `write` passes through the same way. `error`, when given,
+ *  receives the system's reason of a failed step. Any thread. */
 ReplaceResult WriteReplacing(const std::filesystem::path& target, const std::filesystem::path& temporary,
-                             const std::function<bool(std::FILE*)>& write);
+                             const std::function<bool(std::FILE*)>& write, std::error_code* error = nullptr);
+
+/** The temporary a process saves `target` through: "<target>.tmp-<pid>". */
+std::filesystem::path ProcessTemporaryFor(const std::filesystem::path& target);
+
+/** Removes what interrupted saves left beside `target`: regular files named
+ *  "<target>.tmp-<pid>" whose process no longer runs. Those of a running
+ *  process (this one included) are kept. Answers how many were removed.
+ *  Any thread. */
+int RemoveStaleTemporaries(const std::filesystem::path& target);
 
 } // namespace kg::platform
