@@ -28,6 +28,8 @@ int32_t CZVNHeadlessEngine::Start()
     engine_->Start(options_.applicationPath, options_.safeMode);
     const CZVNdeVarroHostApp* root = GetRoot();
     const int32_t result = root ? root->GetStartResult() : 1;
+    if (root && root->GetPreferencesModule())
+        preferencesSave_ = root->GetPreferencesModule()->GetSaveOutcome();
 
     gui_->CreateDefaultProgram();
     if (options_.safeMode && options_.messages)

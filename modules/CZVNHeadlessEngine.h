@@ -1,5 +1,6 @@
 #pragma once
 #include "CZVNHeadlessWindow.h"
+#include "CZVNHostPreferences.h"
 #include "ZVNDefaultProgram.h"
 #include "ZVNEngineModuleFactory.h"
 
@@ -46,6 +47,9 @@ public:
     void Tick();
     /** Shuts both sides down (the preferences are written). */
     void Stop();
+    /** How the latest write of the preference file went: after Stop, the
+     *  write at shutdown. Null before Start. */
+    std::shared_ptr<const CZVNHostPreferences::SaveOutcome> GetPreferencesSave() const { return preferencesSave_; }
 
     /** The root module; null before Start and after Stop. */
     CZVNdeVarroHostApp* GetRoot() const;
@@ -56,4 +60,5 @@ private:
     Options options_;
     std::unique_ptr<CZVNApplicationConnection> engine_;
     std::unique_ptr<CZVNHeadlessConnection> gui_;
+    std::shared_ptr<const CZVNHostPreferences::SaveOutcome> preferencesSave_;
 };

@@ -18,6 +18,7 @@
 #include "ZVNFolderUtil.h"
 #include "ZVNKeepAside.h"
 #include "ZVNTextUtil.h"
+#include "platform/ReplacingFile.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -95,6 +96,8 @@ void CZVNHostPreferences::LoadPreferenceFile()
             PostErrorToGui("The preferences file \"" + preferenceFile_ +
                            "\" could not be read and could not be moved aside. The default preferences are used and "
                            "will not be saved.");
+            saveOutcome_->failed = true;
+            saveOutcome_->reason = "the unreadable file \"" + preferenceFile_ + "\" could not be moved aside";
             preferenceFile_.clear();
         }
     }
@@ -116,7 +119,10 @@ int32_t CZVNHostPreferences::Configure(std::shared_ptr<IZVNConfiguration> config
     const std::string name = ExtractBaseName(applicationPath_);
     const std::u16string folder = GetLocalAppDataFolder(Utf8ToWide(name));
     CheckOrCreateFolder(folder, true);
-    preferenceFile_ = WideToAnsi(folder) + "/Preferences.plist";
+    folder_ = WideToAnsi(folder);
+    preferenceFile_ = folder_ + "/Preferences.plist";
+    // A save cut short (the process killed) leaves its temporary behind.
+    kg::platform::RemoveStaleTemporaries(preferenceFile_);
     LoadPreferenceFile();
 
     auto& general = *preferences_->GetGeneralPreferences();
@@ -254,10 +260,28 @@ void CZVNHostPreferences::SetConfiguration(std::shared_ptr<IZVNConfiguration> co
     Save();
 }
 
-void CZVNHostPreferences::Save()
+bool CZVNHostPreferences::Save()
 {
     if (preferenceFile_.empty() || !preferences_)
-        return;
-    if (preferences_->GetDictionary()->SerializeToFile(preferenceFile_) != 0)
-        PostErrorToGui("The preferences could not be written to \"" + preferenceFile_ + "\".");
+        return false;
+    saveOutcome_->file = preferenceFile_;
+    saveOutcome_->attempted = true;
+    const auto& dictionary = *preferences_->GetDictionary();
+    saveOutcome_->failed = preferences_->GetDictionary()->SerializeToFile(preferenceFile_) != 0;
+    saveOutcome_->reason = saveOutcome_->failed ? dictionary.GetLastError() : std::string();
+    if (saveOutcome_->failed)
+        PostErrorToGui("The preferences could not be written to \"" + preferenceFile_ + "\" (" +
+                       saveOutcome_->reason + "); the file was left as it was.");
+    return !saveOutcome_->failed;
+}
+
+std::vector<std::string> CZVNHostPreferences::GetOwnFolders() const
+{
+    std::vector<std::string> folders;
+    if (!folder_.empty())
+        folders.push_back(folder_);
+    if (preferences_ && preferences_->GetGeneralPreferences() &&
+        !preferences_->GetGeneralPreferences()->GetProgramBanksDirectory().empty())
+        folders.push_back(preferences_->GetGeneralPreferences()->GetProgramBanksDirectory());
+    return folders;
 }

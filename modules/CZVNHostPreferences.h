@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 class CZVNPreferencesCfg;
 
@@ -23,7 +24,11 @@ class CZVNPreferencesCfg;
  *
  *  A file that exists but does not read is renamed aside
  *  (ZVNKeepFileAside), the user is told, and the engine starts on defaults;
- *  when it cannot be moved, the preferences are not written at all.
+ *  when it cannot be moved, the preferences are not written at all. What
+ *  interrupted saves of a process that no longer runs left beside the file
+ *  is removed at start. A save that fails (a read-only file or folder, a
+ *  full disk) keeps the old file, is told to the user and is recorded in
+ *  the save outcome, which outlives the module.
  *
  *  It is the audio module's site: the driver callbacks reach the audio module
  *  through it, and the audio module takes the current program from it.
@@ -34,6 +39,18 @@ class CZVNPreferencesCfg;
  *  stopped and closed). */
 class CZVNHostPreferences : public CZVNModule, public IZVNAsioModuleSite {
 public:
+    /** How the latest write of the preference file went. */
+    struct SaveOutcome {
+        /** The preference file; empty when none is written (see GetPreferenceFile). */
+        std::string file;
+        /** A write was attempted or refused. */
+        bool attempted = false;
+        /** The latest write did not reach the file; the old file is as it was. */
+        bool failed = false;
+        /** Why, in words for the user. */
+        std::string reason;
+    };
+
     CZVNHostPreferences(std::shared_ptr<CZVNHostController> controller, std::string name,
                         ZVNEngineModuleFactory factory = ZVNEngineModuleFactory::Default());
     ~CZVNHostPreferences() override;
@@ -69,6 +86,12 @@ public:
     const std::string& GetPreferenceFile() const { return preferenceFile_; }
     /** Where an unreadable preference file was moved; empty when none was. */
     const std::string& GetKeptAsidePath() const { return keptAside_; }
+    /** The outcome of the latest save, updated by every later one including
+     *  the one at destruction; the holder may keep it beyond the module. */
+    std::shared_ptr<const SaveOutcome> GetSaveOutcome() const { return saveOutcome_; }
+    /** The folders the engine keeps its own files in: the preference folder
+     *  and "Program Banks Directory" (once Configure has settled them). */
+    std::vector<std::string> GetOwnFolders() const;
 
     /** The plug-in folder installed with the application:
      *  <prefix>/lib/<name>/vst/ for an application at <prefix>/bin/<name>. */
@@ -76,7 +99,9 @@ public:
 
 private:
     void LoadPreferenceFile();
-    void Save();
+    /** Writes the tree to the preference file; false when that failed (the
+     *  user is told). */
+    bool Save();
     void Keep(ZVNEngineModule module, std::shared_ptr<CZVNModule> instance);
     void SendStartRequest(const char* address, const char* category, const char* id);
 
@@ -86,6 +111,8 @@ private:
     bool safeMode_ = false;
     std::string preferenceFile_;
     std::string keptAside_;
+    std::string folder_;
+    std::shared_ptr<SaveOutcome> saveOutcome_ = std::make_shared<SaveOutcome>();
 
     std::shared_ptr<CZVNAsioInterface> asio_;
     mutable std::shared_ptr<IZVNAudioProgram> audioProgram_;

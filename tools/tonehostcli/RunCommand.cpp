@@ -124,6 +124,14 @@ int RunRunCommand(int argc, char** argv)
 
     idle.stop();
     engine.Stop();
+    // The old file stays when the last write failed: that is no success.
+    if (const auto save = engine.GetPreferencesSave(); !save || save->failed || !save->attempted) {
+        std::printf("Engine stopped; the preferences were not written\n");
+        std::fprintf(stderr, "tonehost-cli: the preferences could not be written to %s (%s)\n",
+                     preferenceFile.empty() ? "their file" : preferenceFile.c_str(),
+                     save && !save->reason.empty() ? save->reason.c_str() : "no preference file");
+        return 1;
+    }
     std::printf("Engine stopped; preferences written to %s\n", preferenceFile.c_str());
     return 0;
 }
