@@ -9,6 +9,7 @@
 #include "ZVNEventVocabulary.h"
 #include "ZVNKeepAside.h"
 #include "ZVNKeyAddress.h"
+#include "platform/ReplacingFile.h"
 
 #include <filesystem>
 #include <system_error>
@@ -24,7 +25,8 @@ CZVNProgramManager::~CZVNProgramManager()
 {
     UnregisterFromController();
     if (!bankPath_.empty() && bank_ && SaveBank(bankPath_) != 0)
-        PostErrorToGui("The program bank could not be written to \"" + bankPath_ + "\".");
+        PostErrorToGui("The program bank could not be written to \"" + bankPath_ + "\" (" +
+                       bank_->GetDictionary()->GetLastError() + "); the file was left as it was.");
 }
 
 int32_t CZVNProgramManager::queryInterface(const ZVN_FUID& iid, std::shared_ptr<IZVNUnknown>& out)
@@ -55,23 +57,31 @@ int32_t CZVNProgramManager::Configure(std::shared_ptr<IZVNConfiguration> configu
     if (bankPath_.empty() || !bank_)
         return result;
 
+    kg::platform::RemoveStaleTemporaries(bankPath_);
     std::error_code ec;
     const bool exists = std::filesystem::exists(bankPath_, ec);
     if (LoadBank(bankPath_) == 0)
         return result;
     if (bank_->GetBankInfo())
         bank_->GetBankInfo()->SetDefaults();
-    if (exists) {
-        // The file is there but does not read: keep it, never write over it.
-        keptAside_ = ZVNKeepFileAside(bankPath_);
-        if (!keptAside_.empty()) {
-            PostErrorToGui("The program bank \"" + bankPath_ + "\" could not be read. It was kept as \"" + keptAside_ +
-                           "\".");
-        } else {
-            PostErrorToGui("The program bank \"" + bankPath_ +
-                           "\" could not be read and could not be moved aside; it will not be written.");
-            bankPath_.clear();
-        }
+    if (!exists)
+        return result;
+    // The file is there but does not read: never write over it.
+    if (!ZVNIsOwnPropertyList(bankPath_, ownFolders_)) {
+        PostErrorToGui("The program bank \"" + bankPath_ +
+                       "\" could not be read: it is no program bank this program wrote. It was left as it is and "
+                       "the bank will not be written to it.");
+        bankPath_.clear();
+        return result;
+    }
+    keptAside_ = ZVNKeepFileAside(bankPath_);
+    if (!keptAside_.empty()) {
+        PostErrorToGui("The program bank \"" + bankPath_ + "\" could not be read. It was kept as \"" + keptAside_ +
+                       "\".");
+    } else {
+        PostErrorToGui("The program bank \"" + bankPath_ +
+                       "\" could not be read and could not be moved aside; it will not be written.");
+        bankPath_.clear();
     }
     return result;
 }
@@ -116,7 +126,8 @@ void CZVNProgramManager::ProcessMessage(const std::shared_ptr<IZVNMessage>& mess
 void CZVNProgramManager::OnProgramBankSave(const std::string& path)
 {
     if (SaveBank(path) != 0)
-        PostErrorToGui("The program bank could not be written to \"" + path + "\".");
+        PostErrorToGui("The program bank could not be written to \"" + path + "\"" +
+                       (bank_ ? " (" + bank_->GetDictionary()->GetLastError() + ")" : std::string()) + ".");
 }
 
 void CZVNProgramManager::OnProgramBankLoad(const std::string& path)

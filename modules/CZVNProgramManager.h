@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CZVNProgramBankCfg;
 
@@ -15,8 +16,13 @@ class CZVNProgramBankCfg;
  *  text is the file path) and writes the bank back to its file at shutdown.
  *
  *  A bank file that exists but does not read at start is renamed aside and
- *  the user told; failed loads and saves through the events are reported to
- *  the user and a failed load sends nothing. [main thread] */
+ *  the user told, when it is the engine's own (a property list the engine
+ *  wrote, in one of its own folders); any other such file (a text of the
+ *  user's that the stored path names) is refused: the user is told, the file
+ *  stays as it is and the bank is not written to it. What interrupted saves
+ *  of a process that no longer runs left beside the bank file is removed at
+ *  start. Failed loads and saves through the events are reported to the
+ *  user and a failed load sends nothing. [main thread] */
 class CZVNProgramManager : public CZVNModule, public IZVNProgramManager {
 public:
     CZVNProgramManager(std::shared_ptr<CZVNHostController> controller, std::string name);
@@ -30,6 +36,9 @@ public:
     /** The bank file path (the general preferences' "Last Program Bank Path"). */
     void SetBankPath(const std::string& path) { bankPath_ = path; }
     const std::string& GetBankPath() const { return bankPath_; }
+    /** The engine's own folders: an unreadable bank file inside them that the
+     *  engine wrote is set aside at start; none outside them ever is. */
+    void SetOwnFolders(std::vector<std::string> folders) { ownFolders_ = std::move(folders); }
 
     /** Keeps the bank; loads it from the bank path when one is set (a failed
      *  load resets "Bank Info"). Answers 0 with a broker, else 1. */
@@ -54,4 +63,5 @@ private:
     std::shared_ptr<CZVNProgramBankCfg> bank_;
     std::string bankPath_;
     std::string keptAside_;
+    std::vector<std::string> ownFolders_;
 };

@@ -69,6 +69,7 @@ int32_t CZVNdeVarroHostApp::StartEngine()
 
     programManager_ = std::make_shared<CZVNProgramManager>(GetController(), kProgramBankAddress);
     programManager_->SetBankPath(application_->GetPreferences()->GetGeneralPreferences()->GetLastProgramBankPath());
+    programManager_->SetOwnFolders(preferences_->GetOwnFolders());
     if (const int32_t result = programManager_->Configure(application_->GetProgramBank()); result != 0)
         return result;
 

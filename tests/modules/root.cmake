@@ -27,9 +27,13 @@ add_dependencies(root_modules_tests kg_netstub kg_netstub-noentry kg_network_ser
 
 # The run command, started as a user starts it.
 kg_add_test(NAME root_run_tests
-  SOURCES ${KG_ROOT_TEST_DIR}/RunToolTest.cpp
+  SOURCES ${KG_ROOT_TEST_DIR}/RunToolTest.cpp ${KG_ROOT_TEST_DIR}/SaveFaultsTest.cpp
+    ${KG_ROOT_TEST_DIR}/SilentProgramTest.cpp
   LIBS kg_engine_root)
-target_include_directories(root_run_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/common ${KG_ROOT_TEST_DIR})
+target_include_directories(root_run_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/common ${KG_ROOT_TEST_DIR}
+  ${PROJECT_SOURCE_DIR}/tests/modules/offline)
+pkg_check_modules(KG_ROOT_TEST_SNDFILE REQUIRED IMPORTED_TARGET sndfile)
+target_link_libraries(root_run_tests PRIVATE PkgConfig::KG_ROOT_TEST_SNDFILE)
 target_compile_definitions(root_run_tests PRIVATE KG_RUN_COMMAND="/bin/tonehost-cli run"
   KG_BUILD_DIR="${CMAKE_BINARY_DIR}")
 add_dependencies(root_run_tests tonehost-cli)

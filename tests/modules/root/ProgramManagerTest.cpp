@@ -33,10 +33,12 @@ protected:
         gui.AttachPeer(&engine);
     }
     std::shared_ptr<CZVNProgramManager> Manager(const std::string& bankPath,
-                                                std::shared_ptr<CZVNProgramBankCfg> bank = nullptr)
+                                                std::shared_ptr<CZVNProgramBankCfg> bank = nullptr,
+                                                std::vector<std::string> ownFolders = {})
     {
         auto manager = std::make_shared<CZVNProgramManager>(engine.GetController(), kBankAddress);
         manager->SetBankPath(bankPath);
+        manager->SetOwnFolders(std::move(ownFolders));
         EXPECT_EQ(manager->Configure(bank ? bank : std::make_shared<CZVNProgramBankCfg>()), 0);
         return manager;
     }
@@ -126,18 +128,42 @@ TEST_F(ProgramBank, MissingBankIsNoErrorAndEmptyPathWritesNothing)
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1); // missing.plist
 }
 
-TEST_F(ProgramBank, UnreadableBankAtStartIsKeptAsideAndReported)
+TEST_F(ProgramBank, UnreadableBankAtStartIsKeptAsideOnlyWhenTheEngineWroteIt)
 {
-    const std::string path = dir.folder() + "bank.plist";
-    std::ofstream(path) << "not a property list";
-    auto manager = Manager(path);
-    const std::string aside = manager->GetKeptAsidePath();
-    ASSERT_FALSE(aside.empty());
-    EXPECT_TRUE(fs::exists(aside));
-    EXPECT_TRUE(Reported("could not be read"));
-    manager.reset();
-    std::ifstream kept(aside);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "not a property list");
+    // What the writer puts first, then a property list cut short.
+    const std::string damaged = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<!DOCTYPE plist PUBLIC "
+                                "\"-//Apple Computer//DTD PLIST 1.0//EN\" \"\">\n<plist version=\"1.0\"><dict><key>";
+    struct Case {
+        const char* what;
+        std::string content;
+        bool ownFolder;
+        bool keptAside;
+    };
+    for (const Case& c : {Case{"the engine's own, damaged", damaged, true, true},
+                          Case{"a text in the engine's folder", "not a property list", true, false},
+                          Case{"a damaged list in a folder of the user's", damaged, false, false}}) {
+        SCOPED_TRACE(c.what);
+        errors.clear();
+        TempDir folder;
+        const std::string path = folder.folder() + "bank.plist";
+        std::ofstream(path) << c.content;
+        auto manager = Manager(path, nullptr, c.ownFolder ? std::vector<std::string>{folder.folder()}
+                                                          : std::vector<std::string>{dir.folder()});
+        const std::string aside = manager->GetKeptAsidePath();
+        EXPECT_TRUE(Reported("could not be read"));
+        manager.reset();
+        if (c.keptAside) {
+            ASSERT_FALSE(aside.empty());
+            std::ifstream kept(aside);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), c.content);
+        } else {
+            EXPECT_TRUE(aside.empty());
+            EXPECT_TRUE(Reported("left as it is"));
+            std::ifstream left(path);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(left), {}), c.content);
+            EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
+        }
+    }
 }
 
 TEST_F(ProgramBank, FailedLoadThroughTheEventIsReportedAndChangesNothing)
