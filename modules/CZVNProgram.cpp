@@ -1,6 +1,9 @@
 #include "CZVNProgram.h"
 
+#include "CZVNASIOCfg.h"
+#include "CZVNAudioPropertiesCfg.h"
 #include "CZVNChainContents.h"
+#include "CZVNHostController.h"
 #include "CZVNChainContentsCfg.h"
 #include "CZVNChains.h"
 #include "CZVNChainsCfg.h"
@@ -9,6 +12,7 @@
 #include "CZVNMIDIRoutesCfg.h"
 #include "CZVNProgramCfg.h"
 #include "ZVNEventVocabulary.h"
+#include "ZVNProgramCheck.h"
 #include "ZVNTextUtil.h"
 
 #include <filesystem>
@@ -16,6 +20,8 @@
 #include <system_error>
 
 namespace {
+
+constexpr const char* kAsioHostName = "<dict><key>ASIO Host Configuration</key></dict>";
 
 std::mutex g_factoryMutex;
 CZVNProgram::MIDIRoutesFactory& Factory()
@@ -55,6 +61,17 @@ int32_t CZVNProgram::Configure(std::shared_ptr<IZVNConfiguration> configuration)
     programConfiguration_ = std::dynamic_pointer_cast<CZVNProgramCfg>(configuration);
     if (result != 0 || configured_)
         return result;
+    if (programConfiguration_) {
+        // A silent program is refused rather than run as if all were well.
+        const std::string problem = WhyCannotSound(*programConfiguration_);
+        if (!problem.empty()) {
+            if (problem != lastError_)
+                PostErrorToGui("The program cannot sound: " + problem + ".");
+            lastError_ = problem;
+            return 1;
+        }
+    }
+    lastError_.clear();
     const auto part = [this](auto get) -> std::shared_ptr<IZVNConfiguration> {
         return programConfiguration_ ? get(*programConfiguration_) : nullptr;
     };
@@ -81,6 +98,11 @@ void CZVNProgram::SetConfiguration(std::shared_ptr<IZVNConfiguration>)
 {
     if (!programConfiguration_)
         return;
+    if (!configured_) {
+        Configure(programConfiguration_);
+        if (!configured_)
+            return;
+    }
     if (chainContents_)
         chainContents_->SetConfiguration(programConfiguration_->GetChainContents());
     if (chains_)
@@ -94,6 +116,19 @@ void CZVNProgram::Process(const CZVNAudioBus<float>& input, CZVNAudioBus<float>&
     output.Clear();
     if (CZVNChains* chains = running_.load(std::memory_order_acquire))
         chains->Process(input, output);
+}
+
+std::string CZVNProgram::WhyCannotSound(const CZVNProgramCfg& program) const
+{
+    int32_t inputs = 0;
+    int32_t outputs = 0;
+    if (const auto controller = GetController())
+        if (auto asio = std::dynamic_pointer_cast<CZVNASIOCfg>(controller->GetConfiguration(kAsioHostName));
+            asio && asio->GetAudioProperties()) {
+            inputs = int32_t(asio->GetAudioProperties()->GetInputChannels().size());
+            outputs = int32_t(asio->GetAudioProperties()->GetOutputChannels().size());
+        }
+    return ZVNWhyProgramCannotSound(program, inputs, outputs);
 }
 
 std::shared_ptr<CZVNChainContent> CZVNProgram::GetChainContent(int32_t contentId)
@@ -128,6 +163,9 @@ void CZVNProgram::Open(const std::string& path)
         reason = scratch->GetDictionary()->GetLastError();
     else if (!scratch->GetChainConfigs() && !scratch->GetChainContents())
         reason = "The file holds no program.";
+    else if (const std::string problem = WhyCannotSound(*scratch); !problem.empty())
+        reason = "The program cannot sound: " + problem + ".";
+    lastError_ = reason;
     if (!reason.empty() || !programConfiguration_) {
         PostErrorToGui("Can't open program: " + path + "!" + (reason.empty() ? "" : "\n" + reason));
         return;

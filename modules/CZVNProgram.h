@@ -46,11 +46,14 @@ public:
 
     /** Keeps the configuration; with a configuration and a broker starts the
      *  module, builds and configures the chain contents, the chains and the
-     *  MIDI routes (once) and answers 0; otherwise 1. */
+     *  MIDI routes (once) and answers 0; otherwise 1. A program that can
+     *  never sound (ZVNWhyProgramCannotSound, against the driver's channels)
+     *  is refused: nothing is built, the user is told "The program cannot
+     *  sound: " and the reason, which GetLastError keeps, and the answer is 1. */
     int32_t Configure(std::shared_ptr<IZVNConfiguration> configuration) override;
     /** Hands the held configuration's parts to the three modules (the
      *  argument is not kept: configuration messages update the held object
-     *  in place). */
+     *  in place). A program refused before is built now when it can sound. */
     void SetConfiguration(std::shared_ptr<IZVNConfiguration> configuration) override;
     /** [rendering thread] Clears `output`, then runs the chains when configured. */
     void Process(const CZVNAudioBus<float>& input, CZVNAudioBus<float>& output) noexcept;
@@ -65,6 +68,11 @@ public:
      *  the running program as it was and is reported as "Can't open program:
      *  <path>!" with the reason. */
     void Open(const std::string& path) override;
+    /** Why the latest Configure or Open refused its program; empty when it did not. */
+    const std::string& GetLastError() const { return lastError_; }
+
+    /** Why `program` can never sound on the current driver; empty when it can. */
+    std::string WhyCannotSound(const CZVNProgramCfg& program) const;
 
     std::shared_ptr<CZVNProgramCfg> GetProgramConfiguration() const { return programConfiguration_; }
     std::shared_ptr<CZVNChains> GetChains() const { return chains_; }
@@ -78,5 +86,6 @@ private:
     std::shared_ptr<CZVNChains> chains_;
     std::shared_ptr<CZVNModule> midiRoutes_;
     bool configured_ = false;
+    std::string lastError_;
     std::atomic<CZVNChains*> running_{nullptr};
 };

@@ -238,7 +238,8 @@ int RunRenderCommand(int argc, char** argv)
 
     auto program = std::make_shared<CZVNProgram>(engine.Broker());
     if (program->Configure(programConfiguration) != 0)
-        throw CliError("cannot build the program of '" + options.program + "'");
+        throw CliError("cannot build the program of '" + options.program + "'" +
+                       (program->GetLastError().empty() ? "" : ": " + program->GetLastError()));
     program->SetConfiguration(programConfiguration);
     for (const auto& [contentId, contentObject] : programConfiguration->GetChainContents()->GetChainContent()) {
         auto content = std::dynamic_pointer_cast<CZVNChainContentCfg>(contentObject);
