@@ -14,6 +14,20 @@
 #include <filesystem>
 #include <system_error>
 
+namespace {
+
+/** A property list that reads but holds neither "Bank Info" nor any program:
+ *  every bank this program writes has "Bank Info". */
+bool HoldsOtherPropertyList(const std::string& path)
+{
+    CZVNProgramBankCfg probe;
+    probe.SetBankInfo(nullptr);
+    return probe.GetDictionary()->DeserializeFromFile(path) == 0 && !probe.GetBankInfo() &&
+           probe.GetPrograms().empty();
+}
+
+} // namespace
+
 CZVNProgramManager::CZVNProgramManager(std::shared_ptr<CZVNHostController> controller, std::string name)
     : CZVNModule(std::move(controller), std::move(name))
 {
@@ -60,6 +74,16 @@ int32_t CZVNProgramManager::Configure(std::shared_ptr<IZVNConfiguration> configu
     kg::platform::RemoveStaleTemporaries(bankPath_);
     std::error_code ec;
     const bool exists = std::filesystem::exists(bankPath_, ec);
+    if (exists && HoldsOtherPropertyList(bankPath_)) {
+        // It reads, but as something else: writing the bank would replace it.
+        if (bank_->GetBankInfo())
+            bank_->GetBankInfo()->SetDefaults();
+        PostErrorToGui("The program bank \"" + bankPath_ +
+                       "\" could not be read: it holds no program bank. It was left as it is and the bank will not be "
+                       "written to it.");
+        bankPath_.clear();
+        return result;
+    }
     if (LoadBank(bankPath_) == 0)
         return result;
     if (bank_->GetBankInfo())

@@ -19,7 +19,8 @@ class CZVNProgramBankCfg;
  *  the user told, when it is the engine's own (a property list the engine
  *  wrote, in one of its own folders); any other such file (a text of the
  *  user's that the stored path names) is refused: the user is told, the file
- *  stays as it is and the bank is not written to it. What interrupted saves
+ *  stays as it is and the bank is not written to it. So is a property list
+ *  that reads but holds no bank (neither "Bank Info" nor a program). What interrupted saves
  *  of a process that no longer runs left beside the bank file is removed at
  *  start. Failed loads and saves through the events are reported to the
  *  user and a failed load sends nothing. [main thread] */

@@ -64,6 +64,10 @@ const std::string kDamagedOwnBank = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>
                                     "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
                                     "<plist version=\"1.0\"><dict><key>Bank Info</key><dict><key>Bank";
 
+// A property list that reads, but is no bank.
+const std::string kOtherList = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<plist version=\"1.0\"><dict>"
+                               "<key>Colour</key><string>red</string></dict></plist>\n";
+
 class SaveFaults : public ::testing::Test {
 protected:
     SaveFaults()
@@ -158,6 +162,7 @@ TEST_F(SaveFaults, AnUnreadableBankIsSetAsideOnlyWhenItIsTheEnginesOwn)
     for (const Case& c : {Case{"a text of the user's", dir.path() / "notes.txt", notes, false},
                           Case{"a text of the user's in the bank folder", banks / "notes.txt", notes, false},
                           Case{"a damaged bank elsewhere", dir.path() / "old.plist", kDamagedOwnBank, false},
+                          Case{"a property list of the user's", banks / "colours.plist", kOtherList, false},
                           Case{"the engine's damaged bank", banks / "live.plist", kDamagedOwnBank, true}}) {
         SCOPED_TRACE(c.what);
         std::ofstream(c.bank, std::ios::binary) << c.content;
