@@ -234,21 +234,37 @@ int32_t CZVNDictionary::DeserializeFromFile(const std::string& path)
 int32_t CZVNDictionary::DeserializeFromString(const std::string& text)
 {
     try {
-        KeepWhiteSpace();
-        zvnplist::CheckNesting(text);
-        CheckUtf8(text);
-        TiXmlDocument doc;
-        doc.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
-        if (doc.Error())
-            throw CZVNPlistError(ParseErrorText(doc));
-        const TiXmlElement* dict = doc.RootElement();
-        if (!dict || dict->ValueStr() != "dict")
-            throw CZVNPlistError("the text is not a dict");
-        ReadFromNode(*dict);
+        ApplyString(text);
         return 0;
     } catch (const std::exception& e) {
         return Fail("Error when deserializing from the String: " + text, e.what());
     }
+}
+
+int32_t CZVNDictionary::DeserializeQuietly(const std::string& text)
+{
+    try {
+        ApplyString(text);
+        return 0;
+    } catch (const std::exception& e) {
+        lastError_ = e.what();
+        return 1;
+    }
+}
+
+void CZVNDictionary::ApplyString(const std::string& text)
+{
+    KeepWhiteSpace();
+    zvnplist::CheckNesting(text);
+    CheckUtf8(text);
+    TiXmlDocument doc;
+    doc.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    if (doc.Error())
+        throw CZVNPlistError(ParseErrorText(doc));
+    const TiXmlElement* dict = doc.RootElement();
+    if (!dict || dict->ValueStr() != "dict")
+        throw CZVNPlistError("the text is not a dict");
+    ReadFromNode(*dict);
 }
 
 void CZVNDictionary::ReportError(const std::string& text)

@@ -74,6 +74,11 @@ public:
     /** Parses a compact `dict` text and applies it. */
     virtual int32_t DeserializeFromString(const std::string& text);
 
+    /** As DeserializeFromString, but a failure is not reported: only its
+     *  reason is kept (GetLastError). For texts from outside the program,
+     *  which the caller logs in a bounded form of its own. */
+    int32_t DeserializeQuietly(const std::string& text);
+
     /** Appends a `dict` with every attribute written in declaration order.
      *  Throws CZVNPlistError on failure. */
     virtual void WriteToNode(TiXmlNode& parent) const;
@@ -97,6 +102,8 @@ public:
     static void ReportError(const std::string& text);
 
 private:
+    /** Parses and applies a `dict` text; throws on failure. */
+    void ApplyString(const std::string& text);
     int32_t Fail(const std::string& report, const std::string& reason);
 
     Attributes attributes_;

@@ -11,6 +11,8 @@
 #include <QCoreApplication>
 #include <QHostAddress>
 
+#include <algorithm>
+#include <cstdio>
 #include <dlfcn.h>
 #include <iostream>
 
@@ -20,10 +22,34 @@ constexpr const char* kCannotInitialize = QT_TRANSLATE_NOOP("CZVNNetworkModule",
 constexpr const char* kCannotStart = QT_TRANSLATE_NOOP("CZVNNetworkModule", "Can't start TCP/IP server!");
 constexpr const char* kDefaultAddress = "127.0.0.1";
 constexpr int32_t kDefaultPort = 5001;
+// How much of a refused message and of its reason the log shows.
+constexpr size_t kShownTextBytes = 48;
+constexpr size_t kShownReasonBytes = 120;
 
 std::string Translated(const char* text)
 {
     return QCoreApplication::translate("CZVNNetworkModule", text).toStdString();
+}
+
+// At most `limit` bytes of `bytes` as printable ASCII: anything else (line
+// ends, terminal escapes, UTF-8) as \xNN, a cut text ending in "...".
+std::string Escaped(const std::string& bytes, size_t limit)
+{
+    std::string out;
+    const size_t shown = std::min(bytes.size(), limit);
+    for (size_t i = 0; i < shown; ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c >= 0x20 && c < 0x7f && c != '\\') {
+            out += char(c);
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", unsigned(c));
+            out += hex;
+        }
+    }
+    if (shown < bytes.size())
+        out += "...";
+    return out;
 }
 
 // The broker keeps the server alive as one of its objects.
@@ -149,6 +175,7 @@ int32_t CZVNNetworkModule::StartServer()
         return 1;
     }
 
+    server->SetIdleTimeout(int32_t(std::clamp<int64_t>(idleTimeout_.count(), 1, INT32_MAX)));
     if (server->Listen(address.c_str(), uint16_t(port)) != 0 || server->CheckStarted() != 0) {
         server->Shutdown();
         started_ = true;
@@ -184,9 +211,16 @@ void CZVNNetworkModule::OnNetworkEvent(void* context, int32_t flags, const char*
                 return;
             // Read as data into a message of our own; it goes nowhere.
             auto message = std::make_shared<CZVNConfigMessage>();
-            if (message->GetDictionary()->DeserializeFromString(value) == 0) {
+            // A refused text is logged as one short line: it comes from
+            // outside and may be a megabyte of anything.
+            if (message->GetDictionary()->DeserializeQuietly(value) == 0) {
                 message->SetLocal(1);
                 self->received_.fetch_add(1, std::memory_order_acq_rel);
+            } else {
+                self->refused_.fetch_add(1, std::memory_order_acq_rel);
+                std::cerr << "Network: refused a message of " << value.size() << " bytes ("
+                          << Escaped(message->GetDictionary()->GetLastError(), kShownReasonBytes)
+                          << "): " << Escaped(value, kShownTextBytes) << std::endl;
             }
         } else if (flags & kg::network::kClientConnected) {
             std::cout << "Client on IP: " << value << " connected to the server!" << std::endl;

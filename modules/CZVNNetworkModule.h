@@ -2,15 +2,15 @@
 #include "CZVNModule.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "platform/network/NetworkLibrary.h"
+
 class CZVNNetworkCfg;
-namespace kg::network {
-class INetworkServer;
-}
 
 /** Starts the TCP/IP server of the outside library "Network" when the
  *  configuration's "Server Enabled" is true, and reports client connections
@@ -27,8 +27,10 @@ class INetworkServer;
  *  on or executed.
  *
  *  Threads: everything on the main thread except the event callback, which
- *  runs on the server's thread and touches only the standard output stream,
- *  its own message object and an atomic counter. */
+ *  runs on the server's thread and touches only the standard output and
+ *  error streams, its own message object and atomic counters. A refused
+ *  message is logged as one short line: its size, the reason and its first
+ *  bytes, escaped. */
 class CZVNNetworkModule : public CZVNModule {
 public:
     CZVNNetworkModule(std::shared_ptr<CZVNHostController> controller, std::string name);
@@ -39,6 +41,10 @@ public:
     void SetLibraryFolder(const std::string& folder) { libraryFolder_ = folder; }
     /** In safe mode the library is never loaded. [main thread, before configuring] */
     void SetSafeMode(bool safeMode) { safeMode_ = safeMode; }
+    /** How long a client may stay silent before the server disconnects it
+     *  (the library's default, a minute, until set). [main thread, before
+     *  the server starts] */
+    void SetClientIdleTimeout(std::chrono::milliseconds timeout) { idleTimeout_ = timeout; }
 
     /** Keeps the configuration; starts the module when it has a broker and
      *  answers 0 (1 without a broker). Does not start the server. */
@@ -57,6 +63,8 @@ public:
     bool IsServerRunning() const { return server_ != nullptr; }
     /** Configuration messages received and read so far. Any thread. */
     size_t GetReceivedMessageCount() const { return received_.load(std::memory_order_acquire); }
+    /** Configuration messages refused (not a readable property list). Any thread. */
+    size_t GetRefusedMessageCount() const { return refused_.load(std::memory_order_acquire); }
 
     /** The library's file name inside its folder. */
     static constexpr const char* kLibraryFileName = "libNetwork.so";
@@ -73,5 +81,7 @@ private:
     bool safeMode_ = false;
     bool safeModeReported_ = false;
     std::string libraryFolder_;
+    std::chrono::milliseconds idleTimeout_{kg::network::kDefaultIdleTimeoutMs};
     std::atomic<size_t> received_{0};
+    std::atomic<size_t> refused_{0};
 };

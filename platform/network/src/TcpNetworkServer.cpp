@@ -7,6 +7,11 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
 
 namespace kg::network {
 
@@ -19,6 +24,12 @@ uint32_t ReadBigEndian32(const char* p)
 }
 
 constexpr int kHeaderBytes = 8;
+
+int64_t NowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 } // namespace
 
@@ -44,11 +55,15 @@ int32_t TcpNetworkServer::Listen(const char* address, uint16_t port)
     QMetaObject::invokeMethod(
         context_,
         [this, host, port, &ok] {
-            buffers_ = new std::map<QTcpSocket*, QByteArray>;
+            clients_ = new std::map<QTcpSocket*, Client>;
             server_ = new QTcpServer(context_);
             server_->setMaxPendingConnections(kMaxClients);
             QObject::connect(server_, &QTcpServer::newConnection, context_, [this] { OnNewConnection(); });
             ok = server_->listen(host, port);
+            // Looks a few times per timeout, at least once a second.
+            auto* idle = new QTimer(context_);
+            QObject::connect(idle, &QTimer::timeout, context_, [this] { DropIdleClients(); });
+            idle->start(std::clamp(idleTimeoutMs_ / 4, 10, 1000));
         },
         Qt::BlockingQueuedConnection);
     listening_ = ok;
@@ -60,6 +75,12 @@ int32_t TcpNetworkServer::Listen(const char* address, uint16_t port)
 int32_t TcpNetworkServer::CheckStarted()
 {
     return listening_ ? 0 : 1;
+}
+
+void TcpNetworkServer::SetIdleTimeout(int32_t milliseconds)
+{
+    if (!thread_)
+        idleTimeoutMs_ = std::max(1, milliseconds);
 }
 
 void TcpNetworkServer::SetEventCallback(EventCallback callback, void* context)
@@ -84,13 +105,13 @@ void TcpNetworkServer::Shutdown()
         context_,
         [this] {
             // Clients go quietly: the owner is going away.
-            for (auto& entry : *buffers_)
+            for (auto& entry : *clients_)
                 QObject::disconnect(entry.first, nullptr, context_, nullptr);
             delete context_;
             context_ = nullptr;
             server_ = nullptr;
-            delete buffers_;
-            buffers_ = nullptr;
+            delete clients_;
+            clients_ = nullptr;
         },
         Qt::BlockingQueuedConnection);
     thread_->quit();
@@ -102,13 +123,15 @@ void TcpNetworkServer::Shutdown()
 void TcpNetworkServer::OnNewConnection()
 {
     while (QTcpSocket* socket = server_->nextPendingConnection()) {
-        if (int(buffers_->size()) >= kMaxClients) {
-            socket->abort();
-            socket->deleteLater();
-            continue;
+        if (int(clients_->size()) >= kMaxClients) {
+            // Every place is taken: the client silent longest gives way.
+            const auto quietest = std::min_element(clients_->begin(), clients_->end(), [](const auto& a, const auto& b) {
+                return a.second.lastHeardMs < b.second.lastHeardMs;
+            });
+            Drop(quietest->first);
         }
         socket->setParent(context_);
-        (*buffers_)[socket];
+        (*clients_)[socket].lastHeardMs = NowMs();
         QObject::connect(socket, &QTcpSocket::readyRead, context_, [this, socket] { OnReadyRead(socket); });
         QObject::connect(socket, &QTcpSocket::disconnected, context_, [this, socket] { OnDisconnected(socket); });
         Emit(kClientConnected, socket->peerAddress().toString().toUtf8());
@@ -117,10 +140,12 @@ void TcpNetworkServer::OnNewConnection()
 
 void TcpNetworkServer::OnReadyRead(QTcpSocket* socket)
 {
-    auto found = buffers_->find(socket);
-    if (found == buffers_->end())
+    auto found = clients_->find(socket);
+    if (found == clients_->end())
         return;
-    QByteArray& buffer = found->second;
+    if (socket->bytesAvailable() > 0)
+        found->second.lastHeardMs = NowMs();
+    QByteArray& buffer = found->second.buffer;
     for (;;) {
         // Read only as far as the frame in hand needs, so a client can never
         // make the buffer grow beyond one bounded frame.
@@ -128,7 +153,7 @@ void TcpNetworkServer::OnReadyRead(QTcpSocket* socket)
         if (buffer.size() >= kHeaderBytes) {
             const uint32_t length = ReadBigEndian32(buffer.constData());
             if (length > kMaxFrameBytes) {
-                socket->abort();
+                Drop(socket);
                 return;
             }
             wanted = qint64(kHeaderBytes) + length - buffer.size();
@@ -150,10 +175,31 @@ void TcpNetworkServer::OnReadyRead(QTcpSocket* socket)
 
 void TcpNetworkServer::OnDisconnected(QTcpSocket* socket)
 {
-    if (buffers_->erase(socket) == 0)
+    if (clients_->erase(socket) == 0)
         return;
     Emit(kClientDisconnected, socket->peerAddress().toString().toUtf8());
     socket->deleteLater();
+}
+
+void TcpNetworkServer::Drop(QTcpSocket* socket)
+{
+    const QByteArray address = socket->peerAddress().toString().toUtf8();
+    QObject::disconnect(socket, nullptr, context_, nullptr);
+    socket->abort();
+    socket->deleteLater();
+    if (clients_->erase(socket) != 0)
+        Emit(kClientDisconnected, address);
+}
+
+void TcpNetworkServer::DropIdleClients()
+{
+    const int64_t now = NowMs();
+    std::vector<QTcpSocket*> idle;
+    for (const auto& [socket, client] : *clients_)
+        if (now - client.lastHeardMs >= idleTimeoutMs_)
+            idle.push_back(socket);
+    for (QTcpSocket* socket : idle)
+        Drop(socket);
 }
 
 void TcpNetworkServer::Emit(int32_t flags, const QByteArray& text)

@@ -190,64 +190,154 @@ TEST_F(NetworkModule, EventsPrintClientsAndReadMessagesAsDataOnly)
     EXPECT_EQ(module->GetReceivedMessageCount(), 1u);
 }
 
-TEST(NetworkServer, RealLibraryTakesBoundedFramesFromLoopbackClients)
-{
-    int argc = 1;
-    char name[] = "root_modules_tests";
-    char* argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
-    CZVNApplicationConnection engine;
-    int32_t port = 0;
+/** The real library's server on a free loopback port, run by a module. */
+class NetworkServer : public ::testing::Test {
+protected:
+    /** Starts the server; clients silent for `idleTimeout` are disconnected. */
+    void Start(std::chrono::milliseconds idleTimeout = std::chrono::milliseconds(kg::network::kDefaultIdleTimeoutMs))
     {
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-        port = probe.serverPort();
+        {
+            QTcpServer probe;
+            ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+            port = quint16(probe.serverPort());
+        }
+        auto config = std::make_shared<CZVNNetworkCfg>();
+        config->SetDefaults();
+        config->SetServerEnabled(true);
+        config->SetServerPort(port);
+        module = std::make_shared<CZVNNetworkModule>(engine.GetController(), kNetworkAddress);
+        module->SetLibraryFolder(KG_NETWORK_LIBRARY_DIR);
+        module->SetClientIdleTimeout(idleTimeout);
+        ASSERT_EQ(module->Configure(config), 0);
+        ASSERT_EQ(module->ApplyServerSetting(), 0);
+        ASSERT_TRUE(module->IsServerRunning());
     }
-    auto config = std::make_shared<CZVNNetworkCfg>();
-    config->SetDefaults();
-    config->SetServerEnabled(true);
-    config->SetServerPort(port);
-    auto module = std::make_shared<CZVNNetworkModule>(engine.GetController(), kNetworkAddress);
-    module->SetLibraryFolder(KG_NETWORK_LIBRARY_DIR);
-    ASSERT_EQ(module->Configure(config), 0);
-    ASSERT_EQ(module->ApplyServerSetting(), 0);
-    ASSERT_TRUE(module->IsServerRunning());
+    void TearDown() override { module.reset(); }
 
-    const auto frame = [](uint32_t length, uint32_t kind, const std::string& text) {
+    static QByteArray Frame(uint32_t length, uint32_t kind, const std::string& text)
+    {
         QByteArray bytes;
         for (uint32_t word : {length, kind})
             for (int shift = 24; shift >= 0; shift -= 8)
                 bytes.append(char((word >> shift) & 0xFF));
         bytes.append(text.data(), qsizetype(text.size()));
         return bytes;
-    };
-    const auto waitFor = [](auto done) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    }
+    static QByteArray Message(const std::string& text) { return Frame(uint32_t(text.size()), 0x4000 | 256 | 1, text); }
+    /** Waits up to `seconds` for `done`. */
+    template <class Predicate>
+    static bool WaitFor(Predicate done, int seconds = 20)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         while (!done() && std::chrono::steady_clock::now() < end)
             QThread::msleep(5);
         return done();
-    };
+    }
+    std::unique_ptr<QTcpSocket> Connect() const
+    {
+        auto client = std::make_unique<QTcpSocket>();
+        client->connectToHost(QHostAddress::LocalHost, port);
+        EXPECT_TRUE(client->waitForConnected(10000));
+        return client;
+    }
+    /** Sends a configuration message and waits until the module has read it. */
+    void Say(QTcpSocket& client)
+    {
+        const size_t before = module->GetReceivedMessageCount();
+        client.write(Message(ConfigMessageText()));
+        client.flush();
+        client.waitForBytesWritten(5000);
+        EXPECT_TRUE(WaitFor([&] { return module->GetReceivedMessageCount() > before; }));
+    }
 
+    int argc = 1;
+    char name[19] = "root_modules_tests";
+    char* argv[2] = {name, nullptr};
+    QCoreApplication app{argc, argv};
+    CZVNApplicationConnection engine;
+    std::shared_ptr<CZVNNetworkModule> module;
+    quint16 port = 0;
+};
+
+TEST_F(NetworkServer, RealLibraryTakesBoundedFramesFromLoopbackClients)
+{
+    Start();
     QTcpSocket client;
-    client.connectToHost(QHostAddress::LocalHost, quint16(port));
+    client.connectToHost(QHostAddress::LocalHost, port);
     ASSERT_TRUE(client.waitForConnected(5000));
     const std::string text = ConfigMessageText();
     // One message split across writes, then one that is no configuration message.
-    const QByteArray first = frame(uint32_t(text.size()), 0x4000 | 256 | 1, text);
+    const QByteArray first = Message(text);
     client.write(first.left(5));
     client.flush();
     client.waitForBytesWritten(1000);
     QThread::msleep(20);
     client.write(first.mid(5));
-    client.write(frame(uint32_t(text.size()), 0x10000 | 1, text));
+    client.write(Frame(uint32_t(text.size()), 0x10000 | 1, text));
     client.flush();
-    EXPECT_TRUE(waitFor([&] { return module->GetReceivedMessageCount() == 1; }));
+    EXPECT_TRUE(WaitFor([&] { return module->GetReceivedMessageCount() == 1; }));
 
     // A frame announcing more than the bound ends the connection.
-    client.write(frame(kg::network::kMaxFrameBytes + 1, 0x4000, ""));
+    client.write(Frame(kg::network::kMaxFrameBytes + 1, 0x4000, ""));
     client.flush();
     EXPECT_TRUE(client.waitForDisconnected(5000));
     EXPECT_EQ(module->GetReceivedMessageCount(), 1u);
+}
 
-    module.reset();
+TEST_F(NetworkServer, RefusedMessagesAreLoggedAsOneShortLineEach)
+{
+    Start();
+    // Frames of the greatest size, full of terminal escapes and line ends.
+    constexpr int kFrames = 10;
+    std::string junk(kg::network::kMaxFrameBytes, 'A');
+    for (size_t i = 0; i < junk.size(); i += 64)
+        junk.replace(i, 5, "\x1b[2J\n");
+    testing::internal::CaptureStderr();
+    {
+        auto client = Connect();
+        for (int i = 0; i < kFrames; ++i)
+            client->write(Message(junk));
+        client->flush();
+        while (client->bytesToWrite() > 0 && client->waitForBytesWritten(10000)) {
+        }
+        EXPECT_TRUE(WaitFor([&] { return module->GetRefusedMessageCount() == kFrames; }, 60));
+    }
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), kFrames) << log.substr(0, 2000);
+    EXPECT_LT(log.size(), size_t(kFrames) * 400) << log.substr(0, 2000);
+    EXPECT_EQ(log.find('\x1b'), std::string::npos) << "escapes reach the terminal";
+    EXPECT_NE(log.find("refused a message of 1048576 bytes"), std::string::npos) << log.substr(0, 2000);
+    EXPECT_NE(log.find("\\x1B[2J\\x0A"), std::string::npos) << log.substr(0, 2000);
+}
+
+TEST_F(NetworkServer, SilentClientsAreDisconnectedAfterTheIdleTimeout)
+{
+    const auto timeout = std::chrono::milliseconds(300);
+    Start(timeout);
+    const auto since = std::chrono::steady_clock::now();
+    std::vector<std::unique_ptr<QTcpSocket>> silent;
+    for (int i = 0; i < kg::network::kMaxClients; ++i)
+        silent.push_back(Connect());
+    for (auto& client : silent)
+        EXPECT_TRUE(client->state() == QAbstractSocket::UnconnectedState || client->waitForDisconnected(20000));
+    EXPECT_GE(std::chrono::steady_clock::now() - since, timeout);
+
+    // Their places are free again.
+    auto next = Connect();
+    Say(*next);
+}
+
+TEST_F(NetworkServer, ANewClientTakesThePlaceOfTheOneSilentLongest)
+{
+    Start();
+    // Every place taken; each client has spoken once, the first one earliest.
+    std::vector<std::unique_ptr<QTcpSocket>> clients;
+    for (int i = 0; i < kg::network::kMaxClients; ++i) {
+        clients.push_back(Connect());
+        Say(*clients.back());
+    }
+    auto next = Connect();
+    Say(*next);
+    EXPECT_TRUE(clients.front()->waitForDisconnected(20000));
+    EXPECT_EQ(clients.back()->state(), QAbstractSocket::ConnectedState);
 }

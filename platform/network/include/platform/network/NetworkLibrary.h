@@ -12,7 +12,7 @@
  *  Wire format a client sends: frames of a 4-byte big-endian length n, a
  *  4-byte big-endian kind (Message Type | Command | 1 of the message) and n
  *  bytes of UTF-8 property-list text. A frame longer than kMaxFrameBytes, or
- *  a client beyond kMaxClients, is disconnected. The server hands received
+ *  a client silent for longer than the idle timeout, is disconnected. The server hands received
  *  text over as data only: flags kDataReceived, plus kConfigMessage when the
  *  kind says so; it never interprets the text. */
 namespace kg::network {
@@ -25,8 +25,12 @@ inline constexpr int32_t kConfigMessage = 0x4000;
 
 /** Largest text of one frame (bytes). */
 inline constexpr uint32_t kMaxFrameBytes = 1u << 20;
-/** Clients served at once. */
+/** Clients served at once. When all are taken, a new client takes the place
+ *  of the one that has been silent longest. */
 inline constexpr int kMaxClients = 8;
+/** How long a client may stay silent before it is disconnected, unless the
+ *  host sets another time. */
+inline constexpr int32_t kDefaultIdleTimeoutMs = 60000;
 
 /** The entry point's name. */
 inline constexpr const char* kFactoryEntryName = "GetObjectFactory";
@@ -49,6 +53,9 @@ public:
     virtual int32_t Listen(const char* address, uint16_t port) = 0;
     /** 0 when the server runs, non-zero when it did not start. */
     virtual int32_t CheckStarted() = 0;
+    /** Disconnects a client that sent nothing for `milliseconds` (at least
+     *  1); call before Listen. A server without the limit ignores it. */
+    virtual void SetIdleTimeout(int32_t milliseconds) { (void)milliseconds; }
     /** Installs the event callback (null removes it). */
     virtual void SetEventCallback(EventCallback callback, void* context) = 0;
     /** Installs the status callback, called with flags 0 and a text when the
