@@ -133,6 +133,8 @@ CZVNAsioInterface::CZVNAsioInterface(IZVNAsioModuleSite* site, std::shared_ptr<C
     idleTimer_.start(kIdlePeriodMs);
     connect(&statusTimer_, &QTimer::timeout, this, &CZVNAsioInterface::CheckDriverStatus);
     statusTimer_.setInterval(kStatusPeriodMs);
+    connect(&reconnectTimer_, &QTimer::timeout, this, &CZVNAsioInterface::Reconnect);
+    reconnectTimer_.setInterval(kStatusPeriodMs);
 }
 
 CZVNAsioInterface::~CZVNAsioInterface()
@@ -140,6 +142,7 @@ CZVNAsioInterface::~CZVNAsioInterface()
     UnregisterFromController();
     idleTimer_.stop();
     statusTimer_.stop();
+    reconnectTimer_.stop();
     // Releasing the driver ends its callbacks; only then do the buffers go.
     ExitDriver();
     ReplaceAsioDriverList(nullptr);
@@ -241,10 +244,12 @@ int32_t CZVNAsioInterface::SetParameter(const std::string&, int32_t index, doubl
     switch (index) {
     case 0:
         asioConfiguration_->SetRunning(value != 0.0);
-        if (value != 0.0)
+        if (value != 0.0) {
             StartDriver();
-        else
+        } else {
+            reconnectTimer_.stop();
             StopDriver();
+        }
         break;
     case 1:
         if (!properties)
@@ -344,7 +349,8 @@ int32_t CZVNAsioInterface::OpenDriver()
     if (!LoadAsioDriver(name.c_str()))
         return kLoadFailed;
     if (ASIOInit(&info_.driver) != ASE_OK) {
-        ReportDriverReason();
+        if (!quietOpen_)
+            ReportDriverReason();
         return kInitFailed;
     }
     if (LoadStaticData() != 0)
@@ -568,6 +574,7 @@ int32_t CZVNAsioInterface::ReinitDriver()
 
 int32_t CZVNAsioInterface::ChangeDriver(const std::string& name)
 {
+    reconnectTimer_.stop();
     const int32_t result = InitDriver(Wide(name));
     if (result != 0) {
         ReportOpenFailure(name);
@@ -602,6 +609,7 @@ int32_t CZVNAsioInterface::HoldForOffline()
     const bool wasRunning = running_.load(std::memory_order_acquire);
     if (wasRunning && StopDriver() != 0)
         return kStopFailed;
+    reconnectTimer_.stop();
     restartAfterHold_ = wasRunning;
     offlineHold_ = true;
     return 0;
@@ -849,9 +857,35 @@ void CZVNAsioInterface::CheckDriverStatus()
     load_ =
         now > loadSince_ && loadSince_ > 0 ? static_cast<double>(busy) / static_cast<double>(now - loadSince_) : 0.0;
     loadSince_ = now;
-    if (blockSeen_.exchange(false, std::memory_order_acq_rel))
+    // A driver whose server went away is reported at once, whatever blocks
+    // it delivered before.
+    const bool lost = ASIODriverDisconnected();
+    if (blockSeen_.exchange(false, std::memory_order_acq_rel) && !lost)
         return;
     const std::string name = asioConfiguration_ ? asioConfiguration_->GetCurrentDriverName() : currentDriverName_;
     PostErrorToGui(tr("Driver ").toStdString() + name + tr(" has been disconnected!").toStdString());
     StopDriver();
+    // The driver is tried again every period until it runs again or the
+    // user stops or changes it.
+    if (lost)
+        reconnectTimer_.start();
+}
+
+void CZVNAsioInterface::Reconnect()
+{
+    if (!asioConfiguration_ || offlineHold_) {
+        reconnectTimer_.stop();
+        return;
+    }
+    // A server that is not back yet is no news: the attempt stays quiet.
+    quietOpen_ = true;
+    const int32_t opened = InitDriver(Wide(asioConfiguration_->GetCurrentDriverName()));
+    quietOpen_ = false;
+    if (opened != 0)
+        return;
+    reconnectTimer_.stop();
+    if (StartDriver() == 0)
+        PostErrorToGui(tr("Driver ").toStdString() + asioConfiguration_->GetCurrentDriverName() +
+                           tr(" is connected again.").toStdString(),
+                       zvnevent::kInfoMessage);
 }

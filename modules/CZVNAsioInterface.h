@@ -83,7 +83,11 @@ public:
     {
         StoreAudioProperties(properties);
     }
-    void OnDriverStop() override { StopDriver(); }
+    void OnDriverStop() override
+    {
+        reconnectTimer_.stop();
+        StopDriver();
+    }
     void OnDriverStart() override { StartDriver(); }
     void OnDriverPause() override { PauseDriver(); }
     void OnDriverInit(const std::string& driverName) override { ChangeDriver(driverName); }
@@ -168,8 +172,15 @@ public slots:
      *  drains the engine broker's queues. */
     void Idle();
     /** Every second while running: reports and stops a driver that delivered
-     *  no block since the previous check. */
+     *  no block since the previous check, or whose server went away; such a
+     *  lost driver is then reopened and restarted as soon as it opens again
+     *  (Reconnect), until the user stops or changes the driver. */
     void CheckDriverStatus();
+    /** Every second after a driver lost its server: one attempt to reopen
+     *  and restart it. */
+    void Reconnect();
+    /** Whether a lost driver is being reopened. [main thread] */
+    bool IsReconnecting() const { return reconnectTimer_.isActive(); }
 
 private:
     struct DriverInfo {
@@ -209,11 +220,14 @@ private:
     std::shared_ptr<CZVNAudioPropertiesCfg> announced_;
     QTimer idleTimer_;
     QTimer statusTimer_;
+    QTimer reconnectTimer_;
     std::atomic<bool> driverOpen_{false};
     std::atomic<bool> running_{false};
     bool paused_ = false;
     bool offlineHold_ = false;
     bool restartAfterHold_ = false;
+    /** Open failures are not explained to the user (reconnect attempts). */
+    bool quietOpen_ = false;
     std::atomic<bool> blockSeen_{false};
     int32_t resyncCounter_ = 0;
     std::atomic<int32_t> pendingResyncs_{0};

@@ -23,12 +23,19 @@ public:
     /** Starts `jackd -n NAME --no-realtime -d dummy -r RATE -p PERIOD` and
      *  waits up to fifteen seconds until it answers. Running() tells whether it
      *  did (no jackd installed, or it failed to start). */
-    explicit JackTestServer(int period = 64, int rate = 48000)
+    explicit JackTestServer(int period = 64, int rate = 48000) : period_(period), rate_(rate) { Start(); }
+    ~JackTestServer() { Stop(); }
+    JackTestServer(const JackTestServer&) = delete;
+    JackTestServer& operator=(const JackTestServer&) = delete;
+
+    /** Starts the server again under its name after Stop, as a user brings a
+     *  server back; answers Running(). */
+    bool Start()
     {
-        if (name_.Name().empty())
-            return;
-        const std::string periodText = std::to_string(period);
-        const std::string rateText = std::to_string(rate);
+        if (name_.Name().empty() || pid_ > 0)
+            return running_;
+        const std::string periodText = std::to_string(period_);
+        const std::string rateText = std::to_string(rate_);
         pid_ = fork();
         if (pid_ == 0) {
             // The server ends with the test, even when the test is killed.
@@ -46,23 +53,21 @@ public:
             int status = 0;
             if (waitpid(pid_, &status, WNOHANG) == pid_) {
                 pid_ = -1;
-                return;
+                return running_;
             }
             if (jack_client_t* probe = Open("kgtest-probe")) {
                 jack_client_close(probe);
                 if (waitpid(pid_, &status, WNOHANG) == pid_) {
                     pid_ = -1;
-                    return;
+                    return running_;
                 }
                 running_ = true;
-                return;
+                return running_;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
+        return running_;
     }
-    ~JackTestServer() { Stop(); }
-    JackTestServer(const JackTestServer&) = delete;
-    JackTestServer& operator=(const JackTestServer&) = delete;
 
     bool Running() const { return running_; }
     /** The server's name: JACK_DEFAULT_SERVER for a child process. */
@@ -100,6 +105,8 @@ public:
 
 private:
     PooledJackName name_;
+    int period_;
+    int rate_;
     pid_t pid_ = -1;
     bool running_ = false;
 };

@@ -207,3 +207,9 @@ bool ASIODriverSchedulesItsThread()
     IAsioDriver* driver = Current();
     return driver && driver->schedulesItsThread();
 }
+
+bool ASIODriverDisconnected()
+{
+    IAsioDriver* driver = Current();
+    return driver && driver->isDisconnected();
+}

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <xmmintrin.h>
 
 namespace {
@@ -18,6 +20,33 @@ void CopyText(char* target, size_t size, const std::string& text)
     target[n] = '\0';
 }
 
+// libjack prints every failed attempt to reach a server (five lines and
+// more); the driver's own opens keep the reason as its error message instead,
+// so an engine retrying a server that is away does not fill the log. Other
+// JACK messages, and those of other threads, are printed as libjack does.
+thread_local bool t_quietJack = false;
+
+void PrintJackError(const char* text)
+{
+    if (!t_quietJack)
+        std::fprintf(stderr, "%s\n", text);
+}
+
+jack_client_t* OpenQuietly(const AsioJackDriverOptions& options, jack_status_t& status)
+{
+    static std::once_flag once;
+    std::call_once(once, [] { jack_set_error_function(&PrintJackError); });
+    t_quietJack = true;
+    jack_client_t* client =
+        options.serverName.empty()
+            ? jack_client_open(options.clientName.c_str(), JackNoStartServer, &status)
+            : jack_client_open(options.clientName.c_str(),
+                               static_cast<jack_options_t>(JackNoStartServer | JackServerName), &status,
+                               options.serverName.c_str());
+    t_quietJack = false;
+    return client;
+}
+
 } // namespace
 
 AsioJackDriver::AsioJackDriver(AsioJackDriverOptions options) : options_(std::move(options))
@@ -27,12 +56,19 @@ AsioJackDriver::AsioJackDriver(AsioJackDriverOptions options) : options_(std::mo
 AsioJackDriver::~AsioJackDriver()
 {
     started_.store(false, std::memory_order_release);
-    if (client_) {
+    if (client_ && !serverGone_.load(std::memory_order_acquire)) {
         // Closing waits for a running process cycle, so the buffers stay
         // valid until no callback can use them.
         jack_client_close(client_);
-        client_ = nullptr;
+    } else if (client_) {
+        // A client whose server has gone is never closed: the next client
+        // any part of the process opens makes libjack delete it, and closing
+        // it then would use freed memory. Only a callback that may still be
+        // running is waited out.
+        while (inProcess_.load() != 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
+    client_ = nullptr;
 }
 
 bool AsioJackDriver::init(void*)
@@ -40,12 +76,7 @@ bool AsioJackDriver::init(void*)
     if (client_)
         return true;
     jack_status_t status{};
-    if (options_.serverName.empty())
-        client_ = jack_client_open(options_.clientName.c_str(), JackNoStartServer, &status);
-    else
-        client_ = jack_client_open(options_.clientName.c_str(),
-                                   static_cast<jack_options_t>(JackNoStartServer | JackServerName), &status,
-                                   options_.serverName.c_str());
+    client_ = OpenQuietly(options_, status);
     if (!client_) {
         error_ = (status & JackServerFailed) || (status & JackServerError) ? "No JACK server is running"
                                                                            : "The JACK client could not be opened";
@@ -88,7 +119,7 @@ void AsioJackDriver::getErrorMessage(char* message)
 
 std::string AsioJackDriver::ClientName() const
 {
-    return client_ ? jack_get_client_name(client_) : std::string();
+    return client_ && !serverGone_.load(std::memory_order_acquire) ? jack_get_client_name(client_) : std::string();
 }
 
 ASIOError AsioJackDriver::start()

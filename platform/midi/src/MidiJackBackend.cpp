@@ -83,7 +83,10 @@ void MidiJackBackend::Disconnect()
             }
         }
     }
-    if (client)
+    // A client whose server has gone is left to libjack: the next client any
+    // part of the process opens makes libjack delete it, and closing it then
+    // would use freed memory.
+    if (client && !serverGone_.load())
         jack_client_close(client);
 }
 

@@ -6,10 +6,12 @@
 #include "CZVNHeadlessEngine.h"
 #include "CZVNNetworkCfg.h"
 #include "CZVNProgramCfg.h"
+#include "CZVNVSTHostCfg.h"
 #include "CZVNDictionary.h"
 #include "CZVNGeneralAppCfg.h"
 #include "CZVNPreferencesCfg.h"
 #include "ChildProcess.h"
+#include "JackTestServer.h"
 #include "RootFakes.h"
 #include "RunCommand.h"
 
@@ -18,8 +20,10 @@
 #include <QCoreApplication>
 #include <QTcpServer>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace fs = std::filesystem;
 using namespace kgtest;
@@ -196,4 +200,78 @@ TEST_F(RunTool, NetworkServerTakesLoopbackClients)
     const auto run = RunCommand("(" + Command("--seconds 3") + ") & " + client + "; wait");
     EXPECT_NE(run.out.find("Client on IP: 127.0.0.1 connected to the server!"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("Client on IP: 127.0.0.1 disconnected from the server!"), std::string::npos) << run.out;
+}
+
+TEST_F(RunTool, ALostJackServerIsReportedAndRejoinedWhenItIsBack)
+{
+    kgtest::JackTestServer server;
+    if (!server.Running())
+        GTEST_SKIP() << "jackd could not start a private server";
+    CZVNPreferencesCfg stored;
+    stored.SetDefaults();
+    stored.GetGeneralPreferences()->SetStartProcessing(true);
+    stored.GetASIOHostConfiguration()->SetCurrentDriverName("JACK");
+    // No plug-in folder to scan: the default program's cross point is enough.
+    fs::create_directories(home.dir.folder() + "plug-ins");
+    stored.GetVSTHostConfiguration()->SetVSTFolders({home.dir.folder() + "plug-ins"});
+    fs::create_directories(fs::path(PreferenceFile()).parent_path());
+    ASSERT_EQ(stored.GetDictionary()->SerializeToFile(PreferenceFile()), 0);
+
+    // The engine's ports on the server and what each one is connected to.
+    const auto ports = [&server] {
+        std::string text;
+        jack_client_t* probe = server.Open("probe");
+        if (probe == nullptr)
+            return text;
+        if (const char** names = jack_get_ports(probe, "^tonehost:", nullptr, 0)) {
+            for (const char** name = names; *name; ++name) {
+                text += std::string(*name) + " ->";
+                if (const char** links = jack_port_get_all_connections(probe, jack_port_by_name(probe, *name))) {
+                    for (const char** link = links; *link; ++link)
+                        text += std::string(" ") + *link;
+                    jack_free(links);
+                }
+                text += "\n";
+            }
+            jack_free(names);
+        }
+        jack_client_close(probe);
+        return text;
+    };
+    const auto waitForPorts = [&](const std::string& wanted, std::chrono::seconds bound) {
+        const auto until = std::chrono::steady_clock::now() + bound;
+        std::string now = ports();
+        while (now != wanted && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            now = ports();
+        }
+        return now;
+    };
+
+    kgtest::ChildProcess run({std::string(KG_BUILD_DIR) + "/bin/tonehost-cli", "run"},
+                             {"HOME=" + home.dir.folder() + "home", "XDG_DATA_HOME=" + home.dir.folder() + "data",
+                              "XDG_CONFIG_HOME=" + home.dir.folder() + "config", "JACK_DEFAULT_SERVER=" + server.Name(),
+                              "JACK_NO_AUDIO_RESERVATION=1"});
+    ASSERT_TRUE(run.WaitForOutput("Engine running", 60)) << run.Output();
+    // Two inputs and two outputs, each joined to the server's own port.
+    const std::string before = waitForPorts("tonehost:in_1 -> system:capture_1\ntonehost:in_2 -> system:capture_2\n"
+                                            "tonehost:out_1 -> system:playback_1\ntonehost:out_2 -> system:playback_2\n",
+                                            std::chrono::seconds(30));
+    ASSERT_NE(before.find("tonehost:out_2 -> system:playback_2"), std::string::npos) << before << run.Output();
+
+    server.Stop();
+    EXPECT_TRUE(run.WaitForOutput("Error: Driver JACK has been disconnected!", 30)) << run.Output();
+    ASSERT_TRUE(server.Start());
+    const auto back = std::chrono::steady_clock::now();
+    EXPECT_EQ(waitForPorts(before, std::chrono::seconds(10)), before) << run.Output();
+    EXPECT_LE(std::chrono::steady_clock::now() - back, std::chrono::seconds(10));
+    EXPECT_TRUE(run.WaitForOutput("Info: Driver JACK is connected again.", 30)) << run.Output();
+
+    EXPECT_EQ(run.Stop(SIGTERM), 0) << run.Output();
+    EXPECT_EQ(run.Output().find("disconnected!", run.Output().find("connected again")), std::string::npos)
+        << "the running driver was reported lost again\n"
+        << run.Output();
+    CZVNPreferencesCfg written;
+    ASSERT_EQ(written.GetDictionary()->DeserializeFromFile(PreferenceFile()), 0);
+    EXPECT_TRUE(bool(written.GetASIOHostConfiguration()->GetRunning() == true)) << run.Output();
 }

@@ -38,3 +38,6 @@ ASIOError ASIOOutputReady();
 /** True when the current driver's thread is scheduled by its server; false
  *  without a driver. */
 bool ASIODriverSchedulesItsThread();
+/** True when the current driver has lost its device or server; false
+ *  without a driver. */
+bool ASIODriverDisconnected();

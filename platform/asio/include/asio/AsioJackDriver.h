@@ -28,11 +28,14 @@ struct AsioJackDriverOptions {
  *  outputs to the ports; it never blocks and outputs silence while stopped
  *  or while its buffers do not fit the server's period. A period or rate
  *  change of the server sends the host a reset request; after the server
- *  shuts down no block arrives any more. JACK owns the callback thread. */
+ *  shuts down no block arrives any more and the driver says it is
+ *  disconnected. JACK owns the callback thread. */
 class AsioJackDriver : public IAsioDriver {
 public:
     explicit AsioJackDriver(AsioJackDriverOptions options = {});
-    /** Closes the client (after which no callback runs). [main thread] */
+    /** Closes the client (after which no callback runs); a client whose
+     *  server has gone is left to libjack, which deletes it itself. [main
+     *  thread] */
     ~AsioJackDriver() override;
 
     bool init(void* sysRef) override;
@@ -55,6 +58,9 @@ public:
     ASIOError controlPanel() override;
     ASIOError outputReady() override { return ASE_OK; }
     bool schedulesItsThread() const override { return true; }
+    /** True once the server has shut down under the client: the driver must
+     *  be reopened on a server that runs. Any thread. */
+    bool isDisconnected() const override { return ServerGone(); }
 
     /** The client's full name on the server ("tonehost", "tonehost-01", ...);
      *  empty before init. */

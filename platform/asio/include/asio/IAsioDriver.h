@@ -43,4 +43,7 @@ public:
     /** True when the driver's thread belongs to a server that schedules it
      *  (the host must then leave its affinity and priority alone). */
     virtual bool schedulesItsThread() const = 0;
+    /** True once the device or server went away under the driver; only a
+     *  new driver object can work again. Any thread. */
+    virtual bool isDisconnected() const { return false; }
 };
