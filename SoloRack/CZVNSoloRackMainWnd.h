@@ -52,6 +52,9 @@ public:
     bool IsSafeMode() const { return safeMode_; }
     /** The processing status text ("Power On" or "Power Off"). */
     QString GetStatusText() const;
+    /** True once the window has been closed (button, signal): the
+     *  application is ending. */
+    bool IsClosing() const { return closing_; }
 
 public slots:
     void ShowPrefsDlg();

@@ -187,7 +187,11 @@ int HostMain(int argc, char** argv, CZVNApplicationConnection::RootModuleFactory
     application->CreateDefaultProgram();
     if (CZVNSoloRackMainWnd* window = application->GetMainWindow())
         window->ShowSafeModeMessage();
-    const int code = QApplication::exec();
+    // A close taken while a start-up message box ran its own event loop
+    // ended that loop only; the application's loop would start afresh and
+    // run on without a window.
+    const CZVNSoloRackMainWnd* window = application->GetMainWindow();
+    const int code = window && window->IsClosing() ? 0 : QApplication::exec();
     ::signal(SIGINT, SIG_DFL);
     ::signal(SIGTERM, SIG_DFL);
     signalNotifier.reset();

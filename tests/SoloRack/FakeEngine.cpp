@@ -167,6 +167,9 @@ public:
         program_->Configure(preferences->GetCurrentProgram());
         effect_ = std::make_shared<FakeEffect>(GetController());
         SendConfigMessage(GetName(), CZVNConfigMessage::kLoad, application);
+        // An error of the engine's start, shown before the event loop runs.
+        if (const char* error = std::getenv("KG_FAKE_START_ERROR"))
+            PostErrorToGui(error);
         return 0;
     }
 

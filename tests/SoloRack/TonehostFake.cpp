@@ -4,7 +4,9 @@
 // is then answered OK), "WINDOW: <w>x<h> menu=<h> status=<h> central=<w>x<h>
 // fixed=<0|1>"; and it acts as a user would when asked through the
 // environment: KG_FAKE_POWER_ON_MS (choose Power On), KG_FAKE_QUIT_MS (close
-// the window), both counted from the start of the event loop.
+// the window), both counted from the start of the event loop;
+// KG_FAKE_KEEP_BOXES leaves the boxes open, unanswered. KG_FAKE_START_ERROR
+// makes the engine report that error while it starts.
 #include "CZVNSoloRackMainWnd.h"
 #include "FakeEngine.h"
 #include "HostMain.h"
@@ -56,8 +58,13 @@ private:
     void Look()
     {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            if (box == keptBox_)
+                return;
             Print(QStringLiteral("BOX: ") + box->text());
-            box->done(QMessageBox::Ok);
+            if (std::getenv("KG_FAKE_KEEP_BOXES") != nullptr)
+                keptBox_ = box;
+            else
+                box->done(QMessageBox::Ok);
             return;
         }
         CZVNSoloRackMainWnd* window = MainWindow();
@@ -100,6 +107,8 @@ private:
     bool ready_ = false;
     bool poweredOn_ = false;
     bool closed_ = false;
+    // A box left open for the test (compared only, never used).
+    const QMessageBox* keptBox_ = nullptr;
 };
 
 // Runs as soon as the application object exists, before the start function

@@ -1,11 +1,13 @@
 // Whole runs of tonehost with the stand-in engine (tonehost-fake), as a user
 // starts it: offscreen, and on an X display where the test needs one.
 #include "AppTestSupport.h"
+#include "ChildProcess.h"
 #include "RunCommand.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -120,6 +122,38 @@ TEST_F(TonehostRun, ASecondInstanceSaysSoAndExitsWithZero)
     const std::string first = run.out.substr(run.out.find("SECOND="));
     EXPECT_TRUE(Has(first, "ENGINE: DriverStop")) << run.out;
     EXPECT_TRUE(Has(first, "EXIT: 0")) << run.out;
+}
+
+TEST_F(TonehostRun, OneSignalClosesTheWindowAsItsCloseButtonDoes)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "no X display (run under scripts/with-services or xvfb-run)";
+    struct Case {
+        const char* name;
+        std::string settings;
+        std::string shown;
+        int signal;
+    };
+    const Case cases[] = {
+        {"SIGTERM to the window", "", "READY", SIGTERM},
+        {"Ctrl+C", "", "READY", SIGINT},
+        // The signal comes while a box of the engine's start runs its own
+        // event loop, before the application's loop has begun.
+        {"SIGTERM while a start-up message box is open", "KG_FAKE_KEEP_BOXES=1 KG_FAKE_START_ERROR='No driver here.' ",
+         "BOX: No driver here.", SIGTERM},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kgtest::ChildProcess run({"/bin/sh", "-c",
+                                  "cd '" + folder_.folder() + "' && exec " + Env("xcb") + c.settings + "'" + program_ +
+                                      "'"});
+        ASSERT_TRUE(run.WaitForOutput(c.shown, 60)) << run.Output();
+        // Stop waits half a minute at most, then kills and answers -1.
+        EXPECT_EQ(run.Stop(c.signal), 0) << run.Output();
+        EXPECT_TRUE(Has(run.Output(), "ENGINE: DriverStop")) << run.Output();
+        EXPECT_TRUE(Has(run.Output(), "ENGINE: stopped")) << run.Output();
+        EXPECT_TRUE(Has(run.Output(), "EXIT: 0")) << run.Output();
+    }
 }
 
 TEST_F(TonehostRun, AKilledFirstInstanceDoesNotLockOutTheNext)
