@@ -110,6 +110,21 @@ TEST_F(MidiJackBackendTest, AClientThatGoesAwayAndComesBackIsNoError)
     EXPECT_EQ(midiInClose(handle), MMSYSERR_NOERROR);
 }
 
+TEST_F(MidiJackBackendTest, AServerThatComesBackIsJoinedAgain)
+{
+    ASSERT_GE(KeyboardIndex(), 0);
+    keys.reset();
+    server->Stop();
+    // The first client opened after the server's return makes libjack delete
+    // the clients of the server that died: the backend must not close its
+    // own afterwards.
+    ASSERT_TRUE(server->Start());
+    keys = std::make_unique<JackKeyboard>(server->Open("kg-keys"));
+    ASSERT_TRUE(keys->Ok());
+    keyboardPort = keys->PortName();
+    EXPECT_TRUE(WaitUntil([&] { return KeyboardIndex() >= 0; }, std::chrono::milliseconds(20000)));
+}
+
 TEST(MidiJackBackendAlone, WithoutAServerNothingIsListed)
 {
     setenv("JACK_DEFAULT_SERVER", "kg-no-such-server", 1);
