@@ -857,8 +857,8 @@ void CZVNAsioInterface::CheckDriverStatus()
     load_ =
         now > loadSince_ && loadSince_ > 0 ? static_cast<double>(busy) / static_cast<double>(now - loadSince_) : 0.0;
     loadSince_ = now;
-    // A driver whose server went away is reported at once, whatever blocks
-    // it delivered before.
+    // A driver whose server went away is reported at the first check after,
+    // whatever blocks it delivered before.
     const bool lost = ASIODriverDisconnected();
     if (blockSeen_.exchange(false, std::memory_order_acq_rel) && !lost)
         return;
