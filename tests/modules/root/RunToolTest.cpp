@@ -181,6 +181,9 @@ TEST_F(RunTool, NetworkServerTakesLoopbackClients)
     stored.SetDefaults();
     stored.GetNetworkConfiguration()->SetServerEnabled(true);
     stored.GetNetworkConfiguration()->SetServerPort(port);
+    // No plug-in folder to scan, so the engine listens soon after it starts.
+    fs::create_directories(home.dir.folder() + "plug-ins");
+    stored.GetVSTHostConfiguration()->SetVSTFolders({home.dir.folder() + "plug-ins"});
     fs::create_directories(fs::path(PreferenceFile()).parent_path());
     ASSERT_EQ(stored.GetDictionary()->SerializeToFile(PreferenceFile()), 0);
 
