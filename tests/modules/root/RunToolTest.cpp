@@ -187,9 +187,13 @@ TEST_F(RunTool, NetworkServerTakesLoopbackClients)
     fs::create_directories(fs::path(PreferenceFile()).parent_path());
     ASSERT_EQ(stored.GetDictionary()->SerializeToFile(PreferenceFile()), 0);
 
-    // A client connects while the engine runs and sends one framed message.
-    // It keeps trying for half a minute: on a loaded machine the engine can
-    // take many seconds to start listening.
+    // A client connects once the engine says it runs and sends one framed
+    // message; it keeps trying for half a minute, as the server may start
+    // listening a little after.
+    kgtest::ChildProcess run({std::string(KG_BUILD_DIR) + "/bin/tonehost-cli", "run"},
+                             {"HOME=" + home.dir.folder() + "home", "XDG_DATA_HOME=" + home.dir.folder() + "data",
+                              "XDG_CONFIG_HOME=" + home.dir.folder() + "config"});
+    ASSERT_TRUE(run.WaitForOutput("Engine running", 120)) << run.Output();
     const std::string client =
         "python3 -c \"import socket,struct,time\n"
         "for _ in range(300):\n"
@@ -200,9 +204,10 @@ TEST_F(RunTool, NetworkServerTakesLoopbackClients)
         "        break\n"
         "    except OSError: time.sleep(0.1)\n"
         "t=b'<dict></dict>'; s.sendall(struct.pack('>II',len(t),0x4101)+t); time.sleep(0.3); s.close()\"";
-    const auto run = RunCommand("(" + Command("--seconds 3") + ") & " + client + "; wait");
-    EXPECT_NE(run.out.find("Client on IP: 127.0.0.1 connected to the server!"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("Client on IP: 127.0.0.1 disconnected from the server!"), std::string::npos) << run.out;
+    EXPECT_EQ(RunCommand(client).status, 0);
+    EXPECT_TRUE(run.WaitForOutput("Client on IP: 127.0.0.1 connected to the server!", 30)) << run.Output();
+    EXPECT_TRUE(run.WaitForOutput("Client on IP: 127.0.0.1 disconnected from the server!", 30)) << run.Output();
+    EXPECT_EQ(run.Stop(SIGTERM), 0) << run.Output();
 }
 
 TEST_F(RunTool, ALostJackServerIsReportedAndRejoinedWhenItIsBack)
