@@ -434,7 +434,21 @@ int32_t CZVNEffectProcessSpecific::Idle()
         SetControlValue(kInputLevelId, pendingInputLevel_.load(std::memory_order_acquire));
     if (pendingLearnEnd_.exchange(false, std::memory_order_acq_rel))
         SetControlValue(kLearnIndex, FloatToControlValue(0.0f));
-    return CZVNEffectProcess::Idle();
+    const int32_t result = CZVNEffectProcess::Idle();
+    // The generic window's views get the idle calls the editor gets from
+    // here: a text editor blinks its caret at idle. A control view's idle
+    // runs this idle again; that inner call leaves the window alone.
+    if (genericWindow_ != nullptr && genericWindow_->GetWindow() != nullptr && !inWindowIdle_) {
+        inWindowIdle_ = true;
+        try {
+            genericWindow_->Idle(0);
+        } catch (...) {
+            inWindowIdle_ = false;
+            throw;
+        }
+        inWindowIdle_ = false;
+    }
+    return result;
 }
 
 float CZVNEffectProcessSpecific::LearnStep(float p, bool clippedBefore) noexcept

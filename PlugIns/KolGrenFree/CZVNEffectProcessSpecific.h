@@ -61,7 +61,8 @@ public:
     int32_t KeyDown(EventRecord* event, uint8_t* handled) override;
     int32_t SetSampleRate(int32_t rate) override;
     /** Applies the control changes that learning handed over, then the
-     *  library's and the custom UI's idle work. */
+     *  library's and the custom UI's idle work, and the idle of the generic
+     *  window's views while it is bound to a window. */
     int32_t Idle() override;
 
     /** The editor's rectangle (the custom UI is made on first need). */
@@ -131,6 +132,7 @@ private:
     bool cabinetLoaded_ = false;
     std::unique_ptr<CPlugInView> genericWindow_; // see GenericWindow
     bool genericAsked_ = false;
+    bool inWindowIdle_ = false; // the generic window's idle is running
     bool counted_ = false;
 
     int32_t inputMode_ = 0;

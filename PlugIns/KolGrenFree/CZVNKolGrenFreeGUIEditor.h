@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "EditorIdleTimer.h"
+#include "PresetMenuManager.h"
 #include "vstgui/CControlListener.h"
 #include "vstgui/PluginGUIEditor.h"
 
@@ -33,7 +34,7 @@ public:
     static constexpr int32_t kHeight = 625;
     static constexpr char kWelcomeLine1[] = "Welcome to Zelvorn ";
     static constexpr char kWelcomeLine2[] = "kolGren Free";
-    static constexpr char kNamePrompt[] = "Type new preset name here";
+    static constexpr const char* kNamePrompt = PresetMenuManager::kNamePrompt;
     /** The maker's web site and the application id of its web pages. */
     static constexpr char kWebSite[] = "https://www.zelvorn.com/";
     static constexpr char kApplicationId[] = "kolGren-1F-110-PC";

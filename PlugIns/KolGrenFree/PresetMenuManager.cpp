@@ -180,6 +180,8 @@ void PresetMenuManager::BeginNameEntry()
         nameField->setMouseEnabled(true);
         if (frame)
             frame->setFocusView(nameField);
+        // What the field shows when it opens is selected: typing replaces it.
+        nameField->selectAll();
         nameField->invalid();
     }
     nameEntry = true;
@@ -234,8 +236,10 @@ void PresetMenuManager::CommitSave(bool fromMenu)
     auto refocus = [&] {
         if (frame)
             frame->setFocusView(nameField);
+        nameField->selectAll();
     };
-    if (name.empty()) {
+    if (name.empty() || name == kNamePrompt) {
+        // Nothing typed over the prompt: there is no name to save under.
         nameField->setText("");
         refocus();
         return;

@@ -38,6 +38,8 @@ public:
         kSaveAsEntry = 3,
         kDeleteEntry = 4
     };
+    /** What the name field shows when name entry opens; it names nothing. */
+    static constexpr char kNamePrompt[] = "Type new preset name here";
 
     PresetMenuManager() = default;
     PresetMenuManager(const PresetMenuManager&) = delete;

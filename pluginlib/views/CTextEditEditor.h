@@ -31,6 +31,8 @@ public:
     bool IsEditing() const { return record != nullptr; }
     bool IsReverse() const { return reverse; }
     bool WasEdited() const { return edited; }
+    /** Whether the record's caret is drawn now (false when not editing). */
+    bool IsCaretShown() const { return digiext::TECaretShown(record); }
 
 protected:
     /** The font state around every use of the record. */

@@ -273,6 +273,11 @@ void TEIdle(TEHandle te)
     Draw(te, te->view);
 }
 
+bool TECaretShown(TEHandle te)
+{
+    return te != nullptr && te->active && te->selStart == te->selEnd && te->caretShown;
+}
+
 void TEActivate(TEHandle te)
 {
     if (te == nullptr)

@@ -1,5 +1,11 @@
 #include "vstgui/CTextEdit.h"
 
+#include <cairo.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
 #include "vstgui/CDrawContext.h"
 #include "vstgui/CFrame.h"
 
@@ -14,42 +20,118 @@ CTextEdit::CTextEdit(const CRect& s, CControlListener* l, int32_t t, const char*
 
 void CTextEdit::setText(const std::string& t)
 {
+    if (editingText) {
+        // A text put in while the user edits is selected, so that typing
+        // replaces it instead of landing inside it.
+        anchor = 0;
+        caret = t.size();
+        setDirty(true);
+    }
     if (t == text)
         return;
     text = t;
     if (caret > text.size())
         caret = text.size();
+    if (anchor > text.size())
+        anchor = caret;
     setDirty(true);
+}
+
+void CTextEdit::selectAll()
+{
+    anchor = 0;
+    caret = text.size();
+    setDirty(true);
+}
+
+std::pair<size_t, size_t> CTextEdit::getSelection() const
+{
+    return {std::min(anchor, caret), std::max(anchor, caret)};
+}
+
+bool CTextEdit::eraseSelection()
+{
+    const auto [first, last] = getSelection();
+    anchor = caret = first;
+    if (first == last)
+        return false;
+    text.erase(first, last - first);
+    return true;
 }
 
 void CTextEdit::draw(CDrawContext* context)
 {
     drawText(context, text, size);
     if (editingText) {
-        // A caret after the text typed so far.
-        context->setFont(font);
-        const int32_t before = context->getStringWidth(text.substr(0, caret));
-        int32_t x = size.left + 2;
-        if (horiAlign == kCenterText)
-            x = size.left + (size.width() - context->getStringWidth(text)) / 2;
-        else if (horiAlign == kRightText)
-            x = size.right - 2 - context->getStringWidth(text);
-        x += before;
-        context->setFrameColor(fontColor);
-        context->moveTo(CPoint(x, size.top + 2));
-        context->lineTo(CPoint(x, size.bottom - 3));
+        const int32_t x = textLeft(*context);
+        const auto [first, last] = getSelection();
+        if (first != last) {
+            // The selection as a translucent band over its text.
+            const int32_t from = x + context->getStringWidth(text.substr(0, first));
+            const int32_t to = x + context->getStringWidth(text.substr(0, last));
+            const CColor saved = context->getFillColor();
+            context->setFillColor(CColor{52, 101, 164, 110});
+            context->fillRect(CRect(from, size.top + 2, to, size.bottom - 2));
+            context->setFillColor(saved);
+        } else {
+            // A caret after the text typed so far.
+            const int32_t at = x + context->getStringWidth(text.substr(0, caret));
+            context->setFrameColor(fontColor);
+            context->moveTo(CPoint(at, size.top + 2));
+            context->lineTo(CPoint(at, size.bottom - 3));
+        }
     }
     setDirty(false);
 }
 
-CMouseEventResult CTextEdit::onMouseDown(CPoint&, const int32_t& buttons)
+int32_t CTextEdit::textLeft(CDrawContext& context) const
+{
+    // Where drawText puts the text's start.
+    context.setFont(font);
+    if (horiAlign == kCenterText)
+        return size.left + (size.width() - context.getStringWidth(text)) / 2;
+    if (horiAlign == kRightText)
+        return size.right - 2 - context.getStringWidth(text);
+    return size.left + 2;
+}
+
+size_t CTextEdit::offsetAt(int32_t x) const
+{
+    cairo_surface_t* probe = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    size_t best = 0;
+    {
+        CDrawContext measure(probe);
+        const int32_t left = textLeft(measure);
+        int32_t bestDistance = INT32_MAX;
+        for (size_t i = 0; i <= text.size(); ++i) {
+            if (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
+                continue; // inside a UTF-8 character
+            const int32_t d = std::abs(left + measure.getStringWidth(text.substr(0, i)) - x);
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = i;
+            }
+        }
+    }
+    cairo_surface_destroy(probe);
+    return best;
+}
+
+CMouseEventResult CTextEdit::onMouseDown(CPoint& where, const int32_t& buttons)
 {
     if (!(buttons & kLButton))
         return kMouseEventNotHandled;
+    const bool wasEditing = editingText;
     if (parentFrame)
         parentFrame->setFocusView(this);
     else
         takeFocus();
+    if (editingText) {
+        // The click that opens the field leaves the caret after the text; one
+        // in the open field puts it where it points.
+        caret = anchor = wasEditing ? offsetAt(where.h) : text.size();
+        setDirty(true);
+    }
     return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
 }
 
@@ -59,7 +141,7 @@ void CTextEdit::takeFocus()
         return;
     editingText = true;
     before = text;
-    caret = text.size();
+    caret = anchor = text.size();
     setDirty(true);
 }
 
@@ -74,6 +156,7 @@ void CTextEdit::finish(bool commit)
     editingText = false;
     if (!commit)
         text = before;
+    caret = anchor = text.size();
     setDirty(true);
     if (parentFrame && parentFrame->getFocusView() == this)
         parentFrame->setFocusView(nullptr);
@@ -97,7 +180,7 @@ int32_t CTextEdit::onKeyDown(VstKeyCode& key)
         finish(false);
         return 1;
     case VKEY_BACK:
-        if (caret > 0) {
+        if (!eraseSelection() && caret > 0) {
             // Remove one whole UTF-8 character.
             size_t start = caret - 1;
             while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
@@ -107,7 +190,7 @@ int32_t CTextEdit::onKeyDown(VstKeyCode& key)
         }
         break;
     case VKEY_DELETE:
-        if (caret < text.size()) {
+        if (!eraseSelection() && caret < text.size()) {
             size_t end = caret + 1;
             while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
                 ++end;
@@ -115,12 +198,18 @@ int32_t CTextEdit::onKeyDown(VstKeyCode& key)
         }
         break;
     case VKEY_LEFT:
-        while (caret > 0 && (static_cast<unsigned char>(text[--caret]) & 0xC0) == 0x80) {
-        }
+        if (anchor != caret)
+            caret = getSelection().first;
+        else
+            while (caret > 0 && (static_cast<unsigned char>(text[--caret]) & 0xC0) == 0x80) {
+            }
         break;
     case VKEY_RIGHT:
-        while (caret < text.size() && (static_cast<unsigned char>(text[++caret]) & 0xC0) == 0x80) {
-        }
+        if (anchor != caret)
+            caret = getSelection().second;
+        else
+            while (caret < text.size() && (static_cast<unsigned char>(text[++caret]) & 0xC0) == 0x80) {
+            }
         break;
     case VKEY_HOME:
         caret = 0;
@@ -129,7 +218,11 @@ int32_t CTextEdit::onKeyDown(VstKeyCode& key)
         caret = text.size();
         break;
     default:
-        if (key.character >= 0x20 && key.character < 0x7f && text.size() < 255) {
+        if (key.character >= 0x20 && key.character < 0x7f) {
+            const auto [first, last] = getSelection();
+            if (text.size() - (last - first) >= 255)
+                return 1; // full: the key is taken and changes nothing
+            eraseSelection();
             text.insert(caret, 1, static_cast<char>(key.character));
             ++caret;
         } else {
@@ -137,6 +230,7 @@ int32_t CTextEdit::onKeyDown(VstKeyCode& key)
         }
         break;
     }
+    anchor = caret;
     setDirty(true);
     return 1;
 }

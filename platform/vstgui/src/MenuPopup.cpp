@@ -31,22 +31,9 @@ struct ListWindow {
     ListWindow(Display* d, COptionMenu* m, int x, int y) : display(d), menu(m)
     {
         const int screen = DefaultScreen(d);
-        cairo_surface_t* probe = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
-        int width = 80;
-        {
-            CDrawContext measure(probe);
-            measure.setFont(kNormalFont);
-            for (int i = 0; i < m->getNbEntries(); ++i)
-                width = std::max(width, measure.getStringWidth(m->getEntry(i)->getTitle()) + 48);
-        }
-        cairo_surface_destroy(probe);
-        int top = 2;
-        for (int i = 0; i < m->getNbEntries(); ++i) {
-            const int h = m->getEntry(i)->isSeparator() ? kMenuSeparatorHeight : kMenuEntryHeight;
-            rows.emplace_back(0, top, width, top + h);
-            top += h;
-        }
-        const int height = std::max(top + 2, 8);
+        const MenuListLayout layout = LayoutMenuList(m);
+        rows = layout.rows;
+        const int width = layout.width, height = layout.height;
         // Keep the list on the screen.
         x = std::max(0, std::min(x, DisplayWidth(d, screen) - width));
         y = std::max(0, std::min(y, DisplayHeight(d, screen) - height));
@@ -79,37 +66,101 @@ struct ListWindow {
 
     void paint()
     {
-        CDrawContext c(surface);
-        c.setFillColor(CColor{244, 244, 244, 255});
-        c.fillRect(CRect(0, 0, rootRect.width(), rootRect.height()));
-        c.setFrameColor(CColor{120, 120, 120, 255});
-        c.drawRect(CRect(0, 0, rootRect.width(), rootRect.height()));
-        c.setFont(kNormalFont);
-        const bool ticks = (menu->getStyle() & kCheckStyle) != 0;
-        for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
-            const CMenuItem* item = menu->getEntry(i);
-            const CRect& r = rows[static_cast<size_t>(i)];
-            if (item->isSeparator()) {
-                c.moveTo(CPoint(r.left + 4, r.top + r.height() / 2));
-                c.lineTo(CPoint(r.right - 4, r.top + r.height() / 2));
-                continue;
-            }
-            if (i == hover && item->isEnabled()) {
-                c.setFillColor(CColor{52, 101, 164, 255});
-                c.fillRect(r);
-            }
-            c.setFontColor(!item->isEnabled() ? CColor{150, 150, 150, 255} : i == hover ? kWhiteCColor : kBlackCColor);
-            c.drawString(item->getTitle(), CRect(r.left + 22, r.top, r.right - 18, r.bottom), false, kLeftText);
-            if (item->isChecked() || (ticks && i == menu->getCurrent()))
-                c.drawString("\u2713", CRect(r.left + 4, r.top, r.left + 20, r.bottom), false, kCenterText);
-            if (item->getSubmenu())
-                c.drawString("\u25B8", CRect(r.right - 18, r.top, r.right - 4, r.bottom), false, kCenterText);
-        }
+        PaintMenuList(surface, menu, MenuListLayout{rows, rootRect.width(), rootRect.height()}, hover);
         cairo_surface_flush(surface);
     }
 };
 
+/** A tick in `r` as two strokes, whatever glyphs the menu's font has. */
+void DrawTick(CDrawContext& c, const CRect& r)
+{
+    cairo_t* cr = c.cairo();
+    const double s = std::min(r.width(), r.height()) * 0.6;
+    const double x = r.left + (r.width() - s) / 2.0, y = r.top + (r.height() - s) / 2.0;
+    cairo_save(cr);
+    const CColor k = c.getFontColor();
+    cairo_set_source_rgba(cr, k.red / 255.0, k.green / 255.0, k.blue / 255.0, k.alpha / 255.0);
+    cairo_set_line_width(cr, 2.0);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_move_to(cr, x, y + s * 0.55);
+    cairo_line_to(cr, x + s * 0.38, y + s * 0.92);
+    cairo_line_to(cr, x + s, y + s * 0.08);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
+/** The small right-pointing triangle of an entry with a submenu. */
+void DrawSubmenuArrow(CDrawContext& c, const CRect& r)
+{
+    cairo_t* cr = c.cairo();
+    const double h = 8.0, w = 5.0;
+    const double x = r.left + (r.width() - w) / 2.0, y = r.top + (r.height() - h) / 2.0;
+    cairo_save(cr);
+    const CColor k = c.getFontColor();
+    cairo_set_source_rgba(cr, k.red / 255.0, k.green / 255.0, k.blue / 255.0, k.alpha / 255.0);
+    cairo_move_to(cr, x, y);
+    cairo_line_to(cr, x + w, y + h / 2.0);
+    cairo_line_to(cr, x, y + h);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
 } // namespace
+
+MenuListLayout LayoutMenuList(COptionMenu* menu)
+{
+    MenuListLayout layout;
+    cairo_surface_t* probe = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    int width = 80;
+    {
+        CDrawContext measure(probe);
+        measure.setFont(kNormalFont);
+        for (int i = 0; i < menu->getNbEntries(); ++i)
+            width = std::max(width, measure.getStringWidth(menu->getEntry(i)->getTitle()) + 48);
+    }
+    cairo_surface_destroy(probe);
+    int top = 2;
+    for (int i = 0; i < menu->getNbEntries(); ++i) {
+        const int h = menu->getEntry(i)->isSeparator() ? kMenuSeparatorHeight : kMenuEntryHeight;
+        layout.rows.emplace_back(0, top, width, top + h);
+        top += h;
+    }
+    layout.width = width;
+    layout.height = std::max(top + 2, 8);
+    return layout;
+}
+
+void PaintMenuList(cairo_surface_t* surface, COptionMenu* menu, const MenuListLayout& layout, int hover)
+{
+    CDrawContext c(surface);
+    c.setFillColor(CColor{244, 244, 244, 255});
+    c.fillRect(CRect(0, 0, layout.width, layout.height));
+    c.setFrameColor(CColor{120, 120, 120, 255});
+    c.drawRect(CRect(0, 0, layout.width, layout.height));
+    c.setFont(kNormalFont);
+    const bool ticks = (menu->getStyle() & kCheckStyle) != 0;
+    for (int i = 0; i < static_cast<int>(layout.rows.size()) && i < menu->getNbEntries(); ++i) {
+        const CMenuItem* item = menu->getEntry(i);
+        const CRect& r = layout.rows[static_cast<size_t>(i)];
+        if (item->isSeparator()) {
+            c.moveTo(CPoint(r.left + 4, r.top + r.height() / 2));
+            c.lineTo(CPoint(r.right - 4, r.top + r.height() / 2));
+            continue;
+        }
+        if (i == hover && item->isEnabled()) {
+            c.setFillColor(CColor{52, 101, 164, 255});
+            c.fillRect(r);
+        }
+        c.setFontColor(!item->isEnabled() ? CColor{150, 150, 150, 255} : i == hover ? kWhiteCColor : kBlackCColor);
+        c.drawString(item->getTitle(), CRect(r.left + 22, r.top, r.right - 18, r.bottom), false, kLeftText);
+        if (item->isChecked() || (ticks && i == menu->getCurrent()))
+            DrawTick(c, CRect(r.left + 4, r.top, r.left + 20, r.bottom));
+        if (item->getSubmenu())
+            DrawSubmenuArrow(c, CRect(r.right - 18, r.top, r.right - 4, r.bottom));
+    }
+}
 
 std::pair<COptionMenu*, int> RunMenuPopup(Display* d, Window frameWindow, COptionMenu* menu, CPoint where,
                                           const std::function<void()>& idle)

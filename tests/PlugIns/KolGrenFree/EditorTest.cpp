@@ -12,7 +12,11 @@
 #include "CZVNMesaBoogieDualRectFreeDSP.h"
 #include "CZVNPlistDocument.h"
 #include "CZVNPresetSaveContainer.h"
+#include "CProcessGroupInterface.h"
+#include "CTextEditEditor.h"
 #include "hostlibs/HostPort.h"
+#include "hostlibs/HostScript.h"
+#include "hostlibs/HostWindowPreference.h"
 #include "CDAEError.h"
 #include "ControlValueMapping.h"
 #include "PresetEntry.h"
@@ -34,6 +38,7 @@
 #include <thread>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -311,6 +316,63 @@ TEST_F(EditorTest, SaveAsWithScriptedAnswersWritesThePresetFile)
     EXPECT_EQ(menus->GetUserCount(), 1);
 }
 
+TEST_F(EditorTest, SaveAsTakesTheTypedNameInPlaceOfThePrompt)
+{
+    const std::string path = process.GetPresetDocument()->GetPath();
+    auto type = [&](const std::string& keys) {
+        for (char c : keys) {
+            VstKeyCode key;
+            key.character = static_cast<unsigned char>(c);
+            frame->keyDown(key);
+        }
+    };
+    auto backspace = [&] {
+        VstKeyCode key;
+        key.virt = VKEY_BACK;
+        frame->keyDown(key);
+    };
+    // Nothing typed over the prompt, or the prompt erased: no name, nothing
+    // saved, the entry stays open for a name.
+    struct Case {
+        const char* what;
+        std::function<void()> edit;
+    };
+    const Case unnamed[] = {{"prompt left as it is", [] {}}, {"prompt erased", backspace}};
+    for (const Case& c : unnamed) {
+        SCOPED_TRACE(c.what);
+        Action(PresetMenuManager::kSaveAsEntry);
+        ASSERT_EQ(Field()->getText(), PresetMenuManager::kNamePrompt);
+        c.edit();
+        Press(Panel::kSaveCommitTag);
+        EXPECT_TRUE(menus->IsInNameEntry());
+        EXPECT_EQ(menus->GetUserCount(), 0);
+        EXPECT_EQ(Dsp().FindPresetByName(PresetMenuManager::kNamePrompt), nullptr);
+        EXPECT_EQ(ReadFile(path).find("<key>Preset Name</key>"), std::string::npos);
+        Press(Panel::kSaveCancelTag);
+    }
+
+    // The name typed after the field opened is the name saved, exactly.
+    Action(PresetMenuManager::kSaveAsEntry);
+    type("My Tone");
+    EXPECT_EQ(Field()->getText(), "My Tone");
+    Press(Panel::kSaveCommitTag);
+    EXPECT_FALSE(menus->IsInNameEntry());
+    ASSERT_NE(Dsp().FindPresetByName("My Tone"), nullptr);
+    EXPECT_EQ(menus->GetUserCount(), 1);
+    EXPECT_NE(ReadFile(path).find("<string>My Tone</string>"), std::string::npos);
+
+    // "Save" on a factory preset opens the entry the same way.
+    COptionMenu* presets = Menu(Panel::kPresetMenuTag);
+    presets->setCurrent(0);
+    editor->valueChanged(presets);
+    Action(PresetMenuManager::kSaveEntry);
+    ASSERT_TRUE(menus->IsInNameEntry());
+    type("Crunchy");
+    Press(Panel::kSaveCommitTag);
+    EXPECT_NE(Dsp().FindPresetByName("Crunchy"), nullptr);
+    EXPECT_EQ(menus->GetUserCount(), 2);
+}
+
 TEST_F(EditorTest, NameEntryLocksTheOtherControlsAndCloseEndsIt)
 {
     Action(PresetMenuManager::kSaveAsEntry);
@@ -541,6 +603,79 @@ TEST(CustomUIWindow, AttachesCentredInARealWindowAndFailsCleanlyOnABadOne)
     EXPECT_EQ(ui->GetParentWindow(), 0u);
     EXPECT_FALSE(ui->GetEditor()->IsOpen());
     XDestroyWindow(display, parent);
+    XCloseDisplay(display);
+}
+
+/** A host that wants the library's generic window of the controls. */
+int16_t GenericWindowHost(int16_t request, ComponentRecord*, HostHandle block)
+{
+    if (request == kg::hostlibs::kHostGenericWindowRequest && block != nullptr) {
+        *reinterpret_cast<int32_t*>(block) = 1;
+        return 0;
+    }
+    return -1;
+}
+
+/** Hands the library a host callback as the host does at open. */
+class HostCallbackScope : public CProcessGroupInterface {
+public:
+    explicit HostCallbackScope(HostCallbackProc proc) { SetHostCallback(proc); }
+    ~HostCallbackScope() override { SetHostCallback(nullptr); }
+    int32_t GetPlugInIds(int32_t, uint32_t*, uint32_t*, uint32_t*) override { return 0; }
+};
+
+CTextEditEditor* FirstTextEditor(CPlugInView* view)
+{
+    for (CPlugInView* child = view->GetFirstChild(); child != nullptr; child = child->GetNextSibling()) {
+        if (auto* editor = dynamic_cast<CTextEditEditor*>(child))
+            return editor;
+        if (CTextEditEditor* editor = FirstTextEditor(child))
+            return editor;
+    }
+    return nullptr;
+}
+
+TEST(GenericWindow, TextEditorCaretBlinksThroughTheProcessIdle)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        GTEST_SKIP() << "no X display; the window test needs one (run under xvfb-run)";
+    IsolatedHome home;
+    HostCallbackScope host(&GenericWindowHost);
+    kg::hostlibs::HostScript::SetManualTicks(1000);
+    {
+        RecordingRTAS process;
+        CPlugInView* generic = process.GenericWindow();
+        ASSERT_NE(generic, nullptr);
+        // Beyond the screen's right edge, away from the pointer tests.
+        const Window parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 4000, 0, 400, 700, 0, 0, 0);
+        XMapWindow(display, parent);
+        XSync(display, False);
+        OpaqueGrafPtr port;
+        port.window = parent;
+        ASSERT_EQ(process.ConnectControlViews(&port), 0);
+        CTextEditEditor* field = FirstTextEditor(generic);
+        ASSERT_NE(field, nullptr);
+        field->BeginEditing();
+        ASSERT_TRUE(field->IsEditing());
+        bool handled = false;
+        field->HandleKey('1', &handled); // a caret, no selection: it blinks
+        ASSERT_TRUE(handled);
+
+        // Every half second of ticks an idle call flips the caret; idle
+        // calls in between leave it as it is.
+        std::vector<bool> shown{field->IsCaretShown()};
+        for (uint32_t step : {31u, 5u, 31u, 31u}) {
+            kg::hostlibs::HostScript::AdvanceTicks(step);
+            process.DoIdle(nullptr);
+            shown.push_back(field->IsCaretShown());
+        }
+        EXPECT_EQ(shown, (std::vector<bool>{true, false, false, true, false}));
+
+        process.ConnectControlViews(nullptr);
+        XDestroyWindow(display, parent);
+    }
+    kg::hostlibs::HostScript::UseRealTicks();
     XCloseDisplay(display);
 }
 

@@ -36,6 +36,9 @@ void TEInsert(const char* text, int32_t length, TEHandle te);
 void TEClick(Point where, bool extend, TEHandle te);
 /** Blinks the caret of an active record with an empty selection. */
 void TEIdle(TEHandle te);
+/** Whether the caret is drawn now (an active record with an empty
+ *  selection whose blink is in its visible half). */
+bool TECaretShown(TEHandle te);
 void TEActivate(TEHandle te);
 void TEDeactivate(TEHandle te);
 bool TEIsActive(TEHandle te);
