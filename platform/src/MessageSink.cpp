@@ -19,13 +19,27 @@ public:
 
 StderrMessageSink defaultSink;
 std::atomic<MessageSink*> installed{nullptr};
+std::atomic<MessageSink*> screen{nullptr};
 
 } // namespace
 
 MessageSink& CurrentMessageSink()
 {
-    MessageSink* s = installed.load(std::memory_order_acquire);
-    return s ? *s : defaultSink;
+    if (MessageSink* s = installed.load(std::memory_order_acquire))
+        return *s;
+    if (MessageSink* s = screen.load(std::memory_order_acquire))
+        return *s;
+    return defaultSink;
+}
+
+void SetScreenMessageSink(MessageSink* sink)
+{
+    screen.store(sink, std::memory_order_release);
+}
+
+MessageSink& StandardErrorMessageSink()
+{
+    return defaultSink;
 }
 
 void SetMessageSink(MessageSink* sink)

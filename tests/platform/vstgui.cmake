@@ -7,6 +7,7 @@ kg_add_test(NAME vstgui_tests
     ${CMAKE_CURRENT_LIST_DIR}/vstgui/RenderTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/vstgui/RunLoopTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/vstgui/X11WindowTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/vstgui/MessageBoxTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/vstgui/MenuListTest.cpp
   LIBS kg_vstgui PkgConfig::KG_VSTGUI_TEST_DEPS)
 pkg_check_modules(KG_VSTGUI_TEST_DEPS REQUIRED IMPORTED_TARGET cairo x11)

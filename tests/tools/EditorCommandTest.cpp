@@ -8,6 +8,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -24,6 +26,17 @@ bool HaveDisplay()
 {
     const char* display = std::getenv("DISPLAY");
     return display != nullptr && *display != '\0' && kgtest::RunCommand("xdpyinfo >/dev/null 2>&1").status == 0;
+}
+
+/** The window that a running `editor` command reports once it shows the
+ *  editor (other tests may show editors too); empty when it does not. */
+std::string WindowOf(kgtest::ChildProcess& editor)
+{
+    if (!editor.WaitForOutput("close the window to end", 30))
+        return {};
+    const std::string& out = editor.Output();
+    const auto at = out.find("in window ");
+    return at == std::string::npos ? std::string() : std::to_string(std::stoul(out.substr(at + 10)));
 }
 
 class EditorCommand : public ::testing::Test {
@@ -89,12 +102,8 @@ TEST_F(EditorCommand, SnapshotUnderAnotherWindowIsStillTheEditor)
 TEST_F(EditorCommand, ClicksOnInputCycleItAndClosingTheWindowEndsTheCommand)
 {
     kgtest::ChildProcess editor({KG_TONEPLUG_HOST, "editor"});
-    ASSERT_TRUE(editor.WaitForOutput("close the window to end", 30)) << editor.Output();
-    // The window the command reports (other tests may show editors too).
-    const std::string& out = editor.Output();
-    const auto at = out.find("in window ");
-    ASSERT_NE(at, std::string::npos) << out;
-    const std::string id = std::to_string(std::stoul(out.substr(at + 10)));
+    const std::string id = WindowOf(editor);
+    ASSERT_FALSE(id.empty()) << editor.Output();
     // The Input button, three presses: Dual (0.4), Right (0.8), Left (0).
     const char* expected[] = {"control 2 (Input) = 0.4", "control 2 (Input) = 0.8", "control 2 (Input) = 0.0"};
     // A click that reaches the window before it takes input changes nothing
@@ -112,6 +121,98 @@ TEST_F(EditorCommand, ClicksOnInputCycleItAndClosingTheWindowEndsTheCommand)
         }
         EXPECT_TRUE(seen) << editor.Output();
     }
+    kgtest::RunCommand("xdotool windowclose " + id);
+    EXPECT_EQ(editor.WaitWithin(20), 0) << editor.Output();
+}
+
+// "Save As" onto a user preset that exists asks before it overwrites: the
+// question is a box over the editor; No (Escape or its button) keeps the
+// preset file byte for byte, Yes (Return) overwrites it.
+TEST_F(EditorCommand, SaveAsOntoAUserPresetAsksAndNoKeepsTheFile)
+{
+    kgtest::ChildProcess editor({KG_TONEPLUG_HOST, "editor"});
+    const std::string id = WindowOf(editor);
+    ASSERT_FALSE(id.empty()) << editor.Output();
+    kgtest::RunCommand("xdotool windowmap --sync " + id);
+    const std::string move = "mousemove --window " + id + " ";
+    const std::string xdo = "xdotool " + move;
+
+    const auto presetFile = dir.path() / "Zelvorn" / "PlugIn Presets" / "kolGrenFree.zvnpreset";
+    auto read = [&] {
+        std::ifstream in(presetFile, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    auto waitFor = [](auto condition, double seconds) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            std::this_thread::sleep_for(50ms);
+        }
+        return true;
+    };
+    // The action menu (194, 141; its list opens below it) and its fourth
+    // row, "Save As": one border pixel, two of margin, rows of 20 and a
+    // separator of 9. Then the name, and the save button of the entry.
+    auto saveAs = [&](const std::string& name) {
+        kgtest::RunCommand(xdo + "224 156 click 1 sleep 0.5 " + move + "234 234 sleep 0.2 click 1");
+        kgtest::RunCommand("sleep 0.3; xdotool type --delay 30 '" + name + "'");
+        kgtest::RunCommand(xdo + "100 156 click 1");
+    };
+    const std::string box = "--onlyvisible --name '^kolGren Free$'";
+    auto boxShown = [&] { return kgtest::RunCommand("timeout 20 xdotool search --sync " + box).status == 0; };
+    auto boxGone = [&] {
+        return waitFor([&] { return kgtest::RunCommand("xdotool search " + box).status != 0; }, 20);
+    };
+
+    // A user preset "Mine".
+    bool saved = false;
+    for (int attempt = 0; attempt < 3 && !saved; ++attempt) {
+        saveAs("Mine");
+        saved = waitFor([&] { return read().find("<string>Mine</string>") != std::string::npos; }, 10);
+        if (!saved)
+            kgtest::RunCommand("xdotool key Escape"); // whatever was open
+    }
+    ASSERT_TRUE(saved) << editor.Output();
+    const std::string before = read();
+    // Another sound: a wheel notch on the Gain knob.
+    kgtest::RunCommand(xdo + "366 205 click 4");
+    ASSERT_TRUE(editor.WaitForOutput("control 29 (", 10)) << editor.Output();
+
+    saveAs("Mine");
+    ASSERT_TRUE(boxShown()) << editor.Output();
+    kgtest::RunCommand("xdotool key Escape");
+    ASSERT_TRUE(boxGone());
+    EXPECT_EQ(read(), before);
+
+    // The entry stays open with the name: saving again asks again; the
+    // "No" button, the right one of the two at the box's bottom right.
+    kgtest::RunCommand(xdo + "100 156 click 1");
+    ASSERT_TRUE(boxShown()) << editor.Output();
+    const kgtest::CommandRun found = kgtest::RunCommand("xdotool search " + box);
+    const std::string boxId = std::to_string(std::stoul(found.out));
+    const kgtest::CommandRun geometry = kgtest::RunCommand("xdotool getwindowgeometry --shell " + boxId);
+    const auto number = [&](const std::string& key) {
+        const auto p = geometry.out.find(key + "=");
+        return p == std::string::npos ? -1 : std::stoi(geometry.out.substr(p + key.size() + 1));
+    };
+    const int w = number("WIDTH"), h = number("HEIGHT");
+    ASSERT_GT(w, 0) << geometry.out;
+    kgtest::RunCommand("xdotool mousemove --window " + boxId + " " + std::to_string(w - 16 - 40) + " " +
+                       std::to_string(h - 16 - 13) + " click 1");
+    ASSERT_TRUE(boxGone());
+    EXPECT_EQ(read(), before);
+
+    // Return answers the first button, Yes: the preset is overwritten in
+    // place, still one preset of that name.
+    kgtest::RunCommand(xdo + "100 156 click 1");
+    ASSERT_TRUE(boxShown()) << editor.Output();
+    kgtest::RunCommand("xdotool key Return");
+    EXPECT_TRUE(waitFor([&] { return read() != before; }, 20));
+    const std::string after = read();
+    EXPECT_EQ(after.find("<string>Mine</string>"), after.rfind("<string>Mine</string>"));
+    EXPECT_TRUE(boxGone());
+
     kgtest::RunCommand("xdotool windowclose " + id);
     EXPECT_EQ(editor.WaitWithin(20), 0) << editor.Output();
 }

@@ -1,12 +1,19 @@
 #include "vstgui/CFrame.h"
 
+#include "platform/MessageSink.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <cairo-xlib.h>
 #include <cairo.h>
 
+#include <algorithm>
+#include <thread>
+#include <vector>
+
 #include "MenuPopup.h"
+#include "MessageBoxWindow.h"
 #include "hostlibs/HostRunLoop.h"
 #include "vstgui/CDrawContext.h"
 #include "vstgui/COptionMenu.h"
@@ -58,6 +65,7 @@ struct CFrame::Window {
     ::Window id = 0;
     cairo_surface_t* surface = nullptr;
     int32_t watch = 0;
+    std::thread::id thread = std::this_thread::get_id();
 
     ~Window()
     {
@@ -175,6 +183,53 @@ void OnReadable(void* frame)
     static_cast<CFrame*>(frame)->processEvents();
 }
 
+// Not MessageAnswer::None: Xlib defines None as a macro.
+constexpr kg::platform::MessageAnswer kNoAnswer{};
+
+/** The frames with a window, in the order they opened. */
+std::vector<CFrame*>& OpenFrames()
+{
+    static std::vector<CFrame*> frames;
+    return frames;
+}
+
+/** Shows the program's messages over an open frame. */
+class FrameMessageSink final : public kg::platform::MessageSink {
+public:
+    kg::platform::MessageAnswer Show(void* owner, const std::string& caption, const std::string& text,
+                                     kg::platform::MessageIcon icon, kg::platform::MessageButtons buttons) override
+    {
+        const auto& frames = OpenFrames();
+        CFrame* frame = frames.empty() ? nullptr : frames.back();
+        if (owner != nullptr)
+            for (CFrame* f : frames)
+                if (f->getSystemWindow() == owner)
+                    frame = f;
+        const kg::platform::MessageAnswer answer =
+            frame ? frame->showMessageBox(caption, text, icon, buttons) : kNoAnswer;
+        if (answer != kNoAnswer)
+            return answer;
+        return kg::platform::StandardErrorMessageSink().Show(owner, caption, text, icon, buttons);
+    }
+};
+
+FrameMessageSink frameSink;
+
+void AddOpenFrame(CFrame* frame)
+{
+    OpenFrames().push_back(frame);
+    kg::platform::SetScreenMessageSink(&frameSink);
+}
+
+void RemoveOpenFrame(CFrame* frame)
+{
+    auto& frames = OpenFrames();
+    const bool was = std::find(frames.begin(), frames.end(), frame) != frames.end();
+    std::erase(frames, frame);
+    if (was && frames.empty())
+        kg::platform::SetScreenMessageSink(nullptr);
+}
+
 } // namespace
 
 CFrame::CFrame(const CRect& s, void* parent, PluginGUIEditor* ed) : CFrame(s, ed)
@@ -209,6 +264,7 @@ CFrame::CFrame(const CRect& s, void* parent, PluginGUIEditor* ed) : CFrame(s, ed
     if (auto* loop = kg::hostlibs::GetHostRunLoop())
         w->watch = loop->AddWatch(ConnectionNumber(w->display), &OnReadable, this);
     window = std::move(w);
+    AddOpenFrame(this);
 }
 
 CFrame::CFrame(const CRect& s, PluginGUIEditor* ed)
@@ -226,6 +282,7 @@ CFrame::~CFrame()
     focusView = nullptr;
     mouseView = nullptr;
     CViewContainer::removeAll(true);
+    RemoveOpenFrame(this);
     window.reset();
     cairo_surface_destroy(backBuffer);
 }
@@ -309,7 +366,8 @@ bool CFrame::writePng(const std::filesystem::path& file) const
 
 int CFrame::processEvents()
 {
-    if (!isWindowOpen())
+    // While a message box is up its own loop reads the connection.
+    if (!isWindowOpen() || messageBoxOpen)
         return 0;
     int count = 0;
     Display* d = window->display;
@@ -354,17 +412,22 @@ void CFrame::mouseDown(CPoint where, int32_t buttons)
     if (focusView && !focusView->getViewSize().pointInside(where))
         setFocusView(nullptr);
     mouseView = nullptr;
+    releaseAfterBox = false;
+    CPoint p = where;
     if (modalView) {
         if (!modalView->getMouseableArea().pointInside(where))
             return;
-        CPoint p = where;
         if (modalView->onMouseDown(p, buttons) == kMouseEventHandled)
             mouseView = modalView;
-        return;
-    }
-    CPoint p = where;
-    if (CViewContainer::onMouseDown(p, buttons) == kMouseEventHandled)
+    } else if (CViewContainer::onMouseDown(p, buttons) == kMouseEventHandled) {
         mouseView = this;
+    }
+    if (releaseAfterBox) {
+        // A message box answered during the press had the release.
+        releaseAfterBox = false;
+        if (mouseView)
+            mouseUp(where, buttons);
+    }
 }
 
 void CFrame::mouseUp(CPoint where, int32_t buttons)
@@ -501,4 +564,45 @@ std::pair<COptionMenu*, int32_t> CFrame::popupMenu(COptionMenu* menu, CPoint whe
     });
     // Events of the frame's own window that arrived meanwhile are read next.
     return result;
+}
+
+kg::platform::MessageAnswer CFrame::showMessageBox(const std::string& caption, const std::string& text,
+                                                   kg::platform::MessageIcon icon,
+                                                   kg::platform::MessageButtons buttons)
+{
+    if (!isWindowOpen() || messageBoxOpen || window->thread != std::this_thread::get_id())
+        return kNoAnswer;
+    messageBoxOpen = true;
+    idle();
+    kg::platform::MessageAnswer answer = kNoAnswer;
+    {
+        XErrorTrap trap(window->display); // the host may destroy its window meanwhile
+        answer = RunMessageBox(
+            window->display, window->id, MessageBoxContent{caption, text, icon, buttons},
+            [this] {
+                if (editor)
+                    editor->runIdleStuff();
+                idle();
+            },
+            [this](const XEvent& e) {
+                if (e.type == Expose && e.xexpose.window == window->id)
+                    invalidRect(CRect(e.xexpose.x, e.xexpose.y, e.xexpose.x + e.xexpose.width,
+                                      e.xexpose.y + e.xexpose.height));
+            });
+    }
+    messageBoxOpen = false;
+    // The box took the release of a click that opened it (a button that
+    // asks on its press): the click ends when the press handler returns.
+    {
+        ::Window root = 0, child = 0;
+        int rx = 0, ry = 0, x = 0, y = 0;
+        unsigned mask = 0;
+        if (XQueryPointer(window->display, window->id, &root, &child, &rx, &ry, &x, &y, &mask) &&
+            !(mask & (Button1Mask | Button2Mask | Button3Mask)))
+            releaseAfterBox = true;
+    }
+    // What the box covered is shown again at once.
+    invalid();
+    idle();
+    return answer;
 }

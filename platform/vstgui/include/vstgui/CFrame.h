@@ -6,6 +6,14 @@
 
 #include "vstgui/CViewContainer.h"
 
+// Declared here, defined in platform/MessageSink.h (which a file that
+// includes Xlib.h first cannot include: Xlib defines None as a macro).
+namespace kg::platform {
+enum class MessageIcon;
+enum class MessageButtons;
+enum class MessageAnswer;
+} // namespace kg::platform
+
 class COptionMenu;
 class PluginGUIEditor;
 
@@ -80,6 +88,21 @@ public:
     void setMenuChooser(MenuChooser chooser) { menuChooser = std::move(chooser); }
     std::pair<COptionMenu*, int32_t> popupMenu(COptionMenu* menu, CPoint where);
 
+    /** Shows a message in a modal box over the frame's window and answers
+     *  the button chosen: a click on it, Return for the first (focused)
+     *  button, Escape for the last. While the box is up the editor's idle
+     *  work runs, what the frame's window shows is redrawn and its own
+     *  input is dropped. Answers None without a window, from another thread
+     *  than the one that opened it, or while another box is up.
+     *
+     *  While any frame has a window open, the program's messages that no
+     *  installed sink takes come here: over the frame whose parent window
+     *  the message names as its owner, else over the frame opened last. */
+    kg::platform::MessageAnswer showMessageBox(const std::string& caption, const std::string& text,
+                                               kg::platform::MessageIcon icon, kg::platform::MessageButtons buttons);
+    /** Whether a message box is up over the frame. */
+    bool isMessageBoxOpen() const { return messageBoxOpen; }
+
     bool removeView(CView* view, bool withForget = true) override;
     bool removeAll(bool withForget = true) override;
     bool isTypeOf(std::string_view name) const override { return name == "CFrame" || CViewContainer::isTypeOf(name); }
@@ -99,4 +122,6 @@ private:
     CView* focusView = nullptr;
     CView* mouseView = nullptr;
     MenuChooser menuChooser;
+    bool messageBoxOpen = false;
+    bool releaseAfterBox = false;
 };
