@@ -270,6 +270,40 @@ TEST_F(FrameFixture, TextEditTakesKeysAndCommitsOnReturn)
     EXPECT_EQ(rec.tags, (std::vector<int32_t>{55}));
 }
 
+// A text the program puts into an open field is selected whole: the first
+// key replaces it or, for the editing keys, removes or leaves the selection.
+TEST_F(FrameFixture, TextSetWhileEditingIsSelectedAndTypingReplacesIt)
+{
+    auto* t = new CTextEdit(CRect(0, 0, 200, 20), &rec, 55, "New Preset");
+    frame->addView(t);
+    struct Case {
+        std::vector<VstKeyCode> keys;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{{'M', VKEY_NONE, 0}, {'e', VKEY_NONE, 0}}, "Me"},
+        {{{0, VKEY_BACK, 0}}, ""},
+        {{{0, VKEY_DELETE, 0}, {'x', VKEY_NONE, 0}}, "x"},
+        {{{0, VKEY_LEFT, 0}, {'>', VKEY_NONE, 0}}, ">Type a name"},
+        {{{0, VKEY_RIGHT, 0}, {'!', VKEY_NONE, 0}}, "Type a name!"},
+    };
+    for (const Case& c : cases) {
+        frame->setFocusView(t);
+        t->setText("Type a name");
+        EXPECT_EQ(t->getSelection(), (std::pair<size_t, size_t>{0, 11}));
+        for (VstKeyCode key : c.keys)
+            frame->keyDown(key);
+        EXPECT_EQ(t->getText(), c.expected);
+        frame->keyDown(VstKeyCode{0, VKEY_ESCAPE, 0});
+    }
+    // Focus alone keeps the caret after the text; selectAll selects it.
+    frame->setFocusView(t);
+    EXPECT_EQ(t->getSelection(), (std::pair<size_t, size_t>{t->getText().size(), t->getText().size()}));
+    t->selectAll();
+    frame->keyDown(VstKeyCode{'Z', VKEY_NONE, 0});
+    EXPECT_EQ(t->getText(), "Z");
+}
+
 TEST_F(FrameFixture, TextEditEscapeRestoresAndClickElsewhereEndsEditing)
 {
     auto* t = new CTextEdit(CRect(0, 0, 200, 20), &rec, 55, "Clean");
