@@ -207,7 +207,8 @@ MessageAnswer RunMessageBox(Display* d, Window parent, const MessageBoxContent& 
                             const std::function<void()>& idle, const std::function<void(const XEvent&)>& other)
 {
     XWindowAttributes pa{};
-    if (!XGetWindowAttributes(d, parent, &pa))
+    // A box over a window that is not on the screen could never be answered.
+    if (!XGetWindowAttributes(d, parent, &pa) || pa.map_state != IsViewable)
         return kNoAnswer;
     const MessageBoxLayout layout = LayoutMessageBox(content, std::max(pa.width - 20, 200));
     const int x = std::max(0, (pa.width - layout.width) / 2);

@@ -51,7 +51,8 @@ void PaintMessageBox(cairo_surface_t* surface, const MessageBoxContent& content,
  *  the focus. It takes the keyboard while it is up. Events of other windows
  *  on the connection go to `other` (the owner redraws what was exposed and
  *  drops input); `idle` runs about every 50 ms while the user decides. When
- *  the parent goes away the box answers as Escape does. */
+ *  the parent goes away the box answers as Escape does. Answers None, and
+ *  shows nothing, when the parent is not viewable. */
 kg::platform::MessageAnswer RunMessageBox(Display* display, Window parent, const MessageBoxContent& content,
                                           const std::function<void()>& idle,
                                           const std::function<void(const XEvent&)>& other);

@@ -154,6 +154,21 @@ TEST_F(X11MessageBox, MessagesGoToTheOpenFrameAndBackToTheStreamWhenItCloses)
     EXPECT_EQ(&kg::platform::CurrentMessageSink(), &kg::platform::StandardErrorMessageSink());
 }
 
+TEST_F(X11MessageBox, FrameInAHiddenWindowLeavesTheMessageToTheStream)
+{
+    const Window hidden = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 300, 200, 0, 0, 0);
+    XSync(display, False);
+    CFrame* frame = new CFrame(CRect(0, 0, 300, 200), reinterpret_cast<void*>(hidden), nullptr);
+    ASSERT_TRUE(frame->isWindowOpen());
+    // Nobody could answer a box there: none is shown, nothing waits.
+    EXPECT_EQ(frame->showMessageBox("c", "t", MessageIcon::Information, MessageButtons::YesNo), MessageAnswer{});
+    EXPECT_EQ(kg::platform::CurrentMessageSink().Show(reinterpret_cast<void*>(hidden), "c", "to the stream",
+                                                      MessageIcon::Information, MessageButtons::YesNo),
+              MessageAnswer::Yes);
+    frame->forget();
+    XDestroyWindow(display, hidden);
+}
+
 // One test moves the pointer: parallel tests on one display would take it
 // from each other.
 TEST_F(X11MessageBox, KeysAndClicksAnswerTheBoxOverTheFrame)

@@ -92,8 +92,9 @@ public:
      *  the button chosen: a click on it, Return for the first (focused)
      *  button, Escape for the last. While the box is up the editor's idle
      *  work runs, what the frame's window shows is redrawn and its own
-     *  input is dropped. Answers None without a window, from another thread
-     *  than the one that opened it, or while another box is up.
+     *  input is dropped. Answers None without a window on the screen, from
+     *  another thread than the one that opened it, or while another box is
+     *  up (the message then goes to the standard error stream).
      *
      *  While any frame has a window open, the program's messages that no
      *  installed sink takes come here: over the frame whose parent window
