@@ -161,9 +161,7 @@ TEST_F(EditorCommand, SaveAsOntoAUserPresetAsksAndNoKeepsTheFile)
     };
     const std::string box = "--onlyvisible --name '^kolGren Free$'";
     auto boxShown = [&] { return kgtest::RunCommand("timeout 20 xdotool search --sync " + box).status == 0; };
-    auto boxGone = [&] {
-        return waitFor([&] { return kgtest::RunCommand("xdotool search " + box).status != 0; }, 20);
-    };
+    auto boxGone = [&] { return waitFor([&] { return kgtest::RunCommand("xdotool search " + box).status != 0; }, 20); };
 
     // A user preset "Mine".
     bool saved = false;

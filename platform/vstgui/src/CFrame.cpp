@@ -567,8 +567,7 @@ std::pair<COptionMenu*, int32_t> CFrame::popupMenu(COptionMenu* menu, CPoint whe
 }
 
 kg::platform::MessageAnswer CFrame::showMessageBox(const std::string& caption, const std::string& text,
-                                                   kg::platform::MessageIcon icon,
-                                                   kg::platform::MessageButtons buttons)
+                                                   kg::platform::MessageIcon icon, kg::platform::MessageButtons buttons)
 {
     if (!isWindowOpen() || messageBoxOpen || window->thread != std::this_thread::get_id())
         return kNoAnswer;
@@ -586,8 +585,8 @@ kg::platform::MessageAnswer CFrame::showMessageBox(const std::string& caption, c
             },
             [this](const XEvent& e) {
                 if (e.type == Expose && e.xexpose.window == window->id)
-                    invalidRect(CRect(e.xexpose.x, e.xexpose.y, e.xexpose.x + e.xexpose.width,
-                                      e.xexpose.y + e.xexpose.height));
+                    invalidRect(
+                        CRect(e.xexpose.x, e.xexpose.y, e.xexpose.x + e.xexpose.width, e.xexpose.y + e.xexpose.height));
             });
     }
     messageBoxOpen = false;

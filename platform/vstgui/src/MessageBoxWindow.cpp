@@ -217,9 +217,9 @@ MessageAnswer RunMessageBox(Display* d, Window parent, const MessageBoxContent& 
     a.background_pixel = WhitePixel(d, DefaultScreen(d));
     a.event_mask =
         ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask | StructureNotifyMask;
-    const Window box = XCreateWindow(d, parent, x, y, static_cast<unsigned>(layout.width),
-                                     static_cast<unsigned>(layout.height), 0, CopyFromParent, InputOutput,
-                                     CopyFromParent, CWBackPixel | CWEventMask, &a);
+    const Window box =
+        XCreateWindow(d, parent, x, y, static_cast<unsigned>(layout.width), static_cast<unsigned>(layout.height), 0,
+                      CopyFromParent, InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &a);
     XStoreName(d, box, content.caption.c_str());
     cairo_surface_t* surface = cairo_xlib_surface_create(d, box, pa.visual, layout.width, layout.height);
     XMapRaised(d, box);

@@ -74,8 +74,8 @@ TEST(MenuList, TickAndSubmenuArrowAreDrawnMarks)
     const CRect& current = layout.rows[1];
     const Ink tick = InkIn(image, CRect(current.left + 2, current.top, current.left + 21, current.bottom));
     ASSERT_GT(tick.count, 10);
-    EXPECT_EQ(InkIn(image, CRect(layout.rows[0].left + 2, layout.rows[0].top, layout.rows[0].left + 21,
-                                 layout.rows[0].bottom))
+    EXPECT_EQ(InkIn(image,
+                    CRect(layout.rows[0].left + 2, layout.rows[0].top, layout.rows[0].left + 21, layout.rows[0].bottom))
                   .count,
               0);
     // A tick: its short stroke ends low, its long one high on the right; the

@@ -234,7 +234,8 @@ TEST_F(X11MessageBox, KeysAndClicksAnswerTheBoxOverTheFrame)
 TEST(MessageBoxWithoutWindow, OffscreenFrameShowsNothing)
 {
     CFrame* frame = new CFrame(CRect(0, 0, 100, 100), nullptr);
-    EXPECT_EQ(frame->showMessageBox("c", "t", MessageIcon::Information, MessageButtons::YesNo), MessageAnswer{}); // none
+    EXPECT_EQ(frame->showMessageBox("c", "t", MessageIcon::Information, MessageButtons::YesNo),
+              MessageAnswer{}); // none
     frame->forget();
 }
 
