@@ -79,6 +79,10 @@ public:
     virtual int32_t Open(const std::string& effectName) = 0;
     /** Closes the plug-in and releases its library. */
     virtual int32_t Terminate() = 0;
+    /** [any thread] The delay the unit adds to what passes it, in frames, as
+     *  the plug-in last reported it (a VST 2 effect may report it only once
+     *  it has processed a block); 0 for units that add none. */
+    virtual int32_t GetLatency() { return 0; }
     /** [audio thread] One block of a routing unit, called by input and
      *  group chains for units named "Crosspoint %d x %d": `input` and
      *  `output` are the same work bus; the unit may add into the buses of

@@ -11,6 +11,8 @@
 #include "CZVNProgram.h"
 #include "CZVNSndFileEngine.h"
 #include "ZVNEventVocabulary.h"
+#include "ZVNLatencyTrim.h"
+#include "ZVNProgramLatency.h"
 #include "ZVNTextUtil.h"
 
 #include <cmath>
@@ -151,8 +153,10 @@ int32_t CZVNOfflineProcessor::StartExport()
         event->SetValue(properties);
         controller->SendMessage(event);
     }
+    latency_ = program_ ? std::make_unique<const ZVNProgramLatency>(*program_) : nullptr;
+    latencyFrames_.store(0, std::memory_order_release);
     running_.store(true, std::memory_order_release);
-    worker_ = std::thread(&CZVNOfflineProcessor::ExportThreadProc, this, soundFile_, program_,
+    worker_ = std::thread(&CZVNOfflineProcessor::ExportThreadProc, this, soundFile_, program_, latency_.get(),
                           configuration_->GetBufferSize());
     finishTimer_.start();
     return 0;
@@ -175,6 +179,7 @@ void CZVNOfflineProcessor::FinishRun()
     finishTimer_.stop();
     if (worker_.joinable())
         worker_.join();
+    latency_.reset();
     if (driverHeld_)
         HoldDriver(false);
 }
@@ -203,8 +208,32 @@ std::string CZVNOfflineProcessor::VolumeOf(const std::string& path)
     return head;
 }
 
+void CZVNOfflineProcessor::Deliver(ZVNLatencyTrim& trim, int32_t capacity, int32_t input)
+{
+    // The chains run whole blocks: a short last block is the file's end
+    // followed by silence, as the tail is.
+    outputBus_->SetFrameCount(capacity);
+    const ZVNLatencyTrim::Range range = trim.Take(capacity, input);
+    ZVNLatencyTrim::Apply(*outputBus_, range);
+    if (sink_ && range.count > 0)
+        sink_(*outputBus_);
+}
+
+bool CZVNOfflineProcessor::RenderTail(CZVNProgram& program, ZVNLatencyTrim& trim, int32_t capacity)
+{
+    while (trim.Owed() > 0) {
+        if (stop_.load(std::memory_order_acquire))
+            return false;
+        inputBus_->Clear();
+        inputBus_->SetFrameCount(capacity);
+        program.Process(*inputBus_, *outputBus_);
+        Deliver(trim, capacity, 0);
+    }
+    return true;
+}
+
 void CZVNOfflineProcessor::ExportThreadProc(std::shared_ptr<CZVNSndFileEngine> file, CZVNProgram* program,
-                                            int32_t capacity)
+                                            const ZVNProgramLatency* latency, int32_t capacity)
 {
     const auto finish = [this] { running_.store(false, std::memory_order_release); };
     if (!file) {
@@ -230,6 +259,7 @@ void CZVNOfflineProcessor::ExportThreadProc(std::shared_ptr<CZVNSndFileEngine> f
     }
     int32_t result = built ? 0 : 1;
     int64_t block = 0;
+    ZVNLatencyTrim trim;
     bool stopped = false;
     while (built) {
         if (stop_.load(std::memory_order_acquire)) {
@@ -245,12 +275,17 @@ void CZVNOfflineProcessor::ExportThreadProc(std::shared_ptr<CZVNSndFileEngine> f
         if (result != 0)
             break;
         program->Process(*inputBus_, *outputBus_);
-        outputBus_->SetFrameCount(inputBus_->GetFramesInUse());
-        if (sink_)
-            sink_(*outputBus_);
+        // A VST 2 effect may tell its delay only once it has processed.
+        if (block == 0 && latency) {
+            latencyFrames_.store(latency->Frames(), std::memory_order_release);
+            trim.SetLatency(latencyFrames_.load(std::memory_order_relaxed));
+        }
+        Deliver(trim, capacity, inputBus_->GetFramesInUse());
         PostParameter(kCurrentFrame, double(block));
         ++block;
     }
+    if (!stopped && program && result == IZVNAudioFile::kEndOfFile)
+        stopped = !RenderTail(*program, trim, capacity);
     if (!stopped) {
         if (result == IZVNAudioFile::kEndOfFile) {
             PostParameter(kFileDone, 1.0);

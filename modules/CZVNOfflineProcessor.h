@@ -15,6 +15,8 @@ class CZVNAudioPropertiesCfg;
 class CZVNOfflineProcessorCfg;
 class CZVNProgram;
 class CZVNSndFileEngine;
+class ZVNLatencyTrim;
+class ZVNProgramLatency;
 template <class T>
 class CZVNAudioBus;
 
@@ -30,6 +32,11 @@ class CZVNAudioBus;
  *  2 "Current Frame" (the block just done, from 0), 3 "File Done", 4
  *  "Error" (1 when the file's volume is still there, 2 when it is gone).
  *  Parameter 0 = 0 stops a run and waits for the worker.
+ *
+ *  What the block sink receives lines up with the file: the delay the
+ *  program's plug-ins report (asked once the first block has passed) is
+ *  dropped from the start, and after the file's end the program runs on
+ *  silence until it has given out as many frames as the file held.
  *
  *  While a run goes on the audio module is held: a running driver is stopped
  *  first and no driver starts, so the program never runs on two threads at
@@ -66,6 +73,9 @@ public:
     void StopExport();
     /** True from a start until the worker has ended. Any thread. */
     bool IsRunning() const { return running_.load(std::memory_order_acquire); }
+    /** The delay of the program trimmed from the last run's output, in
+     *  frames (known once its first block has passed). Any thread. */
+    int64_t GetLatency() const { return latencyFrames_.load(std::memory_order_acquire); }
     /** [main thread, between runs] */
     void SetBlockSink(BlockSink sink) { sink_ = std::move(sink); }
     /** Why the last start found no readable file. [main thread] */
@@ -77,7 +87,14 @@ public:
     static std::string VolumeOf(const std::string& path);
 
 private:
-    void ExportThreadProc(std::shared_ptr<CZVNSndFileEngine> file, CZVNProgram* program, int32_t capacity);
+    void ExportThreadProc(std::shared_ptr<CZVNSndFileEngine> file, CZVNProgram* program,
+                          const ZVNProgramLatency* latency, int32_t capacity);
+    /** Runs the program on silence until the output has caught up with the
+     *  input; false when a stop request came first. [worker thread] */
+    bool RenderTail(CZVNProgram& program, ZVNLatencyTrim& trim, int32_t capacity);
+    /** Hands the kept part of a processed block, `input` frames of which
+     *  came from the file, to the sink. [worker thread] */
+    void Deliver(ZVNLatencyTrim& trim, int32_t capacity, int32_t input);
     void FinishRun();
     void HoldDriver(bool hold);
 
@@ -87,8 +104,11 @@ private:
     std::unique_ptr<CZVNAudioBus<float>> inputBus_;
     std::unique_ptr<CZVNAudioBus<float>> outputBus_;
     CZVNProgram* program_ = nullptr;
+    /** The run's units, held (and let go) by the main thread. */
+    std::unique_ptr<const ZVNProgramLatency> latency_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> running_{false};
+    std::atomic<int64_t> latencyFrames_{0};
     bool driverHeld_ = false;
     QTimer finishTimer_;
     BlockSink sink_;

@@ -132,11 +132,9 @@ bool CZVNSndFileEngine::ConversionFactors(int64_t fileRate, double engineRate, i
                                           std::string& why)
 {
     const auto inRange = [](double rate) { return rate >= kMinimumRate && rate <= kMaximumRate; };
-    if (!inRange(double(fileRate))) {
-        why = "the file's sample rate of " + std::to_string(fileRate) + " Hz is outside " +
-              std::to_string(kMinimumRate) + " to " + std::to_string(kMaximumRate) + " Hz";
+    why = FileRateProblem(fileRate);
+    if (!why.empty())
         return false;
-    }
     if (!std::isfinite(engineRate) || !inRange(engineRate) || engineRate != std::floor(engineRate)) {
         why = "the engine's sample rate of " + std::to_string(engineRate) + " Hz is not a whole number from " +
               std::to_string(kMinimumRate) + " to " + std::to_string(kMaximumRate) + " Hz";
@@ -154,6 +152,14 @@ bool CZVNSndFileEngine::ConversionFactors(int64_t fileRate, double engineRate, i
         return false;
     }
     return true;
+}
+
+std::string CZVNSndFileEngine::FileRateProblem(int64_t fileRate)
+{
+    if (fileRate >= kMinimumRate && fileRate <= kMaximumRate)
+        return {};
+    return "the file's sample rate of " + std::to_string(fileRate) + " Hz is outside " + std::to_string(kMinimumRate) +
+           " to " + std::to_string(kMaximumRate) + " Hz";
 }
 
 CZVNSndFileEngine::CZVNSndFileEngine(std::shared_ptr<CZVNAudioTrackCfg> track, double sampleRate, int64_t blockSize)
@@ -218,7 +224,11 @@ int32_t CZVNSndFileEngine::Open(int32_t mode, int32_t second, bool informationOn
         why = "it holds no audio frames";
     else if (info_.frames > INT32_MAX)
         why = "it claims " + std::to_string(info_.frames) + " frames, more than a track can count";
-    else if (reading && !ConversionFactors(info_.samplerate, sampleRate_, up_, down_, why))
+    else if (reading && !(why = FileRateProblem(info_.samplerate)).empty())
+        ;
+    // Only a read that delivers blocks converts: a look at the file's
+    // information takes any rate in range.
+    else if (reading && !informationOnly && !ConversionFactors(info_.samplerate, sampleRate_, up_, down_, why))
         ;
     else if (info_.samplerate < kMinimumRate || info_.samplerate > kMaximumRate)
         why = "its sample rate of " + std::to_string(info_.samplerate) + " Hz is out of range";
@@ -228,6 +238,12 @@ int32_t CZVNSndFileEngine::Open(int32_t mode, int32_t second, bool informationOn
         return 1;
     }
 
+    // Integers are clipped here before they reach libsndfile; its own
+    // clipping keeps full scale itself from wrapping around in 32-bit PCM.
+    if (mode != kRead && !SoundFormatStoresFloats(info_.format))
+        sf_command(file_, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    readCounts_ = {};
+    writtenCounts_ = {};
     workingPath_ = path;
     remaining_ = info_.frames;
     position_ = 0;
@@ -361,6 +377,7 @@ int32_t CZVNSndFileEngine::Reset()
     position_ = 0;
     remaining_ = info_.frames;
     end_ = false;
+    readCounts_ = {};
     if (!resamplers_.empty())
         inputNeeded_ = InputFramesFor(blockSize_);
     if (file_ != nullptr)
@@ -398,6 +415,8 @@ int32_t CZVNSndFileEngine::Read(CZVNAudioBus<float>& bus)
             end_ = true;
             return kReadFailed;
         }
+        // A NaN would stay in a converter's or a plug-in's state for good.
+        readCounts_.nonFinite += ZeroNonFiniteSamples(interleaved_.data(), size_t(asked));
         position_ += n;
         remaining_ -= n;
     }
@@ -457,6 +476,7 @@ int32_t CZVNSndFileEngine::Write(CZVNAudioBus<float>& bus)
     track_->SetSamples(int32_t(std::min<int64_t>(INT32_MAX, int64_t(track_->GetSamples()) + frames)));
     track_->SetDuration(track_->GetDuration() + double(frames) / double(info_.samplerate));
     const sf_count_t count = sf_count_t(frames) * channels;
+    writtenCounts_ += GuardSamplesForFormat(interleaved_.data(), size_t(count), info_.format);
     return sf_write_float(file_, interleaved_.data(), count) == count ? 0 : 1;
 }
 

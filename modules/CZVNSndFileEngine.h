@@ -1,5 +1,6 @@
 #pragma once
 #include "CZVNAudioFile.h"
+#include "ZVNSampleGuard.h"
 
 #include <sndfile.h>
 
@@ -14,7 +15,12 @@
  *  file. Opening refuses files this engine cannot read sensibly (no frames,
  *  more frames than a track can count, a rate outside 1 kHz to 768 kHz, a
  *  rate ratio whose converter would need a huge filter) with a reason in
- *  GetLastError.
+ *  GetLastError; an open for information only checks the file's own rate,
+ *  not its conversion.
+ *
+ *  Samples that are not numbers (NaN, infinities) are read as 0 and written
+ *  as 0, and a file of integer samples is written clipped to full scale
+ *  (never wrapped around); the engine counts what it changed.
  *
  *  Threads: one thread at a time. Open, SetSampleRate and SetBlockSize
  *  allocate; Read and Write allocate nothing but do file I/O, so they belong
@@ -50,6 +56,9 @@ public:
      *  (with a reason) when either rate is out of range or the ratio needs
      *  a converter larger than kMaximumRatioTerm. */
     static bool ConversionFactors(int64_t fileRate, double engineRate, int32_t& up, int32_t& down, std::string& why);
+    /** Why a file of `fileRate` Hz is not read ("the file's sample rate of
+     *  ... Hz is outside ..."); empty when its rate is in range. */
+    static std::string FileRateProblem(int64_t fileRate);
 
     /** With a track, SF_INFO is preloaded with its "Channels", "Sample Rate"
      *  and kDefaultFormat. */
@@ -80,6 +89,11 @@ public:
     int32_t GetUpFactor() const { return up_; }
     int32_t GetDownFactor() const { return down_; }
     const SF_INFO& GetInfo() const { return info_; }
+    /** What the reads since the last open or reset replaced (non-finite
+     *  samples only). */
+    const ZVNSampleCounts& GetReadCounts() const { return readCounts_; }
+    /** What the writes since the last open replaced and clipped. */
+    const ZVNSampleCounts& GetWrittenCounts() const { return writtenCounts_; }
 
 private:
     int32_t BuildBuffers();
@@ -105,5 +119,7 @@ private:
     int32_t down_ = 1;
     /** The converters' phase (all channels share it). */
     int64_t phase_ = 0;
+    ZVNSampleCounts readCounts_;
+    ZVNSampleCounts writtenCounts_;
     std::string lastError_;
 };

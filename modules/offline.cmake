@@ -5,6 +5,7 @@ pkg_check_modules(KG_MODULES_SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 add_library(kg_soundfile STATIC
   ${CMAKE_CURRENT_LIST_DIR}/CZVNAudioFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CZVNSndFileEngine.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ZVNSampleGuard.cpp
 )
 target_include_directories(kg_soundfile PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(kg_soundfile PUBLIC kg_engine kg_dspblocks PkgConfig::KG_MODULES_SNDFILE)
@@ -13,6 +14,8 @@ find_package(Qt6 REQUIRED COMPONENTS Core)
 add_library(kg_offline STATIC
   ${CMAKE_CURRENT_LIST_DIR}/CZVNOfflineProcessor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CZVNOfflineProcessor.h
+  ${CMAKE_CURRENT_LIST_DIR}/ZVNLatencyTrim.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ZVNProgramLatency.cpp
 )
 set_target_properties(kg_offline PROPERTIES AUTOMOC ON)
 target_include_directories(kg_offline PUBLIC ${CMAKE_CURRENT_LIST_DIR})

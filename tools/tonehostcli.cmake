@@ -9,6 +9,7 @@ add_executable(tonehost-cli
   ${CMAKE_CURRENT_LIST_DIR}/tonehostcli/ToneHostCliMain.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tonehostcli/CliCommandRegistry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tonehostcli/CliEngine.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tonehostcli/CliSampleReport.cpp
   ${KG_TONEHOSTCLI_COMMANDS}
 )
 target_include_directories(tonehost-cli PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tonehostcli)

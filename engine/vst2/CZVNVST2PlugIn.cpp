@@ -589,6 +589,18 @@ void CZVNVST2PlugIn::ProcessWithChannelMap(CZVNAudioBus<float>&, CZVNAudioBus<fl
 {
 }
 
+int32_t CZVNVST2PlugIn::GetLatency()
+{
+    if (bypass_.load(std::memory_order_acquire))
+        return 0;
+    AudioUse use(users_);
+    AEffect* effect = effect_.load();
+    if (effect == nullptr)
+        return 0;
+    // The plug-in writes the field itself, on whatever thread it likes.
+    return std::max(0, std::atomic_ref<int32_t>(effect->initialDelay).load(std::memory_order_relaxed));
+}
+
 void CZVNVST2PlugIn::Process(CZVNAudioBus<float>& input, CZVNAudioBus<float>& output) noexcept
 {
     static const std::vector<float> kUnity;

@@ -90,6 +90,8 @@ public:
     void ProcessWithChannelMap(CZVNAudioBus<float>& input, CZVNAudioBus<float>& output,
                                const ZVNRoutingMap& routing) noexcept override;
     void Process(CZVNAudioBus<float>& input, CZVNAudioBus<float>& output) noexcept override;
+    /** The effect's initial delay; 0 while bypassed or closed. [any thread] */
+    int32_t GetLatency() override;
 
     // Module.
     /** Keeps the configuration, runs the start hook (RestoreState with the

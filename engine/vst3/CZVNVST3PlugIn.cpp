@@ -483,8 +483,12 @@ int32_t CZVNVST3PlugIn::Activate()
     if (component_->setActive(1) != kResultOk)
         return 1;
     active_ = true;
-    if (processor_ != nullptr)
+    if (processor_ != nullptr) {
+        // The latency a processor reports holds for its set-up once active.
+        latency_.store(int32_t(std::min<uint32_t>(processor_->getLatencySamples(), INT32_MAX)),
+                       std::memory_order_release);
         processor_->setProcessing(1);
+    }
     return 0;
 }
 

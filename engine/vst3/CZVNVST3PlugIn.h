@@ -104,6 +104,8 @@ public:
     int32_t Terminate() override;
     void ProcessWithChannelMap(CZVNAudioBus<float>&, CZVNAudioBus<float>&, const ZVNRoutingMap&) noexcept override { }
     void Process(CZVNAudioBus<float>& input, CZVNAudioBus<float>& output) noexcept override;
+    /** What the processor reported when it was last activated. [any thread] */
+    int32_t GetLatency() override { return latency_.load(std::memory_order_acquire); }
 
     // Module.
     int32_t Configure(std::shared_ptr<IZVNConfiguration> configuration) override;
@@ -196,6 +198,7 @@ private:
     vst3::IPlugView* view_ = nullptr;
     CZVNPlugFrame* frame_ = nullptr;
 
+    std::atomic<int32_t> latency_{0};
     bool singleClass_ = false;
     bool controllerInitialised_ = false;
     bool connected_ = false;

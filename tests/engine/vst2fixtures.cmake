@@ -18,6 +18,20 @@ set_target_properties(kg_vst2_testgain-vst2 PROPERTIES
   LIBRARY_OUTPUT_DIRECTORY ${KG_VST2_FIXTURE_DIR}
   OUTPUT_NAME KGTestGain)
 
+# A delay by exactly its reported latency, and a filter that keeps a NaN in
+# its state and can put out NaN and infinities: for the offline tests.
+foreach(kind Latency Poison)
+  string(TOLOWER ${kind} lower)
+  dpf_add_plugin(kg_vst2_test${lower}
+    TARGETS vst2
+    FILES_DSP ${KG_VST2_FIXTURE_SRC}/${lower}/Test${kind}Plugin.cpp)
+  target_include_directories(kg_vst2_test${lower} PUBLIC ${KG_VST2_FIXTURE_SRC}/${lower})
+  target_compile_options(kg_vst2_test${lower} PUBLIC -w)
+  set_target_properties(kg_vst2_test${lower}-vst2 PROPERTIES
+    LIBRARY_OUTPUT_DIRECTORY ${KG_VST2_FIXTURE_DIR}
+    OUTPUT_NAME KGTest${kind})
+endforeach()
+
 set(KG_VST2_RAW_FIXTURES PASS CRASH HANG BAD_MAGIC NO_REPLACING NO_NAME)
 foreach(kind IN LISTS KG_VST2_RAW_FIXTURES)
   string(TOLOWER ${kind} lower)
@@ -33,7 +47,7 @@ foreach(kind IN LISTS KG_VST2_RAW_FIXTURES)
 endforeach()
 
 add_custom_target(kg_vst2_fixtures)
-add_dependencies(kg_vst2_fixtures kg_vst2_testgain-vst2)
+add_dependencies(kg_vst2_fixtures kg_vst2_testgain-vst2 kg_vst2_testlatency-vst2 kg_vst2_testpoison-vst2)
 foreach(kind IN LISTS KG_VST2_RAW_FIXTURES)
   string(TOLOWER ${kind} lower)
   add_dependencies(kg_vst2_fixtures kg_vst2_raw_${lower})

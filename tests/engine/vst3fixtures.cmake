@@ -33,8 +33,16 @@ target_include_directories(kg_vst3_testgainsplit PUBLIC ${KG_VST3_FIXTURE_SRC}/s
 target_compile_options(kg_vst3_testgainsplit PUBLIC -w)
 kg_vst3_bundle(kg_vst3_testgainsplit-vst3 KGTestGainSplit)
 
+# The delay by its own latency, which a VST 3 reports through its processor.
+dpf_add_plugin(kg_vst3_testlatency
+  TARGETS vst3
+  FILES_DSP ${PROJECT_SOURCE_DIR}/tests/fixtures/vst2/latency/TestLatencyPlugin.cpp)
+target_include_directories(kg_vst3_testlatency PUBLIC ${PROJECT_SOURCE_DIR}/tests/fixtures/vst2/latency)
+target_compile_options(kg_vst3_testlatency PUBLIC -w)
+kg_vst3_bundle(kg_vst3_testlatency-vst3 KGTestLatency)
+
 add_custom_target(kg_vst3_fixtures)
-add_dependencies(kg_vst3_fixtures kg_vst3_testgain-vst3 kg_vst3_testgainsplit-vst3)
+add_dependencies(kg_vst3_fixtures kg_vst3_testgain-vst3 kg_vst3_testgainsplit-vst3 kg_vst3_testlatency-vst3)
 
 foreach(kind ENTRY_FAILS NO_AUDIO_CLASS)
   string(TOLOWER ${kind} lower)

@@ -1,14 +1,21 @@
 // info PLUGIN: what the plug-in says of itself: effect name, vendor,
 // versions, channels, parameters (name, value, text) and programs. For a
 // VST 3 module: its first audio class, its buses, parameter ids and whether
-// the component is also its controller.
+// the component is also its controller. The latency is what the plug-in
+// reports once it runs as the engine runs it (at 48000 Hz, after one silent
+// block: a VST 2 effect may tell its delay only then).
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "CZVNAudioBus.h"
 #include "CZVNAudioParameterCfg.h"
+#include "CZVNAudioPropertiesCfg.h"
 #include "CZVNEffectModuleCfg.h"
 #include "CZVNVST2PlugIn.h"
 #include "CZVNVST3PlugIn.h"
+#include "CZVNVSTHost.h"
 #include "CliCommandRegistry.h"
 #include "CliEngine.h"
 #include "vst/Vst2Abi.h"
@@ -25,7 +32,43 @@ std::string IdText(int32_t id)
     return text;
 }
 
-int PrintVst3Info(const std::string& path, CZVNVST3PlugIn& unit)
+constexpr int32_t kLatencyRate = 48000;
+constexpr int32_t kLatencyBlock = 512;
+
+/** The plug-in's latency once it is set up, started and has processed one
+ *  silent block, as in a run. */
+int32_t MeasureLatency(CliEngine& engine, IZVNAudioPlugIn& unit, int32_t inputs, int32_t outputs)
+{
+    const int32_t channels = std::max({inputs, outputs, 1});
+    CZVNAudioPropertiesCfg properties;
+    properties.SetSampleRate(kLatencyRate);
+    properties.SetBufferSize(kLatencyBlock);
+    properties.SetInputLatency(0);
+    properties.SetOutputLatency(0);
+    std::vector<int32_t> setup;
+    for (int32_t c = 0; c < channels; ++c) {
+        properties.GetInputChannels()[c] = "In " + std::to_string(c + 1);
+        properties.GetOutputChannels()[c] = "Out " + std::to_string(c + 1);
+        setup.push_back(c);
+    }
+    engine.Host().SetAudioProperties(properties);
+    unit.SetAudioProperties(properties);
+    unit.SetChannelSetup(setup, setup);
+    unit.Start();
+    CZVNAudioBus<float> bus(0, kLatencyRate);
+    bus.Resize(channels, kLatencyBlock, kLatencyBlock);
+    unit.Process(bus, bus);
+    const int32_t latency = unit.GetLatency();
+    unit.Stop();
+    return latency;
+}
+
+void PrintLatency(int32_t latency)
+{
+    std::printf("Latency:        %d frames at %d Hz\n", latency, kLatencyRate);
+}
+
+int PrintVst3Info(CliEngine& engine, const std::string& path, CZVNVST3PlugIn& unit)
 {
     const auto [inputBuses, outputBuses] = unit.GetBusCounts();
     const auto [inputs, outputs] = unit.GetMainChannelCounts();
@@ -38,6 +81,7 @@ int PrintVst3Info(const std::string& path, CZVNVST3PlugIn& unit)
     std::printf("Controller:     %s\n", unit.IsSingleClass() ? "the component itself" : "separate class");
     std::printf("Buses:          %d in, %d out\n", inputBuses, outputBuses);
     std::printf("Channels:       %d in, %d out\n", inputs, outputs);
+    PrintLatency(MeasureLatency(engine, unit, inputs, outputs));
     // Parameters the plug-in hides (its framework's block size, sample rate,
     // program) are not the user's; indices stay the plug-in's.
     const int32_t parameters = unit.GetParameterCount();
@@ -72,7 +116,7 @@ int RunInfoCommand(int argc, char** argv)
     auto configuration = std::make_shared<CZVNEffectModuleCfg>();
     auto opened = engine.OpenPlugIn(path, configuration, "tonehost-cli info");
     if (auto* vst3Unit = dynamic_cast<CZVNVST3PlugIn*>(opened.get()))
-        return PrintVst3Info(path, *vst3Unit);
+        return PrintVst3Info(engine, path, *vst3Unit);
     auto* unit = dynamic_cast<CZVNVST2PlugIn*>(opened.get());
     if (unit == nullptr)
         throw CliError("'" + path + "' is not a plug-in this host knows");
@@ -87,6 +131,7 @@ int RunInfoCommand(int argc, char** argv)
     std::printf("Unique id:      '%s' (%d)\n", IdText(unit->GetUniqueId()).c_str(), unit->GetUniqueId());
     std::printf("Channels:       %d in, %d out\n", effect->numInputs, effect->numOutputs);
     std::printf("Editor:         %s\n", (effect->flags & vst2::effFlagsHasEditor) != 0 ? "yes" : "no");
+    PrintLatency(MeasureLatency(engine, *unit, effect->numInputs, effect->numOutputs));
 
     const int32_t parameters = unit->GetParameterCount();
     std::printf("Parameters:     %d\n", parameters);

@@ -9,7 +9,10 @@
 // written after the last block. OUT is written beside itself and renamed
 // over it, so a failure leaves an existing OUT as it was. --save-program
 // writes the program built around the plug-in as a program file (what
-// `render` takes).
+// `render` takes). Input samples that are not numbers reach the plug-in as
+// 0; output that is not a number is written as 0 and an output of integer
+// samples is clipped to full scale; the run says what it changed and exits
+// with 3 when the output is not clean.
 #include <sndfile.h>
 #include <unistd.h>
 
@@ -27,6 +30,7 @@
 #include "CZVNChainContentsCfg.h"
 #include "CZVNChainsCfg.h"
 #include "CZVNHostController.h"
+#include "CZVNSndFileEngine.h"
 #include "CZVNProgram.h"
 #include "CZVNProgramCfg.h"
 #include "CZVNRenderEpoch.h"
@@ -41,7 +45,10 @@
 #include "CZVNVSTHost.h"
 #include "CliCommandRegistry.h"
 #include "CliEngine.h"
+#include "CliSampleReport.h"
 #include "ZVNKeyAddress.h"
+#include "ZVNLatencyTrim.h"
+#include "ZVNProgramLatency.h"
 #include "platform/ReplacingFile.h"
 
 namespace {
@@ -217,6 +224,11 @@ int RunProcessCommand(int argc, char** argv)
         throw CliError("cannot read sound file '" + options.input + "': " + sf_strerror(nullptr));
     if (inInfo.channels <= 0 || inInfo.samplerate <= 0)
         throw CliError("'" + options.input + "' has no channels or no sample rate");
+    // The rates `render` reads, refused in its words: plug-ins are not made
+    // for rates of megahertz.
+    const std::string rateProblem = CZVNSndFileEngine::FileRateProblem(inInfo.samplerate);
+    if (!rateProblem.empty())
+        throw CliError("cannot read '" + fs::absolute(options.input).string() + "': " + rateProblem);
 
     auto configuration = std::make_shared<CZVNEffectModuleCfg>();
     if (!options.stateIn.empty() && configuration->GetDictionary()->DeserializeFromFile(options.stateIn) != 0)
@@ -289,33 +301,53 @@ int RunProcessCommand(int argc, char** argv)
     out.file = sf_open(temporary.c_str(), SFM_WRITE, &outInfo);
     if (out.file == nullptr)
         throw CliError("cannot write sound file '" + options.output + "': " + sf_strerror(nullptr));
+    // Full scale itself must not wrap around in 32-bit PCM either.
+    if (!SoundFormatStoresFloats(outInfo.format))
+        sf_command(out.file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    ZVNSampleCounts read, written;
 
     std::vector<float> interleaved(size_t(options.block) * size_t(channels));
     const sf_count_t total = inInfo.frames;
     sf_count_t done = 0;
     int lastPercent = -1;
     bool failed = false;
+    // The output lines up with the input: the plug-in's delay is dropped
+    // from the start and its tail rendered to the end.
+    const ZVNProgramLatency latency(*program);
+    ZVNLatencyTrim trim;
+    int64_t delay = 0;
+    // The program runs whole blocks; `frames` of them came from IN.
+    const auto processBlock = [&](sf_count_t frames) {
+        program->Process(input, output);
+        if (done == 0 && frames > 0) {
+            delay = latency.Frames();
+            trim.SetLatency(delay);
+        }
+        const ZVNLatencyTrim::Range keep = trim.Take(options.block, frames);
+        for (int32_t c = 0; c < channels; ++c) {
+            const float* samples = output.GetBuffer(uint32_t(c))->GetSamples() + keep.first;
+            for (int64_t i = 0; i < keep.count; ++i)
+                interleaved[size_t(i) * size_t(channels) + size_t(c)] = samples[i];
+        }
+        written += GuardSamplesForFormat(interleaved.data(), size_t(keep.count) * size_t(channels), outInfo.format);
+        if (sf_writef_float(out.file, interleaved.data(), keep.count) != keep.count)
+            failed = true;
+    };
     for (;;) {
         const sf_count_t frames = sf_readf_float(in.file, interleaved.data(), options.block);
         if (frames <= 0)
             break;
-        // A last short block is padded with silence; only its frames are written.
+        read.nonFinite += ZeroNonFiniteSamples(interleaved.data(), size_t(frames) * size_t(channels));
+        // A last short block is padded with silence.
         input.Clear();
         for (int32_t c = 0; c < channels; ++c) {
             float* samples = input.GetBuffer(uint32_t(c))->GetSamples();
             for (sf_count_t i = 0; i < frames; ++i)
                 samples[i] = interleaved[size_t(i) * size_t(channels) + size_t(c)];
         }
-        program->Process(input, output);
-        for (int32_t c = 0; c < channels; ++c) {
-            const float* samples = output.GetBuffer(uint32_t(c))->GetSamples();
-            for (sf_count_t i = 0; i < frames; ++i)
-                interleaved[size_t(i) * size_t(channels) + size_t(c)] = samples[i];
-        }
-        if (sf_writef_float(out.file, interleaved.data(), frames) != frames) {
-            failed = true;
+        processBlock(frames);
+        if (failed)
             break;
-        }
         done += frames;
         const int percent = total > 0 ? int(done * 100 / total) : 100;
         if (percent != lastPercent) {
@@ -323,6 +355,9 @@ int RunProcessCommand(int argc, char** argv)
             lastPercent = percent;
         }
     }
+    input.Clear();
+    while (!failed && trim.Owed() > 0)
+        processBlock(0);
     std::fprintf(stderr, "\n");
     const std::string writeError = sf_strerror(out.file);
     sf_close(out.file);
@@ -339,9 +374,13 @@ int RunProcessCommand(int argc, char** argv)
     }
     std::fprintf(stderr, "%lld frames of %d channel(s) at %d Hz through '%s' into %s\n", (long long)done, channels,
                  inInfo.samplerate, unit->GetEffectName().c_str(), options.output.c_str());
+    if (delay > 0)
+        std::fprintf(stderr, "the plug-in's latency of %lld frames is trimmed: the output lines up with the input\n",
+                     (long long)delay);
+    const int status = ReportSampleCounts(read, written, options.output);
     program.reset();
     CZVNRenderEpoch::Instance().Collect();
-    return 0;
+    return status;
 }
 
 static const CliCommandRegistry::Registrar kProcess{"process", "run a sound file through a plug-in",

@@ -7,7 +7,9 @@
 // program on each block and reports its progress; the tool also writes the
 // program's output to OUT as a 32-bit float WAV file through the sound-file
 // engine. OUT is written beside itself and renamed over it, so a failure
-// leaves an existing OUT as it was.
+// leaves an existing OUT as it was. Input samples that are not numbers reach
+// the program as 0 and output that is not a number is written as 0; the run
+// says so and exits with 3 when the output is not clean.
 #include <QCoreApplication>
 
 #include <unistd.h>
@@ -40,6 +42,7 @@
 #include "CZVNVSTHost.h"
 #include "CliCommandRegistry.h"
 #include "CliEngine.h"
+#include "CliSampleReport.h"
 #include "ZVNEventVocabulary.h"
 #include "ZVNKeyAddress.h"
 #include "platform/ReplacingFile.h"
@@ -291,6 +294,7 @@ int RunRenderCommand(int argc, char** argv)
         cleanUp();
         throw CliError("cannot render '" + options.input + "': " + processor.GetLastError());
     }
+    const std::shared_ptr<CZVNSndFileEngine> source = processor.GetSoundFile();
     while (processor.IsRunning() || !progress.ended) {
         QCoreApplication::processEvents();
         engine.Broker()->ProcessQueues();
@@ -314,9 +318,14 @@ int RunRenderCommand(int argc, char** argv)
         throw CliError("cannot write sound file '" + options.output + "'");
     std::fprintf(stderr, "%lld frames of %d channel(s) at %g Hz through '%s' into %s\n", (long long)written.load(),
                  channels, rate, options.program.c_str(), options.output.c_str());
+    if (processor.GetLatency() > 0)
+        std::fprintf(stderr, "the program's latency of %lld frames is trimmed: the output lines up with the input\n",
+                     (long long)processor.GetLatency());
+    const int status =
+        ReportSampleCounts(source ? source->GetReadCounts() : ZVNSampleCounts{}, out.GetWrittenCounts(), options.output);
     program.reset();
     CZVNRenderEpoch::Instance().Collect();
-    return 0;
+    return status;
 }
 
 static const CliCommandRegistry::Registrar kRender{"render", "run a sound file through a program file offline",
