@@ -1,0 +1,322 @@
+// What tonehost-cli process and render write, as a user meets it, through
+// plug-ins of our own: integer output clips (and says how much), the
+// plug-in's latency is trimmed and its tail rendered, the rates render
+// refuses are refused by process in the same words, and samples that are not
+// numbers are silenced on the way in and out with an exit status that says
+// the file is not clean.
+#include "RunCommand.h"
+#include "SoundFileHelpers.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kCli = KG_TONEHOST_CLI;
+const std::string kVst2 = KG_VST2_FIXTURES;
+const std::string kVst3 = KG_VST3_FIXTURES;
+const std::string kGain = kVst2 + "/KGTestGain.so";
+const std::string kLatency = kVst2 + "/KGTestLatency.so";
+const std::string kLatencyVst3 = kVst3 + "/KGTestLatency.vst3";
+const std::string kPoison = kVst2 + "/KGTestPoison.so";
+// The delay KGTestLatency adds and reports.
+constexpr int kDelay = 300;
+
+std::string Quote(const std::string& text)
+{
+    return "'" + text + "'";
+}
+
+/** Interleaved frames written as they are (no clipping on the way in). */
+void WriteFrames(const std::string& path, const std::vector<float>& samples, int rate, int channels, int format)
+{
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = channels;
+    info.format = format;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+    sf_writef_float(file, samples.data(), sf_count_t(samples.size()) / channels);
+    sf_close(file);
+}
+
+std::vector<float> ReadAll(const std::string& path, SF_INFO& info)
+{
+    info = SF_INFO{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (file == nullptr)
+        return {};
+    std::vector<float> samples(size_t(info.frames) * size_t(info.channels));
+    sf_readf_float(file, samples.data(), info.frames);
+    sf_close(file);
+    return samples;
+}
+
+size_t NonFinite(const std::vector<float>& samples)
+{
+    size_t count = 0;
+    for (const float s : samples)
+        count += std::isfinite(s) ? 0 : 1;
+    return count;
+}
+
+/** The reason of the tool's error line: what follows "': " in it. */
+std::string Reason(const std::string& out)
+{
+    const size_t line = out.rfind("tonehost-cli: ");
+    const size_t quote = line == std::string::npos ? line : out.find("': ", line);
+    if (quote == std::string::npos)
+        return "(no error line in: " + out + ")";
+    const size_t end = out.find('\n', quote);
+    return out.substr(quote + 3, end == std::string::npos ? end : end - quote - 3);
+}
+
+class OfflineOutput : public testing::Test {
+protected:
+    kgtest::CommandRun Process(const std::string& plugIn, const std::string& in, const std::string& out,
+                               const std::string& extra = "")
+    {
+        return kgtest::RunCommand(Quote(kCli) + " process " + Quote(plugIn) + " " + Quote(in) + " " + Quote(out) +
+                                  extra);
+    }
+    /** Renders through a program made by `process` around `plugIn`, whose
+     *  file alone is in the scanned folder. */
+    kgtest::CommandRun Render(const std::string& plugIn, const std::string& in, const std::string& out,
+                              const std::string& extra = "")
+    {
+        const fs::path folder = dir.path() / "plugins";
+        const std::string program = dir.folder() + fs::path(plugIn).stem().string() + ".plist";
+        if (!fs::exists(program)) {
+            fs::create_directories(folder);
+            fs::copy(plugIn, folder / fs::path(plugIn).filename(), fs::copy_options::recursive);
+            const std::string tone = dir.folder() + "program-tone.wav";
+            kgtest::WriteTone(tone, 100, 44100, 2, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+            const auto made = Process(plugIn, tone, dir.folder() + "program-out.wav", " --save-program " + Quote(program));
+            EXPECT_EQ(made.status, 0) << made.out;
+        }
+        return kgtest::RunCommand(Quote(kCli) + " render " + Quote(program) + " " + Quote(in) + " " + Quote(out) +
+                                  " --plugin-folder " + Quote(folder.string()) + extra);
+    }
+
+    kgtest::TempDir dir;
+};
+
+} // namespace
+
+// A gain of 2 on full-scale material: a file of integers clips each sample
+// beyond full scale to it (1.5 is no -0.5) and says how many; a float file
+// keeps every value.
+TEST_F(OfflineOutput, IntegerOutputClipsAndSaysHowManyFloatOutputKeepsItAll)
+{
+    const std::vector<float> pattern{0.25f, 0.5f, 0.75f, -0.75f, -0.5f, -0.25f};
+    constexpr int kRepeats = 100;
+    std::vector<float> samples;
+    for (int r = 0; r < kRepeats; ++r)
+        for (const float value : pattern)
+            samples.insert(samples.end(), {value, value});
+    struct Case {
+        const char* name;
+        int subtype;
+        std::vector<float> expected;
+        int clipped;
+    };
+    const std::vector<float> clippedValues{0.5f, 1.0f, 1.0f, -1.0f, -1.0f, -0.5f};
+    const Case cases[] = {
+        {"16-bit", SF_FORMAT_PCM_16, clippedValues, 2 * 2 * kRepeats},
+        {"24-bit", SF_FORMAT_PCM_24, clippedValues, 2 * 2 * kRepeats},
+        {"32-bit", SF_FORMAT_PCM_32, clippedValues, 2 * 2 * kRepeats},
+        {"float", SF_FORMAT_FLOAT, {0.5f, 1.0f, 1.5f, -1.5f, -1.0f, -0.5f}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string in = dir.folder() + c.name + "-in.wav";
+        const std::string out = dir.folder() + c.name + "-out.wav";
+        WriteFrames(in, samples, 44100, 2, SF_FORMAT_WAV | c.subtype);
+        const auto run = Process(kGain, in, out, " --param 0=1");
+        ASSERT_EQ(run.status, 0) << run.out;
+        if (c.clipped > 0)
+            EXPECT_NE(run.out.find(std::to_string(c.clipped) + " output samples beyond full scale were clipped"),
+                      std::string::npos)
+                << run.out;
+        else
+            EXPECT_EQ(run.out.find("clipped"), std::string::npos) << run.out;
+        SF_INFO info;
+        const auto written = ReadAll(out, info);
+        EXPECT_EQ(info.format, SF_FORMAT_WAV | c.subtype);
+        ASSERT_EQ(written.size(), samples.size());
+        for (size_t i = 0; i < written.size(); ++i)
+            ASSERT_NEAR(written[i], c.expected[(i / 2) % pattern.size()], 1e-4) << "sample " << i;
+    }
+}
+
+// A delay by exactly its reported latency gives its input back unchanged,
+// whatever the block size, as VST 2 and as VST 3, through process and
+// render; info tells the latency.
+TEST_F(OfflineOutput, LatencyIsTrimmedAndTheTailRendered)
+{
+    const std::string in = dir.folder() + "in.wav";
+    kgtest::WriteTone(in, 20000, 44100, 2, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    SF_INFO inInfo;
+    const auto input = ReadAll(in, inInfo);
+    ASSERT_EQ(inInfo.frames, 20000);
+
+    struct Case {
+        std::string plugIn;
+        std::string block;
+    };
+    for (const Case& c : {Case{kLatency, "256"}, Case{kLatency, "8192"}, Case{kLatency, "100"},
+                          Case{kLatencyVst3, "256"}}) {
+        SCOPED_TRACE(c.plugIn + " in blocks of " + c.block);
+        const std::string out = dir.folder() + "out.wav";
+        const auto run = Process(c.plugIn, in, out, " --block " + c.block);
+        ASSERT_EQ(run.status, 0) << run.out;
+        EXPECT_NE(run.out.find("latency of 300 frames is trimmed"), std::string::npos) << run.out;
+        SF_INFO info;
+        EXPECT_EQ(ReadAll(out, info), input);
+        EXPECT_EQ(info.frames, 20000);
+    }
+    for (const std::string& plugIn : {kLatency, kLatencyVst3}) {
+        const auto info = kgtest::RunCommand(Quote(kCli) + " info " + Quote(plugIn));
+        ASSERT_EQ(info.status, 0) << info.out;
+        EXPECT_NE(info.out.find("Latency:        " + std::to_string(kDelay) + " frames at 48000 Hz"),
+                  std::string::npos)
+            << info.out;
+    }
+
+    // Render: the whole file, lined up, at its own rate; at another rate
+    // the header says that rate.
+    const std::string rendered = dir.folder() + "rendered.wav";
+    const auto run = Render(kLatency, in, rendered);
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("latency of 300 frames is trimmed"), std::string::npos) << run.out;
+    SF_INFO info;
+    const auto output = ReadAll(rendered, info);
+    EXPECT_EQ(info.frames, 20000);
+    EXPECT_EQ(info.samplerate, 44100);
+    EXPECT_EQ(output, input);
+    const auto converted = Render(kLatency, in, rendered, " --rate 48000");
+    ASSERT_EQ(converted.status, 0) << converted.out;
+    ReadAll(rendered, info);
+    EXPECT_EQ(info.samplerate, 48000);
+    EXPECT_NEAR(double(info.frames), 20000.0 * 48000.0 / 44100.0, 3.0);
+}
+
+// The rates render reads are the rates process reads; a file outside them
+// is refused by both with the same reason and writes nothing.
+TEST_F(OfflineOutput, ProcessRefusesTheRatesRenderRefusesInItsWords)
+{
+    struct Case {
+        int64_t rate;
+        bool accepted;
+    };
+    const Case cases[] = {{0, false},      {-48000, false},    {999, false},     {768001, false},
+                          {10000000, false}, {800000000, false}, {1000, true},   {1001, true},
+                          {44100, true},   {768000, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rate);
+        const std::string in = dir.folder() + "rate" + std::to_string(c.rate) + ".wav";
+        kgtest::WriteWavHeader(in, uint32_t(c.rate), 2, 4000, 4000);
+        const std::string processed = dir.folder() + "processed.wav", rendered = dir.folder() + "rendered.wav";
+        fs::remove(processed);
+        fs::remove(rendered);
+        const auto process = Process(kGain, in, processed);
+        const auto render = Render(kGain, in, rendered);
+        if (c.accepted) {
+            EXPECT_EQ(process.status, 0) << process.out;
+            EXPECT_EQ(render.status, 0) << render.out;
+            continue;
+        }
+        EXPECT_EQ(process.status, 1) << process.out;
+        EXPECT_EQ(render.status, 1) << render.out;
+        EXPECT_EQ(Reason(process.out), Reason(render.out));
+        EXPECT_FALSE(fs::exists(processed));
+        EXPECT_FALSE(fs::exists(rendered));
+    }
+    const std::string fast = dir.folder() + "rate10000000.wav";
+    EXPECT_NE(Process(kGain, fast, dir.folder() + "x.wav")
+                  .out.find("cannot read '" + fast + "': the file's sample rate of 10000000 Hz is outside"),
+              std::string::npos);
+}
+
+// 1200 frames of NaN and infinities before clean audio: a plug-in that
+// keeps a NaN in its state would put out nothing but NaN after them. They
+// reach it as silence, the run says how many there were and exits with 3.
+TEST_F(OfflineOutput, InputThatIsNotANumberReachesThePlugInAsSilence)
+{
+    constexpr int kPoisoned = 1200, kFrames = 6000;
+    std::vector<float> samples(size_t(kFrames) * 2);
+    for (int i = 0; i < kFrames; ++i)
+        for (int c = 0; c < 2; ++c)
+            samples[size_t(i) * 2 + size_t(c)] =
+                i < kPoisoned ? (i % 2 ? std::numeric_limits<float>::quiet_NaN() : std::numeric_limits<float>::infinity())
+                              : float(0.5 * std::sin(2.0 * std::numbers::pi * 440.0 * i / 44100.0));
+    const std::string in = dir.folder() + "poisoned.wav";
+    WriteFrames(in, samples, 44100, 2, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+
+    const std::string processed = dir.folder() + "processed.wav", rendered = dir.folder() + "rendered.wav";
+    const auto process = Process(kPoison, in, processed);
+    const auto render = Render(kPoison, in, rendered);
+    SF_INFO info;
+    const auto fromProcess = ReadAll(processed, info);
+    const auto fromRender = ReadAll(rendered, info);
+    for (const auto* run : {&process, &render}) {
+        EXPECT_EQ(run->status, 3) << run->out;
+        EXPECT_NE(run->out.find("2400 input samples were not numbers (NaN or infinite) and were read as 0"),
+                  std::string::npos)
+            << run->out;
+        EXPECT_NE(run->out.find("is written but not clean"), std::string::npos) << run->out;
+    }
+    for (const auto* output : {&fromProcess, &fromRender}) {
+        ASSERT_EQ(output->size(), samples.size());
+        EXPECT_EQ(NonFinite(*output), 0u);
+        float before = 0.0f, after = 0.0f;
+        for (size_t i = 0; i < output->size(); ++i)
+            (i < size_t(kPoisoned) * 2 ? before : after) = std::max(i < size_t(kPoisoned) * 2 ? before : after,
+                                                                    std::fabs((*output)[i]));
+        EXPECT_EQ(before, 0.0f);
+        EXPECT_GT(after, 0.3f) << "the clean audio came through";
+    }
+    EXPECT_EQ(fromProcess, fromRender);
+}
+
+// A plug-in that puts out NaN and infinities (frames 0, 1, 1000, 1001, ...):
+// they are written as silence, in a float file as in an 8 kHz u-law one
+// (whose writer must never see them), and the run exits with 3.
+TEST_F(OfflineOutput, OutputThatIsNotANumberIsWrittenAsSilence)
+{
+    struct Case {
+        const char* name;
+        int rate;
+        int format;
+    };
+    for (const Case& c : {Case{"float", 44100, SF_FORMAT_WAV | SF_FORMAT_FLOAT},
+                          Case{"u-law", 8000, SF_FORMAT_WAV | SF_FORMAT_ULAW}}) {
+        SCOPED_TRACE(c.name);
+        const std::string in = dir.folder() + c.name + "-in.wav";
+        const std::string out = dir.folder() + c.name + "-out.wav";
+        kgtest::WriteTone(in, 5000, c.rate, 2, c.format);
+        const auto run = Process(kPoison, in, out, " --param 0=1");
+        EXPECT_EQ(run.status, 3) << run.out;
+        EXPECT_NE(run.out.find("20 output samples were not numbers (NaN or infinite) and were written as 0"),
+                  std::string::npos)
+            << run.out;
+        SF_INFO info;
+        const auto written = ReadAll(out, info);
+        ASSERT_EQ(info.frames, 5000);
+        EXPECT_EQ(NonFinite(written), 0u);
+        for (const int frame : {0, 1, 1000, 1001, 4000, 4001})
+            for (int channel = 0; channel < 2; ++channel)
+                EXPECT_EQ(written[size_t(frame) * 2 + size_t(channel)], 0.0f) << frame;
+        EXPECT_NE(written[2 * 500], 0.0f) << "the rest is the filtered tone";
+    }
+}
