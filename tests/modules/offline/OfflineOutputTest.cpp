@@ -50,17 +50,7 @@ void WriteFrames(const std::string& path, const std::vector<float>& samples, int
     sf_close(file);
 }
 
-std::vector<float> ReadAll(const std::string& path, SF_INFO& info)
-{
-    info = SF_INFO{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (file == nullptr)
-        return {};
-    std::vector<float> samples(size_t(info.frames) * size_t(info.channels));
-    sf_readf_float(file, samples.data(), info.frames);
-    sf_close(file);
-    return samples;
-}
+using kgtest::ReadAll;
 
 size_t NonFinite(const std::vector<float>& samples)
 {

@@ -28,17 +28,7 @@ std::string Quote(const std::string& text)
     return "'" + text + "'";
 }
 
-std::vector<float> ReadAll(const std::string& path, SF_INFO& info)
-{
-    info = SF_INFO{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (file == nullptr)
-        return {};
-    std::vector<float> samples(size_t(info.frames) * size_t(info.channels));
-    sf_readf_float(file, samples.data(), info.frames);
-    sf_close(file);
-    return samples;
-}
+using kgtest::ReadAll;
 
 class RenderCommand : public testing::Test {
 protected:

@@ -31,6 +31,20 @@ inline void WriteTone(const std::string& path, int frames, int rate, int channel
     sf_close(file);
 }
 
+/** Every frame of a sound file, interleaved; empty (and `info` cleared)
+ *  when it cannot be read. */
+inline std::vector<float> ReadAll(const std::string& path, SF_INFO& info)
+{
+    info = SF_INFO{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (file == nullptr)
+        return {};
+    std::vector<float> samples(size_t(info.frames) * size_t(info.channels));
+    sf_readf_float(file, samples.data(), info.frames);
+    sf_close(file);
+    return samples;
+}
+
 /** A 16-bit PCM WAV whose header says what the test wants, followed by
  *  `dataBytes` bytes of silence whatever the header claims. */
 inline void WriteWavHeader(const std::string& path, uint32_t rate, uint16_t channels, uint32_t claimedDataBytes,
