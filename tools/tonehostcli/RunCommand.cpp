@@ -1,15 +1,25 @@
-// run [--seconds N] [--safe-mode] [--effect NAME]: the engine as the
-// application starts it, without a window: preferences, engine modules,
-// audio on the driver the preferences name, MIDI, the default program
-// hosting the application's effect ("EffectName" of its settings; --effect
-// stores another, as the application's own option does). Prints the
-// messages a window would show and stops on SIGINT or SIGTERM (or after N
-// seconds), writing the preferences.
+// run [--seconds N] [--safe-mode] [--effect NAME] [--process] [--connect]:
+// the engine as the application starts it, without a window: preferences,
+// engine modules, audio on the driver the preferences name, MIDI, the
+// default program hosting the application's effect ("EffectName" of its
+// settings; --effect stores another, as the application's own option does).
+// --process switches processing on once the engine runs, as the
+// application's power switch does (the preference to start processing does
+// it too); --connect connects the JACK driver's ports to the first physical
+// capture and playback ports when processing starts. Prints the messages a
+// window would show and whether processing runs, and stops on SIGINT or
+// SIGTERM (or after N seconds), writing the preferences.
+#include "CZVNAsioInterface.h"
+#include "CZVNEvent.h"
 #include "CZVNHeadlessEngine.h"
+#include "CZVNHostController.h"
 #include "CliCommandRegistry.h"
 #include "CZVNHostPreferences.h"
 #include "CZVNdeVarroHostApp.h"
+#include "ZVNEngineModuleFactory.h"
 #include "ZVNEventVocabulary.h"
+#include "asio/AsioDriverList.h"
+#include "asio/AsioJackDriver.h"
 #include "platform/ModulePath.h"
 
 #include <QCoreApplication>
@@ -32,8 +42,73 @@ void RequestStop(int)
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: tonehost-cli run [--seconds N] [--safe-mode] [--effect NAME]\n");
+    std::fprintf(stderr, "usage: tonehost-cli run [--seconds N] [--safe-mode] [--effect NAME] [--process] [--connect]\n"
+                         "  --process  switch processing on once the engine runs\n"
+                         "  --connect  connect to the first physical JACK capture and playback ports\n");
     return 2;
+}
+
+// The JACK driver the list made last: the one in use while "JACK" runs.
+AsioJackDriver* g_jackDriver = nullptr;
+
+/** The installed drivers, with the JACK driver connecting to the physical
+ *  ports only when asked. */
+void InstallDrivers(bool connect)
+{
+    auto drivers = GetInstalledAsioDrivers();
+    for (auto& driver : drivers)
+        if (driver.name == u"JACK")
+            driver.factory = [connect]() -> std::unique_ptr<IAsioDriver> {
+                AsioJackDriverOptions options;
+                options.connectPhysicalPorts = connect;
+                auto made = std::make_unique<AsioJackDriver>(options);
+                g_jackDriver = made.get();
+                return made;
+            };
+    SetInstalledAsioDrivers(std::move(drivers));
+}
+
+/** Asks the engine to switch processing on, as the power switch does. */
+void SwitchProcessingOn(CZVNModule& root)
+{
+    const auto controller = root.GetController();
+    if (!controller)
+        return;
+    controller->SendMessage(std::make_shared<CZVNEvent>(
+        zvnevent::kEngineConnection, "tonehost-cli", ZVNEngineModuleKeyAddress(ZVNEngineModule::MIDIInterface),
+        zvnevent::kMIDIInterfaceEvent, zvnevent::kMIDIStart));
+    controller->SendMessage(std::make_shared<CZVNEvent>(
+        zvnevent::kEngineConnection, "tonehost-cli", ZVNEngineModuleKeyAddress(ZVNEngineModule::AudioInterface),
+        zvnevent::kAudioInterfaceEvent, zvnevent::kDriverStart));
+}
+
+/** Says whether processing runs, on which driver and, on JACK, as which
+ *  client with how many ports connected. */
+void PrintProcessing(const CZVNAsioInterface* audio, bool asked, bool connect)
+{
+    if (audio == nullptr || !audio->IsRunning()) {
+        if (!asked)
+            std::printf("Processing is off (--process switches it on).\n");
+        else if (audio == nullptr)
+            std::printf("Processing is off: there is no audio driver.\n");
+        else
+            std::printf("Processing is off: the driver \"%s\" did not start.\n",
+                        audio->GetCurrentDriverName().c_str());
+        return;
+    }
+    const std::string& driver = audio->GetCurrentDriverName();
+    if (driver == "JACK" && g_jackDriver != nullptr) {
+        const int32_t connected = g_jackDriver->ConnectedPortCount();
+        std::printf("Processing runs on the driver \"JACK\" as the JACK client \"%s\", %d port(s) connected.\n",
+                    g_jackDriver->ClientName().c_str(), int(connected));
+        if (connect && connected == 0)
+            std::fprintf(stderr, "tonehost-cli: no physical JACK ports to connect to\n");
+    } else {
+        std::printf("Processing runs on the driver \"%s\".\n", driver.c_str());
+        if (connect)
+            std::fprintf(stderr, "tonehost-cli: --connect connects JACK ports; the driver is \"%s\"\n",
+                         driver.c_str());
+    }
 }
 
 // What a window would show, on the standard output (errors also reach the
@@ -55,11 +130,17 @@ int RunRunCommand(int argc, char** argv)
 {
     double seconds = 0.0;
     bool safeMode = false;
+    bool process = false;
+    bool connect = false;
     std::string effect;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--safe-mode") {
             safeMode = true;
+        } else if (option == "--process") {
+            process = true;
+        } else if (option == "--connect") {
+            connect = true;
         } else if (option == "--effect" && i + 1 < argc && argv[i + 1][0] != '\0') {
             effect = argv[++i];
         } else if (option == "--seconds" && i + 1 < argc) {
@@ -83,6 +164,8 @@ int RunRunCommand(int argc, char** argv)
     if (!effect.empty())
         settings.setValue(QStringLiteral("EffectName"), QString::fromStdString(effect));
     const QString stored = settings.value(QStringLiteral("EffectName")).toString();
+
+    InstallDrivers(connect);
 
     // The application's own path: its preferences and its network library.
     CZVNHeadlessEngine::Options options;
@@ -109,6 +192,12 @@ int RunRunCommand(int argc, char** argv)
         return 1;
     }
     std::printf("Engine running%s; stop with Ctrl+C.\n", safeMode ? " in safe mode" : "");
+    const auto preferences = engine.GetRoot()->GetPreferencesModule();
+    const auto audio = preferences ? preferences->GetAsioInterface() : nullptr;
+    if (process && !(audio && audio->IsRunning()))
+        SwitchProcessingOn(*engine.GetRoot());
+    engine.Tick();
+    PrintProcessing(audio.get(), process, connect);
     std::fflush(stdout);
 
     QTimer idle;

@@ -8,6 +8,7 @@
 #include <thread>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <mutex>
 #include <xmmintrin.h>
 
@@ -174,6 +175,15 @@ void AsioJackDriver::ConnectPhysicalPorts()
         jack_connect(client_, jack_port_name(outputPorts_[i]), playback[i]);
     jack_free(capture);
     jack_free(playback);
+}
+
+int32_t AsioJackDriver::ConnectedPortCount() const
+{
+    int32_t connected = 0;
+    for (const auto* ports : {&inputPorts_, &outputPorts_})
+        for (jack_port_t* port : *ports)
+            connected += jack_port_connected(port) > 0 ? 1 : 0;
+    return connected;
 }
 
 ASIOError AsioJackDriver::getChannels(int32_t* inputs, int32_t* outputs)

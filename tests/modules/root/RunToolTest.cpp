@@ -112,6 +112,50 @@ TEST_F(RunTool, StopsCleanlyOnSigtermAndSigint)
     }
 }
 
+// With default preferences the engine does not process: --process switches
+// it on, --connect joins the JACK client to the physical ports, and the
+// output says so.
+TEST_F(RunTool, ProcessAndConnectRunTheJackClientOnThePhysicalPorts)
+{
+    if (RunCommand("jack_wait -c").out.find("running") != 0)
+        GTEST_SKIP() << "no JACK server is running";
+    CZVNPreferencesCfg stored;
+    stored.SetDefaults();
+    stored.GetASIOHostConfiguration()->SetCurrentDriverName("JACK");
+    // An empty plug-in folder: the run scans nothing of this machine's.
+    fs::create_directories(home.dir.folder() + "plugins");
+    stored.GetVSTHostConfiguration()->SetVSTFolders({home.dir.folder() + "plugins"});
+    fs::create_directories(fs::path(PreferenceFile()).parent_path());
+    ASSERT_EQ(stored.GetDictionary()->SerializeToFile(PreferenceFile()), 0);
+    const std::vector<std::string> environment{"HOME=" + home.dir.folder() + "home",
+                                               "XDG_DATA_HOME=" + home.dir.folder() + "data",
+                                               "XDG_CONFIG_HOME=" + home.dir.folder() + "config"};
+    const std::string cli = std::string(KG_BUILD_DIR) + "/bin/tonehost-cli";
+
+    const auto plain = RunCommand(Command("--seconds 0.5"));
+    EXPECT_EQ(plain.status, 0) << plain.out;
+    EXPECT_NE(plain.out.find("Processing is off (--process switches it on)."), std::string::npos) << plain.out;
+
+    kgtest::ChildProcess run({cli, "run", "--seconds", "120", "--process", "--connect"}, environment);
+    const std::string running = "Processing runs on the driver \"JACK\" as the JACK client \"";
+    ASSERT_TRUE(run.WaitForOutput(" port(s) connected.", 60)) << run.Output();
+    const std::string output = run.Output();
+    const size_t named = output.find(running);
+    ASSERT_NE(named, std::string::npos) << output;
+    const std::string client =
+        output.substr(named + running.size(), output.find('"', named + running.size()) - named - running.size());
+    EXPECT_EQ(output.find(" 0 port(s) connected."), std::string::npos) << output;
+    // The server lists each of our ports with what it is connected to.
+    const std::string ports = RunCommand("jack_lsp -c").out;
+    for (const std::string port : {":in_1", ":out_1"}) {
+        const size_t listed = ports.find("\n" + client + port + "\n");
+        ASSERT_NE(listed, std::string::npos) << client << port << "\n" << ports;
+        EXPECT_EQ(ports.compare(listed + client.size() + port.size() + 2, 3, "   "), 0)
+            << client << port << " is not connected:\n" << ports;
+    }
+    EXPECT_EQ(run.Stop(SIGTERM), 0) << run.Output();
+}
+
 TEST_F(RunTool, SafeModeAndUnreadablePreferencesAreTold)
 {
     fs::create_directories(fs::path(PreferenceFile()).parent_path());

@@ -65,6 +65,9 @@ public:
     /** The client's full name on the server ("tonehost", "tonehost-01", ...);
      *  empty before init. */
     std::string ClientName() const;
+    /** How many of the client's ports are connected to any other port.
+     *  [main thread] */
+    int32_t ConnectedPortCount() const;
     /** Xruns the server reported to this client. Any thread. */
     int64_t XrunCount() const { return xruns_.load(std::memory_order_acquire); }
     /** True once the server has shut down under the client. Any thread. */
