@@ -40,6 +40,8 @@ CZVNEffectModuleCfg& CZVNEffectModuleCfg::operator=(const CZVNEffectModuleCfg& o
     WindowPositionHeight_ = other.WindowPositionHeight_;
     Loaded_ = other.Loaded_;
     SideChainIDs_ = other.SideChainIDs_;
+    ModuleKind_ = other.ModuleKind_;
+    ModulePath_ = other.ModulePath_;
     return *this;
 }
 
@@ -64,6 +66,8 @@ void CZVNEffectModuleCfg::Clear()
     WindowPositionHeight_ = kZVNUnsetLong;
     Loaded_ = boost::logic::indeterminate;
     SideChainIDs_.clear();
+    ModuleKind_.clear();
+    ModulePath_.clear();
 }
 
 void CZVNEffectModuleCfg::SetDefaults()
@@ -93,4 +97,6 @@ void CZVNEffectModuleCfg::DeclareAttributes()
     dictionary->Add("Window Position Height", WindowPositionHeight_);
     dictionary->Add("Loaded", Loaded_);
     dictionary->Add("Side Chain IDs", SideChainIDs_);
+    dictionary->Add("Module Kind", ModuleKind_);
+    dictionary->Add("Module Path", ModulePath_);
 }

@@ -64,4 +64,10 @@ public:
     ZVN_CFG_SETTING(ZVNTribool, Loaded, boost::logic::indeterminate)
     /** "Side Chain IDs": chain numbers. */
     ZVN_CFG_SETTING(std::vector<int32_t>, SideChainIDs, {})
+    /** "Module Kind": "VST 2" or "VST 3", the kind of plug-in module the
+     *  effect was loaded from; empty when not known (an older program). */
+    ZVN_CFG_SETTING(std::string, ModuleKind, {})
+    /** "Module Path": the plug-in file the effect was loaded from; empty when
+     *  not known. */
+    ZVN_CFG_SETTING(std::string, ModulePath, {})
 };

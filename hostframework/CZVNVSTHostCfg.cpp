@@ -1,6 +1,7 @@
 #include "CZVNVSTHostCfg.h"
 
 #include "CZVNDictionary.h"
+#include "CZVNVSTFailedItemCfg.h"
 #include "CZVNVSTModuleListItemCfg.h"
 #include "ZVNConfigCopy.h"
 
@@ -23,6 +24,7 @@ CZVNVSTHostCfg& CZVNVSTHostCfg::operator=(const CZVNVSTHostCfg& other)
         return *this;
     VSTFolders_ = other.VSTFolders_;
     VSTListItems_ = zvncfg::DeepCopy<CZVNVSTModuleListItemCfg>(other.VSTListItems_);
+    VSTFailedItems_ = zvncfg::DeepCopy<CZVNVSTFailedItemCfg>(other.VSTFailedItems_);
     return *this;
 }
 
@@ -30,6 +32,7 @@ void CZVNVSTHostCfg::Clear()
 {
     VSTFolders_.clear();
     VSTListItems_.clear();
+    VSTFailedItems_.clear();
 }
 
 void CZVNVSTHostCfg::SetDefaults()
@@ -42,4 +45,5 @@ void CZVNVSTHostCfg::DeclareAttributes()
     const auto dictionary = GetDictionary();
     dictionary->Add("VST Folders", VSTFolders_);
     dictionary->Add("VST List Items", VSTListItems_, &CZVNVSTModuleListItemCfg::Create);
+    dictionary->Add("VST Failed Items", VSTFailedItems_, &CZVNVSTFailedItemCfg::Create);
 }

@@ -9,7 +9,7 @@
 
 class CZVNVSTModuleListItemCfg;
 
-/** "VST Host Configuration" (key address "<dict><key>VST Host Configuration</key></dict>"): the plug-in folders and the plug-ins found there. */
+/** "VST Host Configuration" (key address "<dict><key>VST Host Configuration</key></dict>"): the plug-in folders, the plug-ins found there and the files that yielded none. */
 class CZVNVSTHostCfg : public IZVNConfiguration {
 public:
     /** Every setting unset; the keys are declared. */
@@ -30,4 +30,7 @@ public:
     ZVN_CFG_SETTING(std::vector<std::string>, VSTFolders, {})
     /** "VST List Items" */
     ZVN_CFG_SETTING(ZVNObjectVector, VSTListItems, {})
+    /** "VST Failed Items": CZVNVSTFailedItemCfg entries, the files of the
+     *  folders that yielded no plug-in at their date and size. */
+    ZVN_CFG_SETTING(ZVNObjectVector, VSTFailedItems, {})
 };

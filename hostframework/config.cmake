@@ -35,6 +35,7 @@ add_library(kg_hostframework STATIC
   ${CMAKE_CURRENT_LIST_DIR}/CZVNStateCfg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CZVNTrackingToolCfg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CZVNVSTHostCfg.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CZVNVSTFailedItemCfg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CZVNVSTModuleListItemCfg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IZVNUnknown.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PlistFormat.cpp

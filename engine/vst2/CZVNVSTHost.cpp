@@ -1,6 +1,9 @@
 #include "CZVNVSTHost.h"
 
 #include <algorithm>
+#include <map>
+#include <poll.h>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -16,6 +19,7 @@
 #include "CZVNHostController.h"
 #include "CZVNVST2PlugIn.h"
 #include "CZVNVST3PlugIn.h"
+#include "CZVNVSTFailedItemCfg.h"
 #include "CZVNVSTHostCfg.h"
 #include "CZVNVSTModuleListItemCfg.h"
 #include "IZVNAudioPlugIn.h"
@@ -83,6 +87,36 @@ std::vector<ZVNObjectPtr>& Items(CZVNVSTHostCfg& configuration)
     return configuration.GetVSTListItems();
 }
 
+
+/** The reason kept for a file that holds no usable plug-in: not worth a
+ *  message, but not worth opening again either. */
+constexpr char kNoPlugInReason[] = "no usable plug-in in the file";
+
+/** The real path of `path` (links resolved), or `path` when there is none. */
+std::string RealPath(const std::string& path)
+{
+    std::error_code ec;
+    const fs::path real = fs::canonical(path, ec);
+    return ec ? path : real.string();
+}
+
+/** The file whose date and size stand for a plug-in: a VST 3 bundle's own
+ *  library (a bundle folder's date does not change with it), else the file. */
+std::string DatedFile(const std::string& path)
+{
+    std::error_code ec;
+    if (!fs::is_directory(path, ec))
+        return path;
+    const fs::path library = fs::path(path) / "Contents" / "x86_64-linux" / (fs::path(path).stem().string() + ".so");
+    return fs::exists(library, ec) ? library.string() : path;
+}
+
+CZVNVSTHost::ScanObserver& DefaultObserver()
+{
+    static CZVNVSTHost::ScanObserver observer;
+    return observer;
+}
+
 } // namespace
 
 CZVNVSTHost::CZVNVSTHost(std::shared_ptr<CZVNHostController> controller, std::string name)
@@ -93,6 +127,8 @@ CZVNVSTHost::CZVNVSTHost(std::shared_ptr<CZVNHostController> controller, std::st
     const fs::path self = kg::platform::ModulePath();
     if (!self.empty())
         scanHelper_ = self.parent_path() / kScanHelperName;
+    scanJobs_ = std::max(1u, std::thread::hardware_concurrency());
+    scanObserver_ = DefaultObserver();
     AddEventName(zvnevent::kPlugInHostEvent);
     AddEventName(zvnevent::kAudioInterfaceEvent);
     RegisterWithController(zvnevent::kEngineConnection);
@@ -174,6 +210,7 @@ void CZVNVSTHost::OnPlugInPathsRemove()
     if (!hostConfiguration_)
         return;
     hostConfiguration_->GetVSTListItems().clear();
+    hostConfiguration_->GetVSTFailedItems().clear();
     hostConfiguration_->GetVSTFolders().clear();
 }
 
@@ -234,29 +271,220 @@ std::vector<std::string> CZVNVSTHost::DefaultPlugInFolders()
     return folders;
 }
 
-void CZVNVSTHost::ScanPlugInFolders()
+struct CZVNVSTHost::FileState {
+    std::string path;
+    std::string date;
+    int32_t size = kZVNUnsetLong;
+    /** Resolved: its items (or its failure) are known, from the list or a probe. */
+    bool known = false;
+    ZVNObjectVector items;
+    std::string failure;
+};
+
+void CZVNVSTHost::SetDefaultScanObserver(ScanObserver observer)
+{
+    DefaultObserver() = std::move(observer);
+}
+
+void CZVNVSTHost::ScanPlugInFolders(bool rescan)
 {
     if (safeMode_)
         return;
     SendPlugInHostEvent(zvnevent::kRootAddress, zvnevent::kPlugInScanStart, nullptr);
     if (!hostConfiguration_)
         return;
+    // What the list knows, by path: unchanged files keep it.
+    std::map<std::string, std::vector<ItemPtr>> knownItems;
+    std::map<std::string, std::shared_ptr<CZVNVSTFailedItemCfg>> knownFailures;
+    if (!rescan) {
+        for (const ZVNObjectPtr& entry : Items(*hostConfiguration_))
+            if (auto item = std::dynamic_pointer_cast<CZVNVSTModuleListItemCfg>(entry))
+                knownItems[item->GetModulePath()].push_back(item);
+        for (const ZVNObjectPtr& entry : hostConfiguration_->GetVSTFailedItems())
+            if (auto failed = std::dynamic_pointer_cast<CZVNVSTFailedItemCfg>(entry))
+                knownFailures[failed->GetModulePath()] = failed;
+    }
     hostConfiguration_->GetVSTListItems().clear();
+    hostConfiguration_->GetVSTFailedItems().clear();
     folders_.clear();
+    visitedFolders_.clear();
     scanFailures_.clear();
+    probeCount_ = 0;
+    scanStopped_ = false;
     const std::vector<std::string> configured = hostConfiguration_->GetVSTFolders();
     for (const std::string& folder : configured.empty() ? DefaultPlugInFolders() : configured)
         CollectPlugInFolders(folder);
-    if (!probeInProcess_ && access(scanHelper_.c_str(), X_OK) != 0) {
+
+    std::vector<std::string> paths = ScanFolders("so");
+    for (std::string& path : ScanFolders("vst3"))
+        paths.push_back(std::move(path));
+    std::vector<FileState> files;
+    std::vector<std::string> realPaths;
+    for (const std::string& path : paths) {
+        // A file reached through a link and by its own name is one plug-in.
+        std::string real = RealPath(path);
+        if (std::find(realPaths.begin(), realPaths.end(), real) != realPaths.end())
+            continue;
+        realPaths.push_back(std::move(real));
+        FileState file;
+        file.path = path;
+        struct stat info { };
+        if (stat(DatedFile(path).c_str(), &info) == 0) {
+            file.date = FileDate(info);
+            file.size = int32_t(uint32_t(uint64_t(info.st_size) & 0xFFFFFFFFu));
+        }
+        const auto listed = knownItems.find(path);
+        const auto failed = knownFailures.find(path);
+        if (listed != knownItems.end() &&
+            std::all_of(listed->second.begin(), listed->second.end(), [&](const ItemPtr& item) {
+                return item->GetDate() == file.date && item->GetSize() == file.size;
+            })) {
+            file.known = true;
+            file.items.assign(listed->second.begin(), listed->second.end());
+        } else if (failed != knownFailures.end() && failed->second->GetDate() == file.date &&
+                   failed->second->GetSize() == file.size) {
+            file.known = true;
+            file.failure = failed->second->GetReason();
+            if (file.failure != kNoPlugInReason)
+                scanFailures_.push_back(path + ": " + file.failure);
+        }
+        files.push_back(std::move(file));
+    }
+
+    const bool anyToProbe = std::any_of(files.begin(), files.end(), [](const FileState& f) { return !f.known; });
+    if (anyToProbe && !probeInProcess_ && access(scanHelper_.c_str(), X_OK) != 0) {
         // Opening plug-ins in this process could take it down: without the
         // scanner nothing is probed, and the user hears why once.
         PostErrorToGui("Cannot scan plug-Ins: the plug-in scanner '" + scanHelper_.string() + "' is missing");
-        SendConfigMessage(GetName(), kCommandLoad, hostConfiguration_);
-        return;
+    } else if (anyToProbe) {
+        scanStopped_ = !ProbeFiles(files);
     }
-    ScanFolders("so");
-    ScanFolders("vst3");
+
+    for (FileState& file : files) {
+        if (!file.known)
+            continue;
+        for (ZVNObjectPtr& item : file.items)
+            Items(*hostConfiguration_).push_back(std::move(item));
+        if (!file.failure.empty()) {
+            auto failed = std::make_shared<CZVNVSTFailedItemCfg>();
+            failed->SetModulePath(file.path);
+            failed->SetDate(file.date);
+            failed->SetSize(file.size);
+            failed->SetReason(file.failure);
+            hostConfiguration_->GetVSTFailedItems().push_back(failed);
+        }
+        SendPlugInHostEvent(zvnevent::kRootAddress, zvnevent::kPlugInFound, &file.path);
+    }
     SendConfigMessage(GetName(), kCommandLoad, hostConfiguration_);
+}
+
+bool CZVNVSTHost::ProbeFiles(std::vector<FileState>& files)
+{
+    std::vector<size_t> pending;
+    for (size_t i = 0; i < files.size(); ++i)
+        if (!files[i].known)
+            pending.push_back(i);
+    ScanProgress progress;
+    progress.total = pending.size();
+
+    const auto settle = [&](FileState& file, ZVNChildProbeResult result) {
+        ++progress.done;
+        switch (result.status) {
+        case ZVNChildProbeResult::Status::Listed: {
+            auto item = std::make_shared<CZVNVSTModuleListItemCfg>();
+            item->SetModulePath(file.path);
+            item->SetDate(file.date);
+            item->SetSize(file.size);
+            std::string reason;
+            file.known = true;
+            if (!ReadProbeAnswer(file.path, result.itemText, item, file.items, reason)) {
+                file.failure = reason;
+                ReportScanFailure(file.path, reason);
+            }
+            break;
+        }
+        case ZVNChildProbeResult::Status::NotListed:
+            file.known = true;
+            file.failure = kNoPlugInReason;
+            break;
+        case ZVNChildProbeResult::Status::Crashed:
+        case ZVNChildProbeResult::Status::TimedOut:
+            file.known = true;
+            file.failure = result.detail;
+            ReportScanFailure(file.path, result.detail);
+            break;
+        case ZVNChildProbeResult::Status::NotStarted:
+            // Not the file's fault: it is probed again next time.
+            ReportScanFailure(file.path, result.detail);
+            break;
+        case ZVNChildProbeResult::Status::Stopped:
+            break;
+        }
+    };
+
+    if (probeInProcess_) {
+        for (size_t index : pending) {
+            FileState& file = files[index];
+            auto item = std::make_shared<CZVNVSTModuleListItemCfg>();
+            item->SetModulePath(file.path);
+            item->SetDate(file.date);
+            item->SetSize(file.size);
+            ++probeCount_;
+            file.known = true;
+            if (ProbePlugInHere(file.path, item, file.items) != 0)
+                file.failure = kNoPlugInReason;
+            ++progress.done;
+            progress.path = file.path;
+            if (scanObserver_ && !scanObserver_(progress))
+                return false;
+        }
+        return true;
+    }
+
+    struct Running {
+        size_t index;
+        std::unique_ptr<ZVNChildProbeJob> job;
+    };
+    std::vector<Running> running;
+    size_t next = 0;
+    const size_t jobs = std::max<size_t>(1, scanJobs_);
+    while (next < pending.size() || !running.empty()) {
+        while (running.size() < jobs && next < pending.size()) {
+            const size_t index = pending[next++];
+            auto job = std::make_unique<ZVNChildProbeJob>();
+            ++probeCount_;
+            progress.path = files[index].path;
+            if (!job->Start(scanHelper_, files[index].path, scanTimeout_)) {
+                settle(files[index], job->TakeResult());
+                continue;
+            }
+            running.push_back({index, std::move(job)});
+        }
+        std::vector<pollfd> waits;
+        bool reaping = false;
+        for (const Running& run : running) {
+            if (run.job->OutputDescriptor() >= 0)
+                waits.push_back({run.job->OutputDescriptor(), POLLIN, 0});
+            else
+                reaping = true;
+        }
+        if (!running.empty())
+            poll(waits.data(), waits.size(), reaping ? 2 : 20);
+        for (auto it = running.begin(); it != running.end();) {
+            if (it->job->Poll()) {
+                settle(files[it->index], it->job->TakeResult());
+                it = running.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        if (scanObserver_ && !scanObserver_(progress)) {
+            for (Running& run : running)
+                run.job->Stop();
+            return false;
+        }
+    }
+    return true;
 }
 
 void CZVNVSTHost::CollectPlugInFolders(const std::string& folder)
@@ -264,16 +492,21 @@ void CZVNVSTHost::CollectPlugInFolders(const std::string& folder)
     if (folder.empty())
         return;
     const std::string self = EndsWith(folder, "/") ? folder : folder + "/";
+    // A linked folder is entered, but each real folder once: a link loop
+    // ends, and no plug-in is found twice.
+    std::string real = RealPath(self);
+    if (std::find(visitedFolders_.begin(), visitedFolders_.end(), real) != visitedFolders_.end())
+        return;
+    visitedFolders_.push_back(std::move(real));
     folders_.push_back(self);
     std::error_code ec;
     std::vector<std::string> children;
     for (fs::directory_iterator it(self, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        // Not entered: hidden folders, links (which may loop) and VST 3
-        // bundles, whose libraries are not VST 2 plug-ins.
+        // Not entered: hidden folders and VST 3 bundles, whose libraries are
+        // not VST 2 plug-ins.
         std::error_code typeError;
-        if (name.empty() || name[0] == '.' || EndsWith(name, ".vst3") || it->is_symlink(typeError) ||
-            !it->is_directory(typeError))
+        if (name.empty() || name[0] == '.' || EndsWith(name, ".vst3") || !it->is_directory(typeError))
             continue;
         children.push_back(name);
     }
@@ -282,10 +515,11 @@ void CZVNVSTHost::CollectPlugInFolders(const std::string& folder)
         CollectPlugInFolders(self + child);
 }
 
-void CZVNVSTHost::ScanFolders(const std::string& extension)
+std::vector<std::string> CZVNVSTHost::ScanFolders(const std::string& extension)
 {
     const std::string tail = "." + extension;
-    for (const std::string& folder : std::vector<std::string>(folders_)) {
+    std::vector<std::string> paths;
+    for (const std::string& folder : folders_) {
         std::error_code ec;
         std::vector<std::string> names;
         for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
@@ -295,8 +529,9 @@ void CZVNVSTHost::ScanFolders(const std::string& extension)
         }
         std::sort(names.begin(), names.end());
         for (const std::string& name : names)
-            ProbeFile(folder + name);
+            paths.push_back(folder + name);
     }
+    return paths;
 }
 
 void CZVNVSTHost::ProbeFile(const std::string& path)
@@ -304,7 +539,7 @@ void CZVNVSTHost::ProbeFile(const std::string& path)
     auto item = std::make_shared<CZVNVSTModuleListItemCfg>();
     item->SetModulePath(path);
     struct stat info { };
-    if (stat(path.c_str(), &info) == 0) {
+    if (stat(DatedFile(path).c_str(), &info) == 0) {
         item->SetDate(FileDate(info));
         item->SetSize(int32_t(uint32_t(uint64_t(info.st_size) & 0xFFFFFFFFu)));
     }
@@ -323,52 +558,66 @@ void CZVNVSTHost::ReportScanFailure(const std::string& path, const std::string& 
     PostErrorToGui("Cannot scan plug-In: " + path + " (" + reason + ")");
 }
 
+bool CZVNVSTHost::ReadProbeAnswer(const std::string& path, const std::string& text, const ItemPtr& item,
+                                  ItemList& list, std::string& reason)
+{
+    (void)path;
+    // One item per listed class (a VST 3 module may hold several), each
+    // ended by the record separator; the first fills `item`, the others are
+    // copies of it.
+    std::vector<std::string> texts;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = std::min(text.find(kItemSeparator, start), text.size());
+        const std::string part = text.substr(start, end - start);
+        if (part.find_first_not_of(" \t\r\n") != std::string::npos)
+            texts.push_back(part);
+        start = end + 1;
+    }
+    std::vector<ItemPtr> items;
+    for (const std::string& part : texts) {
+        CZVNVSTModuleListItemCfg found;
+        if (found.GetDictionary()->DeserializeFromString(part) != 0) {
+            reason = "the plug-in scanner answered something unreadable";
+            return false;
+        }
+        ItemPtr entry = item;
+        if (!items.empty()) {
+            entry = std::make_shared<CZVNVSTModuleListItemCfg>();
+            *entry = *items.front();
+        }
+        entry->SetVendor(found.GetVendor());
+        entry->SetEffectName(found.GetEffectName());
+        entry->SetVSTVersion(found.GetVSTVersion());
+        entry->SetVendorVersion(found.GetVendorVersion());
+        entry->SetCategory(found.GetCategory());
+        entry->SetEffectId(found.GetEffectId());
+        items.push_back(entry);
+    }
+    if (items.empty()) {
+        reason = "the plug-in scanner answered something unreadable";
+        return false;
+    }
+    for (ItemPtr& entry : items)
+        list.push_back(std::move(entry));
+    return true;
+}
+
 int32_t CZVNVSTHost::ProbePlugIn(const std::string& path, ItemPtr item, ItemList& list)
 {
     if (safeMode_)
         return 1;
     if (probeInProcess_ || !(IsVst2Path(path) || IsVst3Path(path)))
         return ProbePlugInHere(path, std::move(item), list);
+    ++probeCount_;
     const ZVNChildProbeResult probe = ZVNProbeInChild(scanHelper_, path, scanTimeout_);
     switch (probe.status) {
     case ZVNChildProbeResult::Status::Listed: {
-        // One item per listed class (a VST 3 module may hold several), each
-        // ended by the record separator; the first fills `item`, the others
-        // are copies of it.
-        std::vector<std::string> texts;
-        size_t start = 0;
-        while (start < probe.itemText.size()) {
-            const size_t end = std::min(probe.itemText.find(kItemSeparator, start), probe.itemText.size());
-            const std::string text = probe.itemText.substr(start, end - start);
-            if (text.find_first_not_of(" \t\r\n") != std::string::npos)
-                texts.push_back(text);
-            start = end + 1;
-        }
-        std::vector<ItemPtr> items;
-        for (const std::string& text : texts) {
-            CZVNVSTModuleListItemCfg found;
-            if (found.GetDictionary()->DeserializeFromString(text) != 0) {
-                ReportScanFailure(path, "the plug-in scanner answered something unreadable");
-                return 1;
-            }
-            ItemPtr entry = item;
-            if (!items.empty()) {
-                entry = std::make_shared<CZVNVSTModuleListItemCfg>();
-                *entry = *items.front();
-            }
-            entry->SetVendor(found.GetVendor());
-            entry->SetEffectName(found.GetEffectName());
-            entry->SetVSTVersion(found.GetVSTVersion());
-            entry->SetVendorVersion(found.GetVendorVersion());
-            entry->SetCategory(found.GetCategory());
-            items.push_back(entry);
-        }
-        if (items.empty()) {
-            ReportScanFailure(path, "the plug-in scanner answered something unreadable");
+        std::string reason;
+        if (!ReadProbeAnswer(path, probe.itemText, item, list, reason)) {
+            ReportScanFailure(path, reason);
             return 1;
         }
-        for (ItemPtr& entry : items)
-            list.push_back(std::move(entry));
         return 0;
     }
     case ZVNChildProbeResult::Status::NotListed:

@@ -21,16 +21,6 @@ using Clock = std::chrono::steady_clock;
 /** Exit status of a child that ran but listed nothing. */
 constexpr int kExitNotListed = 2;
 
-struct Pipe {
-    int fds[2] = {-1, -1};
-    ~Pipe()
-    {
-        for (int fd : fds)
-            if (fd >= 0)
-                close(fd);
-    }
-};
-
 std::string SignalText(int signal)
 {
     const char* name = strsignal(signal);
@@ -53,20 +43,42 @@ bool ReadAvailable(int fd, std::string& out)
     }
 }
 
+void KillAndReap(pid_t child, int& status)
+{
+    kill(-child, SIGKILL);
+    kill(child, SIGKILL);
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
 } // namespace
 
-ZVNChildProbeResult ZVNProbeInChild(const std::filesystem::path& helper, const std::string& path,
-                                    std::chrono::milliseconds timeout)
+ZVNChildProbeJob::~ZVNChildProbeJob()
 {
-    Result result;
-    Pipe out;
-    if (pipe2(out.fds, O_CLOEXEC) != 0) {
-        result.detail = std::string("cannot create a pipe: ") + strerror(errno);
-        return result;
+    if (!done_ && child_ > 0)
+        Stop();
+    CloseOutput();
+}
+
+void ZVNChildProbeJob::CloseOutput()
+{
+    if (output_ >= 0)
+        close(output_);
+    output_ = -1;
+}
+
+bool ZVNChildProbeJob::Start(const std::filesystem::path& helper, const std::string& path,
+                             std::chrono::milliseconds timeout)
+{
+    int fds[2] = {-1, -1};
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        result_.detail = std::string("cannot create a pipe: ") + strerror(errno);
+        done_ = true;
+        return false;
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out.fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     // A group of its own, so a plug-in's own helper processes die with it.
@@ -77,64 +89,97 @@ ZVNChildProbeResult ZVNProbeInChild(const std::filesystem::path& helper, const s
     std::string command = "scan-one";
     std::string argument = path;
     char* argv[] = {const_cast<char*>(program.c_str()), command.data(), argument.data(), nullptr};
-    pid_t child = -1;
-    const int spawned = posix_spawn(&child, program.c_str(), &actions, &attributes, argv, environ);
+    const int spawned = posix_spawn(&child_, program.c_str(), &actions, &attributes, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
-    close(out.fds[1]);
-    out.fds[1] = -1;
+    close(fds[1]);
+    output_ = fds[0];
     if (spawned != 0) {
-        result.detail = "cannot start the plug-in scanner '" + program + "': " + strerror(spawned);
-        return result;
+        child_ = -1;
+        CloseOutput();
+        result_.detail = "cannot start the plug-in scanner '" + program + "': " + strerror(spawned);
+        done_ = true;
+        return false;
     }
-    fcntl(out.fds[0], F_SETFL, O_NONBLOCK);
+    fcntl(output_, F_SETFL, O_NONBLOCK);
+    timeout_ = timeout;
+    deadline_ = Clock::now() + timeout;
+    return true;
+}
 
-    const Clock::time_point deadline = Clock::now() + timeout;
-    std::string text;
-    bool open = true;
+bool ZVNChildProbeJob::Poll()
+{
+    if (done_)
+        return true;
+    if (output_ >= 0 && !ReadAvailable(output_, text_))
+        CloseOutput();
     int status = 0;
-    bool exited = false;
-    for (;;) {
-        if (open) {
-            pollfd fd{out.fds[0], POLLIN, 0};
+    if (waitpid(child_, &status, WNOHANG) == child_) {
+        if (output_ >= 0)
+            ReadAvailable(output_, text_);
+        Finish(status);
+        return true;
+    }
+    if (Clock::now() >= deadline_) {
+        KillAndReap(child_, status);
+        child_ = -1;
+        CloseOutput();
+        result_.status = Result::Status::TimedOut;
+        result_.detail = "the plug-in did not answer within " + std::to_string(timeout_.count()) + " ms";
+        done_ = true;
+        return true;
+    }
+    return false;
+}
+
+void ZVNChildProbeJob::Stop()
+{
+    if (done_)
+        return;
+    int status = 0;
+    if (child_ > 0)
+        KillAndReap(child_, status);
+    child_ = -1;
+    CloseOutput();
+    result_.status = Result::Status::Stopped;
+    result_.detail = "the scan was stopped";
+    done_ = true;
+}
+
+void ZVNChildProbeJob::Finish(int status)
+{
+    // Processes the plug-in left behind go with the probe.
+    kill(-child_, SIGKILL);
+    child_ = -1;
+    CloseOutput();
+    done_ = true;
+    if (WIFSIGNALED(status)) {
+        result_.status = Result::Status::Crashed;
+        result_.detail = "the plug-in crashed the scanner (" + SignalText(WTERMSIG(status)) + ")";
+    } else if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && !text_.empty()) {
+        result_.status = Result::Status::Listed;
+        result_.itemText = std::move(text_);
+    } else if (WIFEXITED(status) && WEXITSTATUS(status) == kExitNotListed) {
+        result_.status = Result::Status::NotListed;
+        result_.detail = "no usable plug-in in the file";
+    } else {
+        result_.status = Result::Status::Crashed;
+        result_.detail = "the plug-in scanner ended with status " + std::to_string(WEXITSTATUS(status));
+    }
+}
+
+ZVNChildProbeResult ZVNProbeInChild(const std::filesystem::path& helper, const std::string& path,
+                                    std::chrono::milliseconds timeout)
+{
+    ZVNChildProbeJob job;
+    if (!job.Start(helper, path, timeout))
+        return job.TakeResult();
+    while (!job.Poll()) {
+        pollfd fd{job.OutputDescriptor(), POLLIN, 0};
+        if (fd.fd >= 0)
             poll(&fd, 1, 20);
-            open = ReadAvailable(out.fds[0], text);
-        }
-        const pid_t done = waitpid(child, &status, WNOHANG);
-        if (done == child) {
-            exited = true;
-            if (open)
-                ReadAvailable(out.fds[0], text);
-            break;
-        }
-        if (Clock::now() >= deadline)
-            break;
-        if (!open)
+        else
             usleep(5000);
     }
-    if (!exited) {
-        kill(-child, SIGKILL);
-        kill(child, SIGKILL);
-        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-        }
-        result.status = Result::Status::TimedOut;
-        result.detail = "the plug-in did not answer within " + std::to_string(timeout.count()) + " ms";
-        return result;
-    }
-    // Processes the plug-in left behind go with the probe.
-    kill(-child, SIGKILL);
-    if (WIFSIGNALED(status)) {
-        result.status = Result::Status::Crashed;
-        result.detail = "the plug-in crashed the scanner (" + SignalText(WTERMSIG(status)) + ")";
-    } else if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && !text.empty()) {
-        result.status = Result::Status::Listed;
-        result.itemText = std::move(text);
-    } else if (WIFEXITED(status) && WEXITSTATUS(status) == kExitNotListed) {
-        result.status = Result::Status::NotListed;
-        result.detail = "no usable VST 2 plug-in in the file";
-    } else {
-        result.status = Result::Status::Crashed;
-        result.detail = "the plug-in scanner ended with status " + std::to_string(WEXITSTATUS(status));
-    }
-    return result;
+    return job.TakeResult();
 }

@@ -6,10 +6,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "CZVNDataEvent.h"
 #include "CZVNEffectModuleCfg.h"
 #include "CZVNEvent.h"
+#include "CZVNDictionary.h"
+#include "CZVNVSTFailedItemCfg.h"
+#include "CZVNVSTHostCfg.h"
 #include "CZVNVSTModuleListItemCfg.h"
 #include "IZVNAudioPlugIn.h"
 #include "TempDir.h"
@@ -241,6 +245,109 @@ TEST_F(PlugInScan, WithoutTheScannerNothingIsOpenedAndTheUserIsTold)
     EXPECT_TRUE(ListedNames().empty());
     ASSERT_EQ(bench.window->errors.size(), 1u);
     EXPECT_NE(bench.window->errors[0].find("the plug-in scanner"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+size_t LinesIn(const fs::path& file)
+{
+    std::ifstream in(file);
+    size_t lines = 0;
+    for (std::string line; std::getline(in, line);)
+        ++lines;
+    return lines;
+}
+
+TEST_F(PlugInScan, UnchangedFilesAreNotOpenedAgainAndFailuresAreRemembered)
+{
+    kgtest::TempDir plugIns;
+    kgtest::TempDir logs;
+    const fs::path log = logs.path() / "opened";
+    kgtest::ScopedEnv openLog("KG_FIXTURE_OPEN_LOG", log.string());
+    for (const char* name : {"A.so", "B.so", "C.so"})
+        fs::copy_file(kFixtures + "/KGRaw_pass.so", plugIns.path() / name);
+    fs::copy_file(kFixtures + "/KGRaw_crash.so", plugIns.path() / "Crash.so");
+    fs::copy_file(kFixtures + "/KGRaw_bad_magic.so", plugIns.path() / "NoPlugIn.so");
+    bench.configuration->SetVSTFolders({plugIns.path().string()});
+    const auto listedPaths = [&] {
+        Strings paths;
+        for (const auto& entry : bench.configuration->GetVSTListItems())
+            paths.push_back(std::dynamic_pointer_cast<CZVNVSTModuleListItemCfg>(entry)->GetModulePath());
+        return paths;
+    };
+    const auto failedPaths = [&] {
+        Strings paths;
+        for (const auto& entry : bench.configuration->GetVSTFailedItems())
+            paths.push_back(std::dynamic_pointer_cast<CZVNVSTFailedItemCfg>(entry)->GetModulePath());
+        return paths;
+    };
+    const std::string p = plugIns.folder();
+
+    bench.host->ScanPlugInFolders();
+    EXPECT_EQ(bench.host->GetProbeCount(), 5u);
+    EXPECT_EQ(LinesIn(log), 5u) << "every file's entry ran once";
+    EXPECT_EQ(listedPaths(), (Strings{p + "A.so", p + "B.so", p + "C.so"}));
+    EXPECT_EQ(failedPaths(), (Strings{p + "Crash.so", p + "NoPlugIn.so"}));
+    EXPECT_EQ(bench.window->errors.size(), 1u) << "the crash reaches the user";
+
+    // The list survives being stored, as the preferences keep it.
+    std::string stored;
+    ASSERT_EQ(bench.configuration->GetDictionary()->SerializeToString(stored), 0);
+    bench.configuration->Clear();
+    ASSERT_EQ(bench.configuration->GetDictionary()->DeserializeFromString(stored), 0);
+
+    bench.window->errors.clear();
+    bench.host->ScanPlugInFolders();
+    EXPECT_EQ(bench.host->GetProbeCount(), 0u) << "nothing changed: nothing is opened";
+    EXPECT_EQ(LinesIn(log), 5u);
+    EXPECT_EQ(listedPaths(), (Strings{p + "A.so", p + "B.so", p + "C.so"}));
+    EXPECT_EQ(failedPaths(), (Strings{p + "Crash.so", p + "NoPlugIn.so"}));
+    EXPECT_TRUE(bench.window->errors.empty()) << "a remembered failure is not reported at every start";
+    ASSERT_EQ(bench.host->GetScanFailures().size(), 1u);
+    EXPECT_NE(bench.host->GetScanFailures()[0].find("Crash.so: the plug-in crashed the scanner"), std::string::npos);
+
+    // A changed file is opened again, a removed one leaves the list, a new one joins it.
+    { std::ofstream(plugIns.path() / "B.so", std::ios::app) << "grown"; }
+    fs::remove(plugIns.path() / "C.so");
+    fs::copy_file(kFixtures + "/KGRaw_pass.so", plugIns.path() / "D.so");
+    bench.host->ScanPlugInFolders();
+    EXPECT_EQ(bench.host->GetProbeCount(), 2u);
+    EXPECT_EQ(LinesIn(log), 7u);
+    EXPECT_EQ(listedPaths(), (Strings{p + "A.so", p + "B.so", p + "D.so"}));
+    EXPECT_EQ(failedPaths(), (Strings{p + "Crash.so", p + "NoPlugIn.so"}));
+
+    // The event asks for a scan as before; only a rescan opens everything.
+    bench.host->OnPlugInScanStart();
+    EXPECT_EQ(bench.host->GetProbeCount(), 0u);
+    bench.host->ScanPlugInFolders(true);
+    EXPECT_EQ(bench.host->GetProbeCount(), 5u);
+    EXPECT_EQ(LinesIn(log), 12u);
+    EXPECT_EQ(failedPaths(), (Strings{p + "Crash.so", p + "NoPlugIn.so"}));
+}
+
+TEST_F(PlugInScan, LinkedFoldersAreEnteredOnceAndLinkLoopsEnd)
+{
+    // As Debian installs a suite: a link in the plug-in folder to a folder
+    // elsewhere, which here links back.
+    kgtest::TempDir root;
+    fs::create_directories(root.path() / "vst");
+    fs::create_directories(root.path() / "elsewhere/suite");
+    fs::copy_file(kFixtures + "/KGRaw_pass.so", root.path() / "elsewhere/suite/Suite.so");
+    fs::create_directory_symlink("../elsewhere/suite", root.path() / "vst/suite.link");
+    fs::create_directory_symlink("../../vst", root.path() / "elsewhere/suite/back");
+    fs::create_directory_symlink(".", root.path() / "vst/self");
+    fs::create_symlink("suite.link/Suite.so", root.path() / "vst/Again.so");
+    bench.configuration->SetVSTFolders({root.folder() + "vst", root.folder() + "elsewhere/suite"});
+    bench.host->ScanPlugInFolders();
+
+    const std::string v = root.folder() + "vst/";
+    EXPECT_EQ(bench.host->GetFolderList(), (Strings{v, v + "suite.link/"}));
+    ASSERT_EQ(bench.configuration->GetVSTListItems().size(), 1u) << "one real file, listed once";
+    EXPECT_EQ(std::dynamic_pointer_cast<CZVNVSTModuleListItemCfg>(bench.configuration->GetVSTListItems()[0])
+                  ->GetModulePath(),
+              v + "Again.so");
 }
 
 } // namespace
