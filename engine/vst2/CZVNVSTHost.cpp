@@ -714,26 +714,58 @@ std::shared_ptr<IZVNAudioPlugIn> CZVNVSTHost::LoadPlugIn(const std::string& path
     return {};
 }
 
+std::string CZVNVSTHost::ModuleKindOf(const std::string& path)
+{
+    if (IsVst2Path(path))
+        return kZVNModuleKindVst2;
+    if (IsVst3Path(path))
+        return kZVNModuleKindVst3;
+    return {};
+}
+
+std::shared_ptr<CZVNVSTModuleListItemCfg> CZVNVSTHost::FindListItem(const std::string& effectName,
+                                                                    const std::string& kind,
+                                                                    const std::string& path) const
+{
+    if (!hostConfiguration_)
+        return {};
+    std::vector<ItemPtr> items;
+    for (const ZVNObjectPtr& entry : hostConfiguration_->GetVSTListItems())
+        if (auto item = std::dynamic_pointer_cast<CZVNVSTModuleListItemCfg>(entry))
+            items.push_back(std::move(item));
+    if (!path.empty()) {
+        // The file the effect was saved with, when it is still listed.
+        for (const ItemPtr& item : items)
+            if (item->GetModulePath() == path && (effectName.empty() || item->GetEffectName() == effectName))
+                return item;
+    }
+    for (const ItemPtr& item : items)
+        if (item->GetEffectName() == effectName && (kind.empty() || ModuleKindOf(item->GetModulePath()) == kind))
+            return item;
+    return {};
+}
+
 std::shared_ptr<IZVNAudioPlugIn> CZVNVSTHost::LoadPlugInByName(const std::string& effectName,
                                                                const std::string& moduleName)
 {
-    std::string path;
-    if (hostConfiguration_) {
-        for (const ZVNObjectPtr& entry : Items(*hostConfiguration_)) {
-            auto item = std::dynamic_pointer_cast<CZVNVSTModuleListItemCfg>(entry);
-            if (item && item->GetEffectName() == effectName) {
-                path = item->GetModulePath();
-                break;
-            }
-        }
-    }
-    if (path.empty()) {
-        PostErrorToGui("Cannot find plug-in: " + effectName + "!");
+    return LoadListedPlugIn(effectName, {}, {}, moduleName, nullptr);
+}
+
+std::shared_ptr<IZVNAudioPlugIn> CZVNVSTHost::LoadListedPlugIn(const std::string& effectName, const std::string& kind,
+                                                               const std::string& path, const std::string& moduleName,
+                                                               ItemPtr* found)
+{
+    const ItemPtr item = FindListItem(effectName, kind, path);
+    if (!item) {
+        const std::string named = effectName.empty() ? path : effectName;
+        PostErrorToGui("Cannot find plug-in: " + named + (kind.empty() ? std::string() : " (" + kind + ")") + "!");
         return {};
     }
-    auto unit = LoadPlugIn(path, moduleName);
+    if (found != nullptr)
+        *found = item;
+    auto unit = LoadPlugIn(item->GetModulePath(), moduleName);
     if (!unit && !safeMode_)
-        PostErrorToGui("Cannot load plug-In: " + path + " (" + lastLoadError_ + ")");
+        PostErrorToGui("Cannot load plug-In: " + item->GetModulePath() + " (" + lastLoadError_ + ")");
     return unit;
 }
 
@@ -765,23 +797,37 @@ void CZVNVSTHost::LoadPlugIns(ZVNEffectModuleRequests& requests)
         if (!request.configuration)
             continue;
         const std::string name = request.configuration->GetName();
+        std::string openName = name;
+        std::string modulePath;
         std::shared_ptr<IZVNAudioPlugIn> unit;
         if (IsCrossPointName(name)) {
             unit = std::make_shared<CZVNDSPCrossPoint>(GetController(), keyAddress);
         } else {
-            unit = LoadPlugInByName(name, keyAddress);
+            // A program saved with its module names its kind and file: a
+            // state never reaches a plug-in of another kind.
+            ItemPtr item;
+            unit = LoadListedPlugIn(name, request.configuration->GetModuleKind(),
+                                    request.configuration->GetModulePath(), keyAddress, &item);
+            if (item) {
+                openName = item->GetEffectName();
+                modulePath = item->GetModulePath();
+            }
         }
         auto* module = dynamic_cast<CZVNModule*>(unit.get());
         if (module == nullptr || module->Configure(request.configuration) != 0)
             continue;
-        if (unit->Open(name) != 0) {
+        if (unit->Open(openName) != 0) {
             // Without an open effect the unit knows no name: the configured one is what the user knows.
-            PostErrorToGui("Can't initialize " + name + " plug-In!");
+            PostErrorToGui("Can't initialize " + openName + " plug-In!");
             continue;
         }
         CZVNEffectModuleCfg& configuration = *request.configuration;
         configuration.SetLoaded(true);
         configuration.SetName(unit->GetEffectName());
+        if (!modulePath.empty()) {
+            configuration.SetModuleKind(ModuleKindOf(modulePath));
+            configuration.SetModulePath(modulePath);
+        }
         auto& parameters = configuration.GetParameters();
         parameters.clear();
         for (int32_t i = 0; i < unit->GetParameterCount(); ++i) {

@@ -42,6 +42,10 @@ class ZVNHostAudioInfo;
  *  Threads: [main thread] for everything. Loads block it; a scan calls its
  *  observer between probes, which may serve the window's events and stop
  *  the scan. */
+/** The values of an effect module's "Module Kind". */
+inline constexpr const char* kZVNModuleKindVst2 = "VST 2";
+inline constexpr const char* kZVNModuleKindVst3 = "VST 3";
+
 class CZVNVSTHost : public CZVNModule, public IZVNPlugInHost {
 public:
     /** Registers on "Engine Connection", listening to "PlugInHostEvent" and
@@ -114,6 +118,12 @@ public:
      *  of that name. Null when none fits. */
     std::shared_ptr<CZVNVSTModuleListItemCfg> FindListItem(const std::string& effectName, const std::string& kind,
                                                            const std::string& path) const;
+    /** Loads the plug-in FindListItem finds (`found` gets its item); posts
+     *  "Cannot find plug-in: NAME!" (with the kind when one was asked) when
+     *  there is none. */
+    std::shared_ptr<IZVNAudioPlugIn> LoadListedPlugIn(const std::string& effectName, const std::string& kind,
+                                                      const std::string& path, const std::string& moduleName,
+                                                      std::shared_ptr<CZVNVSTModuleListItemCfg>* found);
     /** "VST 2" or "VST 3" for a plug-in path; empty for neither. */
     static std::string ModuleKindOf(const std::string& path);
     /** Adds one plug-in file (and its folder) to the list. */
