@@ -68,8 +68,9 @@ int ReadOptions(CZVNQtApplicationSoloRack& application)
     QCommandLineParser parser;
     const QCommandLineOption effect(
         QStringList{QStringLiteral("effect")},
-        QCoreApplication::translate("HostMain", "Hosts the scanned effect NAME (kept for later starts)."),
-        QStringLiteral("NAME"));
+        QCoreApplication::translate(
+            "HostMain", "Hosts the scanned effect NAME, or the plug-in file PATH (kept for later starts)."),
+        QStringLiteral("NAME|PATH"));
     parser.addOption(effect);
     if (!parser.parse(QCoreApplication::arguments()) || !parser.positionalArguments().isEmpty()) {
         const QString error = parser.errorText().isEmpty()

@@ -43,10 +43,21 @@ void AddChannels(CZVNChainCfg& chain, int32_t channels)
     }
 }
 
+/** A hosted effect given as a plug-in file rather than an effect name. */
+bool IsPlugInPath(const std::string& name)
+{
+    return name.find('/') != std::string::npos;
+}
+
 std::shared_ptr<CZVNEffectModuleCfg> MakeEffect(const std::string& name)
 {
     auto effect = std::make_shared<CZVNEffectModuleCfg>();
-    effect->SetName(name);
+    // A file names no effect yet: the plug-in host finds it by its path and
+    // fills in the name it offers.
+    if (IsPlugInPath(name))
+        effect->SetModulePath(name);
+    else
+        effect->SetName(name);
     return effect;
 }
 
@@ -56,7 +67,7 @@ bool EffectNamed(const ZVNObjectMap& effects, int32_t key, const std::string& na
     if (found == effects.end())
         return false;
     const auto effect = std::dynamic_pointer_cast<CZVNEffectModuleCfg>(found->second);
-    return effect && effect->GetName() == name;
+    return effect && (IsPlugInPath(name) ? effect->GetModulePath() == name : effect->GetName() == name);
 }
 
 } // namespace

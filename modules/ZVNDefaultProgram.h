@@ -9,8 +9,9 @@ class IZVNConfiguration;
 
 /** The default program, its test and its sending, used by the user-interface
  *  side at start (the application and the headless engine alike). The
- *  hosted plug-in is named only by its effect name: "kolGren Free" unless
- *  the user hosts another scanned plug-in. [main thread] */
+ *  hosted plug-in is named by its effect name: "kolGren Free" unless the
+ *  user hosts another scanned plug-in, which may also be named by its file
+ *  (a text holding "/": the effect module's "Module Path"). [main thread] */
 
 inline constexpr const char* kZVNDefaultEffectName = "kolGren Free";
 inline constexpr int32_t kZVNDefaultChannelCount = 2;

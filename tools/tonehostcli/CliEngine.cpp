@@ -1,8 +1,13 @@
 #include "CliEngine.h"
 
+#include <cstdio>
 #include <filesystem>
 
+#include "CZVNDictionary.h"
 #include "CZVNHostController.h"
+#include "CZVNPreferencesCfg.h"
+#include "ZVNFolderUtil.h"
+#include "ZVNTextUtil.h"
 #include "CZVNEffectModuleCfg.h"
 #include "IZVNAudioPlugIn.h"
 #include "CZVNVSTHost.h"
@@ -22,14 +27,49 @@ CliEngine::CliEngine()
 
 CliEngine::~CliEngine() = default;
 
-void CliEngine::Scan(const std::vector<std::string>& folders)
+namespace {
+
+/** The application whose preferences hold the plug-in list. */
+constexpr char16_t kApplicationName[] = u"tonehost";
+
+} // namespace
+
+std::string CliEngine::PreferenceFile()
 {
-    configuration_->SetVSTFolders(folders);
-    host_->ScanPlugInFolders();
-    scanned_ = true;
+    return WideToAnsi(GetLocalAppDataFolder(kApplicationName)) + "/Preferences.plist";
 }
 
-std::string CliEngine::ResolvePlugIn(const std::string& plugIn)
+void CliEngine::Scan(const std::vector<std::string>& folders, bool rescan)
+{
+    scanned_ = true;
+    if (!folders.empty()) {
+        configuration_->SetVSTFolders(folders);
+        host_->ScanPlugInFolders(rescan);
+        return;
+    }
+    // The application's own list: read, brought up to date, written back.
+    // A preference file that cannot be read is left as it is.
+    const std::string file = PreferenceFile();
+    auto preferences = std::make_shared<CZVNPreferencesCfg>();
+    std::error_code ec;
+    const bool exists = std::filesystem::exists(file, ec);
+    const bool readable = exists && preferences->GetDictionary()->DeserializeFromFile(file) == 0;
+    if (!exists)
+        preferences->SetDefaults();
+    if (readable && preferences->GetVSTHostConfiguration())
+        *configuration_ = *preferences->GetVSTHostConfiguration();
+    host_->ScanPlugInFolders(rescan);
+    if (exists && !readable)
+        return;
+    if (!preferences->GetVSTHostConfiguration())
+        preferences->SetVSTHostConfiguration(std::make_shared<CZVNVSTHostCfg>());
+    *preferences->GetVSTHostConfiguration() = *configuration_;
+    CheckOrCreateFolder(GetLocalAppDataFolder(kApplicationName), true);
+    if (preferences->GetDictionary()->SerializeToFile(file) != 0)
+        std::fprintf(stderr, "tonehost-cli: cannot write the plug-in list to '%s'\n", file.c_str());
+}
+
+std::string CliEngine::ResolvePlugIn(const std::string& plugIn, const std::string& preferredKind)
 {
     std::error_code ec;
     if (std::filesystem::is_regular_file(plugIn, ec) ||
@@ -37,14 +77,32 @@ std::string CliEngine::ResolvePlugIn(const std::string& plugIn)
         return plugIn;
     if (plugIn.find('/') != std::string::npos)
         throw CliError("plug-in file '" + plugIn + "' does not exist");
+    if (plugIn.empty() || plugIn[0] == '-')
+        throw CliError("'" + plugIn + "' is no plug-in file and no effect name");
     if (!scanned_)
         Scan({});
+    std::vector<std::shared_ptr<CZVNVSTModuleListItemCfg>> named;
     for (const auto& entry : configuration_->GetVSTListItems()) {
         auto item = std::dynamic_pointer_cast<CZVNVSTModuleListItemCfg>(entry);
         if (item && item->GetEffectName() == plugIn)
-            return item->GetModulePath();
+            named.push_back(item);
     }
-    throw CliError("'" + plugIn + "' is neither a plug-in file nor the effect name of a scanned plug-in");
+    if (named.empty())
+        throw CliError("'" + plugIn + "' is neither a plug-in file nor the effect name of a scanned plug-in");
+    for (const auto& item : named)
+        if (!preferredKind.empty() && CZVNVSTHost::ModuleKindOf(item->GetModulePath()) == preferredKind)
+            return item->GetModulePath();
+    bool oneKind = true;
+    for (const auto& item : named)
+        oneKind = oneKind && CZVNVSTHost::ModuleKindOf(item->GetModulePath()) ==
+                                 CZVNVSTHost::ModuleKindOf(named.front()->GetModulePath());
+    if (oneKind)
+        return named.front()->GetModulePath();
+    std::string text = "'" + plugIn + "' is offered by " + std::to_string(named.size()) +
+                       " plug-in files; name the file instead:";
+    for (const auto& item : named)
+        text += "\n  " + CZVNVSTHost::ModuleKindOf(item->GetModulePath()) + "  " + item->GetModulePath();
+    throw CliError(text);
 }
 
 std::shared_ptr<IZVNAudioPlugIn> CliEngine::OpenPlugIn(const std::string& path,

@@ -107,8 +107,14 @@ int PrintVst3Info(CliEngine& engine, const std::string& path, CZVNVST3PlugIn& un
 
 int RunInfoCommand(int argc, char** argv)
 {
+    constexpr char kUsage[] = "usage: tonehost-cli info PLUGIN\n"
+                              "  PLUGIN is a plug-in file (NAME.so, NAME.vst3) or an effect name of the plug-in list\n";
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::printf("%s", kUsage);
+        return 0;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: tonehost-cli info PLUGIN\n");
+        std::fprintf(stderr, "%s", kUsage);
         return 2;
     }
     CliEngine engine;

@@ -235,7 +235,8 @@ int RunProcessCommand(int argc, char** argv)
         throw CliError("cannot read the state file '" + options.stateIn + "' (not an effect-module property list)");
 
     CliEngine engine;
-    const std::string path = engine.ResolvePlugIn(options.plugIn);
+    // A name offered by both kinds takes the kind the state was saved with.
+    const std::string path = engine.ResolvePlugIn(options.plugIn, configuration->GetModuleKind());
     // The program asks for its plug-in by effect name, as a stored program does.
     auto item = std::make_shared<CZVNVSTModuleListItemCfg>();
     item->SetModulePath(path);
@@ -244,6 +245,8 @@ int RunProcessCommand(int argc, char** argv)
         throw CliError("Can't initialize '" + path + "': " + engine.Host().GetLastLoadError());
     engine.HostConfiguration().GetVSTListItems().insert(engine.HostConfiguration().GetVSTListItems().begin(), item);
     configuration->SetName(item->GetEffectName());
+    configuration->SetModuleKind(CZVNVSTHost::ModuleKindOf(path));
+    configuration->SetModulePath(path);
 
     const int32_t channels = inInfo.channels;
     CZVNAudioPropertiesCfg properties;

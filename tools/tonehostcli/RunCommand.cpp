@@ -40,11 +40,13 @@ void RequestStop(int)
     g_stopRequested = 1;
 }
 
+constexpr char kUsage[] = "usage: tonehost-cli run [--seconds N] [--safe-mode] [--effect NAME|PATH] [--process] [--connect]\n"
+                          "  --process  switch processing on once the engine runs\n"
+                          "  --connect  connect to the first physical JACK capture and playback ports\n";
+
 int Usage()
 {
-    std::fprintf(stderr, "usage: tonehost-cli run [--seconds N] [--safe-mode] [--effect NAME] [--process] [--connect]\n"
-                         "  --process  switch processing on once the engine runs\n"
-                         "  --connect  connect to the first physical JACK capture and playback ports\n");
+    std::fprintf(stderr, "%s", kUsage);
     return 2;
 }
 
@@ -135,6 +137,10 @@ int RunRunCommand(int argc, char** argv)
     std::string effect;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
+        if (option == "--help" || option == "-h") {
+            std::printf("%s", kUsage);
+            return 0;
+        }
         if (option == "--safe-mode") {
             safeMode = true;
         } else if (option == "--process") {

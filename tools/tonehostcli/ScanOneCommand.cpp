@@ -35,6 +35,10 @@ bool WriteAll(int fd, const std::string& text)
 
 int RunScanOneCommand(int argc, char** argv)
 {
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::printf("usage: tonehost-cli scan-one PATH\n");
+        return 0;
+    }
     if (argc != 2) {
         std::fprintf(stderr, "usage: tonehost-cli scan-one PATH\n");
         return 2;

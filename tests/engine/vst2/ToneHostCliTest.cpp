@@ -142,11 +142,86 @@ TEST(ToneHostCli, ScanListsWhatItCanAndNamesWhatCrashed)
     kgtest::TempDir dir;
     fs::copy_file(kGain, dir.path() / "KGTestGain.so");
     fs::copy_file(kFixtures + "/KGRaw_crash.so", dir.path() / "KGRaw_crash.so");
-    const auto run = kgtest::RunCommand(Quote(kCli) + " scan " + Quote(dir.path().string()));
+    const auto run = kgtest::RunCommand(Quote(kCli) + " scan --plist " + Quote(dir.path().string()));
     ASSERT_EQ(run.status, 0) << run.out;
     EXPECT_NE(run.out.find("<key>Effect Name</key><string>KG Test Gain</string>"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("KGRaw_crash.so (the plug-in crashed the scanner"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("1 plug-in(s) listed, 1 file(s) could not be scanned"), std::string::npos) << run.out;
+}
+
+} // namespace
+
+namespace {
+
+/** A user's setting: tonehost's preferences naming one plug-in folder, the
+ *  plug-ins there logging each opening. */
+struct CliUser {
+    kgtest::TempDir home;
+    std::string plugIns = home.folder() + "plugins";
+    std::string log = home.folder() + "opened";
+
+    CliUser()
+    {
+        fs::create_directories(plugIns);
+        fs::create_directories(home.path() / "data/Zelvorn/tonehost");
+        std::ofstream(home.path() / "data/Zelvorn/tonehost/Preferences.plist")
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>VST Host "
+               "Configuration</key><dict><key>VST Folders</key><array><string>"
+            << plugIns << "</string></array></dict></dict></plist>\n";
+        fs::copy_file(kFixtures + "/KGRaw_pass.so", plugIns + "/Pass.so");
+        fs::copy_file(kFixtures + "/KGRaw_crash.so", plugIns + "/Crash.so");
+    }
+    kgtest::CommandRun Run(const std::string& arguments) const
+    {
+        return kgtest::RunCommand("HOME=" + Quote(home.path().string()) + " XDG_DATA_HOME=" +
+                                  Quote(home.folder() + "data") + " VST_PATH=" + Quote(plugIns) +
+                                  " KG_FIXTURE_OPEN_LOG=" + Quote(log) + " " + Quote(kCli) + " " + arguments +
+                                  " 2>&1");
+    }
+    size_t Openings() const
+    {
+        std::ifstream in(log);
+        size_t lines = 0;
+        for (std::string line; std::getline(in, line);)
+            ++lines;
+        return lines;
+    }
+};
+
+TEST(ToneHostCli, EveryCommandsHelpPrintsItsUsageWithoutScanning)
+{
+    CliUser user;
+    for (const char* command : {"scan", "scan-one", "info", "process", "render", "run"}) {
+        const auto run = user.Run(std::string(command) + " --help");
+        EXPECT_EQ(run.status, 0) << command << "\n" << run.out;
+        EXPECT_EQ(run.out.rfind(std::string("usage: tonehost-cli ") + command, 0), 0u) << command << "\n" << run.out;
+    }
+    EXPECT_EQ(user.Openings(), 0u) << "no plug-in is opened for a usage";
+}
+
+TEST(ToneHostCli, ScanKeepsTheApplicationsListAndOpensOnlyWhatChanged)
+{
+    CliUser user;
+    const auto first = user.Run("scan");
+    ASSERT_EQ(first.status, 0) << first.out;
+    EXPECT_NE(first.out.find("KG Raw Pass  VST 2  kolGren Tests  " + user.plugIns + "/Pass.so"), std::string::npos)
+        << first.out;
+    EXPECT_NE(first.out.find(user.plugIns + "/Crash.so: the plug-in crashed the scanner"), std::string::npos)
+        << first.out;
+    EXPECT_EQ(user.Openings(), 2u);
+
+    // Known files are not opened again, by a scan or by a command that names an effect.
+    const auto second = user.Run("scan");
+    EXPECT_NE(second.out.find("0 file(s) opened"), std::string::npos) << second.out;
+    EXPECT_NE(second.out.find(user.plugIns + "/Crash.so: the plug-in crashed the scanner"), std::string::npos)
+        << second.out;
+    const auto info = user.Run("info 'KG Raw Pass'");
+    EXPECT_EQ(info.status, 0) << info.out;
+    EXPECT_EQ(user.Openings(), 3u) << "only info's own opening of the plug-in";
+
+    const auto rescan = user.Run("scan --rescan");
+    EXPECT_NE(rescan.out.find("2 file(s) opened"), std::string::npos) << rescan.out;
+    EXPECT_EQ(user.Openings(), 5u);
 }
 
 } // namespace
