@@ -1,5 +1,10 @@
 #include "CZVNSoloRackMainWnd.h"
 
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <cstdio>
+
 #include "CZVNASIOCfg.h"
 #include "CZVNApplicationCfg.h"
 #include "CZVNEvent.h"
@@ -172,6 +177,11 @@ QString CZVNSoloRackMainWnd::GetStatusText() const
 
 void CZVNSoloRackMainWnd::ShowMessage(const std::string& text, bool error)
 {
+    // A closing window asks nobody to click: the program is ending.
+    if (closing_) {
+        std::fprintf(stderr, "%s\n", text.c_str());
+        return;
+    }
     QMessageBox box(error ? QMessageBox::Critical : QMessageBox::Information, windowTitle(),
                     QString::fromUtf8(text.data(), qsizetype(text.size())), QMessageBox::Ok, this,
                     Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
@@ -188,9 +198,26 @@ void CZVNSoloRackMainWnd::ShowErrorMessage(const std::string& text)
     ShowMessage(text, true);
 }
 
+void CZVNSoloRackMainWnd::ShowScanProgress(const std::string& path, size_t done, size_t total)
+{
+    const bool scanning = done < total;
+    // A dialog opened now would hold the scan, and its probes would time out.
+    menuBar()->setEnabled(!scanning);
+    for (QToolBar* bar : findChildren<QToolBar*>())
+        bar->setEnabled(!scanning);
+    if (!scanning) {
+        statusBar()->clearMessage();
+        return;
+    }
+    statusBar()->showMessage(tr("Scanning plug-ins: %1 of %2: %3")
+                                 .arg(qulonglong(done + 1))
+                                 .arg(qulonglong(total))
+                                 .arg(QString::fromStdString(path)));
+}
+
 void CZVNSoloRackMainWnd::ShowSafeModeMessage()
 {
-    if (!safeMode_)
+    if (!safeMode_ || closing_)
         return;
     QMessageBox box(QMessageBox::Information, windowTitle(), tr("Safe mode activated!"), QMessageBox::Ok, this);
     box.exec();

@@ -48,13 +48,15 @@ public:
 
     /** Shows "Safe mode activated!" when the safe-mode flag is set. */
     void ShowSafeModeMessage();
+    /** Shows the plug-in scan's progress in the status bar ("Scanning
+     *  plug-ins: DONE of TOTAL: FILE"); the menus wait until it ends. */
+    void ShowScanProgress(const std::string& path, size_t done, size_t total);
+    /** Whether the window was asked to close (the program is ending). */
+    bool IsClosing() const { return closing_; }
     void SetSafeMode(bool safeMode) { safeMode_ = safeMode; }
     bool IsSafeMode() const { return safeMode_; }
     /** The processing status text ("Power On" or "Power Off"). */
     QString GetStatusText() const;
-    /** True once the window has been closed (button, signal): the
-     *  application is ending. */
-    bool IsClosing() const { return closing_; }
 
 public slots:
     void ShowPrefsDlg();

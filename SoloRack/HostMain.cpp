@@ -3,6 +3,7 @@
 #include "CZVNHostController.h"
 #include "CZVNQtApplicationSoloRack.h"
 #include "CZVNSoloRackMainWnd.h"
+#include "CZVNVSTHost.h"
 #include "ZVNHostSettings.h"
 
 #include <QCommandLineParser>
@@ -12,6 +13,7 @@
 #include <QMessageBox>
 #include <QTranslator>
 
+#include <QPointer>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -118,6 +120,21 @@ std::unique_ptr<QSocketNotifier> CloseOnTerminationSignals(CZVNQtApplicationSolo
     return notifier;
 }
 
+// While the engine starts, plug-in files may be probed for a long time: the
+// window shows which one, keeps drawing and answers its close button, Ctrl+C
+// and SIGTERM (which stop the scan) between the probes.
+void ServeWindowDuringScans(CZVNQtApplicationSoloRack& application)
+{
+    QPointer<CZVNSoloRackMainWnd> window = application.GetMainWindow();
+    CZVNVSTHost::SetDefaultScanObserver([window](const CZVNVSTHost::ScanProgress& progress) {
+        if (window.isNull())
+            return true;
+        window->ShowScanProgress(progress.path, progress.done, progress.total);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return window.isNull() ? false : !window->IsClosing();
+    });
+}
+
 } // namespace
 
 void SelectX11Platform()
@@ -184,15 +201,20 @@ int HostMain(int argc, char** argv, CZVNApplicationConnection::RootModuleFactory
     const std::string path = QCoreApplication::applicationFilePath().toStdString();
     application->Start(path, safeMode, connection->GetConfiguration());
     application->AttachPeer(connection.get());
+    ServeWindowDuringScans(*application);
     connection->Start(path, safeMode);
-    application->CreateDefaultProgram();
-    if (CZVNSoloRackMainWnd* window = application->GetMainWindow())
-        window->ShowSafeModeMessage();
+    CZVNSoloRackMainWnd* window = application->GetMainWindow();
+    // Closed while the engine started (during a scan): no default program,
+    // no safe-mode box.
+    if (window == nullptr || !window->IsClosing()) {
+        application->CreateDefaultProgram();
+        if (window != nullptr)
+            window->ShowSafeModeMessage();
+    }
     // A close taken while a start-up message box ran its own event loop
     // ended that loop only; the application's loop would start afresh and
     // run on without a window.
-    const CZVNSoloRackMainWnd* window = application->GetMainWindow();
-    const int code = window && window->IsClosing() ? 0 : QApplication::exec();
+    const int code = window != nullptr && window->IsClosing() ? 0 : QApplication::exec();
     ::signal(SIGINT, SIG_DFL);
     ::signal(SIGTERM, SIG_DFL);
     signalNotifier.reset();

@@ -351,3 +351,42 @@ TEST_F(PlugInScan, LinkedFoldersAreEnteredOnceAndLinkLoopsEnd)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PlugInScan, AStoppedScanKeepsWhatWasFoundAndForgetsNothingItDidNotFinish)
+{
+    kgtest::TempDir plugIns;
+    kgtest::ScopedEnv slow("KG_FIXTURE_ENTRY_SLEEP_MS", "60000");
+    fs::copy_file(kFixtures + "/KGTestGain.so", plugIns.path() / "KGTestGain.so");
+    for (const char* name : {"Slow1.so", "Slow2.so"})
+        fs::copy_file(kFixtures + "/KGRaw_pass.so", plugIns.path() / name);
+    bench.configuration->SetVSTFolders({plugIns.path().string()});
+    bench.host->SetScanJobs(1);
+    bench.host->SetScanTimeout(std::chrono::milliseconds(120000));
+    std::vector<CZVNVSTHost::ScanProgress> seen;
+    bench.host->SetScanObserver([&](const CZVNVSTHost::ScanProgress& progress) {
+        seen.push_back(progress);
+        return progress.done == 0; // the window closes once the first file is done
+    });
+    const auto started = std::chrono::steady_clock::now();
+    bench.host->ScanPlugInFolders();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30)) << "no probe was waited for";
+
+    EXPECT_TRUE(bench.host->WasScanStopped());
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front().total, 3u);
+    EXPECT_EQ(seen.back().done, 1u);
+    EXPECT_EQ(ListedNames(), (Strings{"KG Test Gain"}));
+    EXPECT_TRUE(bench.configuration->GetVSTFailedItems().empty()) << "a stopped probe is no failure";
+
+    // The next scan probes only what the stopped one did not finish.
+    kgtest::ScopedEnv quick("KG_FIXTURE_ENTRY_SLEEP_MS", "0");
+    bench.host->SetScanObserver({});
+    bench.host->ScanPlugInFolders();
+    EXPECT_FALSE(bench.host->WasScanStopped());
+    EXPECT_EQ(bench.host->GetProbeCount(), 2u);
+    EXPECT_EQ(ListedNames(), (Strings{"KG Test Gain", "KG Raw Pass", "KG Raw Pass"}));
+}
+
+} // namespace
