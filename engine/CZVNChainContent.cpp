@@ -72,7 +72,7 @@ void CZVNChainContent::SetConfiguration(std::shared_ptr<IZVNConfiguration> confi
         if (const auto held = units_.find(index); held != units_.end()) {
             if (auto* module = dynamic_cast<CZVNModule*>(held->second.get()))
                 module->SetConfiguration(effect);
-        } else if (!effect->GetName().empty()) {
+        } else if (!effect->GetName().empty() || !effect->GetModulePath().empty()) {
             const std::string key = MakeChainContentEffectKeyAddress(contentIndex_, index);
             requests[key] = ZVNEffectModuleRequest{key, effect, nullptr};
         }
