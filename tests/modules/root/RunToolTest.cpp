@@ -103,12 +103,21 @@ TEST_F(RunTool, StopsCleanlyOnSigtermAndSigint)
     // start can take longer than any fixed wait.
     for (const int signal : {SIGTERM, SIGINT}) {
         fs::remove_all(home.dir.folder() + "data");
+        // A plug-in folder of its own: the machine's plug-ins are no part of this.
+        CZVNPreferencesCfg stored;
+        stored.SetDefaults();
+        fs::create_directories(home.dir.folder() + "plugins");
+        stored.GetVSTHostConfiguration()->SetVSTFolders({home.dir.folder() + "plugins"});
+        fs::create_directories(fs::path(PreferenceFile()).parent_path());
+        ASSERT_EQ(stored.GetDictionary()->SerializeToFile(PreferenceFile()), 0);
+        const auto before = fs::last_write_time(PreferenceFile());
         kgtest::ChildProcess run({std::string(KG_BUILD_DIR) + "/bin/tonehost-cli", "run"},
                                  {"HOME=" + home.dir.folder() + "home", "XDG_DATA_HOME=" + home.dir.folder() + "data",
                                   "XDG_CONFIG_HOME=" + home.dir.folder() + "config"});
         ASSERT_TRUE(run.WaitForOutput("Engine running", 60)) << run.Output();
         EXPECT_EQ(run.Stop(signal), 0) << signal << "\n" << run.Output();
         EXPECT_TRUE(fs::exists(PreferenceFile())) << signal;
+        EXPECT_GT(fs::last_write_time(PreferenceFile()), before) << "written at the stop; signal " << signal;
     }
 }
 
