@@ -1,5 +1,6 @@
 #include "BlockConvolver.h"
 #include "PolyphaseResampler.h"
+#include "SampleHash.h"
 
 #include <gtest/gtest.h>
 
@@ -274,6 +275,38 @@ TEST(PolyphaseResampler, OutputStaysWithinTheCallersRoom)
             std::vector<float> y(size_t(limit) + 64, 0.0f);
             EXPECT_LE(r.Convert(x.data(), n, y.data()), limit) << room.source << " -> " << room.rate << " n " << n;
         }
+    }
+}
+
+struct GoldenConversion {
+    int rateIn, rateOut;
+    int written;
+    uint64_t hash;
+};
+
+TEST(PolyphaseResampler, ConvertGivesTheSameSamplesAsEver)
+{
+    // Fingerprints of noise converted in pieces, taken from the converter as
+    // it has always been built: what the usual rates (and a fine ratio whose
+    // filter is too long to tabulate) deliver must not change by a bit.
+    const GoldenConversion golden[] = {
+        {44100, 48000, 32655, 0xf692c4cafa405f24ull}, {48000, 44100, 27564, 0x961850a747524e31ull},
+        {96000, 44100, 13782, 0xcd8db768b89ba6acull}, {22050, 44100, 60002, 0xe7aba0d738467bcdull},
+        {44100, 96000, 65309, 0xadd430b6f1713350ull}, {44100, 22050, 15001, 0xf6d2b7b0dd842f65ull},
+        {48000, 8000, 5001, 0xc15c6d71b1d9fc20ull},   {8000, 48000, 180006, 0x4022db1e1fc79ed5ull},
+        {44100, 44101, 30002, 0x9b5fadca6eb0c7aaull},
+    };
+    const int n = 30000;
+    const std::vector<float> x = kgtest::IntegerNoise(size_t(n));
+    for (const GoldenConversion& g : golden) {
+        PolyphaseResampler r(g.rateIn, g.rateOut);
+        std::vector<float> y(size_t(double(n + 1) * g.rateOut / g.rateIn) + 10);
+        int written = 0;
+        for (int start = 0; start < n; start += 4096)
+            written += r.Convert(x.data() + start, std::min(4096, n - start), y.data() + written);
+        const uint64_t hash = kgtest::HashSamples(y.data(), size_t(written));
+        EXPECT_EQ(written, g.written) << g.rateIn << " -> " << g.rateOut;
+        EXPECT_EQ(hash, g.hash) << g.rateIn << " -> " << g.rateOut;
     }
 }
 

@@ -6,3 +6,4 @@ kg_add_test(NAME kg_dspblocks_tests
     ${CMAKE_CURRENT_LIST_DIR}/PolyphaseResamplerTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CZVNNNoiseGateDSPTest.cpp
   LIBS kg_dspblocks)
+target_include_directories(kg_dspblocks_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)

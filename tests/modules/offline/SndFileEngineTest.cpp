@@ -3,6 +3,7 @@
 #include "CZVNAudioBus.h"
 #include "CZVNAudioTrackCfg.h"
 #include "CZVNSndFileEngine.h"
+#include "SampleHash.h"
 #include "SoundFileHelpers.h"
 #include "TempDir.h"
 
@@ -104,6 +105,50 @@ TEST(SndFileEngine, ConvertsRatesInFullBlocksWithTheToneKept)
         }
         EXPECT_NEAR(peak, 0.5, 0.01);
         EXPECT_NEAR(crossings / 2.0 / (double(to - from) / c.engineRate), 220.0, 1.0);
+    }
+}
+
+TEST(SndFileEngine, ConvertedReadsGiveTheSameSamplesAsEver)
+{
+    // Fingerprints of a stereo noise file read block by block at another
+    // rate, taken from the engine as it has always converted: the usual
+    // rates must keep delivering these samples bit for bit.
+    struct Golden {
+        int fileRate;
+        double engineRate;
+        int64_t frames;
+        uint64_t hash;
+    };
+    for (const Golden& g :
+         {Golden{44100, 48000.0, 48002, 0xe8771184fb56abb4ull}, Golden{48000, 44100.0, 44101, 0xf1b79bae1432c129ull},
+          Golden{96000, 44100.0, 44101, 0xe3d90c5ab49d5805ull}, Golden{22050, 44100.0, 44102, 0x434eb3ecb67db3c6ull}}) {
+        SCOPED_TRACE(g.fileRate);
+        kgtest::TempDir dir;
+        const std::string path = dir.folder() + "noise.wav";
+        {
+            SF_INFO info{};
+            info.samplerate = g.fileRate;
+            info.channels = 2;
+            info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+            const std::vector<float> noise = kgtest::IntegerNoise(size_t(g.fileRate) * 2);
+            SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+            ASSERT_NE(file, nullptr);
+            sf_writef_float(file, noise.data(), g.fileRate);
+            sf_close(file);
+        }
+        Reader r(path, g.engineRate, 4096);
+        ASSERT_EQ(r.engine.Open(IZVNAudioFile::kRead, 0, false), 0) << r.engine.GetLastError();
+        r.bus.Resize(2, 4096, 0);
+        int64_t frames = 0;
+        uint64_t hash = 0xcbf29ce484222325ull;
+        while (r.engine.Read(r.bus) == 0) {
+            const int32_t n = r.bus.GetFramesInUse();
+            frames += n;
+            for (uint32_t c = 0; c < 2; ++c)
+                hash = kgtest::HashSamples(r.bus.GetBuffer(c)->GetSamples(), size_t(n), hash);
+        }
+        EXPECT_EQ(frames, g.frames);
+        EXPECT_EQ(hash, g.hash);
     }
 }
 
