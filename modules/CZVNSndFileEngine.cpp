@@ -145,12 +145,6 @@ bool CZVNSndFileEngine::ConversionFactors(int64_t fileRate, double engineRate, i
     const int32_t g = PolyphaseResampler::GreatestCommonDivisor(a, b);
     up = b / g;
     down = a / g;
-    if (up > kMaximumRatioTerm || down > kMaximumRatioTerm) {
-        why = "converting " + std::to_string(a) + " Hz to " + std::to_string(b) + " Hz (up " + std::to_string(up) +
-              ", down " + std::to_string(down) + ") would need a filter of " + std::to_string(5LL * up) +
-              " taps; at most " + std::to_string(kMaximumRatioTerm) + " steps either way are converted";
-        return false;
-    }
     return true;
 }
 

@@ -10,13 +10,12 @@
 #include <vector>
 
 /** A sound file on libsndfile. Reading converts the file's sample rate to the
- *  engine's with one polyphase rate converter per channel and hands out
- *  blocks of the engine's block size; writing interleaves a bus into the
- *  file. Opening refuses files this engine cannot read sensibly (no frames,
- *  more frames than a track can count, a rate outside 1 kHz to 768 kHz, a
- *  rate ratio whose converter would need a huge filter) with a reason in
- *  GetLastError; an open for information only checks the file's own rate,
- *  not its conversion.
+ *  engine's (any two whole rates in range, however fine their ratio) with one
+ *  polyphase rate converter per channel and hands out blocks of the engine's
+ *  block size; writing interleaves a bus into the file. Opening refuses files
+ *  this engine cannot read sensibly (no frames, more frames than a track can
+ *  count, a rate outside 1 kHz to 768 kHz) with a reason in GetLastError; an
+ *  open for information only checks the file's own rate, not its conversion.
  *
  *  Samples that are not numbers (NaN, infinities) are read as 0 and written
  *  as 0, and a file of integer samples is written clipped to full scale
@@ -32,9 +31,6 @@ public:
     /** Sample rates a file or the engine may have, in Hz. */
     static constexpr int32_t kMinimumRate = 1000;
     static constexpr int32_t kMaximumRate = 768000;
-    /** Largest up or down factor of a rate conversion (its filter has five
-     *  taps per up step). */
-    static constexpr int32_t kMaximumRatioTerm = 4096;
 
     /** A row of the format tables: libsndfile's code, name and extension. */
     struct FormatEntry {
@@ -53,8 +49,8 @@ public:
     /** Bit depth of a subtype code (16 for codes without a fixed depth). */
     static int32_t BitDepthOf(int32_t subtype);
     /** The up and down factors converting `fileRate` to `engineRate`; false
-     *  (with a reason) when either rate is out of range or the ratio needs
-     *  a converter larger than kMaximumRatioTerm. */
+     *  (with a reason) when either rate is out of range or the engine's is
+     *  not a whole number. */
     static bool ConversionFactors(int64_t fileRate, double engineRate, int32_t& up, int32_t& down, std::string& why);
     /** Why a file of `fileRate` Hz is not read ("the file's sample rate of
      *  ... Hz is outside ..."); empty when its rate is in range. */

@@ -70,3 +70,23 @@ void LowpassFIRDesigner::Design(float* taps) const
     for (int i = 0; i < length; ++i)
         taps[i] = float(h[i]);
 }
+
+float LowpassFIRDesigner::Tap(int index) const noexcept
+{
+    // In `Design` the flat pass band has slope 0 and the stop band gain 0:
+    // their other terms add exact zeros to a non-zero sum, so each tap is the
+    // pass band's sine term alone, evaluated here with the same operations.
+    constexpr double kTwoPi = 6.283185307179586;
+    const double f1 = bandEdges[1];
+    const int L = length / 2;
+    double k = 0.0;
+    if (oddLength) {
+        if (index == L)
+            return float(f1 * 4.0 * 0.5); // b[0]: the pass band's area
+        k = double(index < L ? L - index : index - L);
+    } else {
+        k = double(index < L ? L - 1 - index : index - L) + 0.5;
+    }
+    const double b = f1 * (0.0 * f1 + 1.0) * std::sin(kTwoPi * k * f1) / (kTwoPi * k * f1);
+    return float(b * 4.0 * 0.5);
+}

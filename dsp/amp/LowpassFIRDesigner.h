@@ -25,6 +25,11 @@ public:
      *  below 1 writes nothing. */
     void Design(float* taps) const;
 
+    /** [any thread, allocates nothing] Tap `index` (0 <= index < `Length()`)
+     *  exactly as `Design` writes it, computed alone: a filter too long to
+     *  keep can be evaluated where it is needed. */
+    float Tap(int index) const noexcept;
+
 private:
     bool oddLength;
     int32_t length;

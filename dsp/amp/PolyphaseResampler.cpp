@@ -10,14 +10,12 @@
 
 namespace {
 
-std::vector<float> Hamming(int length)
+// Value i of the Hamming window of `length` values (1 for a length of 1).
+float Hamming(int i, int length) noexcept
 {
-    std::vector<float> w(size_t(std::max(length, 0)), 1.0f);
-    if (length > 1) {
-        for (int i = 0; i < length; ++i)
-            w[i] = 0.54f - 0.46f * std::cos(6.2831855f * float(i) / float(length - 1));
-    }
-    return w;
+    if (length < 2)
+        return 1.0f;
+    return 0.54f - 0.46f * std::cos(6.2831855f * float(i) / float(length - 1));
 }
 
 } // namespace
@@ -44,22 +42,21 @@ PolyphaseResampler::PolyphaseResampler(int rateIn, int rateOut)
     const int g = GreatestCommonDivisor(rateIn, rateOut);
     decimation = rateIn / g;
     interpolation = rateOut / g;
-    if (interpolation > 100000 || decimation > 100000)
+    if (interpolation > kLargestRatioTerm || decimation > kLargestRatioTerm)
         throw std::invalid_argument("PolyphaseResampler: rate ratio too fine to convert");
     lengthA = 5 * interpolation;
     lengthB = 5 * decimation;
     tapsPerPhaseA = 5;
     tapsPerPhaseB = 5;
-    delayA.assign(size_t(lengthA), 0.0f);
-    delayB.assign(size_t(lengthB), 0.0f);
-    AllocateWork();
-    Design(1.0 / double(std::max(decimation, interpolation)));
-    windowA = Hamming(lengthA);
-    windowB = Hamming(lengthB);
-    for (int i = 0; i < lengthB; ++i)
-        coeffB[i] *= windowB[i];
-    for (int i = 0; i < lengthA; ++i)
-        coeffA[i] = coeffA[i] * float(interpolation) * windowA[i];
+    // `Convert` reads one history of five inputs; nothing of the B side is used.
+    delayA.assign(size_t(tapsPerPhaseA), 0.0f);
+    designer = std::make_unique<LowpassFIRDesigner>(lengthA, 1.0 / double(std::max(decimation, interpolation)));
+    if (lengthA <= kLargestFilterTable) {
+        coeffA.resize(size_t(lengthA));
+        designer->Design(coeffA.data());
+        for (int i = 0; i < lengthA; ++i)
+            coeffA[i] = coeffA[i] * float(interpolation) * Hamming(i, lengthA);
+    }
 }
 
 PolyphaseResampler::~PolyphaseResampler() = default;
@@ -80,6 +77,11 @@ void PolyphaseResampler::Design(double cutoff)
     designer->SetLength(lengthB);
     coeffB.assign(size_t(lengthB), 0.0f);
     designer->Design(coeffB.data());
+}
+
+size_t PolyphaseResampler::StoredFloats() const noexcept
+{
+    return coeffA.capacity() + coeffB.capacity() + delayA.capacity() + delayB.capacity() + downWork.capacity();
 }
 
 int PolyphaseResampler::GreatestCommonDivisor(int a, int b) noexcept
@@ -217,13 +219,29 @@ int PolyphaseResampler::Down(const float* in, int n, float* out) noexcept
     return groups;
 }
 
+float PolyphaseResampler::ConverterTap(int i) const noexcept
+{
+    // The stored filter's arithmetic: designed tap x gain x window, in float.
+    return designer->Tap(i) * float(interpolation) * Hamming(i, lengthA);
+}
+
 int PolyphaseResampler::Convert(const float* in, int n, float* out) noexcept
+{
+    if (!coeffA.empty()) {
+        const float* h = coeffA.data();
+        return ConvertWith(in, n, out, [h](int i) noexcept { return h[i]; });
+    }
+    // The same sums in the same order, each tap computed where it is read.
+    return ConvertWith(in, n, out, [this](int i) noexcept { return ConverterTap(i); });
+}
+
+template <class TapAt>
+int PolyphaseResampler::ConvertWith(const float* in, int n, float* out, TapAt tap) noexcept
 {
     const int l1 = decimation;
     const int l2 = interpolation;
     const int taps = tapsPerPhaseA;
     float* d = delayA.data();
-    const float* h = coeffA.data();
     int p = phase;
     int consumed = 0;
     int written = 0;
@@ -239,7 +257,7 @@ int PolyphaseResampler::Convert(const float* in, int n, float* out) noexcept
         while (p < l2) {
             float acc = 0.0f;
             for (int k = 0; k < taps; ++k)
-                acc += d[k] * h[p + k * l2];
+                acc += d[k] * tap(p + k * l2);
             out[written++] = acc;
             p += l1;
         }

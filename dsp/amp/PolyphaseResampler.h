@@ -13,8 +13,14 @@ class LowpassFIRDesigner;
  *   `up`, `Down` decimates by `down` (the amplifier chain uses (f, 5f, f, 5f)
  *   around its core; a round trip delays a low-frequency signal by 4 samples);
  * - as a rate converter (rateIn, rateOut): `Convert` resamples by the ratio
- *   of the two rates reduced by their greatest common divisor, with five taps
- *   per phase and Hamming-windowed filters (used for impulse responses).
+ *   of the two rates reduced by their greatest common divisor (up, down),
+ *   with five taps per phase of a Hamming-windowed filter of 5 x up taps
+ *   (used for impulse responses and sound files). Up to
+ *   kLargestFilterTable taps the filter is designed once and kept; a longer
+ *   one (co-prime rates such as 44101 -> 48000 need 240000 taps, of which
+ *   each output reads five) is never stored: each output computes its five
+ *   taps, bit for bit the values a stored filter would hold, so the memory
+ *   stays small whatever the ratio and the output is the same either way.
  *
  * Construction designs the filters and allocates (main thread). `Up`, `Down`,
  * `Convert` and `ClearHistory` allocate nothing and are noexcept; one object
@@ -26,8 +32,13 @@ public:
      *  (std::invalid_argument otherwise). */
     PolyphaseResampler(int up, int lengthA, int down, int lengthB);
 
-    /** Rate converter from rateIn to rateOut (both > 0, else
-     *  std::invalid_argument). */
+    /** Longest rate-converter filter that is designed up front and kept. */
+    static constexpr int kLargestFilterTable = 5 * 4096;
+    /** Largest up or down term of a rate conversion. */
+    static constexpr int kLargestRatioTerm = 100000000;
+
+    /** Rate converter from rateIn to rateOut (both > 0 and their reduced
+     *  terms at most kLargestRatioTerm, else std::invalid_argument). */
     PolyphaseResampler(int rateIn, int rateOut);
 
     ~PolyphaseResampler();
@@ -61,16 +72,23 @@ public:
     int FilterLengthB() const noexcept { return lengthB; }
     int TapsPerPhaseA() const noexcept { return tapsPerPhaseA; }
     int TapsPerPhaseB() const noexcept { return tapsPerPhaseB; }
-    /** The filters as designed (A includes its gain of `interpolation`). */
+    /** The filters as designed (A includes its gain of `interpolation`). A
+     *  rate converter keeps only A, and only up to kLargestFilterTable taps
+     *  (empty: its taps are computed as they are needed). */
     const std::vector<float>& CoefficientsA() const noexcept { return coeffA; }
     const std::vector<float>& CoefficientsB() const noexcept { return coeffB; }
+    /** Floats held for filters, delay lines and work space. */
+    size_t StoredFloats() const noexcept;
 
 private:
     void Design(double cutoff);
     void AllocateWork();
+    /** Tap i of the rate converter's filter, as the stored filter holds it. */
+    float ConverterTap(int i) const noexcept;
+    template <class TapAt>
+    int ConvertWith(const float* in, int n, float* out, TapAt tap) noexcept;
 
     int32_t phase = 0;
-    std::vector<float> windowA, windowB;
     std::vector<float> delayA, delayB;
     std::vector<float> coeffA, coeffB;
     std::unique_ptr<LowpassFIRDesigner> designer;

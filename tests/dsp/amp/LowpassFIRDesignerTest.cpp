@@ -64,6 +64,25 @@ TEST(LowpassFIRDesigner, LeastSquaresWithoutTransitionIsTheTruncatedIdealRespons
     }
 }
 
+TEST(LowpassFIRDesigner, EachTapAloneIsTheDesignedTapBitForBit)
+{
+    // A filter too long to keep is evaluated tap by tap; it must be the very
+    // filter a full design writes. Odd and even lengths, at the oversamplers'
+    // and the rate converters' cutoffs.
+    struct Case {
+        int length;
+        double cutoff;
+    };
+    for (const Case c : {Case{1, 1.0}, Case{5, 1.0}, Case{10, 0.5}, Case{20, 0.25}, Case{41, 0.25},
+                         Case{735, 1.0 / 160}, Case{800, 1.0 / 160}, Case{2205, 1.0 / 441}, Case{24005, 1.0 / 4801}}) {
+        LowpassFIRDesigner d(c.length, c.cutoff);
+        std::vector<float> h(size_t(c.length));
+        d.Design(h.data());
+        for (int i = 0; i < c.length; ++i)
+            ASSERT_EQ(d.Tap(i), h[size_t(i)]) << "length " << c.length << " tap " << i;
+    }
+}
+
 TEST(LowpassFIRDesigner, StopBandOfAnOversamplingFilter)
 {
     LowpassFIRDesigner d(41, 0.25);

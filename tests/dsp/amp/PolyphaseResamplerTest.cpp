@@ -9,6 +9,7 @@
 #include <complex>
 #include <cstdint>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -215,8 +216,15 @@ TEST(PolyphaseResampler, ConvertKeepsPhaseAndLevelOfALowSine)
     // first outputs come from the empty history, then the linear-phase
     // filter's delay. Five windowed taps per phase keep a 500 Hz tone within
     // 1 % (a quarter-sample phase error would already show as 2 %).
-    const ConvertCase cases[] = {
-        {44100, 48000, 5e-3}, {44100, 88200, 1e-2}, {48000, 96000, 1e-2}, {48000, 44100, 5e-3}, {44100, 96000, 5e-3}};
+    const ConvertCase cases[] = {{44100, 48000, 5e-3},
+                                 {44100, 88200, 1e-2},
+                                 {48000, 96000, 1e-2},
+                                 {48000, 44100, 5e-3},
+                                 {44100, 96000, 5e-3},
+                                 // Co-prime rates: filters of 240000 and more taps, never stored.
+                                 {44101, 48000, 5e-3},
+                                 {48000, 44101, 5e-3},
+                                 {767999, 768000, 5e-3}};
     for (const ConvertCase& c : cases) {
         PolyphaseResampler r(c.rateIn, c.rateOut);
         const double l1 = r.DecimationFactor(), l2 = r.InterpolationFactor();
@@ -233,6 +241,24 @@ TEST(PolyphaseResampler, ConvertKeepsPhaseAndLevelOfALowSine)
         }
         EXPECT_LT(worst, c.tolerance) << c.rateIn << " -> " << c.rateOut;
     }
+}
+
+TEST(PolyphaseResampler, ConverterMemoryStaysSmallWhateverTheRatio)
+{
+    // A stored filter of 5 x up taps (and a B side) would take megabytes for
+    // co-prime rates; what is kept must not grow with the ratio's terms.
+    const std::pair<int, int> ratios[] = {{44100, 48000},   {44101, 48000}, {48000, 44101},
+                                          {767999, 768000}, {1001, 768000}, {768000, 1001}};
+    for (const auto& [rateIn, rateOut] : ratios) {
+        PolyphaseResampler r(rateIn, rateOut);
+        EXPECT_LE(r.StoredFloats(), size_t(PolyphaseResampler::kLargestFilterTable) + 64)
+            << rateIn << " -> " << rateOut;
+    }
+    PolyphaseResampler fine(44101, 48000);
+    EXPECT_EQ(fine.InterpolationFactor(), 48000);
+    EXPECT_EQ(fine.DecimationFactor(), 44101);
+    EXPECT_TRUE(fine.CoefficientsA().empty()) << "the long filter is computed, not kept";
+    EXPECT_THROW(PolyphaseResampler(PolyphaseResampler::kLargestRatioTerm + 1, 1), std::invalid_argument);
 }
 
 TEST(PolyphaseResampler, ConvertInPiecesEqualsConvertAtOnceAndClearHistoryRestarts)

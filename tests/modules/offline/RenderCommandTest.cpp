@@ -87,6 +87,20 @@ TEST_F(RenderCommand, RendersAsProcessDoesWithProgress)
     EXPECT_EQ(renderedInfo.samplerate, 44100);
     EXPECT_FALSE(resampled.empty());
     EXPECT_NEAR(double(renderedInfo.frames), 20000.0 * 44100.0 / 48000.0, 3.0);
+
+    // However fine the ratio: a 44101 Hz file at 48000 Hz.
+    const std::string odd = dir.folder() + "odd.wav";
+    kgtest::WriteTone(odd, 44101, 44101, 2, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    const auto fine = Render(program, odd, out, " --rate 48000 --plugin-folder " + kDebianFolder);
+    ASSERT_EQ(fine.status, 0) << fine.out;
+    const auto fineSamples = ReadAll(out, renderedInfo);
+    EXPECT_EQ(renderedInfo.samplerate, 48000);
+    EXPECT_NEAR(double(renderedInfo.frames), 48000.0, 3.0);
+    ASSERT_FALSE(fineSamples.empty());
+    double finePeak = 0.0;
+    for (float v : fineSamples)
+        finePeak = std::max(finePeak, double(std::fabs(v)));
+    EXPECT_GT(finePeak, 0.1) << "the tone came through the conversion";
 }
 
 // A program saved by a run with values given holds those values: rendering

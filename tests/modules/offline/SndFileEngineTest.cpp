@@ -72,7 +72,10 @@ TEST(SndFileEngine, ConvertsRatesInFullBlocksWithTheToneKept)
         int32_t up;
         int32_t down;
     };
-    for (const Case& c : {Case{48000, 44100.0, 147, 160}, Case{44100, 48000.0, 160, 147}}) {
+    // Co-prime rates as well: their converters' filters (240000 taps) are
+    // computed as they are read, not stored.
+    for (const Case& c : {Case{48000, 44100.0, 147, 160}, Case{44100, 48000.0, 160, 147},
+                          Case{44101, 48000.0, 48000, 44101}, Case{48000, 44101.0, 44101, 48000}}) {
         SCOPED_TRACE(c.fileRate);
         kgtest::TempDir dir;
         const std::string path = dir.folder() + "tone.wav";
@@ -218,8 +221,7 @@ TEST(SndFileEngine, RefusesFilesAndRatesItCannotReadSensibly)
     };
     for (const Case& c :
          {Case{"empty.wav", 48000, 2, 0, 0, "no audio frames"}, Case{"onehertz.wav", 1, 1, 400, 400, "1 Hz"},
-          Case{"tenmegahertz.wav", 10000000, 1, 400, 400, "10000000 Hz"},
-          Case{"oddrate.wav", 44101, 1, 400, 400, "taps"}}) {
+          Case{"tenmegahertz.wav", 10000000, 1, 400, 400, "10000000 Hz"}}) {
         const std::string path = dir.folder() + c.name;
         kgtest::WriteWavHeader(path, c.rate, c.channels, c.claimed, c.present);
         Reader r(path, 48000.0, 8192);
@@ -241,11 +243,14 @@ TEST(SndFileEngine, RefusesFilesAndRatesItCannotReadSensibly)
     } else {
         EXPECT_FALSE(r.engine.GetLastError().empty());
     }
-    // A rate of 0, or a ratio that needs a huge filter, is refused before anything is built.
+    // A rate of 0 is refused before anything is built; a fine ratio is not.
     int32_t up = 0, down = 0;
     std::string why;
-    EXPECT_FALSE(CZVNSndFileEngine::ConversionFactors(44101, 48000.0, up, down, why));
+    EXPECT_TRUE(CZVNSndFileEngine::ConversionFactors(44101, 48000.0, up, down, why));
+    EXPECT_EQ(up, 48000);
+    EXPECT_EQ(down, 44101);
     EXPECT_FALSE(CZVNSndFileEngine::ConversionFactors(48000, 0.0, up, down, why));
+    EXPECT_FALSE(CZVNSndFileEngine::ConversionFactors(48000, 44100.5, up, down, why));
     EXPECT_TRUE(CZVNSndFileEngine::ConversionFactors(96000, 44100.0, up, down, why));
     EXPECT_EQ(up, 147);
     EXPECT_EQ(down, 320);
