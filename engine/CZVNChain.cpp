@@ -282,7 +282,7 @@ void CZVNChain::FinishBlock(const BlockState& state) noexcept
     const std::vector<float>& destinationLevels = state.destination->GetLevels();
     state.work->Clear();
     for (size_t k = 0; k < workLevels.size(); ++k)
-        PostParameter(kWorkLevel + int32_t(k), workLevels[k]);
+        PostLevel(kWorkLevel + int32_t(k), workLevels[k]);
     for (size_t k = 0; k < destinationLevels.size(); ++k)
-        PostParameter(kDestinationLevel + int32_t(k), destinationLevels[k]);
+        PostLevel(kDestinationLevel + int32_t(k), destinationLevels[k]);
 }

@@ -84,13 +84,20 @@ void CZVNHostController::PostParameter(const ZVNParameterMessage& record)
     PostParameter(record.moduleName, record.moduleId, record.connectionName, record.index, record.value);
 }
 
+template <class Queue>
+void CZVNHostController::QueueOnEverySide(Queue&& queue)
+{
+    queue(*this);
+    for (IZVNConnection* peer : peers_)
+        if (auto controller = peer->GetController())
+            queue(*controller);
+}
+
 void CZVNHostController::PostParameter(const std::string& moduleName, const std::string& moduleId,
                                        const std::string& connectionName, int32_t index, double value)
 {
-    QueueParameter(moduleName, moduleId, connectionName, index, value);
-    for (IZVNConnection* peer : peers_)
-        if (auto controller = peer->GetController())
-            controller->QueueParameter(moduleName, moduleId, connectionName, index, value);
+    QueueOnEverySide(
+        [&](CZVNHostController& broker) { broker.QueueParameter(moduleName, moduleId, connectionName, index, value); });
 }
 
 void CZVNHostController::QueueParameter(const std::string& moduleName, const std::string& moduleId,
@@ -100,6 +107,29 @@ void CZVNHostController::QueueParameter(const std::string& moduleName, const std
         pending_.fetch_add(1, std::memory_order_release);
     else
         QueueParameter(ZVNParameterMessage(moduleName, moduleId, connectionName, index, value));
+}
+
+void CZVNHostController::PostLevel(const std::string& moduleName, const std::string& moduleId,
+                                   const std::string& connectionName, int32_t index, double value)
+{
+    QueueOnEverySide(
+        [&](CZVNHostController& broker) { broker.QueueLevel(moduleName, moduleId, connectionName, index, value); });
+}
+
+void CZVNHostController::QueueLevel(const std::string& moduleName, const std::string& moduleId,
+                                    const std::string& connectionName, int32_t index, double value)
+{
+    switch (parameterRing_.PushLevel(moduleName, moduleId, connectionName, index, value)) {
+    case ZVNParameterRing::LevelPush::kWaiting:
+        pending_.fetch_add(1, std::memory_order_release);
+        break;
+    case ZVNParameterRing::LevelPush::kReplaced:
+    case ZVNParameterRing::LevelPush::kDropped:
+        break;
+    case ZVNParameterRing::LevelPush::kTooLong:
+        QueueParameter(ZVNParameterMessage(moduleName, moduleId, connectionName, index, value));
+        break;
+    }
 }
 
 int32_t CZVNHostController::Start()
@@ -308,7 +338,8 @@ void CZVNHostController::ProcessQueues()
     for (const auto& record : parameterDrain_)
         DeliverParameter(record);
 
-    // Then what the ring held when the drain began.
+    // Then what the ring held when the drain began, and the levels that
+    // waited beside it.
     const size_t popped = parameterRing_.Drain(kParameterRingSize, [this](const ZVNParameterRing::View& view) {
         ringRecord_.moduleName.assign(view.moduleName);
         ringRecord_.moduleId.assign(view.moduleId);

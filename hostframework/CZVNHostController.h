@@ -30,6 +30,12 @@
  *  so the audio thread can post levels every block. Only when a ring is full
  *  or a record's texts do not fit a slot does the record take the locked
  *  queue instead (which allocates). Records drain in posting order.
+ *  Levels (PostLevel: meter values, where only the newest counts) never take
+ *  the queue for want of room: beside a full ring the newest level of each
+ *  key waits in the ring's level table, and what is replaced or finds no
+ *  room is dropped and counted (GetDroppedLevelCount), so posting them stays
+ *  lock-free and allocation-free however long the other side does not
+ *  drain.
  *
  *  Threads: any thread may send, post and queue. Dispatching (Dispatch,
  *  DeliverParameter, ProcessQueues, GetParameter) and the registration list
@@ -58,6 +64,18 @@ public:
      *  while the rings have room. Any thread. */
     void PostParameter(const std::string& moduleName, const std::string& moduleId, const std::string& connectionName,
                        int32_t index, double value);
+    /** PostParameter for a level, where only the newest value of a record
+     *  key counts: lock-free and allocation-free even when a ring is full
+     *  (texts that fit a slot provided). Any thread. */
+    void PostLevel(const std::string& moduleName, const std::string& moduleId, const std::string& connectionName,
+                   int32_t index, double value);
+    /** Appends a level to this broker's ring, else its level table, else
+     *  drops it. Any thread. */
+    void QueueLevel(const std::string& moduleName, const std::string& moduleId, const std::string& connectionName,
+                    int32_t index, double value);
+    /** Levels this broker dropped: replaced by a newer one of their key
+     *  before the drain, or finding no room. Any thread. */
+    uint64_t GetDroppedLevelCount() const { return parameterRing_.DroppedLevels(); }
     /** Appends a record to this broker's ring, else to its locked queue. Any thread. */
     void QueueParameter(const std::string& moduleName, const std::string& moduleId, const std::string& connectionName,
                         int32_t index, double value);
@@ -112,6 +130,9 @@ private:
     void ApplyToConfiguration(const IZVNMessage& message);
     std::string OwnerName() const;
     void Replace(std::shared_ptr<const Registrations> list);
+    // Calls queue(broker) for this broker and each peer's.
+    template <class Queue>
+    void QueueOnEverySide(Queue&& queue);
 
     std::vector<IZVNConnection*> peers_;
     std::vector<std::shared_ptr<IZVNUnknown>> objects_;

@@ -331,6 +331,12 @@ void CZVNModule::PostParameter(int32_t index, double value)
         controller_->PostParameter(name_, id_, connectionName_, index, value);
 }
 
+void CZVNModule::PostLevel(int32_t index, double value)
+{
+    if (controller_)
+        controller_->PostLevel(name_, id_, connectionName_, index, value);
+}
+
 void CZVNModule::SendParameter(const std::string& target, int32_t index, double value)
 {
     if (controller_)

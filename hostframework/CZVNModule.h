@@ -133,6 +133,10 @@ public:
     /** Posts a parameter record addressed to this module's own name (the
      *  module of that name on the other side receives it). Any thread. */
     void PostParameter(int32_t index, double value);
+    /** PostParameter for a level (a meter value): only the newest counts, so
+     *  when the other side does not drain, older levels are dropped rather
+     *  than queued, and posting never locks or allocates. Any thread. */
+    void PostLevel(int32_t index, double value);
     /** Posts a parameter record to the module named `target`. Any thread. */
     void SendParameter(const std::string& target, int32_t index, double value);
 

@@ -154,3 +154,47 @@ TEST(BrokerHammer, ConcurrentDrainsDispatchEachMessageOnce)
 }
 
 } // namespace
+
+// Two "audio" threads post rising levels of their own keys, far more than the
+// ring holds, while the main thread drains the GUI now and then: levels may
+// be dropped, but a key never goes back to an older level, and the last one
+// delivered is the last one posted.
+TEST(BrokerHammer, LevelsNeverGoBackAndTheLastPostedArrives)
+{
+    TwoSides sides;
+    const auto engine = sides.Engine();
+    RecordingModule gui(sides.Gui(), "Meter", zvnevent::kGuiConnection);
+    constexpr int32_t kKeys = 8;
+    constexpr int32_t kLevels = 20000;
+    std::atomic<int> producersDone{0};
+    std::vector<std::thread> producers;
+    for (int32_t p = 0; p < 2; ++p) {
+        producers.emplace_back([&, p] {
+            for (int32_t i = 0; i < kLevels; ++i)
+                for (int32_t k = 0; k < kKeys; ++k)
+                    engine->PostLevel("Meter", "audio", "Engine Connection", p * kKeys + k, double(i));
+            producersDone.fetch_add(1);
+        });
+    }
+    while (producersDone.load() < 2) {
+        sides.Gui()->ProcessQueues();
+        std::this_thread::yield();
+    }
+    for (auto& t : producers)
+        t.join();
+    while (sides.Gui()->GetPendingCount() > 0)
+        sides.Gui()->ProcessQueues();
+
+    std::vector<double> last(2 * kKeys, -1.0);
+    int wentBack = 0;
+    for (const auto& [connection, index, value] : gui.parameters) {
+        ASSERT_GE(index, 0);
+        ASSERT_LT(index, 2 * kKeys);
+        wentBack += value < last[size_t(index)];
+        last[size_t(index)] = value;
+    }
+    EXPECT_EQ(0, wentBack);
+    for (int32_t key = 0; key < 2 * kKeys; ++key)
+        EXPECT_EQ(double(kLevels - 1), last[size_t(key)]) << "key " << key;
+    EXPECT_EQ(gui.parameters.size() + sides.Gui()->GetDroppedLevelCount(), size_t(2 * kKeys * kLevels));
+}

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <new>
 
 namespace {
@@ -93,6 +94,52 @@ TEST(DrainAllocation, RecordsBeyondTheRingTakeTheQueueAndNoneIsLost)
     sides.Gui()->ProcessQueues();
     ASSERT_EQ(size_t(count), gui.parameters.size());
     EXPECT_EQ(0u, sides.Gui()->GetPendingCount());
+}
+
+TEST(DrainAllocation, LevelsBeyondTheRingAllocateNothingAndTheNewestOfEachSurvives)
+{
+    // The GUI drains only on its idle tick; while it stalls, the audio thread
+    // goes on posting levels every block. Once the ring is full they must
+    // neither lock nor allocate: each key keeps its newest level, the rest
+    // is dropped and counted.
+    kgtest::TwoSides sides;
+    kgtest::RecordingModule gui(sides.Gui(), "chain", zvnevent::kGuiConnection);
+    kgtest::RecordingModule chain(sides.Engine(), "chain", zvnevent::kEngineConnection);
+    const int ringSize = int(CZVNHostController::kParameterRingSize);
+    const int keys = 4, extra = 1000;
+    const int crowd = int(ZVNParameterRing::kLevelSlots) + 10; // distinct keys beyond the level table
+    long allocations = -1;
+    std::thread audio([&] {
+        for (int k = 0; k < ringSize; ++k)
+            chain.PostLevel(1283 + k % keys, -1.0); // fills the ring
+        const long before = t_allocations;
+        for (int k = 0; k < extra; ++k)
+            chain.PostLevel(1283 + k % keys, double(k));
+        for (int k = 0; k < crowd; ++k)
+            chain.PostLevel(5000 + k, 1.0);
+        allocations = t_allocations - before;
+    });
+    audio.join();
+    EXPECT_EQ(0, allocations);
+
+    sides.Gui()->ProcessQueues();
+    std::map<int32_t, double> newest;
+    for (const auto& [connection, index, value] : gui.parameters)
+        newest[index] = value;
+    for (int key = 0; key < keys; ++key)
+        EXPECT_DOUBLE_EQ(double(extra - keys + key), newest[1283 + key]) << "key " << key;
+    // The table holds the four keys and as many of the crowd as it has room for.
+    const size_t tableRoom = ZVNParameterRing::kLevelSlots - keys;
+    EXPECT_EQ(size_t(ringSize) + keys + tableRoom, gui.parameters.size());
+    EXPECT_EQ(uint64_t(extra - keys + crowd - int(tableRoom)), sides.Gui()->GetDroppedLevelCount());
+    EXPECT_EQ(0u, sides.Gui()->GetPendingCount());
+
+    // Drained, the ring takes levels again, and they arrive after the old ones.
+    gui.parameters.clear();
+    chain.PostLevel(1283, 42.0);
+    sides.Gui()->ProcessQueues();
+    ASSERT_EQ(1u, gui.parameters.size());
+    EXPECT_DOUBLE_EQ(42.0, std::get<2>(gui.parameters.back()));
 }
 
 } // namespace
