@@ -47,6 +47,21 @@ int16_t QueryHookedGroup(int32_t value, int16_t kind, void* out)
         return DspError::kNoGroup;
     return static_cast<int16_t>(hookedGroup->QueryDSPInfo(value, kind, out));
 }
+
+// Every DSP process of every type, in list order, with its process face.
+template <class Visit>
+void ForEachDSPProcess(const std::vector<CProcessType*>& types, Visit visit)
+{
+    for (CProcessType* type : types) {
+        for (CProcess* process : type->GetProcesses()) {
+            if (auto* dspProcess = dynamic_cast<CDSPProcess*>(process))
+                visit(*dspProcess, *static_cast<IProcess2*>(dspProcess));
+        }
+    }
+}
+
+// A usage in percent is full at 100.
+constexpr double kFullUsage = 100.0;
 } // namespace
 
 CDSPProcessGroup::CDSPProcessGroup()
@@ -72,8 +87,18 @@ CDSPProcessGroup::~CDSPProcessGroup()
 int32_t CDSPProcessGroup::NondelegatingQueryInterface(const DOA::GUID& iid, void** out)
 {
     if (iid == kIID_IProcessGroup)
-        return DOA::GetInterface(static_cast<DOA::INondelegatingUnknown*>(this), out);
+        return DOA::GetInterface(static_cast<DOA::IUnknown*>(static_cast<IProcessGroup*>(this)), out);
     return DOA::CUnknown::NondelegatingQueryInterface(iid, out);
+}
+
+int32_t CDSPProcessGroup::GroupOp46Guarded(int32_t* count, char** texts)
+{
+    return AnswerOtherOnFailure([&] { return Op46(count, texts); });
+}
+
+int32_t CDSPProcessGroup::GroupOp47Guarded(int16_t kind, int32_t* flag, int32_t count, uint32_t* value)
+{
+    return AnswerOtherOnFailure([&] { return Op47(kind, flag, count, value); });
 }
 
 int32_t CDSPProcessGroup::Initialize()
@@ -222,7 +247,7 @@ int32_t CDSPProcessGroup::AttachDSP(DsiRef dsp, CDSP** out, DsiRef dspAgain, int
     return 0;
 }
 
-DsiRef CDSPProcessGroup::AllocateDSP()
+DsiRef CDSPProcessGroup::AllocateDSP(const int32_t (&)[4])
 {
     for (DsiRef dsp = GetDSPRefList(0); dsp != 0;) {
         uint32_t client = 0;
@@ -241,10 +266,14 @@ int32_t CDSPProcessGroup::RequestHostProc13(int32_t a, int32_t b, int32_t c)
     return CallHostProc13(GetHostCallback(), a, b, c);
 }
 
-int32_t CDSPProcessGroup::GetDSPUsagePercent(int32_t)
+int32_t CDSPProcessGroup::GetDSPUsagePercent(int32_t key)
 {
-    // Without DSP cards no process runs on an engine.
-    return 0;
+    double sum = 0.0;
+    ForEachDSPProcess(GetProcessTypes(), [&](CDSPProcess& process, IProcess2& face) {
+        if (face.GetAttachCode() == key)
+            sum += process.GetVersionAsDouble();
+    });
+    return static_cast<int32_t>(std::min(sum, kFullUsage) + 0.5);
 }
 
 int16_t CDSPProcessGroup::RegisterWithDSPManager(int32_t* out)
@@ -258,14 +287,9 @@ int16_t CDSPProcessGroup::RegisterWithDSPManager(int32_t* out)
 
 bool CDSPProcessGroup::IsDSPInUse(int32_t value)
 {
-    for (CProcessType* type : GetProcessTypes()) {
-        for (CProcess* process : type->GetProcesses()) {
-            auto* dspProcess = dynamic_cast<CDSPProcess*>(process);
-            if (dspProcess != nullptr && static_cast<IProcess2*>(dspProcess)->GetWordJ() == value)
-                return true;
-        }
-    }
-    return false;
+    bool inUse = false;
+    ForEachDSPProcess(GetProcessTypes(), [&](CDSPProcess&, IProcess2& face) { inUse = inUse || face.GetWordJ() == value; });
+    return inUse;
 }
 
 int16_t CDSPProcessGroup::CallDSPManager(int32_t value)

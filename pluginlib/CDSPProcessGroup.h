@@ -4,6 +4,7 @@
 
 #include "CProcessGroup.h"
 #include "DOACUnknown.h"
+#include "IProcessGroup.h"
 #include "hostlibs/DsiCards.h"
 
 class CDSP;
@@ -14,13 +15,22 @@ class CDSP;
  *  (DspGroupHooks): memory accesses that the driver asks of an engine take
  *  its host lock while the call-notify level is not 0, and an engine's code
  *  information is asked of its QueryDSPInfo before the driver's. The library
- *  makes one group; a later one takes the hooks over. [main thread] */
-class CDSPProcessGroup : public CProcessGroup, public DOA::CUnknown {
+ *  makes one group; a later one takes the hooks over. The host and its DSP
+ *  manager reach it through its reference-counted face (IProcessGroup).
+ *  [main thread] */
+class CDSPProcessGroup : public CProcessGroup, public IProcessGroup, public DOA::CUnknown {
 public:
     CDSPProcessGroup();
     ~CDSPProcessGroup() override;
 
     int32_t NondelegatingQueryInterface(const DOA::GUID& iid, void** out) override;
+    int32_t QueryInterface(const DOA::GUID& iid, void** out) override { return GetOwner()->QueryInterface(iid, out); }
+    uint32_t AddRef() override { return GetOwner()->AddRef(); }
+    uint32_t Release() override { return GetOwner()->Release(); }
+
+    // IProcessGroup
+    int32_t GroupOp46Guarded(int32_t* count, char** texts) override;
+    int32_t GroupOp47Guarded(int16_t kind, int32_t* flag, int32_t count, uint32_t* value) override;
 
     int32_t Initialize() override;
     int32_t CloseProcess(uint32_t typeId, int32_t instance) override;
@@ -50,11 +60,15 @@ public:
     virtual int32_t AttachDSP(DsiRef dsp, CDSP** out, DsiRef dspAgain, int32_t driverValue);
     /** Position 190: host request 13 with three values (0 = accepted). */
     virtual int32_t RequestHostProc13(int32_t a, int32_t b, int32_t c);
-    /** Position 191: the load of the DSP processes on an engine key, in percent. */
+    /** Position 191: the load of the DSP processes whose attach code is the
+     *  key (each process's GetVersionAsDouble, 100.0 unless a process says
+     *  otherwise), summed, at most 100, rounded half up. */
     virtual int32_t GetDSPUsagePercent(int32_t key);
-    /** A DSP for a new engine: the first of the driver's DSPs that no other
-     *  client holds (0 = none). */
-    virtual DsiRef AllocateDSP();
+    /** A DSP for a new engine of a type that makes the four-word
+     *  allocation request (its GetAllocationRequest): here the first of the
+     *  driver's DSPs that no other client holds, whatever the request
+     *  (0 = none); a group that knows the host's DSP budget may weigh it. */
+    virtual DsiRef AllocateDSP(const int32_t (&request)[4]);
     /** Position 192: registers the group (its process-group face) with the
      *  host's DSP manager; `out` is 0 unless the manager writes it. 0 without
      *  a manager. */
@@ -72,7 +86,7 @@ public:
 
     /** The face the process-group query hands out and the DSP manager is
      *  given (no reference added). */
-    void* GetProcessGroupFace() { return static_cast<DOA::INondelegatingUnknown*>(this); }
+    void* GetProcessGroupFace() { return static_cast<DOA::IUnknown*>(static_cast<IProcessGroup*>(this)); }
 
     std::vector<CDSP*>* GetEngineListA() const { return engineListA; }
     std::vector<CDSP*>* GetEngineListB() const { return engineListB; }

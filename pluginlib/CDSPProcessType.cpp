@@ -35,18 +35,6 @@ constexpr int32_t kAllocationRequest[4] = {1, 1, 0, 0};
 // Gestalt selectors of the type's channel answer.
 constexpr int32_t kGestaltStemFormats = 29, kGestaltChannels = 21;
 
-// Positions 4, 6 to 8, 11 and 12 of the face: whatever goes wrong is answered
-// as a code, never thrown at the host.
-template <class F>
-int32_t AnswerOtherOnFailure(F&& function) noexcept
-{
-    try {
-        return function();
-    } catch (...) {
-        return LibraryError::kOther;
-    }
-}
-
 template <class T>
 void Erase(std::vector<T>* list, T value)
 {
@@ -265,7 +253,9 @@ int32_t CDSPProcessType::TakeEngineFromGroup(CDSP** out, bool* fresh)
     auto* group = dynamic_cast<CDSPProcessGroup*>(dspGroup);
     if (group == nullptr)
         return kNoGroup;
-    const DsiRef dsp = group->AllocateDSP();
+    int32_t request[4] = {};
+    GetAllocationRequest(&request[0], &request[1], &request[2], &request[3]);
+    const DsiRef dsp = group->AllocateDSP(request);
     if (dsp == 0)
         return kNoEngine;
     if (std::vector<CDSP*>* held = group->GetEngineListB()) {
@@ -301,6 +291,9 @@ int32_t CDSPProcessType::CreateEngine(CDSP** out)
             engineListC->push_back(engine);
         if (engineListA != nullptr)
             engineListA->push_back(engine);
+        // The type hears of its placed engine before the shell is set up; a
+        // failure there undoes the placement like any other.
+        FaceOp39();
         auto* shell = dynamic_cast<CProcessDSP*>(engine);
         const int32_t kind = GetShellCommand8Kind();
         if (shell != nullptr && kind != 0) {
@@ -315,10 +308,19 @@ int32_t CDSPProcessType::CreateEngine(CDSP** out)
         const std::unique_ptr<CDSP> owned(engine);
         Erase(engineListC, engine);
         Erase(engineListA, engine);
-        if (auto* group = dynamic_cast<CDSPProcessGroup*>(dspGroup))
+        auto* group = dynamic_cast<CDSPProcessGroup*>(dspGroup);
+        if (group != nullptr)
             Erase(group->GetEngineListB(), engine);
+        // The set-up's failure is the one to pass on: a DSP the driver will
+        // not take back stays with the driver, a group that cannot let the
+        // engine go keeps nothing of it either.
         try {
             engine->ShutDown();
+        } catch (...) {
+        }
+        try {
+            if (group != nullptr)
+                group->OnDSPDetached(engine);
         } catch (...) {
         }
         throw;

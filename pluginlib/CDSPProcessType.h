@@ -77,21 +77,25 @@ public:
     /** Gestalt 29 of the type while the host has an active DSP, else
      *  gestalt 21, into the first word; 0. */
     int32_t GetChannelGestalt(int32_t answer[10]) override;
-    /** Places an instance on a DSP: asks the group for a DSP; an engine the
+    /** Places an instance on a DSP: asks the group for a DSP with the
+     *  type's allocation request (GetAllocationRequest); an engine the
      *  group already holds for it is used as it is; otherwise the host's
      *  driver value for the DSP's driver type is fetched and the group
      *  creates, attaches and loads the engine. The type keeps the engine
      *  (engineListA), records its DSP (engineListC holds the engine, one per
-     *  DSP) and sets up its shell: with a non-zero
+     *  DSP), asks FaceOp39 and sets up its shell: with a non-zero
      *  GetShellCommand8Kind both ShellCommand8 values (0xFC00 for kind 2,
      *  else 0xFFFF), with a non-zero gestalt 35 ShellCommand7At (0xFC00 for
-     *  1, else 0). -7027 without a DSP group, -7077 without a free DSP;
-     *  errors throw (CDAEError, or the factory's std::runtime_error) and
-     *  leave nothing behind. */
+     *  1, else 0). -7027 without a DSP group, -7077 when the group gives
+     *  no DSP for the request; errors throw (CDAEError, or the factory's
+     *  std::runtime_error) and leave nothing behind: a freshly placed engine
+     *  leaves every list, is shut down, the group lets it go
+     *  (OnDSPDetached) and it is deleted. */
     int32_t CreateEngine(CDSP** out) override;
-    /** An engine from the group (as CreateEngine takes it, without the
-     *  shell's set-up), kept in engineListA: -7027 without a DSP group or
-     *  without that list, -7077 when the group gives none. */
+    /** An engine from the group (as CreateEngine takes it, with the same
+     *  request, without the shell's set-up), kept in engineListA: -7027
+     *  without a DSP group or without that list, -7077 when the group gives
+     *  none. */
     int32_t RequestEngine(CDSP** out) override;
     bool CanReuseEngine(CDSP*) override { return false; }
     /** The capacity checks need the DSP's budget, which only the host's DSP
@@ -115,6 +119,8 @@ public:
     std::vector<CDSP*>* GetEngineListC() override { return engineListC; }
     std::vector<CDSP*>* GetEngineListA() override { return engineListA; }
     std::vector<CDSP*>* GetEngineListB() override { return engineListB; }
+    /** Face position 39: asked once a new engine is placed, before its
+     *  shell is set up; 0. */
     int32_t FaceOp39() override { return 0; }
 
 protected:

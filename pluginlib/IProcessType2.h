@@ -60,7 +60,9 @@ public:
     virtual int32_t FaceOp23() = 0;
     /** Position 24: the type's channel gestalt into a ten-word answer. */
     virtual int32_t GetChannelGestalt(int32_t answer[10]) = 0;
-    /** Position 25: creates and sets up an engine. */
+    /** Position 25: creates and sets up an engine: asks the group for a
+     *  DSP with the request of position 21 and asks position 39 once the
+     *  engine is placed. */
     virtual int32_t CreateEngine(CDSP** out) = 0;
     /** Position 26: asks the group for an engine and keeps it. */
     virtual int32_t RequestEngine(CDSP** out) = 0;
@@ -88,6 +90,7 @@ public:
     virtual std::vector<CDSP*>* GetEngineListC() = 0;
     virtual std::vector<CDSP*>* GetEngineListA() = 0;
     virtual std::vector<CDSP*>* GetEngineListB() = 0;
-    /** Position 39. */
+    /** Position 39: asked by position 25 once a new engine is placed,
+     *  before its shell is set up. */
     virtual int32_t FaceOp39() = 0;
 };

@@ -51,6 +51,19 @@ int32_t GuardedCall(F&& function) noexcept
     return GuardedGroupCall(call);
 }
 
+/** Runs a callable answering an int32_t; any exception, whatever it
+ *  carries, is answered as -7401. For the faces the host calls directly
+ *  whose every failure is one code. */
+template <class F>
+int32_t AnswerOtherOnFailure(F&& function) noexcept
+{
+    try {
+        return function();
+    } catch (...) {
+        return LibraryError::kOther;
+    }
+}
+
 /** The error code of the exception being handled (call inside a catch). */
 int32_t CurrentExceptionCode() noexcept;
 
