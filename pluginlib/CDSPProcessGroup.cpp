@@ -288,7 +288,8 @@ int16_t CDSPProcessGroup::RegisterWithDSPManager(int32_t* out)
 bool CDSPProcessGroup::IsDSPInUse(int32_t value)
 {
     bool inUse = false;
-    ForEachDSPProcess(GetProcessTypes(), [&](CDSPProcess&, IProcess2& face) { inUse = inUse || face.GetWordJ() == value; });
+    ForEachDSPProcess(GetProcessTypes(),
+                      [&](CDSPProcess&, IProcess2& face) { inUse = inUse || face.GetWordJ() == value; });
     return inUse;
 }
 

@@ -13,6 +13,7 @@
 #include "ObjectTracker.h"
 #include "OperationReply.h"
 #include "PointerHandles.h"
+#include "IProcessGroup.h"
 #include "IProcessType2.h"
 #include "hostlibs/Dsi.h"
 #include "hostlibs/DspManager.h"
@@ -23,10 +24,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -101,16 +104,44 @@ public:
     }
     // Position 196 as the group answers it unless engines are let go.
     int32_t Op196(int32_t value) override { return letEnginesGo ? 0 : CDSPProcessGroup::Op196(value); }
+    // This group gives no DSP for a request of no DSPs.
+    DsiRef AllocateDSP(const int32_t (&request)[4]) override
+    {
+        requests.emplace_back(request, request + 4);
+        return request[0] == 0 ? 0 : CDSPProcessGroup::AllocateDSP(request);
+    }
+    int32_t Op46(int32_t* count, char** texts) override
+    {
+        if (failFaceOps)
+            throw std::bad_alloc();
+        return CDSPProcessGroup::Op46(count, texts);
+    }
+    int32_t Op47(int16_t kind, int32_t* flag, int32_t count, uint32_t* value) override
+    {
+        if (failFaceOps)
+            throw CDAEError(-7060);
+        return CDSPProcessGroup::Op47(kind, flag, count, value);
+    }
+    ~ManagedGroup() override
+    {
+        if (destroyed != nullptr)
+            *destroyed = true;
+    }
     std::vector<CDSP*> detached;
+    std::vector<std::vector<int32_t>> requests;
     int32_t detachAnswer = 0;
     bool failDetach = false;
     bool letEnginesGo = false;
+    bool failFaceOps = false;
+    bool* destroyed = nullptr;
 };
 
 class ManagedProcess final : public CDSPProcess {
 public:
     int32_t GetNumInputs(uint16_t* count) override { return *count = 0, 0; }
     int32_t GetNumOutputs(uint16_t* count) override { return *count = 0, 0; }
+    double GetVersionAsDouble() override { return load.value_or(CDSPProcess::GetVersionAsDouble()); }
+    std::optional<double> load; // the process's own load, else the default
 };
 
 class ManagedType final : public CDSPProcessType {
@@ -141,10 +172,33 @@ public:
             throw std::bad_alloc();
         return CDSPProcessType::GetName(maxLength, name);
     }
+    void GetAllocationRequest(int32_t* a, int32_t* b, int32_t* c, int32_t* d) override
+    {
+        if (!request)
+            return CDSPProcessType::GetAllocationRequest(a, b, c, d);
+        *a = (*request)[0], *b = (*request)[1], *c = (*request)[2], *d = (*request)[3];
+    }
+    int32_t GetShellCommand8Kind() override { return shellCommand8Kind; }
+    // What was placed and sent to the shell when the type was told.
+    int32_t FaceOp39() override
+    {
+        placedWhenTold.push_back({GetEngineListB()->size(), ShellWords()});
+        if (failTold)
+            throw CDAEError(-7063);
+        return CDSPProcessType::FaceOp39();
+    }
+    // Words the shell received since the mark.
+    size_t ShellWords() const { return shellDsp != 0 ? SimCards::ReceivedWords(shellDsp).size() - shellWordsMark : 0; }
     std::vector<std::vector<int32_t>> released;
     std::vector<int32_t> asked; // gestalt selectors
+    std::optional<std::array<int32_t, 4>> request;
+    int32_t shellCommand8Kind = 0;
+    std::vector<std::pair<size_t, size_t>> placedWhenTold; // engines held, shell words
+    DsiRef shellDsp = 0;
+    size_t shellWordsMark = 0;
     bool failName = false;
     bool failSetUp = false;
+    bool failTold = false;
 };
 
 int16_t HostCallback(int16_t request, ComponentRecord*, HostHandle block)
@@ -636,6 +690,199 @@ TEST_F(DspManagerTest, TheTypeFaceWithoutAGroupSaysSo)
     EXPECT_EQ(face.NewEngine(&found), -7027);
     EXPECT_EQ(found, nullptr);
     EXPECT_EQ(face.ReleaseEngineUnlessKept(nullptr), -7027);
+}
+
+TEST_F(DspManagerTest, TheGroupAnswersTheLoadOnAnEngineKeyInPercent)
+{
+    MakeGroup();
+    auto* owned = new ManagedType;
+    group->AddProcessType(owned);
+    Hand(*owned);
+    CDSP* engine = nullptr;
+    ASSERT_EQ(owned->NewEngine(&engine), 0);
+    std::vector<ManagedProcess*> made;
+    for (int i = 0; i < 2; ++i) {
+        int32_t instance = 0;
+        ASSERT_EQ(owned->NewInstance(&instance), 0);
+        made.push_back(dynamic_cast<ManagedProcess*>(owned->FindProcess(instance)));
+    }
+    // Processes on the engine carry its first information word as their
+    // attach code.
+    constexpr int32_t kEngineKey = 0x3232;
+    struct Row {
+        const char* state;
+        std::function<void()> enter;
+        int32_t key;
+        int32_t percent;
+    };
+    const std::vector<Row> rows = {
+        {"none attached", [] {}, kEngineKey, 0},
+        {"one attached", [&] { ASSERT_EQ(made[0]->AttachTo(engine), 0); }, kEngineKey, 100},
+        {"one attached", [] {}, 0x4444, 0},
+        {"one at 42.5", [&] { made[0]->load = 42.5; }, kEngineKey, 43},
+        {"one at 42.4", [&] { made[0]->load = 42.4; }, kEngineKey, 42},
+        {"60.2 and 55.0",
+         [&] {
+             made[0]->load = 60.2, made[1]->load = 55.0;
+             ASSERT_EQ(made[1]->AttachTo(engine), 0);
+         },
+         kEngineKey, 100},
+        {"one left at 55.0", [&] { made[0]->SetDSP(0, nullptr); }, kEngineKey, 55},
+        {"the one at 60.2 detached (code 0)", [] {}, 0, 60},
+    };
+    for (const Row& row : rows) {
+        row.enter();
+        EXPECT_EQ(group->GetDSPUsagePercent(row.key), row.percent) << row.state << " " << row.key;
+        // As the host asks it: the group's DSP information of kind 4.
+        int16_t answer = -1;
+        EXPECT_EQ(group->QueryDSPInfo(row.key, 4, &answer), 0);
+        EXPECT_EQ(answer, row.percent) << row.state << " " << row.key;
+    }
+    made[1]->SetDSP(0, nullptr);
+}
+
+// The group's face as the host and its DSP manager reach it.
+using GroupReply = OperationReply;
+
+struct GroupFaceRow {
+    const char* position;
+    std::function<GroupReply(IProcessGroup&)> ask;
+    GroupReply expected;
+};
+
+std::vector<GroupFaceRow> GroupFaceTable(GroupReply failed46, GroupReply failed47)
+{
+    return {
+        {"GroupOp46Guarded",
+         [](IProcessGroup& f) {
+             int32_t count = kUntouched;
+             char* texts = nullptr;
+             const intptr_t answer = f.GroupOp46Guarded(&count, &texts);
+             return GroupReply{answer, count};
+         },
+         failed46},
+        {"GroupOp47Guarded",
+         [](IProcessGroup& f) {
+             int32_t flag = kUntouched;
+             uint32_t value = 0;
+             const intptr_t answer = f.GroupOp47Guarded(21, &flag, 2, &value);
+             return GroupReply{answer + (value == 27 ? 0 : 1000), flag};
+         },
+         failed47},
+    };
+}
+
+TEST_F(DspManagerTest, TheGroupFaceReachesItsPositionsAndAnswersFailuresAsCodes)
+{
+    MakeGroup();
+    void* queried = nullptr;
+    ASSERT_EQ(group->NondelegatingQueryInterface(kIID_IProcessGroup, &queried), 0);
+    auto* groupFace = static_cast<IProcessGroup*>(group.get());
+    ASSERT_EQ(queried, static_cast<void*>(static_cast<DOA::IUnknown*>(groupFace)));
+    IProcessGroup& face = *static_cast<IProcessGroup*>(static_cast<DOA::IUnknown*>(queried));
+    EXPECT_EQ(group->RefCount(), 2);
+    void* again = nullptr;
+    EXPECT_EQ(face.QueryInterface(kIID_IProcessGroup, &again), 0);
+    EXPECT_EQ(again, queried);
+    EXPECT_EQ(face.AddRef(), 4u);
+    EXPECT_EQ(face.Release(), 3u);
+    EXPECT_EQ(face.Release(), 2u);
+    EXPECT_EQ(face.Release(), 1u); // the creator's reference stays
+    // The same face reaches the DSP manager and the group's types.
+    int32_t out = 0;
+    group->RegisterWithDSPManager(&out);
+    EXPECT_EQ(manager->groupFace, queried);
+    EXPECT_EQ(static_cast<IProcessType2&>(type).GetGroupFace(), queried);
+
+    for (const GroupFaceRow& row : GroupFaceTable({0, 0}, {0, 1}))
+        EXPECT_EQ(row.ask(face), row.expected) << row.position;
+    // Whatever the positions throw, the host gets a code; 27 is not written.
+    group->failFaceOps = true;
+    for (const GroupFaceRow& row : GroupFaceTable({-7401, kUntouched}, {-7401 + 1000, kUntouched}))
+        EXPECT_EQ(row.ask(face), row.expected) << row.position;
+
+    // The last release through the face destroys the whole group.
+    bool destroyed = false;
+    auto* alone = new ManagedGroup;
+    alone->destroyed = &destroyed;
+    IProcessGroup& aloneFace = *alone;
+    EXPECT_EQ(aloneFace.Release(), 0u);
+    EXPECT_TRUE(destroyed);
+}
+
+TEST_F(DspManagerTest, ANewEngineIsAskedForWithTheTypesRequestAndTheTypeIsToldOfIt)
+{
+    MakeGroup();
+    type.shellDsp = dsp;
+    type.shellCommand8Kind = 1;
+    IProcessType2& face = type;
+    CDSP* engine = nullptr;
+    struct Step {
+        const char* what;
+        std::function<void()> enter;
+        int32_t answer;
+        std::vector<int32_t> request; // what the group was asked with
+        std::vector<std::pair<size_t, size_t>> told; // engines held, shell words
+        size_t kept; // engines the type keeps
+        size_t shellWords; // sent to the shell in all
+    };
+    const std::vector<Step> steps = {
+        // Placed: the type is told once the engine is held, before its shell
+        // gets its masks.
+        {"the type's own request", [] {}, 0, {1, 1, 0, 0}, {{1, 0}}, 1, 5},
+        // The held engine is used as it is: nothing to tell.
+        {"an engine held for the DSP", [] {}, 0, {1, 1, 0, 0}, {}, 1, 0},
+        {"a request the group gives nothing for",
+         [&] {
+             ASSERT_EQ(face.DeleteEngine(engine), 0);
+             type.request = std::array<int32_t, 4>{0, 1, 0, 0};
+         },
+         -7077,
+         {0, 1, 0, 0},
+         {},
+         0,
+         0},
+        {"another request",
+         [&] {
+             type.request = std::array<int32_t, 4>{2, 3, 4, 5};
+         },
+         0,
+         {2, 3, 4, 5},
+         {{1, 0}},
+         1,
+         5},
+        // A failure of the type's own undoes the placement.
+        {"the type fails when told",
+         [&] {
+             ASSERT_EQ(face.DeleteEngine(engine), 0);
+             type.failTold = true;
+             group->detached.clear();
+         },
+         -7063,
+         {2, 3, 4, 5},
+         {{1, 0}},
+         0,
+         0},
+    };
+    for (const Step& step : steps) {
+        step.enter();
+        group->requests.clear();
+        type.placedWhenTold.clear();
+        type.shellWordsMark = SimCards::ReceivedWords(dsp).size();
+        EXPECT_EQ(face.NewEngine(&engine), step.answer) << step.what;
+        EXPECT_EQ(group->requests, std::vector<std::vector<int32_t>>{step.request}) << step.what;
+        EXPECT_EQ(type.placedWhenTold, step.told) << step.what;
+        EXPECT_EQ(ListA().size(), step.kept) << step.what;
+        EXPECT_EQ(ListC().size(), step.kept) << step.what;
+        EXPECT_EQ(group->GetEngineListB()->size(), step.kept) << step.what;
+        EXPECT_EQ(type.ShellWords(), step.shellWords) << step.what;
+    }
+    // The failed engine was let go and its DSP given back.
+    EXPECT_EQ(engine, nullptr);
+    EXPECT_EQ(group->detached.size(), 1u);
+    uint32_t client = 1;
+    GetDSPClientVal(dsp, &client);
+    EXPECT_EQ(client, 0u);
 }
 
 } // namespace
