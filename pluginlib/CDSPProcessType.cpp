@@ -312,8 +312,8 @@ int32_t CDSPProcessType::CreateEngine(CDSP** out)
         if (group != nullptr)
             Erase(group->GetEngineListB(), engine);
         // The set-up's failure is the one to pass on: a DSP the driver will
-        // not take back stays with the driver, a group that cannot let the
-        // engine go keeps nothing of it either.
+        // not take back stays with the driver, and the engine is deleted
+        // even when the group fails to let it go.
         try {
             engine->ShutDown();
         } catch (...) {
