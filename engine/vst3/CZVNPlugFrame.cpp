@@ -170,7 +170,9 @@ void CZVNPlugFrame::PollDescriptors()
     for (size_t i = 0; i < polled.size() && i < registered.size(); ++i) {
         if ((polled[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0)
             continue;
-        const auto& [handler, fd] = registered[i];
+        // Plain copies: clang 14 cannot capture structured bindings.
+        const auto handler = registered[i].first;
+        const auto fd = registered[i].second;
         const bool still =
             std::any_of(fds_.begin(), fds_.end(), [&](const auto& e) { return e.first == handler && e.second == fd; });
         if (still)

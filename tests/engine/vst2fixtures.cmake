@@ -13,7 +13,7 @@ dpf_add_plugin(kg_vst2_testgain
   TARGETS vst2
   FILES_DSP ${KG_VST2_FIXTURE_SRC}/gain/TestGainPlugin.cpp)
 target_include_directories(kg_vst2_testgain PUBLIC ${KG_VST2_FIXTURE_SRC}/gain)
-target_compile_options(kg_vst2_testgain PUBLIC -w)
+target_compile_options(kg_vst2_testgain PUBLIC -w ${KG_HOSTED_PLUGIN_OPTIONS})
 set_target_properties(kg_vst2_testgain-vst2 PROPERTIES
   LIBRARY_OUTPUT_DIRECTORY ${KG_VST2_FIXTURE_DIR}
   OUTPUT_NAME KGTestGain)

@@ -21,7 +21,7 @@ dpf_add_plugin(kg_vst3_testgain
   TARGETS vst3
   FILES_DSP ${PROJECT_SOURCE_DIR}/tests/fixtures/vst2/gain/TestGainPlugin.cpp)
 target_include_directories(kg_vst3_testgain PUBLIC ${KG_VST3_FIXTURE_SRC}/single)
-target_compile_options(kg_vst3_testgain PUBLIC -w)
+target_compile_options(kg_vst3_testgain PUBLIC -w ${KG_HOSTED_PLUGIN_OPTIONS})
 kg_vst3_bundle(kg_vst3_testgain-vst3 KGTestGain)
 
 dpf_add_plugin(kg_vst3_testgainsplit
@@ -30,7 +30,7 @@ dpf_add_plugin(kg_vst3_testgainsplit
   FILES_DSP ${PROJECT_SOURCE_DIR}/tests/fixtures/vst2/gain/TestGainPlugin.cpp
   FILES_UI ${KG_VST3_FIXTURE_SRC}/split/TestGainUI.cpp)
 target_include_directories(kg_vst3_testgainsplit PUBLIC ${KG_VST3_FIXTURE_SRC}/split)
-target_compile_options(kg_vst3_testgainsplit PUBLIC -w)
+target_compile_options(kg_vst3_testgainsplit PUBLIC -w ${KG_HOSTED_PLUGIN_OPTIONS})
 kg_vst3_bundle(kg_vst3_testgainsplit-vst3 KGTestGainSplit)
 
 # The delay by its own latency, which a VST 3 reports through its processor.
@@ -61,7 +61,7 @@ dpf_add_plugin(kg_testtone
   TARGETS vst2 vst3
   FILES_DSP ${PROJECT_SOURCE_DIR}/tests/fixtures/tone/TestTonePlugin.cpp)
 target_include_directories(kg_testtone PUBLIC ${PROJECT_SOURCE_DIR}/tests/fixtures/tone)
-target_compile_options(kg_testtone PUBLIC -w)
+target_compile_options(kg_testtone PUBLIC -w ${KG_HOSTED_PLUGIN_OPTIONS})
 set_target_properties(kg_testtone-vst2 PROPERTIES
   LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/vst2
   OUTPUT_NAME KGTestTone)

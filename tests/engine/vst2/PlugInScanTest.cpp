@@ -15,6 +15,7 @@
 #include "CZVNVSTFailedItemCfg.h"
 #include "CZVNVSTHostCfg.h"
 #include "CZVNVSTModuleListItemCfg.h"
+#include "ExpectedCrash.h"
 #include "IZVNAudioPlugIn.h"
 #include "TempDir.h"
 #include "Vst2TestBench.h"
@@ -30,6 +31,7 @@ class PlugInScan : public ::testing::Test {
 protected:
     kgtest::Vst2TestBench bench;
     kgtest::TempDir dir;
+    kgtest::ExpectedCrashInChildren crashes; // KGRaw_crash.so crashes its scanner
 
     void Place(const std::string& fixture, const std::string& as)
     {

@@ -11,6 +11,7 @@
 #include <numbers>
 #include <vector>
 
+#include "ExpectedCrash.h"
 #include "RunCommand.h"
 #include "TempDir.h"
 
@@ -140,6 +141,7 @@ TEST(ToneHostCli, InfoFindsAPlugInByItsEffectName)
 TEST(ToneHostCli, ScanListsWhatItCanAndNamesWhatCrashed)
 {
     kgtest::TempDir dir;
+    kgtest::ExpectedCrashInChildren crashes;
     fs::copy_file(kGain, dir.path() / "KGTestGain.so");
     fs::copy_file(kFixtures + "/KGRaw_crash.so", dir.path() / "KGRaw_crash.so");
     const auto run = kgtest::RunCommand(Quote(kCli) + " scan --plist " + Quote(dir.path().string()));
