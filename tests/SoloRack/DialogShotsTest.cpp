@@ -10,6 +10,7 @@
 #include "CZVNProgramCfg.h"
 #include "DialogTestSupport.h"
 #include "MessagingFakes.h"
+#include "TempDir.h"
 #include "ZVNKeyAddress.h"
 #include "ZVNSoloRackDialogFactories.h"
 
@@ -66,6 +67,10 @@ protected:
         if (!display || !*display)
             GTEST_SKIP() << "no X display (run under scripts/with-services or xvfb-run)";
         qputenv("QT_QPA_PLATFORM", "xcb");
+        // The dialogs keep their geometry in Qt's settings: the test's own,
+        // never the user's.
+        config = std::make_unique<kgtest::ScopedEnv>("XDG_CONFIG_HOME", home.folder() + "config");
+        data = std::make_unique<kgtest::ScopedEnv>("XDG_DATA_HOME", home.folder() + "data");
         app = std::make_unique<QApplication>(argc, argv);
         application = std::make_shared<CZVNApplicationCfg>();
         soloracktest::FillPreferences(*application);
@@ -111,6 +116,8 @@ protected:
     int argc = 1;
     char name[24] = "solorack_dialog_shots";
     char* argv[2] = {name, nullptr};
+    kgtest::TempDir home;
+    std::unique_ptr<kgtest::ScopedEnv> config, data;
     std::unique_ptr<QApplication> app;
     std::shared_ptr<CZVNApplicationCfg> application;
     kgtest::FakeGuiConnection gui;

@@ -224,10 +224,14 @@ TEST(TonehostLive, HostsADebianPlugInsEditorAndRunsOnJack)
     if (!std::filesystem::exists("/usr/lib/vst/MVerb-vst.so"))
         GTEST_SKIP() << "the Debian plug-in MVerb (dpf-plugins-vst) is not installed";
     kgtest::TempDir out;
+    // A plug-in folder of the test's own with MVerb alone: the machine's
+    // plug-in folders are no part of the test.
+    std::filesystem::create_directories(out.path() / "plug-ins");
+    std::filesystem::create_symlink("/usr/lib/vst/MVerb-vst.so", out.path() / "plug-ins" / "MVerb-vst.so");
     const std::string source = std::getenv("KG_SOURCE_DIR") != nullptr
                                    ? std::getenv("KG_SOURCE_DIR")
                                    : (std::filesystem::path(soloracktest::BinaryDir()) / "..").string();
-    const auto run = kgtest::RunCommand("SECONDS_PLAYING=1 '" + source + "/scripts/tonehost-shot' '" +
+    const auto run = kgtest::RunCommand("SECONDS_PLAYING=1 PLUGIN_FOLDER='" + out.folder() + "plug-ins' '" + source + "/scripts/tonehost-shot' '" +
                                         soloracktest::BinaryDir() + "' '" + out.folder() + "'");
     const std::string log = ReadFile(out.path() / "tonehost.log");
     ASSERT_EQ(run.status, 0) << run.out << log;

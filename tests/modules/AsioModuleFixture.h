@@ -172,7 +172,7 @@ protected:
     {
         std::vector<AsioDriverRegistration> registrations;
         for (const auto& [name, options] : drivers)
-            registrations.push_back({name, [options] { return std::make_unique<AsioNullDriver>(options); }});
+            registrations.push_back({name, [driverOptions = options] { return std::make_unique<AsioNullDriver>(driverOptions); }});
         SetInstalledAsioDrivers(std::move(registrations));
     }
     /** Makes the module as the preferences module does and configures it. */

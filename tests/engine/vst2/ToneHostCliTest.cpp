@@ -11,6 +11,9 @@
 #include <numbers>
 #include <vector>
 
+#include "CZVNDictionary.h"
+#include "CZVNPreferencesCfg.h"
+#include "CZVNVSTHostCfg.h"
 #include "ExpectedCrash.h"
 #include "RunCommand.h"
 #include "TempDir.h"
@@ -127,11 +130,19 @@ TEST(ToneHostCli, ProblemsAreNamedAndLeaveTheOutputAlone)
 
 TEST(ToneHostCli, InfoFindsAPlugInByItsEffectName)
 {
+    // tonehost's own preferences, in a home of the test's own, name the one
+    // plug-in folder to look in: the machine's plug-ins are no part of it.
     kgtest::TempDir dir;
-    fs::copy_file(kGain, dir.path() / "KGTestGain.so");
-    const auto run =
-        kgtest::RunCommand("HOME=" + Quote(dir.path().string()) + " VST_PATH=" + Quote(dir.path().string()) + " " +
-                           Quote(kCli) + " info 'KG Test Gain'");
+    fs::create_directories(dir.path() / "plug-ins");
+    fs::copy_file(kGain, dir.path() / "plug-ins" / "KGTestGain.so");
+    CZVNPreferencesCfg preferences;
+    preferences.SetDefaults();
+    preferences.GetVSTHostConfiguration()->SetVSTFolders({dir.folder() + "plug-ins"});
+    fs::create_directories(dir.path() / "data" / "Zelvorn" / "tonehost");
+    ASSERT_EQ(preferences.GetDictionary()->SerializeToFile(dir.folder() + "data/Zelvorn/tonehost/Preferences.plist"), 0);
+    const auto run = kgtest::RunCommand("HOME=" + Quote(dir.folder() + "home") + " XDG_DATA_HOME=" +
+                                        Quote(dir.folder() + "data") + " XDG_CONFIG_HOME=" +
+                                        Quote(dir.folder() + "config") + " " + Quote(kCli) + " info 'KG Test Gain'");
     ASSERT_EQ(run.status, 0) << run.out;
     for (const char* line : {"Effect name:    KG Test Gain", "Vendor:         kolGren Tests", "VST version:    VST 2.4",
                              "Channels:       2 in, 2 out", "Parameters:     2", "Gain", "Capture", "Programs:"})

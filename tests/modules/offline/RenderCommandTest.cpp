@@ -36,23 +36,36 @@ protected:
     {
         if (!fs::exists(kEq))
             GTEST_SKIP() << "Debian's dpf-plugins-vst is not installed (" << kEq << ")";
+        // A home and a plug-in folder of the test's own: the machine's
+        // plug-ins and preferences are no part of it.
+        plugIns = dir.folder() + "plug-ins";
+        fs::create_directories(plugIns);
+        fs::create_symlink(kEq, plugIns + "/3BandEQ-vst.so");
         input = dir.folder() + "in.wav";
         kgtest::WriteTone(input, 20000, 48000, 2, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
         program = dir.folder() + "eq.plist";
-        const auto made = kgtest::RunCommand(kCli + " process " + Quote(kEq) + " " + Quote(input) + " " +
+        const auto made = kgtest::RunCommand(Cli() + " process " + Quote(kEq) + " " + Quote(input) + " " +
                                              Quote(dir.folder() + "processed.wav") + " --block 8192 --save-program " +
                                              Quote(program));
         ASSERT_EQ(made.status, 0) << made.out;
     }
     kgtest::CommandRun Render(const std::string& programPath, const std::string& in, const std::string& out,
-                              const std::string& extra = " --plugin-folder " + kDebianFolder)
+                              const std::string& extra = "")
     {
-        return kgtest::RunCommand(kCli + " render " + Quote(programPath) + " " + Quote(in) + " " + Quote(out) + extra);
+        return kgtest::RunCommand(Cli() + " render " + Quote(programPath) + " " + Quote(in) + " " + Quote(out) +
+                                  (extra.empty() ? " --plugin-folder " + Quote(plugIns) : extra));
+    }
+    /** tonehost-cli with the test's own home and settings folders. */
+    std::string Cli() const
+    {
+        return "HOME=" + Quote(dir.folder() + "home") + " XDG_CONFIG_HOME=" + Quote(dir.folder() + "config") +
+               " XDG_DATA_HOME=" + Quote(dir.folder() + "data") + " " + kCli;
     }
 
     kgtest::TempDir dir;
     std::string input;
     std::string program;
+    std::string plugIns;
 };
 
 } // namespace
@@ -81,7 +94,7 @@ TEST_F(RenderCommand, RendersAsProcessDoesWithProgress)
     EXPECT_LT(difference, 1e-6);
 
     // At another engine rate the file is converted on reading.
-    const auto converted = Render(program, input, out, " --rate 44100 --plugin-folder " + kDebianFolder);
+    const auto converted = Render(program, input, out, " --rate 44100 --plugin-folder " + Quote(plugIns));
     ASSERT_EQ(converted.status, 0) << converted.out;
     const auto resampled = ReadAll(out, renderedInfo);
     EXPECT_EQ(renderedInfo.samplerate, 44100);
@@ -91,7 +104,7 @@ TEST_F(RenderCommand, RendersAsProcessDoesWithProgress)
     // However fine the ratio: a 44101 Hz file at 48000 Hz.
     const std::string odd = dir.folder() + "odd.wav";
     kgtest::WriteTone(odd, 44101, 44101, 2, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
-    const auto fine = Render(program, odd, out, " --rate 48000 --plugin-folder " + kDebianFolder);
+    const auto fine = Render(program, odd, out, " --rate 48000 --plugin-folder " + Quote(plugIns));
     ASSERT_EQ(fine.status, 0) << fine.out;
     const auto fineSamples = ReadAll(out, renderedInfo);
     EXPECT_EQ(renderedInfo.samplerate, 48000);
@@ -108,7 +121,7 @@ TEST_F(RenderCommand, RendersAsProcessDoesWithProgress)
 TEST_F(RenderCommand, ProgramSavedWithValuesRendersWithThem)
 {
     const std::string processed = dir.folder() + "master.wav", saved = dir.folder() + "master.plist";
-    const auto made = kgtest::RunCommand(kCli + " process " + Quote(kEq) + " " + Quote(input) + " " + Quote(processed) +
+    const auto made = kgtest::RunCommand(Cli() + " process " + Quote(kEq) + " " + Quote(input) + " " + Quote(processed) +
                                          " --param 3=0.3 --save-program " + Quote(saved));
     ASSERT_EQ(made.status, 0) << made.out;
     const std::string out = dir.folder() + "rendered.wav";

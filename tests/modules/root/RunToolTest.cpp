@@ -56,6 +56,17 @@ protected:
                home.dir.folder() + "config' " + wrapper + KG_BUILD_DIR + KG_RUN_COMMAND + " " + arguments;
     }
     std::string PreferenceFile() const { return home.dir.folder() + "data/Zelvorn/tonehost/Preferences.plist"; }
+    /** A plug-in folder of the test's own holding Debian's MVerb only (when
+     *  installed): the machine's plug-in folders are no part of a test. */
+    std::string MVerbFolder() const
+    {
+        const std::string folder = home.dir.folder() + "mverb";
+        fs::create_directories(folder);
+        std::error_code ec;
+        if (fs::exists(kLivePlugIn) && !fs::exists(folder + "/MVerb-vst.so", ec))
+            fs::create_symlink(kLivePlugIn, folder + "/MVerb-vst.so");
+        return folder;
+    }
 
     TempHome home;
 };
@@ -74,6 +85,7 @@ TEST_P(RunOnDriver, RunsForTheGivenTimeAndLeavesThePreferences)
     stored.SetDefaults();
     stored.GetGeneralPreferences()->SetStartProcessing(true);
     stored.GetASIOHostConfiguration()->SetCurrentDriverName(GetParam());
+    stored.GetVSTHostConfiguration()->SetVSTFolders({MVerbFolder()});
     fs::create_directories(fs::path(PreferenceFile()).parent_path());
     ASSERT_EQ(stored.GetDictionary()->SerializeToFile(PreferenceFile()), 0);
 
@@ -186,6 +198,11 @@ TEST_F(RunTool, SafeModeLoadsNoPlugInLibrary)
     if (!fs::exists(kLivePlugIn))
         GTEST_SKIP() << kLivePlugIn << " is not installed";
     // A normal start first: the plug-in is scanned and becomes the default program's.
+    CZVNPreferencesCfg stored;
+    stored.SetDefaults();
+    stored.GetVSTHostConfiguration()->SetVSTFolders({MVerbFolder()});
+    fs::create_directories(fs::path(PreferenceFile()).parent_path());
+    ASSERT_EQ(stored.GetDictionary()->SerializeToFile(PreferenceFile()), 0);
     const auto first = RunCommand(Command("--seconds 0.5 --effect MVerb"));
     ASSERT_EQ(first.status, 0) << first.out;
 
@@ -309,7 +326,8 @@ TEST_F(RunTool, ALostJackServerIsReportedAndRejoinedWhenItIsBack)
         return now;
     };
 
-    kgtest::ChildProcess run({std::string(KG_BUILD_DIR) + "/bin/tonehost-cli", "run"},
+    // --connect: the run's ports join the server's own, as the window's do.
+    kgtest::ChildProcess run({std::string(KG_BUILD_DIR) + "/bin/tonehost-cli", "run", "--connect"},
                              {"HOME=" + home.dir.folder() + "home", "XDG_DATA_HOME=" + home.dir.folder() + "data",
                               "XDG_CONFIG_HOME=" + home.dir.folder() + "config", "JACK_DEFAULT_SERVER=" + server.Name(),
                               "JACK_NO_AUDIO_RESERVATION=1"});
