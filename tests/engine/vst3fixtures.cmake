@@ -54,6 +54,14 @@ foreach(kind ENTRY_FAILS NO_AUDIO_CLASS)
   add_dependencies(kg_vst3_fixtures kg_vst3_raw_${lower})
 endforeach()
 
+# A single-class plug-in on our interface header whose parameter ids are not
+# their positions, with a mono input and a stereo output (KGIds.vst3).
+add_library(kg_vst3_ids MODULE ${KG_VST3_FIXTURE_SRC}/IdsFixture.cpp)
+target_include_directories(kg_vst3_ids PRIVATE ${PROJECT_SOURCE_DIR}/platform/vst/include)
+set_target_properties(kg_vst3_ids PROPERTIES CXX_VISIBILITY_PRESET hidden)
+kg_vst3_bundle(kg_vst3_ids KGIds)
+add_dependencies(kg_vst3_fixtures kg_vst3_ids)
+
 # A second plug-in, unlike the test gain in id and parameters, as VST 2
 # (<build>/tests/vst2/KGTestTone.so) and as VST 3 (KGTestTone.vst3, with a
 # hidden program parameter and a read-only meter).
