@@ -108,8 +108,9 @@ TEST_P(Vst3PlugIn, SavedStateBringsANewInstanceBackToTheSameSound)
         unit->SetParameter(GetParam().gainIndex + 1, 1.0); // capture: the trim (state only) becomes 0.5
         Block(*unit);
         unit->SetParameter(GetParam().gainIndex + 1, 0.0);
-        unit->SetParameter(GetParam().gainIndex, 0.5); // gain 1
-        EXPECT_FLOAT_EQ(Block(*unit), 0.25f);
+        // Gain at exactly its maximum (2): a value at the end of its range is kept like any other.
+        unit->SetParameter(GetParam().gainIndex, 1.0);
+        EXPECT_FLOAT_EQ(Block(*unit), 0.5f);
         ASSERT_EQ(unit->SaveState(), 0);
         EXPECT_FALSE(configuration->GetState().empty());
     }
@@ -118,7 +119,10 @@ TEST_P(Vst3PlugIn, SavedStateBringsANewInstanceBackToTheSameSound)
     *restored = *configuration;
     auto unit = Load(restored);
     ASSERT_TRUE(unit);
-    EXPECT_FLOAT_EQ(Block(*unit), 0.25f) << "the trim came back with the component's state";
+    EXPECT_FLOAT_EQ(Block(*unit), 0.5f) << "the trim and the gain at its maximum came back with the component's state";
+    double gain = 0.0;
+    ASSERT_EQ(unit->GetParameter(GetParam().gainIndex, gain), 0);
+    EXPECT_DOUBLE_EQ(gain, 1.0) << "the gain read back at its maximum";
 }
 
 TEST_P(Vst3PlugIn, ValuesSetOnAnotherThreadReachTheControllerOnlyFromTheMainThread)
