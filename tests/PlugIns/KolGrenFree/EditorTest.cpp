@@ -644,6 +644,9 @@ TEST(GenericWindow, TextEditorCaretBlinksThroughTheProcessIdle)
     HostCallbackScope host(&GenericWindowHost);
     kg::hostlibs::HostScript::SetManualTicks(1000);
     {
+        // The port outlives the process: its text field's record still
+        // refers to the port when the process goes.
+        OpaqueGrafPtr port;
         RecordingRTAS process;
         CPlugInView* generic = process.GenericWindow();
         ASSERT_NE(generic, nullptr);
@@ -651,7 +654,6 @@ TEST(GenericWindow, TextEditorCaretBlinksThroughTheProcessIdle)
         const Window parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 4000, 0, 400, 700, 0, 0, 0);
         XMapWindow(display, parent);
         XSync(display, False);
-        OpaqueGrafPtr port;
         port.window = parent;
         ASSERT_EQ(process.ConnectControlViews(&port), 0);
         CTextEditEditor* field = FirstTextEditor(generic);
