@@ -4,9 +4,11 @@
 #include "CZVNEffectModuleCfg.h"
 #include "CZVNHostController.h"
 #include "CZVNSoloRackMainWnd.h"
+#include "ZVNEditorKey.h"
 #include "ZVNEventVocabulary.h"
 #include "ui_PlugInEditorWidget.h"
 
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QStatusBar>
 
@@ -21,6 +23,8 @@ CZVNPlugInEditorWidget::CZVNPlugInEditorWidget(QWidget* parent, Qt::WindowFlags 
     AddEventName(zvnevent::kFxModuleEvent);
     RegisterWithController(zvnevent::kGuiConnection);
     ui_->setupUi(this);
+    // Takes the keyboard focus so keys typed over the editor reach it.
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 CZVNPlugInEditorWidget::~CZVNPlugInEditorWidget()
@@ -61,6 +65,7 @@ void CZVNPlugInEditorWidget::AttachEditor()
 void CZVNPlugInEditorWidget::OnFxEditorAttached(const std::pair<int32_t, void*>& values)
 {
     attached_ = true;
+    setFocus(Qt::OtherFocusReason);
     const int32_t width = values.first;
     const auto height = static_cast<int32_t>(reinterpret_cast<intptr_t>(values.second));
     auto* window = dynamic_cast<CZVNSoloRackMainWnd*>(parentWidget());
@@ -77,4 +82,87 @@ void CZVNPlugInEditorWidget::CloseEditor()
                                                                 zvnevent::kFxModuleEvent, zvnevent::kFxEditorClose));
     }
     close();
+}
+
+namespace {
+
+/** The view's virtual key code of a Qt key without a character of its own, 0 for none. */
+int16_t VirtualKeyOf(int qtKey)
+{
+    static const std::pair<int, int16_t> kKeys[] = {
+        {Qt::Key_Backspace, ZVNEditorKey::kBack},    {Qt::Key_Tab, ZVNEditorKey::kTab},
+        {Qt::Key_Backtab, ZVNEditorKey::kTab},       {Qt::Key_Return, ZVNEditorKey::kReturn},
+        {Qt::Key_Escape, ZVNEditorKey::kEscape},     {Qt::Key_Space, ZVNEditorKey::kSpace},
+        {Qt::Key_End, ZVNEditorKey::kEnd},           {Qt::Key_Home, ZVNEditorKey::kHome},
+        {Qt::Key_Left, ZVNEditorKey::kLeft},         {Qt::Key_Up, ZVNEditorKey::kUp},
+        {Qt::Key_Right, ZVNEditorKey::kRight},       {Qt::Key_Down, ZVNEditorKey::kDown},
+        {Qt::Key_PageUp, ZVNEditorKey::kPageUp},     {Qt::Key_PageDown, ZVNEditorKey::kPageDown},
+        {Qt::Key_Enter, ZVNEditorKey::kEnter},       {Qt::Key_Insert, ZVNEditorKey::kInsert},
+        {Qt::Key_Delete, ZVNEditorKey::kDelete},
+    };
+    for (const auto& [key, code] : kKeys)
+        if (key == qtKey)
+            return code;
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12)
+        return int16_t(ZVNEditorKey::kF1 + (qtKey - Qt::Key_F1));
+    return 0;
+}
+
+} // namespace
+
+bool CZVNPlugInEditorWidget::SendKey(QKeyEvent* event, bool pressed)
+{
+    if (!attached_)
+        return false;
+    ZVNEditorKey key;
+    key.pressed = pressed;
+    key.virtualKey = VirtualKeyOf(event->key());
+    const QString text = event->text();
+    // Control characters (Return, Tab, Ctrl+letter) travel as key codes only.
+    if (key.virtualKey == 0 && text.size() == 1 && text.at(0).isPrint())
+        key.character = char16_t(text.at(0).unicode());
+    // With Control a letter's text is a control character: the view takes the letter.
+    const int qtKey = event->key();
+    if (key.virtualKey == 0 && key.character == 0 && qtKey > 0x20 && qtKey < 0x7f)
+        key.character = char16_t((event->modifiers() & Qt::ShiftModifier) ? qtKey : QChar(qtKey).toLower().unicode());
+    if (key.virtualKey == 0 && key.character == 0)
+        return false; // a lone modifier or a key the view has no code for
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    if (modifiers & Qt::ShiftModifier)
+        key.modifiers |= ZVNEditorKey::kShift;
+    if (modifiers & Qt::AltModifier)
+        key.modifiers |= ZVNEditorKey::kAlternate;
+    // Off the Mac the view's "command" key is Control, and its "control" key the Meta key.
+    if (modifiers & Qt::ControlModifier)
+        key.modifiers |= ZVNEditorKey::kCommand;
+    if (modifiers & Qt::MetaModifier)
+        key.modifiers |= ZVNEditorKey::kControl;
+    auto message = std::make_shared<CZVNDataEvent<std::pair<int32_t, void*>>>(
+        zvnevent::kGuiConnection, GetId(), GetName(), zvnevent::kFxModuleEvent, zvnevent::kFxEditorKey);
+    message->SetValue(key.Pack());
+    if (const auto controller = GetController())
+        controller->SendMessage(message);
+    return true;
+}
+
+void CZVNPlugInEditorWidget::keyPressEvent(QKeyEvent* event)
+{
+    if (SendKey(event, true))
+        event->accept();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void CZVNPlugInEditorWidget::keyReleaseEvent(QKeyEvent* event)
+{
+    if (SendKey(event, false))
+        event->accept();
+    else
+        QWidget::keyReleaseEvent(event);
+}
+
+bool CZVNPlugInEditorWidget::focusNextPrevChild(bool next)
+{
+    // Tab belongs to the editor once it is open.
+    return attached_ ? false : QWidget::focusNextPrevChild(next);
 }

@@ -3,6 +3,8 @@
 
 #include <QWidget>
 
+class QKeyEvent;
+
 #include <memory>
 #include <string>
 
@@ -16,7 +18,9 @@ class PlugInEditorWidget;
  *  Connection", listening to "FxModuleEvent". It sends its window id to the
  *  plug-in's wrapper ("FxEditorAttach"), takes the editor's size from the
  *  answer ("FxEditorAttached") and fits the main window around it, and tells
- *  the wrapper when the editor closes ("FxEditorClose").
+ *  the wrapper when the editor closes ("FxEditorClose"). Keys typed while it
+ *  has the focus go to the editor ("FxEditorKey"): the plug-in's own child
+ *  window never gets Qt's keyboard focus.
  *
  *  The events carry pairs of a number and a pointer: (0, window id) out,
  *  (width, height) back, the height held in the pointer's bits.
@@ -48,7 +52,15 @@ public:
     /** The pair that carries an editor size in "FxEditorAttached". */
     static std::pair<int32_t, void*> PackSize(int32_t width, int32_t height);
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+
 private:
+    /** Sends the key to the editor; false for a key it does not take. */
+    bool SendKey(QKeyEvent* event, bool pressed);
+
     std::shared_ptr<CZVNEffectModuleCfg> effectCfg_;
     std::unique_ptr<Ui::PlugInEditorWidget> ui_;
     bool attached_ = false;

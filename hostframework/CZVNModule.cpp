@@ -90,6 +90,8 @@ const EventHook kEventHooks[] = {
     {kFxModuleEvent, kFxEditorAttached,
      [](CZVNModule& m, const IZVNMessage& e) { m.OnFxEditorAttached(ValueOf<EditorValues>(e)); }},
     {kFxModuleEvent, kFxEditorClose, [](CZVNModule& m, const IZVNMessage&) { m.OnFxEditorClose(); }},
+    {kFxModuleEvent, kFxEditorKey,
+     [](CZVNModule& m, const IZVNMessage& e) { m.OnFxEditorKey(ValueOf<EditorValues>(e)); }},
     {kFxModuleEvent, kFxConfigMessageSent,
      [](CZVNModule& m, const IZVNMessage& e) { m.OnFxConfigMessageSent(ValueOf<Message>(e)); }},
 

@@ -108,6 +108,8 @@ public:
     virtual void OnFxEditorAttach(const std::pair<int32_t, void*>& values) { (void)values; }
     virtual void OnFxEditorAttached(const std::pair<int32_t, void*>& values) { (void)values; }
     virtual void OnFxEditorClose() { }
+    /** A key over the editor, packed as ZVNEditorKey::Pack does. */
+    virtual void OnFxEditorKey(const std::pair<int32_t, void*>& values) { (void)values; }
     virtual void OnFxConfigMessageSent(const std::shared_ptr<IZVNMessage>& message) { (void)message; }
     virtual void OnNtwConnectedToServer() { }
     virtual void OnNtwDisconnected() { }

@@ -63,6 +63,8 @@ inline constexpr const char* kNtwClientDisconnected = "NtwClientDisconnected";
 inline constexpr const char* kFxEditorAttach = "FxEditorAttach";
 inline constexpr const char* kFxEditorAttached = "FxEditorAttached";
 inline constexpr const char* kFxEditorClose = "FxEditorClose";
+// A key pressed or released over the editor, packed by ZVNEditorKey.
+inline constexpr const char* kFxEditorKey = "FxEditorKey";
 inline constexpr const char* kFxConfigMessageSent = "FxConfigMessageSent";
 // "ApplicationEvent" (the error id is spelt exactly so by every side)
 inline constexpr const char* kInfoMessage = "InfoMessage";

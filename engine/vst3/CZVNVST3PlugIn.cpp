@@ -24,6 +24,7 @@
 #include "CZVNVST3Message.h"
 #include "CZVNVST3ParameterChanges.h"
 #include "CZVNVSTModuleListItemCfg.h"
+#include "ZVNEditorKey.h"
 #include "ZVNEventVocabulary.h"
 #include "ZVNKeyAddress.h"
 #include "ZVNStoredPlugInValues.h"
@@ -1095,6 +1096,22 @@ void CZVNVST3PlugIn::OnFxEditorClose()
 {
     if (editorOpen_)
         CloseEditor();
+}
+
+void CZVNVST3PlugIn::OnFxEditorKey(const std::pair<int32_t, void*>& values)
+{
+    if (!editorOpen_ || view_ == nullptr)
+        return;
+    const ZVNEditorKey key = ZVNEditorKey::Unpack(values);
+    const auto character = static_cast<char16>(key.character);
+    try {
+        if (key.pressed)
+            view_->onKeyDown(character, key.virtualKey, key.modifiers);
+        else
+            view_->onKeyUp(character, key.virtualKey, key.modifiers);
+    } catch (...) {
+        // A key the plug-in cannot take is dropped; the editor stays open.
+    }
 }
 
 void CZVNVST3PlugIn::OnFxConfigMessageSent(const std::shared_ptr<IZVNMessage>& message)

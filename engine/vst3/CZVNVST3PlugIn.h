@@ -116,6 +116,10 @@ public:
     /** Opens the editor in the X11 window given as the pair's pointer. */
     void OnFxEditorAttach(const std::pair<int32_t, void*>& values) override;
     void OnFxEditorClose() override;
+    /** Hands a key typed over the editor to the open view (onKeyDown or
+     *  onKeyUp); the view's X window never holds Qt's keyboard focus.
+     *  [main thread] */
+    void OnFxEditorKey(const std::pair<int32_t, void*>& values) override;
     void OnFxConfigMessageSent(const std::shared_ptr<IZVNMessage>& message) override;
 
     /** Hands the values queued by other threads and by the audio thread to

@@ -14,12 +14,14 @@
 #include <thread>
 
 #include "CZVNAudioParameterCfg.h"
+#include "CZVNDataEvent.h"
 #include "CZVNEffectModuleCfg.h"
 #include "CZVNPlugFrame.h"
 #include "CZVNVST3PlugIn.h"
 #include "CZVNVSTModuleListItemCfg.h"
 #include "MessagingFakes.h"
 #include "Vst2TestBench.h"
+#include "ZVNEditorKey.h"
 #include "vst/ThreadTimers.h"
 
 namespace {
@@ -202,28 +204,47 @@ TEST(Vst3Module, FailingModulesAreReportedNotRun)
     EXPECT_TRUE(list.empty());
 }
 
-TEST(Vst3Editor, OpensInOurX11WindowWithARunLoopAndCloses)
-{
-    if (std::getenv("DISPLAY") == nullptr)
-        GTEST_SKIP() << "no DISPLAY: the editor test needs an X server (scripts/with-services starts Xvfb)";
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr)
-        GTEST_SKIP() << "cannot open the X display " << std::getenv("DISPLAY");
-    // Mapped beyond the screen's right edge: on the screen it could lie over
-    // the window of a test that clicks there meanwhile.
-    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 4000, 0, 100, 100, 0, 0, 0);
-    XMapWindow(display, window);
-    XSync(display, False);
+/** The split test gain loaded, and an X window of ours mapped for its
+ *  editor; skips without a display. */
+class Vst3Editor : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (std::getenv("DISPLAY") == nullptr)
+            GTEST_SKIP() << "no DISPLAY: the editor test needs an X server (scripts/with-services starts Xvfb)";
+        display = XOpenDisplay(nullptr);
+        if (display == nullptr)
+            GTEST_SKIP() << "cannot open the X display " << std::getenv("DISPLAY");
+        // Mapped beyond the screen's right edge: on the screen it could lie over
+        // the window of a test that clicks there meanwhile.
+        window = XCreateSimpleWindow(display, DefaultRootWindow(display), 4000, 0, 100, 100, 0, 0, 0);
+        XMapWindow(display, window);
+        XSync(display, False);
+        unit = std::dynamic_pointer_cast<CZVNVST3PlugIn>(
+            bench.host->LoadVst3Module(kFixtures + "/KGTestGainSplit.vst3", "fx"));
+        ASSERT_TRUE(unit) << bench.host->GetLastLoadError();
+        unit->Configure(std::make_shared<CZVNEffectModuleCfg>());
+        ASSERT_EQ(static_cast<IZVNAudioPlugIn&>(*unit).Open("KG Test Gain Split"), 0);
+        unit->SetAudioProperties(kgtest::Vst2TestBench::Properties(48000.0, 64));
+    }
+    void TearDown() override
+    {
+        unit.reset();
+        if (display != nullptr) {
+            XDestroyWindow(display, window);
+            XCloseDisplay(display);
+        }
+    }
 
+    Display* display = nullptr;
+    Window window = 0;
     kgtest::Vst2TestBench bench;
-    kgtest::RecordingModule widget(bench.gui.GetController(), "fx", zvnevent::kGuiConnection);
-    auto unit = std::dynamic_pointer_cast<CZVNVST3PlugIn>(
-        bench.host->LoadVst3Module(kFixtures + "/KGTestGainSplit.vst3", "fx"));
-    ASSERT_TRUE(unit) << bench.host->GetLastLoadError();
-    unit->Configure(std::make_shared<CZVNEffectModuleCfg>());
-    ASSERT_EQ(static_cast<IZVNAudioPlugIn&>(*unit).Open("KG Test Gain Split"), 0);
-    unit->SetAudioProperties(kgtest::Vst2TestBench::Properties(48000.0, 64));
+    kgtest::RecordingModule widget{bench.gui.GetController(), "fx", zvnevent::kGuiConnection};
+    std::shared_ptr<CZVNVST3PlugIn> unit;
+};
 
+TEST_F(Vst3Editor, OpensInOurX11WindowWithARunLoopAndCloses)
+{
     unit->OnFxEditorAttach({0, reinterpret_cast<void*>(uintptr_t(window))});
     ASSERT_TRUE(unit->IsEditorOpen());
     ASSERT_EQ(widget.hooks.size(), 1u);
@@ -247,9 +268,56 @@ TEST(Vst3Editor, OpensInOurX11WindowWithARunLoopAndCloses)
     unit->OnFxEditorClose();
     EXPECT_FALSE(unit->IsEditorOpen());
     EXPECT_EQ(unit->GetPlugFrame(), nullptr);
-    unit.reset();
-    XDestroyWindow(display, window);
-    XCloseDisplay(display);
+}
+
+// The view's X window never holds Qt's keyboard focus: keys reach the editor
+// as "FxEditorKey" messages, and the test gain's editor sets "Gain" by the key
+// it got (character, virtual key, modifiers, press or release).
+TEST_F(Vst3Editor, KeysHandedToTheWrapperReachTheView)
+{
+    const auto sendKey = [&](const ZVNEditorKey& key) {
+        auto message = std::make_shared<CZVNDataEvent<std::pair<int32_t, void*>>>(
+            zvnevent::kGuiConnection, "widget", "fx", zvnevent::kFxModuleEvent, zvnevent::kFxEditorKey);
+        message->SetValue(key.Pack());
+        unit->ProcessMessage(message);
+    };
+    int32_t gainIndex = 0;
+    while (gainIndex < unit->GetParameterCount() && unit->GetParameterName(gainIndex) != "Gain")
+        ++gainIndex;
+    const auto gain = [&] {
+        std::vector<double> values;
+        unit->GetParameters(values);
+        return size_t(gainIndex) < values.size() ? values[size_t(gainIndex)] : -1.0;
+    };
+
+    sendKey({true, u'g', 0, 0});
+    EXPECT_DOUBLE_EQ(gain(), 0.5) << "no editor open: the key goes nowhere";
+
+    unit->OnFxEditorAttach({0, reinterpret_cast<void*>(uintptr_t(window))});
+    ASSERT_TRUE(unit->IsEditorOpen());
+    struct Case {
+        const char* what;
+        ZVNEditorKey key;
+        double normalizedGain; // "Gain" runs from 0 to 2
+    };
+    const Case cases[] = {
+        {"g pressed", {true, u'g', 0, 0}, 0.25},
+        {"G (Shift+g)", {true, u'G', 0, ZVNEditorKey::kShift}, 0.125},
+        {"Control+g", {true, u'g', 0, ZVNEditorKey::kCommand}, 0.0625},
+        {"g released", {false, u'g', 0, 0}, 0.375},
+        {"up arrow", {true, 0, ZVNEditorKey::kUp, 0}, 0.75},
+    };
+    for (const Case& c : cases) {
+        sendKey({true, u'x', 0, 0}); // a key the editor ignores changes nothing
+        sendKey(c.key);
+        EXPECT_NEAR(gain(), c.normalizedGain, 1e-6) << c.what;
+    }
+
+    unit->OnFxEditorClose();
+    EXPECT_FALSE(unit->IsEditorOpen());
+    const double before = gain();
+    sendKey({true, 0, ZVNEditorKey::kUp, 0});
+    EXPECT_DOUBLE_EQ(gain(), before) << "a closed editor takes no keys";
 }
 
 } // namespace
