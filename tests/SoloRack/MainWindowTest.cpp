@@ -7,9 +7,12 @@
 #include "CZVNPreferencesCfg.h"
 #include "CZVNSoloRackMainWnd.h"
 #include "HostMain.h"
+#include "ZVNEditorKey.h"
 #include "ZVNKeyAddress.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -205,4 +208,57 @@ TEST(GuiConnection, MessagesFromOtherThreadsWaitForTheIdleTick)
     EXPECT_EQ(window.GetStatusText(), "Power Off") << "no widget is touched off the main thread";
     test.App().Idle();
     EXPECT_EQ(window.GetStatusText(), "Power On");
+}
+
+// The plug-in's own X window never gets Qt's keyboard focus: the editor
+// widget takes it and hands each key to the effect as "FxEditorKey".
+TEST(MainWindow, KeysTypedOverTheEditorGoToTheEffect)
+{
+    AppUnderTest test;
+    Recorder effect(test.Engine(), MakeChainContentEffectKeyAddress(0, 0), {zvnevent::kFxModuleEvent});
+    test.Start();
+    CZVNSoloRackMainWnd& window = *test.App().GetMainWindow();
+    auto* editor = dynamic_cast<CZVNPlugInEditorWidget*>(window.centralWidget());
+    ASSERT_NE(editor, nullptr);
+    const auto type = [&](QEvent::Type kind, int key, Qt::KeyboardModifiers modifiers, const QString& text) {
+        effect.seen.clear();
+        QKeyEvent event(kind, key, modifiers, text);
+        QCoreApplication::sendEvent(editor, &event);
+        return effect.seen == std::vector<std::string>{"FxEditorKey"};
+    };
+
+    EXPECT_FALSE(type(QEvent::KeyPress, Qt::Key_G, Qt::NoModifier, "g")) << "no editor yet: nothing to send to";
+    AnswerEditor(effect, 320, 200);
+    EXPECT_EQ(window.focusWidget(), editor) << "the open editor takes the keyboard focus";
+
+    struct Case {
+        const char* what;
+        QEvent::Type kind;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        QString text;
+        ZVNEditorKey sent;
+    };
+    const Case cases[] = {
+        {"g", QEvent::KeyPress, Qt::Key_G, Qt::NoModifier, "g", {true, u'g', 0, 0}},
+        {"g released", QEvent::KeyRelease, Qt::Key_G, Qt::NoModifier, "g", {false, u'g', 0, 0}},
+        {"Shift+g", QEvent::KeyPress, Qt::Key_G, Qt::ShiftModifier, "G", {true, u'G', 0, ZVNEditorKey::kShift}},
+        {"Control+g", QEvent::KeyPress, Qt::Key_G, Qt::ControlModifier, QString(QChar(7)),
+         {true, u'g', 0, ZVNEditorKey::kCommand}},
+        {"Alt+5", QEvent::KeyPress, Qt::Key_5, Qt::AltModifier, "5", {true, u'5', 0, ZVNEditorKey::kAlternate}},
+        {"up arrow", QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier, "", {true, 0, ZVNEditorKey::kUp, 0}},
+        {"Return", QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r", {true, 0, ZVNEditorKey::kReturn, 0}},
+        {"Tab stays with the editor", QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, "\t",
+         {true, 0, ZVNEditorKey::kTab, 0}},
+        {"F3", QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier, "", {true, 0, int16_t(ZVNEditorKey::kF1 + 2), 0}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(type(c.kind, c.key, c.modifiers, c.text)) << c.what;
+        const ZVNEditorKey sent = ZVNEditorKey::Unpack(effect.lastPair);
+        EXPECT_EQ(sent.pressed, c.sent.pressed) << c.what;
+        EXPECT_EQ(int(sent.character), int(c.sent.character)) << c.what;
+        EXPECT_EQ(sent.virtualKey, c.sent.virtualKey) << c.what;
+        EXPECT_EQ(sent.modifiers, c.sent.modifiers) << c.what;
+    }
+    EXPECT_FALSE(type(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier, "")) << "a lone modifier is no key";
 }
