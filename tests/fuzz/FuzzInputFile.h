@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace kgfuzz {
@@ -28,6 +29,17 @@ inline std::string WriteInput(const uint8_t* data, size_t size, const char* name
         std::fclose(f);
     }
     return path;
+}
+
+/** A configuration tree as compact text; aborts when a tree that was read
+ *  cannot be written, which every reader must allow. */
+template <typename Tree>
+std::string Compact(const Tree& tree)
+{
+    std::string text;
+    if (tree.GetDictionary()->SerializeToString(text) != 0)
+        std::abort();
+    return text;
 }
 
 } // namespace kgfuzz

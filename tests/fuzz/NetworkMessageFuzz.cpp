@@ -6,24 +6,12 @@
 #include "CZVNApplicationCfg.h"
 #include "CZVNConfigMessage.h"
 #include "CZVNDictionary.h"
+#include "FuzzInputFile.h"
 #include "CZVNSerializableClass.h"
 #include "ZVNConfigAccess.h"
 
 #include <cstdlib>
 #include <string>
-
-namespace {
-
-template <typename Tree>
-std::string Compact(Tree& cfg)
-{
-    std::string text;
-    if (cfg.GetDictionary()->SerializeToString(text) != 0)
-        std::abort();
-    return text;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -37,9 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (message->GetDictionary()->DeserializeFromString(std::string(reinterpret_cast<const char*>(data), size)) != 0)
         return 0;
     // What was read writes a text that reads back to the same message.
-    const std::string text = Compact(*message);
+    const std::string text = kgfuzz::Compact(*message);
     CZVNConfigMessage back;
-    if (back.GetDictionary()->DeserializeFromString(text) != 0 || Compact(back) != text)
+    if (back.GetDictionary()->DeserializeFromString(text) != 0 || kgfuzz::Compact(back) != text)
         std::abort();
 
     auto root = std::make_shared<CZVNApplicationCfg>();
@@ -47,10 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     auto target = std::dynamic_pointer_cast<CZVNSerializableClass>(ZVNResolveKeyAddress(root, message->GetKeyAddress()));
     if (!target)
         return 0;
-    const std::string whole = Compact(*root);
+    const std::string whole = kgfuzz::Compact(*root);
     const bool load = message->GetCommand() == CZVNConfigMessage::kLoad;
-    if (ZVNApplyConfigText(*target, message->GetData(), load) != 0 && Compact(*root) != whole)
+    if (ZVNApplyConfigText(*target, message->GetData(), load) != 0 && kgfuzz::Compact(*root) != whole)
         std::abort();
-    Compact(*root);
+    kgfuzz::Compact(*root);
     return 0;
 }

@@ -10,20 +10,12 @@
 
 namespace {
 
-std::string Compact(const CZVNApplicationCfg& cfg)
-{
-    std::string text;
-    if (cfg.GetDictionary()->SerializeToString(text) != 0)
-        std::abort(); // whatever was read can be written
-    return text;
-}
-
 /** A tree that was read writes a text that reads back to the same text. */
 void CheckRoundTrip(const CZVNApplicationCfg& read)
 {
-    const std::string text = Compact(read);
+    const std::string text = kgfuzz::Compact(read);
     CZVNApplicationCfg back;
-    if (back.GetDictionary()->DeserializeFromString(text) != 0 || Compact(back) != text)
+    if (back.GetDictionary()->DeserializeFromString(text) != 0 || kgfuzz::Compact(back) != text)
         std::abort();
 }
 
@@ -40,10 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string text(reinterpret_cast<const char*>(data), size);
     {
         CZVNApplicationCfg cfg;
-        const std::string before = Compact(cfg);
+        const std::string before = kgfuzz::Compact(cfg);
         if (cfg.GetDictionary()->DeserializeFromString(text) == 0)
             CheckRoundTrip(cfg);
-        else if (Compact(cfg) != before)
+        else if (kgfuzz::Compact(cfg) != before)
             std::abort(); // a refused text changes nothing
     }
     {

@@ -14,18 +14,6 @@
 #include <filesystem>
 #include <string>
 
-namespace {
-
-std::string Compact(CZVNPreferencesCfg& cfg)
-{
-    std::string text;
-    if (cfg.GetDictionary()->SerializeToString(text) != 0)
-        std::abort();
-    return text;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const std::string folder = [] {
@@ -54,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         preferences.SetApplicationPath(kgfuzz::Folder() + "bin/tonehost");
         auto configuration = std::make_shared<CZVNPreferencesCfg>();
         preferences.Configure(configuration);
-        live = Compact(*configuration);
+        live = kgfuzz::Compact(*configuration);
         broker->ProcessQueues();
     }
     if (!readable) {
@@ -67,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     // What the module wrote reads back to the tree it had.
     CZVNPreferencesCfg back;
-    if (back.GetDictionary()->DeserializeFromFile(path) != 0 || Compact(back) != live)
+    if (back.GetDictionary()->DeserializeFromFile(path) != 0 || kgfuzz::Compact(back) != live)
         std::abort();
     return 0;
 }

@@ -9,21 +9,10 @@
 #include "FuzzInputFile.h"
 #include "ZVNEventVocabulary.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-
-namespace {
-
-std::string Compact(CZVNProgramBankCfg& cfg)
-{
-    std::string text;
-    if (cfg.GetDictionary()->SerializeToString(text) != 0)
-        std::abort();
-    return text;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -50,15 +39,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         manager.SetConfiguration(bank);
 
         // Loading the same bytes again over what start-up made of them.
-        const std::string before = Compact(*bank);
+        const std::string before = kgfuzz::Compact(*bank);
         const std::string again = kgfuzz::WriteInput(data, size, "bank/Again.plist");
-        if (manager.LoadBank(again) != 0 && Compact(*bank) != before)
+        if (manager.LoadBank(again) != 0 && kgfuzz::Compact(*bank) != before)
             std::abort(); // a refused bank changes nothing
         broker->ProcessQueues();
-        live = Compact(*bank);
+        live = kgfuzz::Compact(*bank);
     }
+    // A bank the manager refused is left as it was; what it wrote reads
+    // back to its bank.
+    std::string written;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+            written.append(buffer, n);
+        std::fclose(f);
+    } else {
+        return 0;
+    }
+    if (written == std::string(reinterpret_cast<const char*>(data), size))
+        return 0;
     CZVNProgramBankCfg back;
-    if (fs::exists(path, ec) && (back.GetDictionary()->DeserializeFromFile(path) != 0 || Compact(back) != live))
-        std::abort(); // what the manager wrote reads back to its bank
+    if (back.GetDictionary()->DeserializeFromFile(path) != 0 || kgfuzz::Compact(back) != live)
+        std::abort();
     return 0;
 }
