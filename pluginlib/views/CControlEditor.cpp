@@ -4,7 +4,6 @@
 
 #include "CControlView.h"
 #include "CDAEError.h"
-#include "CProcess.h"
 #include "CProcessControlView.h"
 #include "LibraryErrorCodes.h"
 #include "ViewDescriptionParser.h"
@@ -191,7 +190,7 @@ void CControlEditor::Click(const EventRecord& event)
 {
     // The view and index are taken once: an edit may rebind nothing, but a
     // touch must be released on the control it was made on.
-    CProcess* instance = nullptr;
+    IControlProcess* instance = nullptr;
     int32_t index = 0;
     if (controlView != nullptr && controlView->IsProcessControl())
         if (auto* process = dynamic_cast<CProcessControlView*>(controlView)) {

@@ -3,8 +3,6 @@
 #include <cstring>
 #include <new>
 
-#include "CProcess.h"
-
 namespace {
 HostCallbackProc hostCallback = nullptr;
 }
@@ -23,7 +21,7 @@ void CProcessControlView::SetHostCallback(HostCallbackProc proc)
     hostCallback = proc;
 }
 
-void CProcessControlView::AttachControl(CProcess* newInstance, int32_t newIndex, bool refresh)
+void CProcessControlView::AttachControl(IControlProcess* newInstance, int32_t newIndex, bool refresh)
 {
     instance = newInstance;
     index = newInstance != nullptr ? newIndex : 0;

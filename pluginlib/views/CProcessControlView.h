@@ -1,8 +1,7 @@
 #pragma once
 #include "CControlView.h"
 #include "HostRecords.h"
-
-class CProcess;
+#include "IControlProcess.h"
 
 /** A control view bound to a control of a plug-in instance: reads and
  *  writes go to the instance; unbound it answers from its own fields.
@@ -13,8 +12,8 @@ public:
 
     /** Binds to a control (null unbinds); when bound, takes the control's
      *  current value; with `refresh`, lets the editors show it. */
-    void AttachControl(CProcess* instance, int32_t index, bool refresh);
-    CProcess* GetInstance() const { return instance; }
+    void AttachControl(IControlProcess* instance, int32_t index, bool refresh);
+    IControlProcess* GetInstance() const { return instance; }
     int32_t GetIndex() const { return index; }
 
     bool IsProcessControl() override;
@@ -35,6 +34,6 @@ public:
     static void SetHostCallback(HostCallbackProc proc);
 
 private:
-    CProcess* instance = nullptr;
+    IControlProcess* instance = nullptr;
     int32_t index = 0;
 };

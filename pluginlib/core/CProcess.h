@@ -4,6 +4,7 @@
 
 #include "ControlList.h"
 #include "HostRecords.h"
+#include "IControlProcess.h"
 
 class CPlugInView;
 class CProcessType;
@@ -17,7 +18,7 @@ class CPluginControl;
  *
  *  Threads: [main thread] unless an operation says otherwise; the rendered
  *  flag is also written by the render callback [audio thread]. */
-class CProcess {
+class CProcess : public IControlProcess {
 public:
     CProcess();
     /** Slot 150: destroys the control list. */
