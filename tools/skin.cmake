@@ -11,6 +11,6 @@ add_custom_command(OUTPUT ${KG_SKIN_SOURCE}
   DEPENDS kg-make-skin
   COMMENT "Drawing the editor's skin bitmaps")
 add_library(kgf_skin STATIC ${KG_SKIN_SOURCE})
-target_include_directories(kgf_skin PUBLIC ${PROJECT_SOURCE_DIR}/PlugIns/KolGrenFree)
+target_include_directories(kgf_skin PUBLIC ${PROJECT_SOURCE_DIR}/PlugIns/KolGrenFree/editor)
 target_link_libraries(kgf_skin PUBLIC kg_vstgui)
 set_target_properties(kgf_skin PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
