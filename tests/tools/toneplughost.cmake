@@ -2,7 +2,7 @@
 # against the test gain effect.
 # A library that a host can open but that has no instance routines.
 add_library(kg_test_minimal_plugin MODULE ${CMAKE_CURRENT_LIST_DIR}/MinimalPlugInLibrary.cpp)
-target_include_directories(kg_test_minimal_plugin PRIVATE ${PROJECT_SOURCE_DIR}/pluginlib)
+target_include_directories(kg_test_minimal_plugin PRIVATE ${PROJECT_SOURCE_DIR}/pluginlib/base)
 
 kg_add_test(NAME toneplug_host_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ToneplugHostTest.cpp
