@@ -9,29 +9,16 @@
 
 class CZVNAudioPropertiesCfg;
 
-/** "ASIO Host Configuration" (key address "<dict><key>ASIO Host Configuration</key></dict>"): the driver and its current audio properties. */
+// X(type, name, key, unset, default), in the order the keys are written: see ZVN_CFG_SETTING.
+#define ZVN_ASIO_CFG_SETTINGS(X)                                                                                       \
+    X(std::string, CurrentDriverName, "Current Driver Name", {}, zvncfg::keep)                                         \
+    X(ZVNTribool, Running, "Running", boost::logic::indeterminate, zvncfg::keep)                                       \
+    X(std::vector<std::string>, DriverNames, "Driver Names", {}, zvncfg::keep)                                         \
+    X(std::shared_ptr<CZVNAudioPropertiesCfg>, AudioProperties, "Audio Properties", zvncfg::own, zvncfg::own)
+
+/** "ASIO Host Configuration" (key address "<dict><key>ASIO Host Configuration</key></dict>"): the driver and its current audio properties.
+ *
+ *  Threads: one thread at a time, no locks, as every configuration object (IZVNConfiguration.h). */
 class CZVNASIOCfg : public IZVNConfiguration {
-public:
-    /** Every setting unset; the keys are declared. */
-    CZVNASIOCfg();
-    CZVNASIOCfg(const CZVNASIOCfg&) = delete;
-    /** Copies every setting; sub-configurations are copied into new objects. */
-    CZVNASIOCfg& operator=(const CZVNASIOCfg& other);
-    ~CZVNASIOCfg() override;
-
-    void Clear() override;
-    void DeclareAttributes() override;
-    void SetDefaults() override;
-
-    /** A new object of this class (the factory of the keys that hold one). */
-    static ZVNObjectPtr Create();
-
-    /** "Current Driver Name" */
-    ZVN_CFG_SETTING(std::string, CurrentDriverName, {})
-    /** "Running" */
-    ZVN_CFG_SETTING(ZVNTribool, Running, boost::logic::indeterminate)
-    /** "Audio Properties" */
-    ZVN_CFG_SETTING(std::shared_ptr<CZVNAudioPropertiesCfg>, AudioProperties, {})
-    /** "Driver Names" */
-    ZVN_CFG_SETTING(std::vector<std::string>, DriverNames, {})
+    ZVN_CFG_CLASS(CZVNASIOCfg, ZVN_ASIO_CFG_SETTINGS)
 };

@@ -10,25 +10,14 @@
 class CZVNPreferencesCfg;
 class CZVNProgramBankCfg;
 
-/** Root of the configuration tree: the preferences and the program bank. Key address "<dict></dict>". */
+// X(type, name, key, unset, default), in the order the keys are written: see ZVN_CFG_SETTING.
+#define ZVN_APPLICATION_CFG_SETTINGS(X)                                                                                \
+    X(std::shared_ptr<CZVNPreferencesCfg>, Preferences, "Preferences", zvncfg::own, zvncfg::own)                       \
+    X(std::shared_ptr<CZVNProgramBankCfg>, ProgramBank, "Program Bank", zvncfg::own, zvncfg::own)
+
+/** Root of the configuration tree: the preferences and the program bank. Key address "<dict></dict>".
+ *
+ *  Threads: one thread at a time, no locks, as every configuration object (IZVNConfiguration.h). */
 class CZVNApplicationCfg : public IZVNConfiguration {
-public:
-    /** Every setting unset; the keys are declared. */
-    CZVNApplicationCfg();
-    CZVNApplicationCfg(const CZVNApplicationCfg&) = delete;
-    /** Copies every setting; sub-configurations are copied into new objects. */
-    CZVNApplicationCfg& operator=(const CZVNApplicationCfg& other);
-    ~CZVNApplicationCfg() override;
-
-    void Clear() override;
-    void DeclareAttributes() override;
-    void SetDefaults() override;
-
-    /** A new object of this class (the factory of the keys that hold one). */
-    static ZVNObjectPtr Create();
-
-    /** "Preferences" */
-    ZVN_CFG_SETTING(std::shared_ptr<CZVNPreferencesCfg>, Preferences, {})
-    /** "Program Bank" */
-    ZVN_CFG_SETTING(std::shared_ptr<CZVNProgramBankCfg>, ProgramBank, {})
+    ZVN_CFG_CLASS(CZVNApplicationCfg, ZVN_APPLICATION_CFG_SETTINGS)
 };

@@ -7,25 +7,15 @@
 #include <string>
 #include <vector>
 
-/** One named marker of an audio track. */
+// X(type, name, key, unset, default), in the order the keys are written: see ZVN_CFG_SETTING.
+#define ZVN_AUDIO_MARKER_CFG_SETTINGS(X)                                                                               \
+    X(std::string, Name, "Name", {}, zvncfg::keep)                                                                     \
+    /* "Time" in seconds. */                                                                                           \
+    X(double, Time, "Time", kZVNUnsetDouble, 0.0)
+
+/** One named marker of an audio track.
+ *
+ *  Threads: one thread at a time, no locks, as every configuration object (IZVNConfiguration.h). */
 class CZVNAudioMarkerCfg : public IZVNConfiguration {
-public:
-    /** Every setting unset; the keys are declared. */
-    CZVNAudioMarkerCfg();
-    CZVNAudioMarkerCfg(const CZVNAudioMarkerCfg&) = delete;
-    /** Copies every setting; sub-configurations are copied into new objects. */
-    CZVNAudioMarkerCfg& operator=(const CZVNAudioMarkerCfg& other);
-    ~CZVNAudioMarkerCfg() override;
-
-    void Clear() override;
-    void DeclareAttributes() override;
-    void SetDefaults() override;
-
-    /** A new object of this class (the factory of the keys that hold one). */
-    static ZVNObjectPtr Create();
-
-    /** "Name" */
-    ZVN_CFG_SETTING(std::string, Name, {})
-    /** "Time" in seconds. */
-    ZVN_CFG_SETTING(double, Time, kZVNUnsetDouble)
+    ZVN_CFG_CLASS(CZVNAudioMarkerCfg, ZVN_AUDIO_MARKER_CFG_SETTINGS)
 };

@@ -9,23 +9,12 @@
 
 class CZVNAudioMarkerCfg;
 
-/** "Markers" of an audio track: markers by number, stored under "Marker NNN". */
+// X(type, name, key, unset, default), in the order the keys are written: see ZVN_CFG_SETTING.
+#define ZVN_AUDIO_MARKERS_CFG_SETTINGS(X) X(zvncfg::MapOf<CZVNAudioMarkerCfg>, Markers, "Marker", {}, {})
+
+/** "Markers" of an audio track: markers by number, stored under "Marker NNN".
+ *
+ *  Threads: one thread at a time, no locks, as every configuration object (IZVNConfiguration.h). */
 class CZVNAudioMarkersCfg : public IZVNConfiguration {
-public:
-    /** Every setting unset; the keys are declared. */
-    CZVNAudioMarkersCfg();
-    CZVNAudioMarkersCfg(const CZVNAudioMarkersCfg&) = delete;
-    /** Copies every setting; sub-configurations are copied into new objects. */
-    CZVNAudioMarkersCfg& operator=(const CZVNAudioMarkersCfg& other);
-    ~CZVNAudioMarkersCfg() override;
-
-    void Clear() override;
-    void DeclareAttributes() override;
-    void SetDefaults() override;
-
-    /** A new object of this class (the factory of the keys that hold one). */
-    static ZVNObjectPtr Create();
-
-    /** "Marker" */
-    ZVN_CFG_SETTING(ZVNObjectMap, Markers, {})
+    ZVN_CFG_CLASS(CZVNAudioMarkersCfg, ZVN_AUDIO_MARKERS_CFG_SETTINGS)
 };

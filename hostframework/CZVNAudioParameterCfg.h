@@ -7,45 +7,24 @@
 #include <string>
 #include <vector>
 
-/** One plug-in parameter of an effect module. */
+// X(type, name, key, unset, default), in the order the keys are written: see ZVN_CFG_SETTING.
+#define ZVN_AUDIO_PARAMETER_CFG_SETTINGS(X)                                                                            \
+    X(double, DefaultValue, "Default Value", kZVNUnsetDouble, zvncfg::keep)                                            \
+    X(double, Value, "Value", kZVNUnsetDouble, zvncfg::keep)                                                           \
+    X(double, MinValue, "Min Value", kZVNUnsetDouble, zvncfg::keep)                                                    \
+    X(double, MaxValue, "Max Value", kZVNUnsetDouble, zvncfg::keep)                                                    \
+    X(double, Step, "Step", kZVNUnsetDouble, zvncfg::keep)                                                             \
+    X(std::string, ShortName, "Short Name", {}, zvncfg::keep)                                                          \
+    X(std::vector<std::string>, Units, "Units", {}, zvncfg::keep)                                                      \
+    X(std::string, Name, "Name", {}, zvncfg::keep)                                                                     \
+    X(int32_t, ControlType, "Control Type", kZVNUnsetLong, zvncfg::keep)                                               \
+    X(int32_t, Curve, "Curve", kZVNUnsetLong, zvncfg::keep)                                                            \
+    X(int32_t, Group, "Group", kZVNUnsetLong, zvncfg::keep)                                                            \
+    X(ZVNTribool, ReadOnly, "Read Only", boost::logic::indeterminate, zvncfg::keep)
+
+/** One plug-in parameter of an effect module.
+ *
+ *  Threads: one thread at a time, no locks, as every configuration object (IZVNConfiguration.h). */
 class CZVNAudioParameterCfg : public IZVNConfiguration {
-public:
-    /** Every setting unset; the keys are declared. */
-    CZVNAudioParameterCfg();
-    CZVNAudioParameterCfg(const CZVNAudioParameterCfg&) = delete;
-    /** Copies every setting; sub-configurations are copied into new objects. */
-    CZVNAudioParameterCfg& operator=(const CZVNAudioParameterCfg& other);
-    ~CZVNAudioParameterCfg() override;
-
-    void Clear() override;
-    void DeclareAttributes() override;
-    void SetDefaults() override;
-
-    /** A new object of this class (the factory of the keys that hold one). */
-    static ZVNObjectPtr Create();
-
-    /** "Default Value" */
-    ZVN_CFG_SETTING(double, DefaultValue, kZVNUnsetDouble)
-    /** "Value" */
-    ZVN_CFG_SETTING(double, Value, kZVNUnsetDouble)
-    /** "Min Value" */
-    ZVN_CFG_SETTING(double, MinValue, kZVNUnsetDouble)
-    /** "Max Value" */
-    ZVN_CFG_SETTING(double, MaxValue, kZVNUnsetDouble)
-    /** "Step" */
-    ZVN_CFG_SETTING(double, Step, kZVNUnsetDouble)
-    /** "Short Name" */
-    ZVN_CFG_SETTING(std::string, ShortName, {})
-    /** "Units" */
-    ZVN_CFG_SETTING(std::vector<std::string>, Units, {})
-    /** "Name" */
-    ZVN_CFG_SETTING(std::string, Name, {})
-    /** "Control Type" */
-    ZVN_CFG_SETTING(int32_t, ControlType, kZVNUnsetLong)
-    /** "Curve" */
-    ZVN_CFG_SETTING(int32_t, Curve, kZVNUnsetLong)
-    /** "Group" */
-    ZVN_CFG_SETTING(int32_t, Group, kZVNUnsetLong)
-    /** "Read Only" */
-    ZVN_CFG_SETTING(ZVNTribool, ReadOnly, boost::logic::indeterminate)
+    ZVN_CFG_CLASS(CZVNAudioParameterCfg, ZVN_AUDIO_PARAMETER_CFG_SETTINGS)
 };

@@ -7,48 +7,40 @@
 #include <string>
 #include <vector>
 
-/** The audio driver's current properties. Handed by value to the processing units, which size their buses from them. */
+// X(type, name, key, unset, default), in the order the keys are written: see ZVN_CFG_SETTING.
+#define ZVN_AUDIO_PROPERTIES_CFG_SETTINGS(X)                                                                           \
+    /* "Sample Rate" in Hz. */                                                                                         \
+    X(double, SampleRate, "Sample Rate", kZVNUnsetDouble, 44100.0)                                                     \
+    /* "Buffer Size": frames per block. */                                                                             \
+    X(int32_t, BufferSize, "Buffer Size", kZVNUnsetLong, 512)                                                          \
+    /* "Sample Size": 0 for 32-bit samples. */                                                                         \
+    X(int32_t, SampleSize, "Sample Size", kZVNUnsetLong, 0)                                                            \
+    /* "Input Latency" in frames. */                                                                                   \
+    X(int32_t, InputLatency, "Input Latency", kZVNUnsetLong, zvncfg::keep)                                             \
+    /* "Output Latency" in frames. */                                                                                  \
+    X(int32_t, OutputLatency, "Output Latency", kZVNUnsetLong, zvncfg::keep)                                           \
+    X(std::string, SampleFormat, "Sample Format", zvncfg::keep, zvncfg::keep)                                          \
+    /* "Input Channels": channel names by channel number. */                                                           \
+    X(ZVNTextMap, InputChannels, "Input Channels", {}, zvncfg::keep)                                                   \
+    /* "Output Channels": channel names by channel number. */                                                          \
+    X(ZVNTextMap, OutputChannels, "Output Channels", {}, zvncfg::keep)                                                 \
+    /* "Supported Sample Rates" in Hz. */                                                                              \
+    X(std::vector<int32_t>, SupportedSampleRates, "Supported Sample Rates", {}, zvncfg::keep)                          \
+    /* "Preview Channels": the channels the preview plays on. */                                                       \
+    X(std::vector<int32_t>, PreviewChannels, "Preview Channels", {}, (std::vector<int32_t>{0, 1}))
+
+/** The audio driver's current properties. Handed by value to the processing units, which size their buses from them.
+ *
+ *  Threads: one thread at a time, no locks, as every configuration object (IZVNConfiguration.h). */
 class CZVNAudioPropertiesCfg : public IZVNConfiguration {
-public:
-    /** Every setting unset; the keys are declared. */
-    CZVNAudioPropertiesCfg();
+    ZVN_CFG_MEMBERS(CZVNAudioPropertiesCfg, ZVN_AUDIO_PROPERTIES_CFG_SETTINGS)
+
     /** Copies all ten settings into an object with a new, empty dictionary and no declared keys: the copy carries the values and cannot be serialised. */
     CZVNAudioPropertiesCfg(const CZVNAudioPropertiesCfg& other);
-    /** Copies every setting; sub-configurations are copied into new objects. */
-    CZVNAudioPropertiesCfg& operator=(const CZVNAudioPropertiesCfg& other);
-    ~CZVNAudioPropertiesCfg() override;
-
-    void Clear() override;
-    void DeclareAttributes() override;
-    void SetDefaults() override;
-
-    /** A new object of this class (the factory of the keys that hold one). */
-    static ZVNObjectPtr Create();
 
     /** Equal when every one of the ten settings is equal (two unset rates are
      *  equal); the lists compare in order. */
     bool operator==(const CZVNAudioPropertiesCfg& other) const;
     /** The negation of operator==. */
     bool operator!=(const CZVNAudioPropertiesCfg& other) const { return !(*this == other); }
-
-    /** "Sample Rate" in Hz. */
-    ZVN_CFG_SETTING(double, SampleRate, kZVNUnsetDouble)
-    /** "Buffer Size": frames per block. */
-    ZVN_CFG_SETTING(int32_t, BufferSize, kZVNUnsetLong)
-    /** "Sample Size": 0 for 32-bit samples. */
-    ZVN_CFG_SETTING(int32_t, SampleSize, kZVNUnsetLong)
-    /** "Input Latency" in frames. */
-    ZVN_CFG_SETTING(int32_t, InputLatency, kZVNUnsetLong)
-    /** "Output Latency" in frames. */
-    ZVN_CFG_SETTING(int32_t, OutputLatency, kZVNUnsetLong)
-    /** "Sample Format"; Clear keeps it. */
-    ZVN_CFG_SETTING(std::string, SampleFormat, {})
-    /** "Input Channels": channel names by channel number. */
-    ZVN_CFG_SETTING(ZVNTextMap, InputChannels, {})
-    /** "Output Channels": channel names by channel number. */
-    ZVN_CFG_SETTING(ZVNTextMap, OutputChannels, {})
-    /** "Supported Sample Rates" in Hz. */
-    ZVN_CFG_SETTING(std::vector<int32_t>, SupportedSampleRates, {})
-    /** "Preview Channels": the channels the preview plays on. */
-    ZVN_CFG_SETTING(std::vector<int32_t>, PreviewChannels, {})
 };

@@ -9,65 +9,41 @@
 
 class CZVNAudioMarkersCfg;
 
-/** One audio file: names, format and sample format in libsndfile's words, tags, timing, channel volumes and markers. */
+// X(type, name, key, unset, default), in the order the keys are written: see ZVN_CFG_SETTING.
+#define ZVN_AUDIO_TRACK_CFG_SETTINGS(X)                                                                                \
+    X(std::string, Name, "Name", {}, {})                                                                               \
+    X(std::string, Path, "Path", {}, {})                                                                               \
+    X(ZVNTribool, Disabled, "Disabled", boost::logic::indeterminate, false)                                            \
+    X(std::string, Format, "Format", {}, "WAV (Microsoft)")                                                            \
+    X(std::string, SubFormat, "SubFormat", {}, "Signed 16 bit PCM")                                                    \
+    X(std::string, Artist, "Artist", {}, {})                                                                           \
+    X(std::string, Album, "Album", {}, {})                                                                             \
+    X(std::string, Genre, "Genre", {}, {})                                                                             \
+    X(int32_t, Year, "Year", kZVNUnsetLong, 2011)                                                                      \
+    /* "Duration" in seconds. */                                                                                       \
+    X(double, Duration, "Duration", kZVNUnsetDouble, 0.0)                                                              \
+    /* "Loop Begin" in seconds. */                                                                                     \
+    X(double, LoopBegin, "Loop Begin", kZVNUnsetDouble, 0.0)                                                           \
+    /* "Loop End" in seconds. */                                                                                       \
+    X(double, LoopEnd, "Loop End", kZVNUnsetDouble, Duration_)                                                         \
+    /* "Sample Rate" in Hz. */                                                                                         \
+    X(int32_t, SampleRate, "Sample Rate", kZVNUnsetLong, 44100)                                                        \
+    X(int32_t, Channels, "Channels", kZVNUnsetLong, 2)                                                                 \
+    /* "Bit Rate" in kbit/s. */                                                                                        \
+    X(int32_t, BitRate, "Bit Rate", kZVNUnsetLong, 1411)                                                               \
+    X(int32_t, BitDepth, "Bit Depth", kZVNUnsetLong, 16)                                                               \
+    X(int32_t, FileSize, "File Size", kZVNUnsetLong, 0)                                                                \
+    /* "Samples": frames. */                                                                                           \
+    X(int32_t, Samples, "Samples", kZVNUnsetLong, 0)                                                                   \
+    /* "Channels Volume": one volume per channel. */                                                                   \
+    X(std::vector<double>, ChannelsVolume, "Channels Volume", {}, ChannelVolumes(Channels_))                           \
+    X(int32_t, PersistentID, "Persistent ID", kZVNUnsetLong, 0)                                                        \
+    X(std::string, Notes, "Notes", {}, {})                                                                             \
+    X(std::shared_ptr<CZVNAudioMarkersCfg>, Markers, "Markers", zvncfg::own, zvncfg::own)
+
+/** One audio file: names, format and sample format in libsndfile's words, tags, timing, channel volumes and markers.
+ *
+ *  Threads: one thread at a time, no locks, as every configuration object (IZVNConfiguration.h). */
 class CZVNAudioTrackCfg : public IZVNConfiguration {
-public:
-    /** Every setting unset; the keys are declared. */
-    CZVNAudioTrackCfg();
-    CZVNAudioTrackCfg(const CZVNAudioTrackCfg&) = delete;
-    /** Copies every setting; sub-configurations are copied into new objects. */
-    CZVNAudioTrackCfg& operator=(const CZVNAudioTrackCfg& other);
-    ~CZVNAudioTrackCfg() override;
-
-    void Clear() override;
-    void DeclareAttributes() override;
-    void SetDefaults() override;
-
-    /** A new object of this class (the factory of the keys that hold one). */
-    static ZVNObjectPtr Create();
-
-    /** "Name" */
-    ZVN_CFG_SETTING(std::string, Name, {})
-    /** "Path" */
-    ZVN_CFG_SETTING(std::string, Path, {})
-    /** "Disabled" */
-    ZVN_CFG_SETTING(ZVNTribool, Disabled, boost::logic::indeterminate)
-    /** "Format" */
-    ZVN_CFG_SETTING(std::string, Format, {})
-    /** "SubFormat" */
-    ZVN_CFG_SETTING(std::string, SubFormat, {})
-    /** "Artist" */
-    ZVN_CFG_SETTING(std::string, Artist, {})
-    /** "Album" */
-    ZVN_CFG_SETTING(std::string, Album, {})
-    /** "Genre" */
-    ZVN_CFG_SETTING(std::string, Genre, {})
-    /** "Year" */
-    ZVN_CFG_SETTING(int32_t, Year, kZVNUnsetLong)
-    /** "Duration" in seconds. */
-    ZVN_CFG_SETTING(double, Duration, kZVNUnsetDouble)
-    /** "Loop Begin" in seconds. */
-    ZVN_CFG_SETTING(double, LoopBegin, kZVNUnsetDouble)
-    /** "Loop End" in seconds. */
-    ZVN_CFG_SETTING(double, LoopEnd, kZVNUnsetDouble)
-    /** "Sample Rate" in Hz. */
-    ZVN_CFG_SETTING(int32_t, SampleRate, kZVNUnsetLong)
-    /** "Channels" */
-    ZVN_CFG_SETTING(int32_t, Channels, kZVNUnsetLong)
-    /** "Samples": frames. */
-    ZVN_CFG_SETTING(int32_t, Samples, kZVNUnsetLong)
-    /** "Bit Rate" in kbit/s. */
-    ZVN_CFG_SETTING(int32_t, BitRate, kZVNUnsetLong)
-    /** "Bit Depth" */
-    ZVN_CFG_SETTING(int32_t, BitDepth, kZVNUnsetLong)
-    /** "File Size" */
-    ZVN_CFG_SETTING(int32_t, FileSize, kZVNUnsetLong)
-    /** "Channels Volume": one volume per channel. */
-    ZVN_CFG_SETTING(std::vector<double>, ChannelsVolume, {})
-    /** "Persistent ID" */
-    ZVN_CFG_SETTING(int32_t, PersistentID, kZVNUnsetLong)
-    /** "Notes" */
-    ZVN_CFG_SETTING(std::string, Notes, {})
-    /** "Markers" */
-    ZVN_CFG_SETTING(std::shared_ptr<CZVNAudioMarkersCfg>, Markers, {})
+    ZVN_CFG_CLASS(CZVNAudioTrackCfg, ZVN_AUDIO_TRACK_CFG_SETTINGS)
 };

@@ -7,49 +7,32 @@
 #include <string>
 #include <vector>
 
-/** One chain of a program ("Config NNN" of "Chain Configs"). Its users read and write the values in place. */
+// X(type, name, key, unset, default), in the order the keys are written: see ZVN_CFG_SETTING.
+#define ZVN_CHAIN_CFG_SETTINGS(X)                                                                                      \
+    X(std::string, ChainName, "Chain Name", zvncfg::keep, zvncfg::keep)                                                \
+    /* "Chain Type": "Input", "Group" or "Output". */                                                                  \
+    X(std::string, ChainType, "Chain Type", zvncfg::keep, zvncfg::keep)                                                \
+    /* "Content ID": the number of the chain's content. */                                                             \
+    X(int32_t, ContentID, "Content ID", kZVNUnsetLong, 0)                                                              \
+    X(ZVNTribool, Solo, "Solo", boost::logic::indeterminate, false)                                                    \
+    X(ZVNTribool, Mute, "Mute", boost::logic::indeterminate, false)                                                    \
+    X(ZVNTribool, Link, "Link", boost::logic::indeterminate, false)                                                    \
+    X(ZVNTribool, MetersEnabled, "Meters Enabled", boost::logic::indeterminate, true)                                  \
+    X(double, Pan, "Pan", kZVNUnsetDouble, 0.0)                                                                        \
+    /* "Input Channels Setup": driver channel numbers, -1 none. */                                                     \
+    X(std::vector<int32_t>, InputChannelsSetup, "Input Channels Setup", {}, {})                                        \
+    /* "Output Channels Setup": driver channel numbers, -1 none. */                                                    \
+    X(std::vector<int32_t>, OutputChannelsSetup, "Output Channels Setup", {}, {})                                      \
+    /* "Input Levels": gains. */                                                                                       \
+    X(std::vector<float>, InputLevels, "Input Levels", {}, {})                                                         \
+    /* "Output Levels": gains. */                                                                                      \
+    X(std::vector<float>, OutputLevels, "Output Levels", {}, {})                                                       \
+    X(std::vector<std::string>, ChannelNames, "Channel Names", {}, {})                                                 \
+    X(std::vector<ZVNTribool>, ChannelsMute, "Channels Mute", {}, {})
+
+/** One chain of a program ("Config NNN" of "Chain Configs"). Its users read and write the values in place.
+ *
+ *  Threads: one thread at a time, no locks, as every configuration object (IZVNConfiguration.h). */
 class CZVNChainCfg : public IZVNConfiguration {
-public:
-    /** Every setting unset; the keys are declared. */
-    CZVNChainCfg();
-    CZVNChainCfg(const CZVNChainCfg&) = delete;
-    /** Copies every setting; sub-configurations are copied into new objects. */
-    CZVNChainCfg& operator=(const CZVNChainCfg& other);
-    ~CZVNChainCfg() override;
-
-    void Clear() override;
-    void DeclareAttributes() override;
-    void SetDefaults() override;
-
-    /** A new object of this class (the factory of the keys that hold one). */
-    static ZVNObjectPtr Create();
-
-    /** "Chain Name"; Clear keeps it. */
-    ZVN_CFG_SETTING(std::string, ChainName, {})
-    /** "Chain Type": "Input", "Group" or "Output"; Clear keeps it. */
-    ZVN_CFG_SETTING(std::string, ChainType, {})
-    /** "Content ID": the number of the chain's content. */
-    ZVN_CFG_SETTING(int32_t, ContentID, kZVNUnsetLong)
-    /** "Solo" */
-    ZVN_CFG_SETTING(ZVNTribool, Solo, boost::logic::indeterminate)
-    /** "Mute" */
-    ZVN_CFG_SETTING(ZVNTribool, Mute, boost::logic::indeterminate)
-    /** "Link" */
-    ZVN_CFG_SETTING(ZVNTribool, Link, boost::logic::indeterminate)
-    /** "Meters Enabled" */
-    ZVN_CFG_SETTING(ZVNTribool, MetersEnabled, boost::logic::indeterminate)
-    /** "Pan" */
-    ZVN_CFG_SETTING(double, Pan, kZVNUnsetDouble)
-    /** "Channel Names" */
-    ZVN_CFG_SETTING(std::vector<std::string>, ChannelNames, {})
-    /** "Input Channels Setup": driver channel numbers, -1 none. */
-    ZVN_CFG_SETTING(std::vector<int32_t>, InputChannelsSetup, {})
-    /** "Output Channels Setup": driver channel numbers, -1 none. */
-    ZVN_CFG_SETTING(std::vector<int32_t>, OutputChannelsSetup, {})
-    /** "Input Levels": gains. */
-    ZVN_CFG_SETTING(std::vector<float>, InputLevels, {})
-    /** "Output Levels": gains. */
-    ZVN_CFG_SETTING(std::vector<float>, OutputLevels, {})
-    /** "Channels Mute" */
-    ZVN_CFG_SETTING(std::vector<ZVNTribool>, ChannelsMute, {})
+    ZVN_CFG_CLASS(CZVNChainCfg, ZVN_CHAIN_CFG_SETTINGS)
 };

@@ -9,27 +9,15 @@
 
 class CZVNEffectModuleCfg;
 
-/** The content of one chain ("Content NNN" of "Chain Contents"): its effect modules by effect number, stored under "Effect Module NNN". */
+// X(type, name, key, unset, default), in the order the keys are written: see ZVN_CFG_SETTING.
+#define ZVN_CHAIN_CONTENT_CFG_SETTINGS(X)                                                                              \
+    X(std::string, Name, "Name", {}, zvncfg::keep)                                                                     \
+    X(std::string, ApplicationId, "Application Id", {}, zvncfg::keep)                                                  \
+    X(zvncfg::MapOf<CZVNEffectModuleCfg>, EffectModules, "Effect Module", {}, zvncfg::own)
+
+/** The content of one chain ("Content NNN" of "Chain Contents"): its effect modules by effect number, stored under "Effect Module NNN".
+ *
+ *  Threads: one thread at a time, no locks, as every configuration object (IZVNConfiguration.h). */
 class CZVNChainContentCfg : public IZVNConfiguration {
-public:
-    /** Every setting unset; the keys are declared. */
-    CZVNChainContentCfg();
-    CZVNChainContentCfg(const CZVNChainContentCfg&) = delete;
-    /** Copies every setting; sub-configurations are copied into new objects. */
-    CZVNChainContentCfg& operator=(const CZVNChainContentCfg& other);
-    ~CZVNChainContentCfg() override;
-
-    void Clear() override;
-    void DeclareAttributes() override;
-    void SetDefaults() override;
-
-    /** A new object of this class (the factory of the keys that hold one). */
-    static ZVNObjectPtr Create();
-
-    /** "Name" */
-    ZVN_CFG_SETTING(std::string, Name, {})
-    /** "Effect Module" */
-    ZVN_CFG_SETTING(ZVNObjectMap, EffectModules, {})
-    /** "Application Id" */
-    ZVN_CFG_SETTING(std::string, ApplicationId, {})
+    ZVN_CFG_CLASS(CZVNChainContentCfg, ZVN_CHAIN_CONTENT_CFG_SETTINGS)
 };

@@ -9,23 +9,12 @@
 
 class CZVNChainContentCfg;
 
-/** "Chain Contents": chain contents by content number, stored under "Chain Content NNN". */
+// X(type, name, key, unset, default), in the order the keys are written: see ZVN_CFG_SETTING.
+#define ZVN_CHAIN_CONTENTS_CFG_SETTINGS(X) X(zvncfg::MapOf<CZVNChainContentCfg>, ChainContent, "Chain Content", {}, {})
+
+/** "Chain Contents": chain contents by content number, stored under "Chain Content NNN".
+ *
+ *  Threads: one thread at a time, no locks, as every configuration object (IZVNConfiguration.h). */
 class CZVNChainContentsCfg : public IZVNConfiguration {
-public:
-    /** Every setting unset; the keys are declared. */
-    CZVNChainContentsCfg();
-    CZVNChainContentsCfg(const CZVNChainContentsCfg&) = delete;
-    /** Copies every setting; sub-configurations are copied into new objects. */
-    CZVNChainContentsCfg& operator=(const CZVNChainContentsCfg& other);
-    ~CZVNChainContentsCfg() override;
-
-    void Clear() override;
-    void DeclareAttributes() override;
-    void SetDefaults() override;
-
-    /** A new object of this class (the factory of the keys that hold one). */
-    static ZVNObjectPtr Create();
-
-    /** "Chain Content" */
-    ZVN_CFG_SETTING(ZVNObjectMap, ChainContent, {})
+    ZVN_CFG_CLASS(CZVNChainContentsCfg, ZVN_CHAIN_CONTENTS_CFG_SETTINGS)
 };

@@ -9,23 +9,12 @@
 
 class CZVNChainCfg;
 
-/** "Chain Configs": chains by chain number, stored under "Chain Config NNN". */
+// X(type, name, key, unset, default), in the order the keys are written: see ZVN_CFG_SETTING.
+#define ZVN_CHAINS_CFG_SETTINGS(X) X(zvncfg::MapOf<CZVNChainCfg>, ChainConfig, "Chain Config", {}, {})
+
+/** "Chain Configs": chains by chain number, stored under "Chain Config NNN".
+ *
+ *  Threads: one thread at a time, no locks, as every configuration object (IZVNConfiguration.h). */
 class CZVNChainsCfg : public IZVNConfiguration {
-public:
-    /** Every setting unset; the keys are declared. */
-    CZVNChainsCfg();
-    CZVNChainsCfg(const CZVNChainsCfg&) = delete;
-    /** Copies every setting; sub-configurations are copied into new objects. */
-    CZVNChainsCfg& operator=(const CZVNChainsCfg& other);
-    ~CZVNChainsCfg() override;
-
-    void Clear() override;
-    void DeclareAttributes() override;
-    void SetDefaults() override;
-
-    /** A new object of this class (the factory of the keys that hold one). */
-    static ZVNObjectPtr Create();
-
-    /** "Chain Config" */
-    ZVN_CFG_SETTING(ZVNObjectMap, ChainConfig, {})
+    ZVN_CFG_CLASS(CZVNChainsCfg, ZVN_CHAINS_CFG_SETTINGS)
 };

@@ -9,65 +9,40 @@
 
 class CZVNAudioParameterCfg;
 
-/** One effect module of a chain content: a hosted plug-in or a cross point (named by MakeCrosspointName). */
+// X(type, name, key, unset, default), in the order the keys are written: see ZVN_CFG_SETTING.
+#define ZVN_EFFECT_MODULE_CFG_SETTINGS(X)                                                                              \
+    X(std::string, Name, "Name", {}, zvncfg::keep)                                                                     \
+    X(ZVNTribool, EditorWindowOpen, "Editor Window Open", boost::logic::indeterminate, zvncfg::keep)                   \
+    X(ZVNTribool, Bypass, "Bypass", boost::logic::indeterminate, zvncfg::keep)                                         \
+    X(std::string, FileName, "File Name", {}, zvncfg::keep)                                                            \
+    /* "Parameters": CZVNAudioParameterCfg entries in parameter order. */                                              \
+    X(zvncfg::ListOf<CZVNAudioParameterCfg>, Parameters, "Parameters", {}, zvncfg::keep)                               \
+    /* "State": the plug-in's saved state. */                                                                          \
+    X(std::vector<char>, State, "State", {}, zvncfg::keep)                                                             \
+    /* A VST 3 plug-in's edit-controller state, when it keeps one apart from its component. */                         \
+    X(std::vector<char>, ControllerState, "Controller State", {}, zvncfg::keep)                                        \
+    X(ZVNTribool, Processing, "Processing", boost::logic::indeterminate, zvncfg::keep)                                 \
+    X(ZVNTribool, Solo, "Solo", boost::logic::indeterminate, zvncfg::keep)                                             \
+    X(ZVNTribool, WindowHasToolbar, "Window has toolbar", boost::logic::indeterminate, zvncfg::keep)                   \
+    X(int32_t, LastProgramNo, "Last Program No.", kZVNUnsetLong, zvncfg::keep)                                         \
+    X(std::string, LastProgramName, "Last Program Name", {}, zvncfg::keep)                                             \
+    X(std::string, Identifier, "Identifier", {}, zvncfg::keep)                                                         \
+    X(int32_t, WindowPositionX, "Window Position X", kZVNUnsetLong, zvncfg::keep)                                      \
+    X(int32_t, WindowPositionY, "Window Position Y", kZVNUnsetLong, zvncfg::keep)                                      \
+    X(int32_t, WindowPositionWidth, "Window Position Width", kZVNUnsetLong, zvncfg::keep)                              \
+    X(int32_t, WindowPositionHeight, "Window Position Height", kZVNUnsetLong, zvncfg::keep)                            \
+    X(ZVNTribool, Loaded, "Loaded", boost::logic::indeterminate, zvncfg::keep)                                         \
+    /* "Side Chain IDs": chain numbers. */                                                                             \
+    X(std::vector<int32_t>, SideChainIDs, "Side Chain IDs", {}, zvncfg::keep)                                          \
+    /* "Module Kind": "VST 2" or "VST 3", the kind of plug-in module the effect was loaded from; empty when */         \
+    /* not known (an older program). */                                                                                \
+    X(std::string, ModuleKind, "Module Kind", {}, zvncfg::keep)                                                        \
+    /* "Module Path": the plug-in file the effect was loaded from; empty when not known. */                            \
+    X(std::string, ModulePath, "Module Path", {}, zvncfg::keep)
+
+/** One effect module of a chain content: a hosted plug-in or a cross point (named by MakeCrosspointName).
+ *
+ *  Threads: one thread at a time, no locks, as every configuration object (IZVNConfiguration.h). */
 class CZVNEffectModuleCfg : public IZVNConfiguration {
-public:
-    /** Every setting unset; the keys are declared. */
-    CZVNEffectModuleCfg();
-    CZVNEffectModuleCfg(const CZVNEffectModuleCfg&) = delete;
-    /** Copies every setting; sub-configurations are copied into new objects. */
-    CZVNEffectModuleCfg& operator=(const CZVNEffectModuleCfg& other);
-    ~CZVNEffectModuleCfg() override;
-
-    void Clear() override;
-    void DeclareAttributes() override;
-    void SetDefaults() override;
-
-    /** A new object of this class (the factory of the keys that hold one). */
-    static ZVNObjectPtr Create();
-
-    /** "Name" */
-    ZVN_CFG_SETTING(std::string, Name, {})
-    /** "Editor Window Open" */
-    ZVN_CFG_SETTING(ZVNTribool, EditorWindowOpen, boost::logic::indeterminate)
-    /** "Bypass" */
-    ZVN_CFG_SETTING(ZVNTribool, Bypass, boost::logic::indeterminate)
-    /** "File Name" */
-    ZVN_CFG_SETTING(std::string, FileName, {})
-    /** "State": the plug-in's saved state. */
-    ZVN_CFG_SETTING(std::vector<char>, State, {})
-    /** A VST 3 plug-in's edit-controller state, when it keeps one apart from its component. */
-    ZVN_CFG_SETTING(std::vector<char>, ControllerState, {})
-    /** "Parameters": CZVNAudioParameterCfg entries in parameter order. */
-    ZVN_CFG_SETTING(ZVNObjectVector, Parameters, {})
-    /** "Processing" */
-    ZVN_CFG_SETTING(ZVNTribool, Processing, boost::logic::indeterminate)
-    /** "Solo" */
-    ZVN_CFG_SETTING(ZVNTribool, Solo, boost::logic::indeterminate)
-    /** "Window has toolbar" */
-    ZVN_CFG_SETTING(ZVNTribool, WindowHasToolbar, boost::logic::indeterminate)
-    /** "Last Program No." */
-    ZVN_CFG_SETTING(int32_t, LastProgramNo, kZVNUnsetLong)
-    /** "Last Program Name" */
-    ZVN_CFG_SETTING(std::string, LastProgramName, {})
-    /** "Identifier" */
-    ZVN_CFG_SETTING(std::string, Identifier, {})
-    /** "Window Position X" */
-    ZVN_CFG_SETTING(int32_t, WindowPositionX, kZVNUnsetLong)
-    /** "Window Position Y" */
-    ZVN_CFG_SETTING(int32_t, WindowPositionY, kZVNUnsetLong)
-    /** "Window Position Width" */
-    ZVN_CFG_SETTING(int32_t, WindowPositionWidth, kZVNUnsetLong)
-    /** "Window Position Height" */
-    ZVN_CFG_SETTING(int32_t, WindowPositionHeight, kZVNUnsetLong)
-    /** "Loaded" */
-    ZVN_CFG_SETTING(ZVNTribool, Loaded, boost::logic::indeterminate)
-    /** "Side Chain IDs": chain numbers. */
-    ZVN_CFG_SETTING(std::vector<int32_t>, SideChainIDs, {})
-    /** "Module Kind": "VST 2" or "VST 3", the kind of plug-in module the
-     *  effect was loaded from; empty when not known (an older program). */
-    ZVN_CFG_SETTING(std::string, ModuleKind, {})
-    /** "Module Path": the plug-in file the effect was loaded from; empty when
-     *  not known. */
-    ZVN_CFG_SETTING(std::string, ModulePath, {})
+    ZVN_CFG_CLASS(CZVNEffectModuleCfg, ZVN_EFFECT_MODULE_CFG_SETTINGS)
 };

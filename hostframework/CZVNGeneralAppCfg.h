@@ -7,35 +7,20 @@
 #include <string>
 #include <vector>
 
-/** "General Preferences": start-up behaviour, knob mode and the last used folders. */
+// X(type, name, key, unset, default), in the order the keys are written: see ZVN_CFG_SETTING.
+#define ZVN_GENERAL_APP_CFG_SETTINGS(X)                                                                                \
+    /* "Knob Mode": 0 circular, 2 linear. */                                                                           \
+    X(int32_t, KnobMode, "Knob Mode", kZVNUnsetLong, 0)                                                                \
+    X(ZVNTribool, StartProcessing, "Start Processing", boost::logic::indeterminate, false)                             \
+    X(ZVNTribool, ReopenLastProgram, "Reopen Last Program", boost::logic::indeterminate, true)                         \
+    X(int32_t, CurrentProgram, "Current Program", kZVNUnsetLong, zvncfg::keep)                                         \
+    X(std::string, LastProgramBankPath, "Last Program Bank Path", {}, zvncfg::keep)                                    \
+    X(std::string, ProgramBanksDirectory, "Program Banks Directory", {}, zvncfg::keep)                                 \
+    X(std::string, AudioDirectory, "Audio Directory", {}, zvncfg::keep)
+
+/** "General Preferences": start-up behaviour, knob mode and the last used folders.
+ *
+ *  Threads: one thread at a time, no locks, as every configuration object (IZVNConfiguration.h). */
 class CZVNGeneralAppCfg : public IZVNConfiguration {
-public:
-    /** Every setting unset; the keys are declared. */
-    CZVNGeneralAppCfg();
-    CZVNGeneralAppCfg(const CZVNGeneralAppCfg&) = delete;
-    /** Copies every setting; sub-configurations are copied into new objects. */
-    CZVNGeneralAppCfg& operator=(const CZVNGeneralAppCfg& other);
-    ~CZVNGeneralAppCfg() override;
-
-    void Clear() override;
-    void DeclareAttributes() override;
-    void SetDefaults() override;
-
-    /** A new object of this class (the factory of the keys that hold one). */
-    static ZVNObjectPtr Create();
-
-    /** "Knob Mode": 0 circular, 2 linear. */
-    ZVN_CFG_SETTING(int32_t, KnobMode, kZVNUnsetLong)
-    /** "Start Processing" */
-    ZVN_CFG_SETTING(ZVNTribool, StartProcessing, boost::logic::indeterminate)
-    /** "Reopen Last Program" */
-    ZVN_CFG_SETTING(ZVNTribool, ReopenLastProgram, boost::logic::indeterminate)
-    /** "Current Program" */
-    ZVN_CFG_SETTING(int32_t, CurrentProgram, kZVNUnsetLong)
-    /** "Last Program Bank Path" */
-    ZVN_CFG_SETTING(std::string, LastProgramBankPath, {})
-    /** "Program Banks Directory" */
-    ZVN_CFG_SETTING(std::string, ProgramBanksDirectory, {})
-    /** "Audio Directory" */
-    ZVN_CFG_SETTING(std::string, AudioDirectory, {})
+    ZVN_CFG_CLASS(CZVNGeneralAppCfg, ZVN_GENERAL_APP_CFG_SETTINGS)
 };

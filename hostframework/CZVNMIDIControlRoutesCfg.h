@@ -9,23 +9,12 @@
 
 class CZVNMIDIControlRouteCfg;
 
-/** "Control Routes": entries CZVNMIDIControlRouteCfg by route number, stored under "Route NNN". */
+// X(type, name, key, unset, default), in the order the keys are written: see ZVN_CFG_SETTING.
+#define ZVN_MIDI_CONTROL_ROUTES_CFG_SETTINGS(X) X(zvncfg::MapOf<CZVNMIDIControlRouteCfg>, Routes, "Route", {}, {})
+
+/** "Control Routes": entries CZVNMIDIControlRouteCfg by route number, stored under "Route NNN".
+ *
+ *  Threads: one thread at a time, no locks, as every configuration object (IZVNConfiguration.h). */
 class CZVNMIDIControlRoutesCfg : public IZVNConfiguration {
-public:
-    /** Every setting unset; the keys are declared. */
-    CZVNMIDIControlRoutesCfg();
-    CZVNMIDIControlRoutesCfg(const CZVNMIDIControlRoutesCfg&) = delete;
-    /** Copies every setting; sub-configurations are copied into new objects. */
-    CZVNMIDIControlRoutesCfg& operator=(const CZVNMIDIControlRoutesCfg& other);
-    ~CZVNMIDIControlRoutesCfg() override;
-
-    void Clear() override;
-    void DeclareAttributes() override;
-    void SetDefaults() override;
-
-    /** A new object of this class (the factory of the keys that hold one). */
-    static ZVNObjectPtr Create();
-
-    /** "Route" */
-    ZVN_CFG_SETTING(ZVNObjectMap, Routes, {})
+    ZVN_CFG_CLASS(CZVNMIDIControlRoutesCfg, ZVN_MIDI_CONTROL_ROUTES_CFG_SETTINGS)
 };

@@ -7,27 +7,15 @@
 #include <string>
 #include <vector>
 
-/** One MIDI device. */
+// X(type, name, key, unset, default), in the order the keys are written: see ZVN_CFG_SETTING.
+#define ZVN_MIDI_DEVICE_CFG_SETTINGS(X)                                                                                \
+    X(std::string, DeviceName, "Device Name", {}, zvncfg::keep)                                                        \
+    X(ZVNTribool, Enabled, "Enabled", boost::logic::indeterminate, true)                                               \
+    X(double, DeviceTempo, "Device Tempo", kZVNUnsetDouble, 120.0)
+
+/** One MIDI device.
+ *
+ *  Threads: one thread at a time, no locks, as every configuration object (IZVNConfiguration.h). */
 class CZVNMIDIDeviceCfg : public IZVNConfiguration {
-public:
-    /** Every setting unset; the keys are declared. */
-    CZVNMIDIDeviceCfg();
-    CZVNMIDIDeviceCfg(const CZVNMIDIDeviceCfg&) = delete;
-    /** Copies every setting; sub-configurations are copied into new objects. */
-    CZVNMIDIDeviceCfg& operator=(const CZVNMIDIDeviceCfg& other);
-    ~CZVNMIDIDeviceCfg() override;
-
-    void Clear() override;
-    void DeclareAttributes() override;
-    void SetDefaults() override;
-
-    /** A new object of this class (the factory of the keys that hold one). */
-    static ZVNObjectPtr Create();
-
-    /** "Device Name" */
-    ZVN_CFG_SETTING(std::string, DeviceName, {})
-    /** "Enabled" */
-    ZVN_CFG_SETTING(ZVNTribool, Enabled, boost::logic::indeterminate)
-    /** "Device Tempo" */
-    ZVN_CFG_SETTING(double, DeviceTempo, kZVNUnsetDouble)
+    ZVN_CFG_CLASS(CZVNMIDIDeviceCfg, ZVN_MIDI_DEVICE_CFG_SETTINGS)
 };

@@ -7,57 +7,31 @@
 #include <string>
 #include <vector>
 
-/** One note route; kept and stored, read by nobody in the engine. */
+// X(type, name, key, unset, default), in the order the keys are written: see ZVN_CFG_SETTING.
+#define ZVN_MIDI_NOTE_ROUTE_CFG_SETTINGS(X)                                                                            \
+    X(ZVNTribool, Enabled, "Enabled", boost::logic::indeterminate, true)                                               \
+    X(ZVNTribool, AllowAfterTouch, "Allow AfterTouch", boost::logic::indeterminate, false)                             \
+    X(ZVNTribool, AllowControlChange, "Allow Control Change", boost::logic::indeterminate, false)                      \
+    X(ZVNTribool, AllowPitchBend, "Allow Pitch Bend", boost::logic::indeterminate, false)                              \
+    X(ZVNTribool, AllowProgramChange, "Allow Program Change", boost::logic::indeterminate, false)                      \
+    X(ZVNTribool, AllowSustain, "Allow Sustain", boost::logic::indeterminate, false)                                   \
+    X(ZVNTribool, AllowSystemMessages, "Allow System Messages", boost::logic::indeterminate, false)                    \
+    X(int32_t, HiNoteLimit, "Hi Note Limit", kZVNUnsetLong, 127)                                                       \
+    X(int32_t, LowNoteLimit, "Low Note Limit", kZVNUnsetLong, 0)                                                       \
+    X(int32_t, HiVelocityLimit, "Hi Velocity Limit", kZVNUnsetLong, 127)                                               \
+    X(int32_t, LowVelocityLimit, "Low Velocity Limit", kZVNUnsetLong, 0)                                               \
+    X(int32_t, InputDevice, "Input Device", kZVNUnsetLong, -1)                                                         \
+    X(int32_t, NoteTranspose, "Note Transpose", kZVNUnsetLong, 0)                                                      \
+    X(int32_t, VeloTransform, "Velo Transform", kZVNUnsetLong, 0)                                                      \
+    X(int32_t, ProgramChange, "Program Change", kZVNUnsetLong, -1)                                                     \
+    X(int32_t, ReceiveChannel, "Receive Channel", kZVNUnsetLong, -1)                                                   \
+    X(int32_t, SendChannel, "Send Channel", kZVNUnsetLong, -1)                                                         \
+    /* The target module's address; not stored, kept by Clear, copied. */                                              \
+    X(std::string, TargetAddress, zvncfg::unstored, zvncfg::keep, zvncfg::keep)
+
+/** One note route; kept and stored, read by nobody in the engine.
+ *
+ *  Threads: one thread at a time, no locks, as every configuration object (IZVNConfiguration.h). */
 class CZVNMIDINoteRouteCfg : public IZVNConfiguration {
-public:
-    /** Every setting unset; the keys are declared. */
-    CZVNMIDINoteRouteCfg();
-    CZVNMIDINoteRouteCfg(const CZVNMIDINoteRouteCfg&) = delete;
-    /** Copies every setting; sub-configurations are copied into new objects. */
-    CZVNMIDINoteRouteCfg& operator=(const CZVNMIDINoteRouteCfg& other);
-    ~CZVNMIDINoteRouteCfg() override;
-
-    void Clear() override;
-    void DeclareAttributes() override;
-    void SetDefaults() override;
-
-    /** A new object of this class (the factory of the keys that hold one). */
-    static ZVNObjectPtr Create();
-
-    /** The target module's address; not stored, kept by Clear, copied. */
-    ZVN_CFG_SETTING(std::string, TargetAddress, {})
-    /** "Enabled" */
-    ZVN_CFG_SETTING(ZVNTribool, Enabled, boost::logic::indeterminate)
-    /** "Input Device" */
-    ZVN_CFG_SETTING(int32_t, InputDevice, kZVNUnsetLong)
-    /** "Receive Channel" */
-    ZVN_CFG_SETTING(int32_t, ReceiveChannel, kZVNUnsetLong)
-    /** "Send Channel" */
-    ZVN_CFG_SETTING(int32_t, SendChannel, kZVNUnsetLong)
-    /** "Allow AfterTouch" */
-    ZVN_CFG_SETTING(ZVNTribool, AllowAfterTouch, boost::logic::indeterminate)
-    /** "Allow Control Change" */
-    ZVN_CFG_SETTING(ZVNTribool, AllowControlChange, boost::logic::indeterminate)
-    /** "Allow Pitch Bend" */
-    ZVN_CFG_SETTING(ZVNTribool, AllowPitchBend, boost::logic::indeterminate)
-    /** "Allow Program Change" */
-    ZVN_CFG_SETTING(ZVNTribool, AllowProgramChange, boost::logic::indeterminate)
-    /** "Allow Sustain" */
-    ZVN_CFG_SETTING(ZVNTribool, AllowSustain, boost::logic::indeterminate)
-    /** "Allow System Messages" */
-    ZVN_CFG_SETTING(ZVNTribool, AllowSystemMessages, boost::logic::indeterminate)
-    /** "Hi Note Limit" */
-    ZVN_CFG_SETTING(int32_t, HiNoteLimit, kZVNUnsetLong)
-    /** "Low Note Limit" */
-    ZVN_CFG_SETTING(int32_t, LowNoteLimit, kZVNUnsetLong)
-    /** "Hi Velocity Limit" */
-    ZVN_CFG_SETTING(int32_t, HiVelocityLimit, kZVNUnsetLong)
-    /** "Low Velocity Limit" */
-    ZVN_CFG_SETTING(int32_t, LowVelocityLimit, kZVNUnsetLong)
-    /** "Note Transpose" */
-    ZVN_CFG_SETTING(int32_t, NoteTranspose, kZVNUnsetLong)
-    /** "Velo Transform" */
-    ZVN_CFG_SETTING(int32_t, VeloTransform, kZVNUnsetLong)
-    /** "Program Change" */
-    ZVN_CFG_SETTING(int32_t, ProgramChange, kZVNUnsetLong)
+    ZVN_CFG_CLASS(CZVNMIDINoteRouteCfg, ZVN_MIDI_NOTE_ROUTE_CFG_SETTINGS)
 };

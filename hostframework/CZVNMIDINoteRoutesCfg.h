@@ -9,23 +9,12 @@
 
 class CZVNMIDINoteRouteCfg;
 
-/** "Note Routes": entries CZVNMIDINoteRouteCfg by route number, stored under "Route NNN". */
+// X(type, name, key, unset, default), in the order the keys are written: see ZVN_CFG_SETTING.
+#define ZVN_MIDI_NOTE_ROUTES_CFG_SETTINGS(X) X(zvncfg::MapOf<CZVNMIDINoteRouteCfg>, Routes, "Route", {}, {})
+
+/** "Note Routes": entries CZVNMIDINoteRouteCfg by route number, stored under "Route NNN".
+ *
+ *  Threads: one thread at a time, no locks, as every configuration object (IZVNConfiguration.h). */
 class CZVNMIDINoteRoutesCfg : public IZVNConfiguration {
-public:
-    /** Every setting unset; the keys are declared. */
-    CZVNMIDINoteRoutesCfg();
-    CZVNMIDINoteRoutesCfg(const CZVNMIDINoteRoutesCfg&) = delete;
-    /** Copies every setting; sub-configurations are copied into new objects. */
-    CZVNMIDINoteRoutesCfg& operator=(const CZVNMIDINoteRoutesCfg& other);
-    ~CZVNMIDINoteRoutesCfg() override;
-
-    void Clear() override;
-    void DeclareAttributes() override;
-    void SetDefaults() override;
-
-    /** A new object of this class (the factory of the keys that hold one). */
-    static ZVNObjectPtr Create();
-
-    /** "Route" */
-    ZVN_CFG_SETTING(ZVNObjectMap, Routes, {})
+    ZVN_CFG_CLASS(CZVNMIDINoteRoutesCfg, ZVN_MIDI_NOTE_ROUTES_CFG_SETTINGS)
 };

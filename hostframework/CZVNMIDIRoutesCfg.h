@@ -10,25 +10,14 @@
 class CZVNMIDIControlRoutesCfg;
 class CZVNMIDINoteRoutesCfg;
 
-/** "MIDI Routes" of a program: the control routes and the note routes. */
+// X(type, name, key, unset, default), in the order the keys are written: see ZVN_CFG_SETTING.
+#define ZVN_MIDI_ROUTES_CFG_SETTINGS(X)                                                                                \
+    X(std::shared_ptr<CZVNMIDIControlRoutesCfg>, ControlRoutes, "Control Routes", zvncfg::own, zvncfg::own)            \
+    X(std::shared_ptr<CZVNMIDINoteRoutesCfg>, NoteRoutes, "Note Routes", zvncfg::own, zvncfg::own)
+
+/** "MIDI Routes" of a program: the control routes and the note routes.
+ *
+ *  Threads: one thread at a time, no locks, as every configuration object (IZVNConfiguration.h). */
 class CZVNMIDIRoutesCfg : public IZVNConfiguration {
-public:
-    /** Every setting unset; the keys are declared. */
-    CZVNMIDIRoutesCfg();
-    CZVNMIDIRoutesCfg(const CZVNMIDIRoutesCfg&) = delete;
-    /** Copies every setting; sub-configurations are copied into new objects. */
-    CZVNMIDIRoutesCfg& operator=(const CZVNMIDIRoutesCfg& other);
-    ~CZVNMIDIRoutesCfg() override;
-
-    void Clear() override;
-    void DeclareAttributes() override;
-    void SetDefaults() override;
-
-    /** A new object of this class (the factory of the keys that hold one). */
-    static ZVNObjectPtr Create();
-
-    /** "Control Routes" */
-    ZVN_CFG_SETTING(std::shared_ptr<CZVNMIDIControlRoutesCfg>, ControlRoutes, {})
-    /** "Note Routes" */
-    ZVN_CFG_SETTING(std::shared_ptr<CZVNMIDINoteRoutesCfg>, NoteRoutes, {})
+    ZVN_CFG_CLASS(CZVNMIDIRoutesCfg, ZVN_MIDI_ROUTES_CFG_SETTINGS)
 };

@@ -201,25 +201,23 @@ void CZVNModule::OnModuleExit()
 
 int32_t CZVNModule::LoadConfiguration(const std::string& text)
 {
-    if (!configuration_)
-        return 0;
-    if (ZVNApplyConfigText(*configuration_, text, true) != 0)
-        return 1;
-    SetConfiguration(configuration_);
-    if (connectionName_ == zvnevent::kEngineConnection)
-        SendConfigMessage(connectionName_, id_, name_, CZVNConfigMessage::kLoad, configuration_);
-    return 0;
+    return ApplyConfiguration(text, true, CZVNConfigMessage::kLoad);
 }
 
 int32_t CZVNModule::MergeConfiguration(const std::string& text)
 {
+    return ApplyConfiguration(text, false, CZVNConfigMessage::kMerge);
+}
+
+int32_t CZVNModule::ApplyConfiguration(const std::string& text, bool clearFirst, int32_t command)
+{
     if (!configuration_)
         return 0;
-    if (ZVNApplyConfigText(*configuration_, text, false) != 0)
+    if (ZVNApplyConfigText(*configuration_, text, clearFirst) != 0)
         return 1;
     SetConfiguration(configuration_);
     if (connectionName_ == zvnevent::kEngineConnection)
-        SendConfigMessage(connectionName_, id_, name_, CZVNConfigMessage::kMerge, configuration_);
+        SendConfigMessage(connectionName_, id_, name_, command, configuration_);
     return 0;
 }
 

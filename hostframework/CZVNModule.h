@@ -160,6 +160,9 @@ private:
     /** Runs a configuration message's command; true when it is to be
      *  announced as "ModuleUpdate". */
     bool ApplyConfigMessage(const CZVNConfigMessage& config);
+    /** Load (clearing first) or merge: applies the text, takes the
+     *  configuration again and, on the engine side, answers with `command`. */
+    int32_t ApplyConfiguration(const std::string& text, bool clearFirst, int32_t command);
 
     std::shared_ptr<ZVNRegistrationToken> token_;
     std::shared_ptr<CZVNHostController> controller_;

@@ -7,27 +7,15 @@
 #include <string>
 #include <vector>
 
-/** "Network Configuration": the network listener's server settings. */
+// X(type, name, key, unset, default), in the order the keys are written: see ZVN_CFG_SETTING.
+#define ZVN_NETWORK_CFG_SETTINGS(X)                                                                                    \
+    X(ZVNTribool, ServerEnabled, "Server Enabled", boost::logic::indeterminate, false)                                 \
+    X(std::string, ServerIPAddress, "Server IP Address", {}, "127.0.0.1")                                              \
+    X(int32_t, ServerPort, "Server Port", kZVNUnsetLong, 5001)
+
+/** "Network Configuration": the network listener's server settings.
+ *
+ *  Threads: one thread at a time, no locks, as every configuration object (IZVNConfiguration.h). */
 class CZVNNetworkCfg : public IZVNConfiguration {
-public:
-    /** Every setting unset; the keys are declared. */
-    CZVNNetworkCfg();
-    CZVNNetworkCfg(const CZVNNetworkCfg&) = delete;
-    /** Copies every setting; sub-configurations are copied into new objects. */
-    CZVNNetworkCfg& operator=(const CZVNNetworkCfg& other);
-    ~CZVNNetworkCfg() override;
-
-    void Clear() override;
-    void DeclareAttributes() override;
-    void SetDefaults() override;
-
-    /** A new object of this class (the factory of the keys that hold one). */
-    static ZVNObjectPtr Create();
-
-    /** "Server Enabled" */
-    ZVN_CFG_SETTING(ZVNTribool, ServerEnabled, boost::logic::indeterminate)
-    /** "Server IP Address" */
-    ZVN_CFG_SETTING(std::string, ServerIPAddress, {})
-    /** "Server Port" */
-    ZVN_CFG_SETTING(int32_t, ServerPort, kZVNUnsetLong)
+    ZVN_CFG_CLASS(CZVNNetworkCfg, ZVN_NETWORK_CFG_SETTINGS)
 };

@@ -7,29 +7,19 @@
 #include <string>
 #include <vector>
 
-/** The offline processor: the file to render, the rate and block size of the rendering, and whether a rendering runs. Held by the preferences without a key. */
+// X(type, name, key, unset, default), in the order the keys are written: see ZVN_CFG_SETTING.
+#define ZVN_OFFLINE_PROCESSOR_CFG_SETTINGS(X)                                                                          \
+    /* "Source File Path" (UTF-8). */                                                                                  \
+    X(std::string, SourceFilePath, "Source File Path", {}, {})                                                         \
+    /* "Sample Rate" in Hz. */                                                                                         \
+    X(double, SampleRate, "Sample Rate", kZVNUnsetDouble, 44100.0)                                                     \
+    /* "Buffer Size": frames per block. */                                                                             \
+    X(int32_t, BufferSize, "Buffer Size", kZVNUnsetLong, 512)                                                          \
+    X(ZVNTribool, IsProcessing, "Is Processing", boost::logic::indeterminate, false)
+
+/** The offline processor: the file to render, the rate and block size of the rendering, and whether a rendering runs. Held by the preferences without a key.
+ *
+ *  Threads: one thread at a time, no locks, as every configuration object (IZVNConfiguration.h). */
 class CZVNOfflineProcessorCfg : public IZVNConfiguration {
-public:
-    /** Every setting unset; the keys are declared. */
-    CZVNOfflineProcessorCfg();
-    CZVNOfflineProcessorCfg(const CZVNOfflineProcessorCfg&) = delete;
-    /** Copies every setting; sub-configurations are copied into new objects. */
-    CZVNOfflineProcessorCfg& operator=(const CZVNOfflineProcessorCfg& other);
-    ~CZVNOfflineProcessorCfg() override;
-
-    void Clear() override;
-    void DeclareAttributes() override;
-    void SetDefaults() override;
-
-    /** A new object of this class (the factory of the keys that hold one). */
-    static ZVNObjectPtr Create();
-
-    /** "Source File Path" (UTF-8). */
-    ZVN_CFG_SETTING(std::string, SourceFilePath, {})
-    /** "Sample Rate" in Hz. */
-    ZVN_CFG_SETTING(double, SampleRate, kZVNUnsetDouble)
-    /** "Buffer Size": frames per block. */
-    ZVN_CFG_SETTING(int32_t, BufferSize, kZVNUnsetLong)
-    /** "Is Processing" */
-    ZVN_CFG_SETTING(ZVNTribool, IsProcessing, boost::logic::indeterminate)
+    ZVN_CFG_CLASS(CZVNOfflineProcessorCfg, ZVN_OFFLINE_PROCESSOR_CFG_SETTINGS)
 };

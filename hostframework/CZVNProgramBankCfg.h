@@ -10,25 +10,14 @@
 class CZVNBankInfoCfg;
 class CZVNProgramCfg;
 
-/** The program bank (key address "<dict><key>Program Bank</key></dict>"): bank information and programs by number, stored under "Program NNN". */
+// X(type, name, key, unset, default), in the order the keys are written: see ZVN_CFG_SETTING.
+#define ZVN_PROGRAM_BANK_CFG_SETTINGS(X)                                                                               \
+    X(std::shared_ptr<CZVNBankInfoCfg>, BankInfo, "Bank Info", zvncfg::own, zvncfg::own)                               \
+    X(zvncfg::MapOf<CZVNProgramCfg>, Programs, "Program", {}, zvncfg::keep)
+
+/** The program bank (key address "<dict><key>Program Bank</key></dict>"): bank information and programs by number, stored under "Program NNN".
+ *
+ *  Threads: one thread at a time, no locks, as every configuration object (IZVNConfiguration.h). */
 class CZVNProgramBankCfg : public IZVNConfiguration {
-public:
-    /** Every setting unset; the keys are declared. */
-    CZVNProgramBankCfg();
-    CZVNProgramBankCfg(const CZVNProgramBankCfg&) = delete;
-    /** Copies every setting; sub-configurations are copied into new objects. */
-    CZVNProgramBankCfg& operator=(const CZVNProgramBankCfg& other);
-    ~CZVNProgramBankCfg() override;
-
-    void Clear() override;
-    void DeclareAttributes() override;
-    void SetDefaults() override;
-
-    /** A new object of this class (the factory of the keys that hold one). */
-    static ZVNObjectPtr Create();
-
-    /** "Bank Info" */
-    ZVN_CFG_SETTING(std::shared_ptr<CZVNBankInfoCfg>, BankInfo, {})
-    /** "Program" */
-    ZVN_CFG_SETTING(ZVNObjectMap, Programs, {})
+    ZVN_CFG_CLASS(CZVNProgramBankCfg, ZVN_PROGRAM_BANK_CFG_SETTINGS)
 };

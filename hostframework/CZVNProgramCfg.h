@@ -11,39 +11,21 @@ class CZVNChainContentsCfg;
 class CZVNChainsCfg;
 class CZVNMIDIRoutesCfg;
 
-/** A program: its chains, their contents and its MIDI routes (the current program's key address is "<dict><key>Current Program</key></dict>"). */
+// X(type, name, key, unset, default), in the order the keys are written: see ZVN_CFG_SETTING.
+#define ZVN_PROGRAM_CFG_SETTINGS(X)                                                                                    \
+    X(std::string, ProgramName, "Program Name", {}, {})                                                                \
+    X(std::shared_ptr<CZVNChainsCfg>, ChainConfigs, "Chain Configs", zvncfg::own, zvncfg::own)                         \
+    X(std::shared_ptr<CZVNChainContentsCfg>, ChainContents, "Chain Contents", zvncfg::own, zvncfg::own)                \
+    X(std::string, IDApplication, "ID Application", {}, "deVarro-100-Win")                                             \
+    X(std::string, IDDataFormat, "ID Data Format", {}, "ZVNX-200")                                                     \
+    X(std::shared_ptr<CZVNMIDIRoutesCfg>, MIDIRoutes, "MIDI Routes", zvncfg::own, zvncfg::own)                         \
+    X(int32_t, ProgramTempo, "Program Tempo", kZVNUnsetLong, 120)                                                      \
+    X(ZVNTribool, ProgramLocked, "Program Locked", boost::logic::indeterminate, false)                                 \
+    X(std::string, StoredBy, "Stored By", {}, "deVarro-100-Win")
+
+/** A program: its chains, their contents and its MIDI routes (the current program's key address is "<dict><key>Current Program</key></dict>").
+ *
+ *  Threads: one thread at a time, no locks, as every configuration object (IZVNConfiguration.h). */
 class CZVNProgramCfg : public IZVNConfiguration {
-public:
-    /** Every setting unset; the keys are declared. */
-    CZVNProgramCfg();
-    CZVNProgramCfg(const CZVNProgramCfg&) = delete;
-    /** Copies every setting; sub-configurations are copied into new objects. */
-    CZVNProgramCfg& operator=(const CZVNProgramCfg& other);
-    ~CZVNProgramCfg() override;
-
-    void Clear() override;
-    void DeclareAttributes() override;
-    void SetDefaults() override;
-
-    /** A new object of this class (the factory of the keys that hold one). */
-    static ZVNObjectPtr Create();
-
-    /** "MIDI Routes" */
-    ZVN_CFG_SETTING(std::shared_ptr<CZVNMIDIRoutesCfg>, MIDIRoutes, {})
-    /** "Program Name" */
-    ZVN_CFG_SETTING(std::string, ProgramName, {})
-    /** "Chain Configs" */
-    ZVN_CFG_SETTING(std::shared_ptr<CZVNChainsCfg>, ChainConfigs, {})
-    /** "Chain Contents" */
-    ZVN_CFG_SETTING(std::shared_ptr<CZVNChainContentsCfg>, ChainContents, {})
-    /** "ID Application" */
-    ZVN_CFG_SETTING(std::string, IDApplication, {})
-    /** "ID Data Format" */
-    ZVN_CFG_SETTING(std::string, IDDataFormat, {})
-    /** "Program Tempo" */
-    ZVN_CFG_SETTING(int32_t, ProgramTempo, kZVNUnsetLong)
-    /** "Program Locked" */
-    ZVN_CFG_SETTING(ZVNTribool, ProgramLocked, boost::logic::indeterminate)
-    /** "Stored By" */
-    ZVN_CFG_SETTING(std::string, StoredBy, {})
+    ZVN_CFG_CLASS(CZVNProgramCfg, ZVN_PROGRAM_CFG_SETTINGS)
 };

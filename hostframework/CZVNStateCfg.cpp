@@ -1,40 +1,5 @@
 #include "CZVNStateCfg.h"
 
-#include "CZVNDictionary.h"
+#include "ZVNConfigCopy.h"
 
-CZVNStateCfg::CZVNStateCfg()
-{
-    Clear();
-    DeclareAttributes();
-}
-
-CZVNStateCfg::~CZVNStateCfg() = default;
-
-ZVNObjectPtr CZVNStateCfg::Create()
-{
-    return std::make_shared<CZVNStateCfg>();
-}
-
-CZVNStateCfg& CZVNStateCfg::operator=(const CZVNStateCfg& other)
-{
-    if (this == &other)
-        return *this;
-    State_ = other.State_;
-    return *this;
-}
-
-void CZVNStateCfg::Clear()
-{
-    State_.clear();
-}
-
-void CZVNStateCfg::SetDefaults()
-{
-    State_.clear();
-}
-
-void CZVNStateCfg::DeclareAttributes()
-{
-    const auto dictionary = GetDictionary();
-    dictionary->Add("State", State_);
-}
+ZVN_CFG_DEFINE(CZVNStateCfg, ZVN_STATE_CFG_SETTINGS)

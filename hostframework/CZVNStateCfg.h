@@ -7,23 +7,12 @@
 #include <string>
 #include <vector>
 
-/** "Application Specific State": an opaque block that the application state module fills and reads. */
+// X(type, name, key, unset, default), in the order the keys are written: see ZVN_CFG_SETTING.
+#define ZVN_STATE_CFG_SETTINGS(X) X(std::vector<char>, State, "State", {}, {})
+
+/** "Application Specific State": an opaque block that the application state module fills and reads.
+ *
+ *  Threads: one thread at a time, no locks, as every configuration object (IZVNConfiguration.h). */
 class CZVNStateCfg : public IZVNConfiguration {
-public:
-    /** Every setting unset; the keys are declared. */
-    CZVNStateCfg();
-    CZVNStateCfg(const CZVNStateCfg&) = delete;
-    /** Copies every setting; sub-configurations are copied into new objects. */
-    CZVNStateCfg& operator=(const CZVNStateCfg& other);
-    ~CZVNStateCfg() override;
-
-    void Clear() override;
-    void DeclareAttributes() override;
-    void SetDefaults() override;
-
-    /** A new object of this class (the factory of the keys that hold one). */
-    static ZVNObjectPtr Create();
-
-    /** "State" */
-    ZVN_CFG_SETTING(std::vector<char>, State, {})
+    ZVN_CFG_CLASS(CZVNStateCfg, ZVN_STATE_CFG_SETTINGS)
 };

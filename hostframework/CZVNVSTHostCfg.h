@@ -8,29 +8,19 @@
 #include <vector>
 
 class CZVNVSTModuleListItemCfg;
+class CZVNVSTFailedItemCfg;
 
-/** "VST Host Configuration" (key address "<dict><key>VST Host Configuration</key></dict>"): the plug-in folders, the plug-ins found there and the files that yielded none. */
+// X(type, name, key, unset, default), in the order the keys are written: see ZVN_CFG_SETTING.
+#define ZVN_VST_HOST_CFG_SETTINGS(X)                                                                                   \
+    X(std::vector<std::string>, VSTFolders, "VST Folders", {}, zvncfg::keep)                                           \
+    X(zvncfg::ListOf<CZVNVSTModuleListItemCfg>, VSTListItems, "VST List Items", {}, zvncfg::keep)                      \
+    /* "VST Failed Items": CZVNVSTFailedItemCfg entries, the files of the folders that yielded no plug-in */           \
+    /* at their date and size. */                                                                                      \
+    X(zvncfg::ListOf<CZVNVSTFailedItemCfg>, VSTFailedItems, "VST Failed Items", {}, zvncfg::keep)
+
+/** "VST Host Configuration" (key address "<dict><key>VST Host Configuration</key></dict>"): the plug-in folders, the plug-ins found there and the files that yielded none.
+ *
+ *  Threads: one thread at a time, no locks, as every configuration object (IZVNConfiguration.h). */
 class CZVNVSTHostCfg : public IZVNConfiguration {
-public:
-    /** Every setting unset; the keys are declared. */
-    CZVNVSTHostCfg();
-    CZVNVSTHostCfg(const CZVNVSTHostCfg&) = delete;
-    /** Copies every setting; sub-configurations are copied into new objects. */
-    CZVNVSTHostCfg& operator=(const CZVNVSTHostCfg& other);
-    ~CZVNVSTHostCfg() override;
-
-    void Clear() override;
-    void DeclareAttributes() override;
-    void SetDefaults() override;
-
-    /** A new object of this class (the factory of the keys that hold one). */
-    static ZVNObjectPtr Create();
-
-    /** "VST Folders" */
-    ZVN_CFG_SETTING(std::vector<std::string>, VSTFolders, {})
-    /** "VST List Items" */
-    ZVN_CFG_SETTING(ZVNObjectVector, VSTListItems, {})
-    /** "VST Failed Items": CZVNVSTFailedItemCfg entries, the files of the
-     *  folders that yielded no plug-in at their date and size. */
-    ZVN_CFG_SETTING(ZVNObjectVector, VSTFailedItems, {})
+    ZVN_CFG_CLASS(CZVNVSTHostCfg, ZVN_VST_HOST_CFG_SETTINGS)
 };

@@ -7,39 +7,21 @@
 #include <string>
 #include <vector>
 
-/** One plug-in found in the plug-in folders. */
+// X(type, name, key, unset, default), in the order the keys are written: see ZVN_CFG_SETTING.
+#define ZVN_VST_MODULE_LIST_ITEM_CFG_SETTINGS(X)                                                                       \
+    X(std::string, Vendor, "Vendor", {}, zvncfg::keep)                                                                 \
+    X(std::string, EffectId, "Effect Id", {}, zvncfg::keep)                                                            \
+    X(std::string, VSTVersion, "VST Version", {}, zvncfg::keep)                                                        \
+    X(std::string, ModulePath, "Module Path", {}, zvncfg::keep)                                                        \
+    X(std::string, EffectName, "Effect Name", {}, zvncfg::keep)                                                        \
+    X(std::string, Date, "Date", {}, zvncfg::keep)                                                                     \
+    X(int32_t, Size, "Size", kZVNUnsetLong, zvncfg::keep)                                                              \
+    X(std::string, VendorVersion, "Vendor Version", {}, zvncfg::keep)                                                  \
+    X(std::string, Category, "Category", {}, zvncfg::keep)
+
+/** One plug-in found in the plug-in folders.
+ *
+ *  Threads: one thread at a time, no locks, as every configuration object (IZVNConfiguration.h). */
 class CZVNVSTModuleListItemCfg : public IZVNConfiguration {
-public:
-    /** Every setting unset; the keys are declared. */
-    CZVNVSTModuleListItemCfg();
-    CZVNVSTModuleListItemCfg(const CZVNVSTModuleListItemCfg&) = delete;
-    /** Copies every setting; sub-configurations are copied into new objects. */
-    CZVNVSTModuleListItemCfg& operator=(const CZVNVSTModuleListItemCfg& other);
-    ~CZVNVSTModuleListItemCfg() override;
-
-    void Clear() override;
-    void DeclareAttributes() override;
-    void SetDefaults() override;
-
-    /** A new object of this class (the factory of the keys that hold one). */
-    static ZVNObjectPtr Create();
-
-    /** "Vendor" */
-    ZVN_CFG_SETTING(std::string, Vendor, {})
-    /** "Effect Id" */
-    ZVN_CFG_SETTING(std::string, EffectId, {})
-    /** "VST Version" */
-    ZVN_CFG_SETTING(std::string, VSTVersion, {})
-    /** "Module Path" */
-    ZVN_CFG_SETTING(std::string, ModulePath, {})
-    /** "Effect Name" */
-    ZVN_CFG_SETTING(std::string, EffectName, {})
-    /** "Date" */
-    ZVN_CFG_SETTING(std::string, Date, {})
-    /** "Size" */
-    ZVN_CFG_SETTING(int32_t, Size, kZVNUnsetLong)
-    /** "Vendor Version" */
-    ZVN_CFG_SETTING(std::string, VendorVersion, {})
-    /** "Category" */
-    ZVN_CFG_SETTING(std::string, Category, {})
+    ZVN_CFG_CLASS(CZVNVSTModuleListItemCfg, ZVN_VST_MODULE_LIST_ITEM_CFG_SETTINGS)
 };

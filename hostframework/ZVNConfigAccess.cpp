@@ -14,6 +14,7 @@
 #include "CZVNMIDIRoutesCfg.h"
 #include "CZVNMessage.h"
 #include "CZVNNetworkCfg.h"
+#include "CZVNOfflineProcessorCfg.h"
 #include "CZVNPreferencesCfg.h"
 #include "CZVNProgramBankCfg.h"
 #include "CZVNProgramCfg.h"
@@ -41,6 +42,29 @@ template <class T>
 ConfigPtr AsConfig(const std::shared_ptr<T>& object)
 {
     return std::dynamic_pointer_cast<IZVNConfiguration>(object);
+}
+
+// Whether `address` names the member stored under `key` ("<dict><key>KEY</key></dict>").
+bool IsMemberAddress(const std::string& address, const std::string& key)
+{
+    return address == "<dict><key>" + key + "</key></dict>";
+}
+
+bool IsMemberAddress(const std::string&, zvncfg::Unstored)
+{
+    return false;
+}
+
+// The member of the preferences that `address` names: every stored member
+// has the address of its key. Null when it names none (or that one is null).
+ConfigPtr ResolvePreference(const CZVNPreferencesCfg& prefs, const std::string& address)
+{
+#define ZVN_RESOLVE_PREFERENCE(Type, Name, Key, Unset, Dflt)                                                           \
+    if (IsMemberAddress(address, Key))                                                                                 \
+        return AsConfig(prefs.Get##Name());
+    ZVN_PREFERENCES_CFG_SETTINGS(ZVN_RESOLVE_PREFERENCE)
+#undef ZVN_RESOLVE_PREFERENCE
+    return nullptr;
 }
 
 ConfigPtr Entry(const ZVNObjectMap& map, int32_t index)
@@ -132,22 +156,8 @@ std::shared_ptr<IZVNConfiguration> ZVNResolveKeyAddress(const std::shared_ptr<IZ
     const auto& prefs = app->GetPreferences();
     if (!prefs)
         return nullptr;
-    if (address == "<dict><key>VST Host Configuration</key></dict>")
-        return AsConfig(prefs->GetVSTHostConfiguration());
-    if (address == "<dict><key>General Preferences</key></dict>")
-        return AsConfig(prefs->GetGeneralPreferences());
-    if (address == "<dict><key>ASIO Host Configuration</key></dict>")
-        return AsConfig(prefs->GetASIOHostConfiguration());
-    if (address == "<dict><key>MIDI Interface Configuration</key></dict>")
-        return AsConfig(prefs->GetMIDIInterfaceConfiguration());
-    if (address == "<dict><key>Network Configuration</key></dict>")
-        return AsConfig(prefs->GetNetworkConfiguration());
-    if (address == "<dict><key>Tracking Tool Configuration</key></dict>")
-        return AsConfig(prefs->GetTrackingToolConfiguration());
-    if (address == "<dict><key>Current Program</key></dict>")
-        return AsConfig(prefs->GetCurrentProgram());
-    if (address == "<dict><key>Application Specific State</key></dict>")
-        return AsConfig(prefs->GetApplicationSpecificState());
+    if (auto member = ResolvePreference(*prefs, address))
+        return member;
     const auto& program = prefs->GetCurrentProgram();
     if (!program)
         return nullptr;

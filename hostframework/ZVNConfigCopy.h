@@ -1,9 +1,16 @@
 #pragma once
+#include "CZVNDictionary.h"
+#include "IZVNConfiguration.h"
 #include "ZVNTypes.h"
 
 #include <memory>
+#include <string>
 
-/** Copy rules shared by the configuration classes. */
+/** Copy rules shared by the configuration classes, and the operations
+ *  generated from a class's settings list (see ZVN_CFG_SETTING).
+ *
+ *  Threads: as the configuration objects they work on (IZVNConfiguration.h):
+ *  one thread at a time, no locks. */
 namespace zvncfg {
 
 /** Copies a held sub-configuration into the target's own object (made when
@@ -65,4 +72,125 @@ std::shared_ptr<T> EntryAs(const ZVNObjectMap& map, int32_t index)
     return it == map.end() ? nullptr : std::dynamic_pointer_cast<T>(it->second);
 }
 
+/** What Clear, SetDefaults, copying and declaring do to a setting of type
+ *  column T (its member is of type Held<T>::type): a plain value is stored,
+ *  copied and declared as it is. */
+template <class T>
+struct Rules {
+    using Value = typename Held<T>::type;
+    static void Clear(Value& member, const Value& unset) { member = unset; }
+    static void Clear(Value&, Keep) { }
+    static void Default(Value& member, const Value& value) { member = value; }
+    static void Default(Value&, Keep) { }
+    static void Copy(Value& member, const Value& other) { member = other; }
+    static void Declare(CZVNDictionary& dictionary, const std::string& key, Value& member)
+    {
+        dictionary.Add(key, member);
+    }
+    static void Declare(CZVNDictionary&, Unstored, Value&) { }
+};
+
+/** A sub-configuration: made when missing and cleared by Clear, defaulted by
+ *  its own SetDefaults, copied into the target's own object. */
+template <class C>
+struct Rules<std::shared_ptr<C>> {
+    using Value = std::shared_ptr<C>;
+    static void Clear(Value& member, Own)
+    {
+        if (!member)
+            member = std::make_shared<C>();
+        member->Clear();
+    }
+    static void Clear(Value&, Keep) { }
+    static void Default(Value& member, Own) { member->SetDefaults(); }
+    static void Default(Value&, Keep) { }
+    static void Copy(Value& member, const Value& other) { CopyInto(member, other); }
+    static void Declare(CZVNDictionary& dictionary, const std::string& key, Value& member)
+    {
+        dictionary.Add(key, member, &C::Create);
+    }
+    static void Declare(CZVNDictionary&, Unstored, Value&) { }
+};
+
+/** Sub-configurations of class C by index or in order: emptied by Clear
+ *  (`{}`), emptied or each entry defaulted (`zvncfg::own`) by SetDefaults,
+ *  copied entry by entry into new objects. */
+template <class C, class Container>
+struct EntryRules {
+    using Value = Container;
+    static void Clear(Value& member, const Value& unset) { member = unset; }
+    static void Clear(Value&, Keep) { }
+    static void Default(Value& member, const Value& value) { member = value; }
+    static void Default(Value&, Keep) { }
+    static void Default(Value& member, Own)
+    {
+        for (auto& entry : member) {
+            const ZVNObjectPtr& object = Object(entry);
+            if (object)
+                std::static_pointer_cast<IZVNConfiguration>(object)->SetDefaults();
+        }
+    }
+    static void Copy(Value& member, const Value& other) { member = DeepCopy<C>(other); }
+    static void Declare(CZVNDictionary& dictionary, const std::string& key, Value& member)
+    {
+        dictionary.Add(key, member, &C::Create);
+    }
+    static void Declare(CZVNDictionary&, Unstored, Value&) { }
+
+private:
+    static const ZVNObjectPtr& Object(const ZVNObjectMap::value_type& entry) { return entry.second; }
+    static const ZVNObjectPtr& Object(const ZVNObjectPtr& entry) { return entry; }
+};
+template <class C>
+struct Rules<MapOf<C>> : EntryRules<C, ZVNObjectMap> {
+};
+template <class C>
+struct Rules<ListOf<C>> : EntryRules<C, ZVNObjectVector> {
+};
+
 } // namespace zvncfg
+
+#define ZVN_CFG_CLEAR_ONE(Type, Name, Key, Unset, Dflt) zvncfg::Rules<Type>::Clear(Name##_, Unset);
+#define ZVN_CFG_DEFAULT_ONE(Type, Name, Key, Unset, Dflt) zvncfg::Rules<Type>::Default(Name##_, Dflt);
+#define ZVN_CFG_COPY_ONE(Type, Name, Key, Unset, Dflt) zvncfg::Rules<Type>::Copy(Name##_, other.Name##_);
+#define ZVN_CFG_DECLARE_ONE(Type, Name, Key, Unset, Dflt) zvncfg::Rules<Type>::Declare(*dictionary, Key, Name##_);
+#define ZVN_CFG_SAME_ONE(Type, Name, Key, Unset, Dflt) &&Name##_ == other.Name##_
+
+/** Defines what ZVN_CFG_MEMBERS declares, but the constructor, from the
+ *  settings list `LIST`. */
+#define ZVN_CFG_DEFINE_OPERATIONS(Class, LIST)                                                                         \
+    Class::~Class() = default;                                                                                         \
+    ZVNObjectPtr Class::Create()                                                                                       \
+    {                                                                                                                  \
+        return std::make_shared<Class>();                                                                              \
+    }                                                                                                                  \
+    Class& Class::operator=(const Class& other)                                                                        \
+    {                                                                                                                  \
+        if (this != &other) {                                                                                          \
+            LIST(ZVN_CFG_COPY_ONE)                                                                                     \
+        }                                                                                                              \
+        return *this;                                                                                                  \
+    }                                                                                                                  \
+    void Class::Clear()                                                                                                \
+    {                                                                                                                  \
+        LIST(ZVN_CFG_CLEAR_ONE)                                                                                        \
+    }                                                                                                                  \
+    void Class::SetDefaults()                                                                                          \
+    {                                                                                                                  \
+        LIST(ZVN_CFG_DEFAULT_ONE)                                                                                      \
+    }                                                                                                                  \
+    void Class::DeclareAttributes()                                                                                    \
+    {                                                                                                                  \
+        [[maybe_unused]] const auto dictionary = GetDictionary();                                                      \
+        LIST(ZVN_CFG_DECLARE_ONE)                                                                                      \
+    }
+
+/** ZVN_CFG_DEFINE_OPERATIONS and the constructor: every setting unset, the
+ *  keys declared. */
+#define ZVN_CFG_DEFINE(Class, LIST)                                                                                    \
+    Class::Class()                                                                                                     \
+    {                                                                                                                  \
+        Clear();                                                                                                       \
+        DeclareAttributes();                                                                                           \
+    }                                                                                                                  \
+    ZVN_CFG_DEFINE_OPERATIONS(Class, LIST)
