@@ -10,8 +10,12 @@ class IZVNModule;
 
 /** The engine's connection, "Engine Connection": owns the broker "Engine
  *  Controller" and, once started, the engine's root module, whose
- *  configuration is the root of key-address resolution. The constructing
- *  thread is the owner thread. */
+ *  configuration is the root of key-address resolution.
+ *
+ *  Threads: the constructing thread is the owner thread (the main thread);
+ *  Start, ReleaseMainModule, AttachPeer and the root module are used there.
+ *  Send and GetController may be called from any thread: a message sent from
+ *  another thread waits in the broker's queue. */
 class CZVNApplicationConnection : public IZVNConnection {
 public:
     /** Makes the root module from the broker, its name ("<dict></dict>"),

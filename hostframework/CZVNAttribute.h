@@ -15,7 +15,10 @@
  *  ZVNTribool and ZVNObjectPtr (empty, `array`), std::vector<char> (empty,
  *  Base64 `data`), ZVNTextMap (empty, `dict` of number keys and strings) and
  *  ZVNObjectMap (empty; one key "<name> NNN" per entry, each followed by the
- *  entry's `dict`). */
+ *  entry's `dict`).
+ *
+ *  Threads: as the object that owns the member: one thread at a time, no
+ *  locks (the dictionary's rule). */
 template <class T>
 class CZVNAttribute : public IZVNAttribute {
 public:

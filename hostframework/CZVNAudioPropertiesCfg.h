@@ -31,7 +31,8 @@
 
 /** The audio driver's current properties. Handed by value to the processing units, which size their buses from them.
  *
- *  Threads: one thread at a time, no locks, as every configuration object (IZVNConfiguration.h). */
+ *  Threads: one thread at a time, no locks, as every configuration object (IZVNConfiguration.h); each
+ *  processing unit takes its own copy (by value) and builds its buses from it; no audio callback reads one. */
 class CZVNAudioPropertiesCfg : public IZVNConfiguration {
     ZVN_CFG_MEMBERS(CZVNAudioPropertiesCfg, ZVN_AUDIO_PROPERTIES_CFG_SETTINGS)
 

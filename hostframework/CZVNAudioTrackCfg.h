@@ -43,7 +43,8 @@ class CZVNAudioMarkersCfg;
 
 /** One audio file: names, format and sample format in libsndfile's words, tags, timing, channel volumes and markers.
  *
- *  Threads: one thread at a time, no locks, as every configuration object (IZVNConfiguration.h). */
+ *  Threads: one thread at a time, no locks, as every configuration object (IZVNConfiguration.h); a track
+ *  being rendered belongs to the offline processor's worker until the rendering ends. */
 class CZVNAudioTrackCfg : public IZVNConfiguration {
     ZVN_CFG_CLASS(CZVNAudioTrackCfg, ZVN_AUDIO_TRACK_CFG_SETTINGS)
 };

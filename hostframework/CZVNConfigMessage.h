@@ -8,7 +8,10 @@
  *  of a configuration subtree ("Data") and a "Key Address", declared after
  *  the base keys in that order. Commands: 256 load (the target is cleared
  *  first), 512 ask for the configuration, 1024 create, 2048 merge, 4096 apply
- *  without announcing, 8192 reset to defaults. */
+ *  without announcing, 8192 reset to defaults.
+ *
+ *  Threads: as every message (IZVNMessage.h): built by one thread, only read
+ *  once handed to a broker. */
 class CZVNConfigMessage : public CZVNMessage {
 public:
     static constexpr int32_t kLoad = 256;

@@ -12,7 +12,11 @@
  *  std::shared_ptr<CZVNAudioPropertiesCfg> and std::shared_ptr<IZVNMessage>.
  *  Clear and DeclareAttributes do nothing (the base keys were declared by the
  *  base constructors). Only a text value built with data flag 0 is
- *  serialised, under "Data"; every other value travels only in memory. */
+ *  serialised, under "Data"; every other value travels only in memory.
+ *
+ *  Threads: as every message (IZVNMessage.h): built by one thread, only read
+ *  once handed to a broker. A shared value (a pointer) is shared with the
+ *  receivers, which read it on the dispatching thread. */
 template <class T>
 class CZVNDataEvent : public CZVNEvent {
 public:

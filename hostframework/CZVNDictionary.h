@@ -25,7 +25,11 @@ class TiXmlNode;
  *  The four text and file operations answer 0 on success and 1 on failure;
  *  a failure is reported through the error reporter ("Error when ... : "
  *  followed by the text or path, without a line end) and kept as the last
- *  error. No locking: one thread at a time uses an object and its dictionary. */
+ *  error.
+ *
+ *  Threads: no locking: one thread at a time uses an object and its
+ *  dictionary. The process-wide error reporter is the exception: installed
+ *  on the main thread, called under a lock from any thread. */
 class CZVNDictionary {
 public:
     using Attributes = std::vector<std::unique_ptr<IZVNAttribute>>;

@@ -5,7 +5,10 @@
 #include <string>
 
 /** An event (Message Type 0x10000): a category ("EventType") and an id
- *  ("EventId") of the fixed vocabulary, declared after the base keys. */
+ *  ("EventId") of the fixed vocabulary, declared after the base keys.
+ *
+ *  Threads: as every message (IZVNMessage.h): built by one thread, only read
+ *  once handed to a broker. */
 class CZVNEvent : public CZVNMessage {
 public:
     CZVNEvent(const std::string& connectionId, const std::string& senderId, const std::string& address,

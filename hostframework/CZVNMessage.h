@@ -6,7 +6,10 @@
 
 /** A plain message (Message Type 0), and the base of configuration messages
  *  and events. Keys in declaration order: "Message Type", "Address",
- *  "Command", "Sender ID", "Connection ID". */
+ *  "Command", "Sender ID", "Connection ID".
+ *
+ *  Threads: as every message (IZVNMessage.h): built by one thread, only read
+ *  once handed to a broker. */
 class CZVNMessage : public IZVNMessage {
 public:
     /** Three empty texts, Command 256, Message Type 0, local flag 0. */

@@ -10,7 +10,10 @@ class CZVNDictionary;
  *  Copying: copy construction is left to the classes that need it (the copy
  *  gets a new, empty dictionary and declares nothing); copy assignment keeps
  *  the target's own dictionary, whose attributes point at the target's
- *  members. No locking: one thread at a time uses an object. */
+ *  members.
+ *
+ *  Threads: no locking: one thread at a time uses an object and its
+ *  dictionary. */
 class CZVNSerializableClass {
 public:
     virtual ~CZVNSerializableClass();

@@ -6,7 +6,9 @@ class TiXmlElement;
 
 /** One persistent member of a serialisable object bound to its property-list
  *  key. Writing and reading throw CZVNPlistError on failure; the dictionary
- *  that owns the attribute catches it. Used by one thread at a time. */
+ *  that owns the attribute catches it.
+ *
+ *  Threads: one thread at a time (the thread using the owning object). */
 class IZVNAttribute {
 public:
     virtual ~IZVNAttribute() = default;

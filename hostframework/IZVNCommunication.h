@@ -9,7 +9,9 @@
 class IZVNMessage;
 
 /** What a sender needs of a broker: sending messages and posting parameter
- *  records. */
+ *  records.
+ *
+ *  Threads: both operations may be called from any thread. */
 class IZVNCommunication : public IZVNUnknown {
 public:
     /** Routes a message (see CZVNHostController). Any thread. */

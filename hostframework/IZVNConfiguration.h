@@ -7,10 +7,12 @@
  *  SetDefaults.
  *
  *  Threads: configuration objects take no locks of their own. One thread at a
- *  time uses a tree: the thread that owns it (the main thread of the program,
- *  or the thread that dispatches the broker the tree is reached through). A
- *  tree handed to another thread is handed over whole (a copy, or an object
- *  no one else holds any more); the audio thread reads none of it. */
+ *  time uses an object: the thread that dispatches the broker the tree is
+ *  reached through (the main thread of the programs). An object another
+ *  thread works on is left to that thread while it runs (the audio track the
+ *  offline processor's worker renders); the processing units build what
+ *  their blocks need from copies, so no audio callback reads a configuration
+ *  object. */
 class IZVNConfiguration : public CZVNSerializableClass {
 public:
     /** Stores the class's default values; settings without a default keep

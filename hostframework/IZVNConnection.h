@@ -13,7 +13,10 @@ class IZVNMessage;
 /** One side of the application as seen by the other: a named connection that
  *  owns that side's broker and accepts messages from the other side's
  *  broker. There are two, "Engine Connection" and "GUI Connection"; each is
- *  attached to the other as a peer at start-up. */
+ *  attached to the other as a peer at start-up.
+ *
+ *  Threads: as marked on each operation: set-up on the main thread, sending
+ *  from any thread, configuration on the owner thread. */
 class IZVNConnection : public IZVNUnknown {
 public:
     /** "Engine Connection" or "GUI Connection". Any thread. */

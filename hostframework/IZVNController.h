@@ -12,7 +12,11 @@ class IZVNConnection;
 class IZVNModule;
 class IZVNNetworkListener;
 
-/** The message broker's operations (see CZVNHostController for the rules). */
+/** The message broker's operations (see CZVNHostController for the rules).
+ *
+ *  Threads: sending, posting and queueing from any thread; dispatching and
+ *  the registrations serialised by the broker; peers and the network
+ *  listener set up on the main thread before other threads send. */
 class IZVNController : public IZVNCommunication {
 public:
     using TokenPtr = std::shared_ptr<ZVNRegistrationToken>;

@@ -7,8 +7,10 @@
 
 /** A message between modules: a serialisable object, so it can also travel
  *  as a compact property-list text. Message Type tells the kinds apart
- *  (0 plain, 0x4000 configuration, 0x10000 event). A message is built by one
- *  thread and, once handed to a broker, only read. */
+ *  (0 plain, 0x4000 configuration, 0x10000 event).
+ *
+ *  Threads: a message is built by one thread and, once handed to a broker,
+ *  only read (by any thread that dispatches it). */
 class IZVNMessage : public CZVNSerializableClass, public IZVNUnknown {
 public:
     /** "Message Type" of a plain message. */

@@ -14,7 +14,10 @@ class IZVNMessage;
 
 /** A component that takes part in messaging: a name (its message address),
  *  an identifier, a broker, a configuration, and one hook per event of the
- *  vocabulary. Hooks are called by the broker's dispatching thread. */
+ *  vocabulary.
+ *
+ *  Threads: hooks, setters and the configuration are used by the broker's
+ *  dispatching thread, one call at a time (see CZVNModule). */
 class IZVNModule : public IZVNUnknown {
 public:
     /** Takes the configuration and starts the module; answers 0 when started. */

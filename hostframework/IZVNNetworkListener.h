@@ -3,7 +3,10 @@
 #include <string>
 
 /** Receives every message that a broker sends without the local flag, for
- *  passing on over the network. Called on the sending thread (any thread). */
+ *  passing on over the network.
+ *
+ *  Threads: called on the sending thread (any thread, several at once): an
+ *  implementation guards its own state. */
 class IZVNNetworkListener {
 public:
     virtual ~IZVNNetworkListener() = default;

@@ -11,7 +11,10 @@
  *  The answered pointer shares ownership with the object's existing holders
  *  when the object is owned by a std::shared_ptr; otherwise (an object on the
  *  stack or a member) it is a non-owning pointer that never deletes it.
- *  A class derives from IZVNUnknown along one path only. */
+ *  A class derives from IZVNUnknown along one path only.
+ *
+ *  Threads: queryInterface may be called by any thread that may use the
+ *  object; it changes nothing. */
 class IZVNUnknown : public std::enable_shared_from_this<IZVNUnknown> {
 public:
     virtual ~IZVNUnknown() = default;

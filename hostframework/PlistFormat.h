@@ -6,8 +6,10 @@
 class TiXmlElement;
 
 /** The text forms of the property-list store and the few conveniences over
- *  TinyXML that it needs. Every function may be called from any thread; the
- *  parsers throw CZVNPlistError on text that does not convert. */
+ *  TinyXML that it needs. The parsers throw CZVNPlistError on text that does
+ *  not convert.
+ *
+ *  Threads: every function may be called from any thread. */
 namespace zvnplist {
 
 /** Decimal text of a 32-bit signed number. */

@@ -6,8 +6,10 @@
 class CZVNSerializableClass;
 class IZVNConfiguration;
 
-/** Finding and updating configuration subtrees by key address. One thread at
- *  a time uses a configuration tree (the thread that dispatches its broker). */
+/** Finding and updating configuration subtrees by key address.
+ *
+ *  Threads: one thread at a time uses a configuration tree (the thread that
+ *  dispatches its broker); these functions take no locks. */
 
 /** The subtree of `root` (an application configuration) that `address`
  *  names: "<dict></dict>" is the root itself; then "Preferences", "Program

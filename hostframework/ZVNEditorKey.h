@@ -7,7 +7,9 @@
  *  key code (0 for a plain character) and its modifier bits. It travels in
  *  "FxEditorKey" as the editor events' pair of a number and a pointer: the
  *  character and the press flag in the number, key code and modifiers in the
- *  pointer's low 32 bits. */
+ *  pointer's low 32 bits.
+ *
+ *  Threads: a plain value; any thread. */
 struct ZVNEditorKey {
     bool pressed = true;
     char16_t character = 0;
@@ -16,8 +18,23 @@ struct ZVNEditorKey {
 
     // The view's virtual key codes this host sends.
     enum : int16_t {
-        kBack = 1, kTab = 2, kReturn = 4, kEscape = 6, kSpace = 7, kEnd = 9, kHome = 10, kLeft = 11, kUp = 12,
-        kRight = 13, kDown = 14, kPageUp = 15, kPageDown = 16, kEnter = 19, kInsert = 21, kDelete = 22, kF1 = 40
+        kBack = 1,
+        kTab = 2,
+        kReturn = 4,
+        kEscape = 6,
+        kSpace = 7,
+        kEnd = 9,
+        kHome = 10,
+        kLeft = 11,
+        kUp = 12,
+        kRight = 13,
+        kDown = 14,
+        kPageUp = 15,
+        kPageDown = 16,
+        kEnter = 19,
+        kInsert = 21,
+        kDelete = 22,
+        kF1 = 40
     };
     // Its modifier bits.
     enum : int16_t { kShift = 1, kAlternate = 2, kCommand = 4, kControl = 8 };

@@ -2,7 +2,9 @@
 
 /** The fixed event vocabulary: categories (EventType) and ids (EventId),
  *  compared as exact text. Each id belongs to one category, under which
- *  modules receive it. Any thread. */
+ *  modules receive it.
+ *
+ *  Threads: constants; any thread. */
 namespace zvnevent {
 
 // Categories.

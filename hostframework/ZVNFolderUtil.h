@@ -5,7 +5,10 @@
 /** The user's folders, from the XDG user folders: documents and music as
  *  `xdg-user-dir` reports them ($XDG_CONFIG_HOME/user-dirs.dirs, falling back
  *  to $HOME), local application data under $XDG_DATA_HOME (default
- *  $HOME/.local/share). Paths are UTF-16; no folder is created. Any thread. */
+ *  $HOME/.local/share). Paths are UTF-16; no folder is created.
+ *
+ *  Threads: any thread (they read the environment and files, and keep no
+ *  state). */
 
 /** The documents folder with `suffix` appended as text. */
 std::u16string GetMyDocumentsFolder(const std::u16string& suffix);

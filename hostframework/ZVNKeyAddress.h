@@ -9,7 +9,9 @@
  *  configuration tree by nested `dict`/`key` pairs. The builders print the
  *  numbers with "%03d", "%02d" or "%d"; the parsers read them back, every
  *  digit counting (Content 1234 is 1234), and answer true only when the whole
- *  text has the form and every number was read. Any thread. */
+ *  text has the form and every number was read.
+ *
+ *  Threads: pure functions; any thread. */
 
 /** "<dict><key>Program</key><dict><key>Chain Contents</key><dict><key>Content %03d</key></dict></dict></dict>" */
 std::string MakeChainContentKeyAddress(int32_t content);

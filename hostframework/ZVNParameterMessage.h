@@ -3,7 +3,9 @@
 #include <string>
 
 /** A parameter record: travels only in the brokers' parameter queues and is
- *  delivered by module name at the next drain. A plain value; any thread. */
+ *  delivered by module name at the next drain.
+ *
+ *  Threads: a plain value; any thread. */
 struct ZVNParameterMessage {
     /** The name of the module that receives the record. */
     std::string moduleName;

@@ -23,7 +23,10 @@
  *  there too, and the table drains after the queue, so the newest level is
  *  the last one delivered (a waiting level is delivered only after
  *  everything the queue held when it came). A level that is replaced, or finds neither the
- *  queue nor the table with room, is dropped and counted. */
+ *  queue nor the table with room, is dropped and counted.
+ *
+ *  Threads: Push and PushLevel from any number of threads at once (noexcept,
+ *  lock-free, allocation-free); Drain by one thread at a time. */
 class ZVNParameterRing {
 public:
     /** Room for the three texts of one record together. */

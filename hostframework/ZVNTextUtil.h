@@ -4,7 +4,8 @@
 /** Text conversion and path parts of the host. Text is UTF-8 in narrow
  *  strings and UTF-16 in wide ones; the "ANSI code page" is UTF-8 here.
  *  Paths use "/" (the Linux separator) and "\" (paths written on Windows).
- *  Any thread. */
+ *
+ *  Threads: pure functions; any thread. */
 
 /** UTF-8 to UTF-16; text that is not valid UTF-8 gives empty. */
 std::u16string Utf8ToWide(const std::string& text);

@@ -10,6 +10,10 @@
 
 class CZVNSerializableClass;
 
+/** The value types of the configuration tree and their unset values.
+ *
+ *  Threads: type names, constants and pure functions; any thread. */
+
 /** A setting that is true, false or not given. */
 using ZVNTribool = boost::logic::tribool;
 /** A held sub-object of a serialisable object. */

@@ -4,7 +4,8 @@
 
 /** A 16-byte interface identifier built from four 32-bit words, each stored
  *  most significant byte first (bytes 0-3 = a, 4-7 = b, 8-11 = c, 12-15 = d).
- *  Immutable; any thread. */
+ *
+ *  Threads: immutable; any thread. */
 class ZVN_FUID {
 public:
     constexpr ZVN_FUID(uint32_t a, uint32_t b, uint32_t c, uint32_t d) noexcept
