@@ -219,7 +219,7 @@ TEST(TonehostLive, HostsADebianPlugInsEditorAndRunsOnJack)
 {
     if (std::getenv("DISPLAY") == nullptr)
         GTEST_SKIP() << "no X display (run under scripts/with-services or xvfb-run)";
-    if (kgtest::RunCommand("jack_wait -c").out.find("running") == std::string::npos)
+    if (!kgtest::JackServerRuns())
         GTEST_SKIP() << "no JACK server runs (scripts/with-services starts a dummy one)";
     if (!std::filesystem::exists("/usr/lib/vst/MVerb-vst.so"))
         GTEST_SKIP() << "the Debian plug-in MVerb (dpf-plugins-vst) is not installed";

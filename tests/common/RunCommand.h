@@ -27,4 +27,12 @@ inline CommandRun RunCommand(const std::string& command)
     return run;
 }
 
+/** Whether a JACK server answers. One quick check can miss a running server
+ *  on a loaded machine, so this gives it up to 20 s to answer. */
+inline bool JackServerRuns()
+{
+    return RunCommand("JACK_NO_START_SERVER=1 jack_wait -w -t 20").out.find("server is available")
+        != std::string::npos;
+}
+
 } // namespace kgtest

@@ -78,7 +78,7 @@ class RunOnDriver : public RunTool, public ::testing::WithParamInterface<const c
 TEST_P(RunOnDriver, RunsForTheGivenTimeAndLeavesThePreferences)
 {
     const bool jack = std::string(GetParam()) == "JACK";
-    if (jack && RunCommand("jack_wait -c").out.find("running") != 0)
+    if (jack && !kgtest::JackServerRuns())
         GTEST_SKIP() << "no JACK server is running";
     const bool plugIn = fs::exists(kLivePlugIn);
     CZVNPreferencesCfg stored;
@@ -138,7 +138,7 @@ TEST_F(RunTool, StopsCleanlyOnSigtermAndSigint)
 // output says so.
 TEST_F(RunTool, ProcessAndConnectRunTheJackClientOnThePhysicalPorts)
 {
-    if (RunCommand("jack_wait -c").out.find("running") != 0)
+    if (!kgtest::JackServerRuns())
         GTEST_SKIP() << "no JACK server is running";
     CZVNPreferencesCfg stored;
     stored.SetDefaults();
