@@ -498,30 +498,7 @@ int16_t DSPToDriverType(const DsiDspRecord* dsp, int32_t* driverType)
 {
     if (dsiAccessorsActive)
         return DsiDSPToDriverType(reinterpret_cast<intptr_t>(dsp), reinterpret_cast<intptr_t>(driverType));
-    switch (dsp ? dsp->cardType : -1) {
-    case 10:
-        *driverType = 1072;
-        break;
-    case 18:
-        *driverType = 60960;
-        break;
-    case 20:
-        *driverType = 61056;
-        break;
-    case 21:
-        *driverType = 61072;
-        break;
-    case 25:
-    case 26:
-    case 28:
-    case 29:
-    case 31:
-        *driverType = 61120;
-        break;
-    default:
-        *driverType = -1;
-        break;
-    }
+    *driverType = DriverTypeOfCard(dsp ? dsp->cardType : -1);
     return 0;
 }
 

@@ -96,6 +96,27 @@ void DsiPrintfFormatted(const char* format, ...) __attribute__((format(printf, 1
  *  entry is missing. */
 intptr_t GetDAEIACFUnknown(int32_t argument);
 
+/** A DSP card type and the host's driver type for it. */
+struct CardDriverType {
+    int32_t cardType;
+    int32_t driverType;
+};
+
+/** The driver type of every card type the host knows one for. */
+inline constexpr CardDriverType kCardDriverTypes[] = {
+    {10, 0x0430}, {18, 0xEE20}, {20, 0xEE80}, {21, 0xEE90}, {25, 0xEEC0},
+    {26, 0xEEC0}, {28, 0xEEC0}, {29, 0xEEC0}, {31, 0xEEC0},
+};
+
+/** The driver type of a card type; -1 for a card type without one. */
+constexpr int32_t DriverTypeOfCard(int32_t cardType)
+{
+    for (const CardDriverType& entry : kCardDriverTypes)
+        if (entry.cardType == cardType)
+            return entry.driverType;
+    return -1;
+}
+
 /** The DSP-record queries the walks rely on. */
 int16_t DSPToDriverType(const DsiDspRecord* dsp, int32_t* driverType);
 bool IsDSP321(const DsiDspRecord* dsp);

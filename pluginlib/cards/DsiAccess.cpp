@@ -169,30 +169,7 @@ int16_t DSPToDriverType(DsiRef dsp, int32_t* out)
 {
     if (IsDsiBound())
         return DsiDSPToDriverType(intptr_t(dsp), P(out));
-    switch (DirectCardType(dsp)) {
-    case 10:
-        *out = 0x0430;
-        break;
-    case 18:
-        *out = 0xEE20;
-        break;
-    case 20:
-        *out = 0xEE80;
-        break;
-    case 21:
-        *out = 0xEE90;
-        break;
-    case 25:
-    case 26:
-    case 28:
-    case 29:
-    case 31:
-        *out = 0xEEC0;
-        break;
-    default:
-        *out = -1;
-        break;
-    }
+    *out = DriverTypeOfCard(DirectCardType(dsp));
     return 0;
 }
 

@@ -78,7 +78,6 @@ public:
     /** Position 194: whether any DSP process of any type reports the value
      *  as its word J (the fifteenth operation of its process face). */
     virtual bool IsDSPInUse(int32_t value);
-    /** Position 195. */
     virtual int32_t OnDSPDetached(CDSP*) { return 0; }
     /** Position 196: 1 for any value; a DSP process type asks it whether an
      *  engine may stay where it is. */

@@ -135,7 +135,7 @@ int32_t CEffectProcess::GetMeterValue(int32_t index, int32_t* out)
     return 0;
 }
 
-int32_t CEffectProcess::Slot64(int32_t index, char* name)
+int32_t CEffectProcess::GetMeterName(int32_t index, char* name)
 {
     name[0] = 0;
     const std::string& text = meterSet.GetMeter(index).Name();

@@ -43,7 +43,7 @@ public:
     int32_t IsBypassed(int32_t, uint8_t* out) override;
     int32_t GetNumMeters(int32_t* out) override;
     int32_t GetMeterValue(int32_t index, int32_t* out) override;
-    int32_t Slot64(int32_t index, char* name) override;
+    int32_t GetMeterName(int32_t index, char* name) override;
     int32_t GetMeterOrientation(int32_t index, int32_t* out) override;
     int32_t GetNumMetersOfType(int32_t type, int32_t* out) override;
     int32_t GetMeterIndexOfType(int32_t type, int32_t n, int32_t* out) override;

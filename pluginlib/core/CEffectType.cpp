@@ -68,7 +68,7 @@ void CEffectType::AddGestalt(int32_t selector)
         gestaltSet.insert(30);
 }
 
-int32_t CEffectType::Op8(int32_t instance, EventRecord* value)
+int32_t CEffectType::Op24(int32_t instance, EventRecord* value)
 {
     auto* process = dynamic_cast<CEffectProcess*>(FindProcess(instance));
     if (process == nullptr)

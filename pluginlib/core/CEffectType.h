@@ -26,7 +26,7 @@ public:
     void DefinePageTableName(const char* name) { pageTableName = name; }
     virtual void AddGestalt(int32_t selector);
 
-    int32_t Op8(int32_t instance, EventRecord* value) override;
+    int32_t Op24(int32_t instance, EventRecord* value) override;
     int32_t GetName(int32_t maxLength, char* name) override;
     int32_t GetTypeId(int32_t* id) override;
     int32_t GetDefaultTriple(int32_t instance, SFicPlugInStemFormats* triple) override;

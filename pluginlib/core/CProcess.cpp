@@ -515,19 +515,19 @@ int32_t CProcess::SetControlDefaultValue(int32_t index, int32_t value)
     return 0;
 }
 
-int32_t CProcess::Slot51(int32_t, int32_t, int32_t, int32_t*)
+int32_t CProcess::Op139(int32_t, int32_t, int32_t, int32_t*)
 {
     return -7304;
 }
-int32_t CProcess::Slot52(int32_t, SFicAutoTimeRampData*)
+int32_t CProcess::Op64(int32_t, SFicAutoTimeRampData*)
 {
     return 0;
 }
-intptr_t CProcess::Slot53(int32_t)
+intptr_t CProcess::Op65(int32_t)
 {
     return 0;
 }
-intptr_t CProcess::Slot54(int32_t)
+intptr_t CProcess::Op66(int32_t)
 {
     return 0;
 }
@@ -654,12 +654,12 @@ int32_t CProcess::IsBypassed(int32_t, uint8_t* out)
     return 0;
 }
 
-int32_t CProcess::Slot59(int32_t, uint8_t)
+int32_t CProcess::Op75(int32_t, uint8_t)
 {
     return 0;
 }
 
-int32_t CProcess::Slot60(int32_t, uint8_t* out)
+int32_t CProcess::Op76(int32_t, uint8_t* out)
 {
     *out = 0;
     return 0;
@@ -692,7 +692,7 @@ int32_t CProcess::GetMeterValue(int32_t, int32_t* out)
     return 0;
 }
 
-int32_t CProcess::Slot64(int32_t, char* out)
+int32_t CProcess::GetMeterName(int32_t, char* out)
 {
     if (out != nullptr)
         out[0] = 0;
@@ -730,23 +730,23 @@ int32_t CProcess::ClearClips()
 void CProcess::UpdateMeters(int32_t*, uint8_t*)
 {
 }
-int32_t CProcess::Slot71(int32_t, int32_t, uint8_t)
+int32_t CProcess::Op88(int32_t, int32_t, uint8_t)
 {
     return 0;
 }
-int32_t CProcess::Slot72(uint8_t*)
+int32_t CProcess::Op89(uint8_t*)
 {
     return 0;
 }
-int32_t CProcess::Slot73(int32_t, void*, uint8_t*)
+int32_t CProcess::Op90(int32_t, void*, uint8_t*)
 {
     return 0;
 }
-int32_t CProcess::Slot74()
+int32_t CProcess::Op91()
 {
     return 0;
 }
-int32_t CProcess::Slot75(int32_t, int32_t)
+int32_t CProcess::Op92(int32_t, int32_t)
 {
     return 0;
 }
@@ -797,23 +797,23 @@ int32_t CProcess::GetChangeCount(int32_t* out)
     return 0;
 }
 
-int32_t CProcess::Slot84(char*)
+int32_t CProcess::Op100(char*)
 {
     return 0;
 }
-int32_t CProcess::Slot85(void*)
+int32_t CProcess::Op101(void*)
 {
     return 0;
 }
-int32_t CProcess::Slot86(uint8_t)
+int32_t CProcess::BroadcastByteA(uint8_t)
 {
     return 0;
 }
-int32_t CProcess::Slot87(int32_t, uint8_t)
+int32_t CProcess::Op106(int32_t, uint8_t)
 {
     return 0;
 }
-int32_t CProcess::Slot88(uint8_t)
+int32_t CProcess::BroadcastByteB(uint8_t)
 {
     return 0;
 }
@@ -854,11 +854,11 @@ int32_t CProcess::CheckStreamFormat(int16_t, int16_t, char*)
 {
     return 0;
 }
-int32_t CProcess::Slot95(int16_t, int16_t, int16_t, int16_t*)
+int32_t CProcess::Op119(int16_t, int16_t, int16_t, int16_t*)
 {
     return 0;
 }
-int32_t CProcess::Slot96(int16_t, int16_t, int16_t, int16_t, char*)
+int32_t CProcess::Op120(int16_t, int16_t, int16_t, int16_t, char*)
 {
     return 0;
 }
@@ -866,11 +866,11 @@ int32_t CProcess::CopyOfflineConnectionWords()
 {
     return LibraryError::kNotSupported;
 }
-int32_t CProcess::Slot98(int32_t, int32_t)
+int32_t CProcess::Op122(int32_t, int32_t)
 {
     return 0;
 }
-int32_t CProcess::Slot99(int16_t, int32_t, int32_t*)
+int32_t CProcess::Op123(int16_t, int32_t, int32_t*)
 {
     return 0;
 }
@@ -1043,7 +1043,7 @@ int32_t CProcess::AddToControlValueDirect(int32_t index, int32_t delta)
     return CommitControlValue(index, SaturatingAdd(current, delta));
 }
 
-int32_t CProcess::Slot113(int32_t index, int32_t* out)
+int32_t CProcess::Op127(int32_t index, int32_t* out)
 {
     *out = controls.IsValidIndex(index) ? controls.Get(index).QueryA() : 0;
     return 0;
@@ -1055,7 +1055,7 @@ int32_t CProcess::IsControlContinuous(int32_t index, int32_t* out)
     return 0;
 }
 
-int32_t CProcess::Slot115(int32_t index, int32_t* out)
+int32_t CProcess::Op131(int32_t index, int32_t* out)
 {
     *out = controls.IsValidIndex(index) ? controls.Get(index).QueryB() : 0;
     return 0;
@@ -1177,7 +1177,7 @@ int32_t CProcess::GetControlNameByID(int32_t, uint8_t*)
     return LibraryError::kNotSupported;
 }
 
-int32_t CProcess::Slot126(int32_t, int32_t second)
+int32_t CProcess::SetTypeKind(int32_t, int32_t second)
 {
     wordE = static_cast<uint32_t>(second);
     return 0;
@@ -1203,7 +1203,7 @@ int32_t CProcess::GetControlID(int32_t index, uint32_t* id)
     return LibraryError::kNoControl;
 }
 
-int32_t CProcess::Slot128(int32_t value)
+int32_t CProcess::Op144(int32_t value)
 {
     wordH = static_cast<uint32_t>(value);
     return 0;
@@ -1226,19 +1226,19 @@ int32_t CProcess::SetHostRecord(SFicPlugInSpec* in)
     return 0;
 }
 
-int32_t CProcess::Slot132(SFicPlugInSpec*, int32_t, int32_t* out)
+int32_t CProcess::Op152(SFicPlugInSpec*, int32_t, int32_t* out)
 {
     *out = 0;
     return 0;
 }
 
-int32_t CProcess::Slot133(SFicPlugInSpec*, int32_t, int32_t* out)
+int32_t CProcess::Op153(SFicPlugInSpec*, int32_t, int32_t* out)
 {
     *out = 0;
     return 0;
 }
 
-int32_t CProcess::Slot134(int32_t, uint8_t)
+int32_t CProcess::Op154(int32_t, uint8_t)
 {
     return 0;
 }
@@ -1257,47 +1257,47 @@ int32_t CProcess::GetAggregateUnknown(IACFUnknown** out)
     return 0;
 }
 
-int32_t CProcess::Slot138(int32_t, int32_t)
+int32_t CProcess::Op155(int32_t, int32_t)
 {
     return 0;
 }
-int32_t CProcess::Slot139(int32_t, int32_t*)
+int32_t CProcess::Op156(int32_t, int32_t*)
 {
     return 0;
 }
-int32_t CProcess::Slot140(int32_t*)
+int32_t CProcess::Op157(int32_t*)
 {
     return 0;
 }
-int32_t CProcess::Slot141(int32_t, int32_t)
+int32_t CProcess::Op158(int32_t, int32_t)
 {
     return 0;
 }
-int32_t CProcess::Slot142(int32_t, int32_t*)
+int32_t CProcess::Op159(int32_t, int32_t*)
 {
     return 0;
 }
-int32_t CProcess::Slot143(int32_t, uint8_t)
+int32_t CProcess::Op160(int32_t, uint8_t)
 {
     return 0;
 }
-int32_t CProcess::Slot144(void*)
+int32_t CProcess::Op163(void*)
 {
     return 0;
 }
-int32_t CProcess::Slot145(SFileList*, SFileList*)
+int32_t CProcess::Op164(SFileList*, SFileList*)
 {
     return 0;
 }
-int32_t CProcess::Slot146(SFileList*, SFileList*, uint8_t)
+int32_t CProcess::Op165(SFileList*, SFileList*, uint8_t)
 {
     return 0;
 }
-int32_t CProcess::Slot147()
+int32_t CProcess::Op166()
 {
     return 0;
 }
-int32_t CProcess::Slot148()
+int32_t CProcess::Op30()
 {
     return 0;
 }

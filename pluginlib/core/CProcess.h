@@ -21,20 +21,19 @@ class CPluginControl;
 class CProcess : public IControlProcess {
 public:
     CProcess();
-    /** Slot 150: destroys the control list. */
+    /** Destroys the control list. */
     virtual ~CProcess();
     CProcess(const CProcess&) = delete;
     CProcess& operator=(const CProcess&) = delete;
 
-    /** Slot 0: view, messaging names and listeners. */
+    /** View, messaging names and listeners. */
     virtual int32_t Initialize();
-    /** Slot 1: frees what `Initialize` made. */
+    /** Frees what `Initialize` made. */
     virtual int32_t Uninitialize();
-    /** Slot 2. */
     virtual CProcess* SetProcessType(CProcessType* type);
-    /** Slot 3: runs `Idle`. */
+    /** Runs `Idle`. */
     virtual int32_t DoIdle(EventRecord*);
-    /** Slot 4: answers messaging tokens for at most two ticks. */
+    /** Answers messaging tokens for at most two ticks. */
     virtual int32_t Idle();
     virtual int32_t Draw(Rect* rect);
     virtual int32_t MouseDown(EventRecord* event);
@@ -43,9 +42,7 @@ public:
     virtual int32_t ConnectControlViews(OpaqueGrafPtr* connect);
     virtual int32_t SetViewPosition(Point point);
     virtual int32_t SetSampleRate(int32_t rate);
-    /** Slot 12. */
     virtual int32_t SetProcessWord(int32_t);
-    /** Slot 13. */
     virtual int32_t SetBypass(int32_t, uint8_t);
     virtual int32_t SetTimeCodeFields(SFicTimeCodeInfo* record);
     virtual int32_t GetTimeCodeField1();
@@ -78,9 +75,9 @@ public:
      *  unreadable number or unit). */
     virtual int32_t TextToControlValue(int32_t index, int32_t* value, const char* text);
     virtual int32_t IsKeyAllowedInText(int32_t index, int32_t key, uint8_t* out);
-    /** Slot 42: the value's text as a Pascal string. */
+    /** The value's text as a Pascal string. */
     virtual int32_t GetControlValueText(int32_t index, int32_t value, uint8_t* text, int32_t maxLength);
-    /** Slot 43: the name as a Pascal string of at most 31 characters. */
+    /** The name as a Pascal string of at most 31 characters. */
     virtual int32_t GetControlName(int32_t index, char* name);
     virtual int32_t GetControlNameWithLimit(int32_t index, char* name, int32_t maxLength, uint32_t type, int16_t* out);
     virtual int32_t GetControlSDSName(int32_t index, char* name);
@@ -89,32 +86,32 @@ public:
     virtual int32_t AddToControlValue(int32_t index, int32_t delta);
     virtual int32_t GetControlDefaultValue(int32_t index, int32_t* value);
     virtual int32_t SetControlDefaultValue(int32_t index, int32_t value);
-    virtual int32_t Slot51(int32_t, int32_t, int32_t, int32_t*);
-    virtual int32_t Slot52(int32_t, SFicAutoTimeRampData*);
-    virtual intptr_t Slot53(int32_t);
-    virtual intptr_t Slot54(int32_t);
+    virtual int32_t Op139(int32_t, int32_t, int32_t, int32_t*);
+    virtual int32_t Op64(int32_t, SFicAutoTimeRampData*);
+    virtual intptr_t Op65(int32_t);
+    virtual intptr_t Op66(int32_t);
     virtual int32_t GetPageCount(uint32_t tableType, int16_t controlsPerPage);
     virtual int32_t GetPageTableEntry(uint32_t tableType, int16_t controlsPerPage, int16_t page, int16_t position);
     virtual int32_t HasPageLayout(uint32_t tableType, int16_t controlsPerPage);
     virtual int32_t IsBypassed(int32_t, uint8_t* out);
-    virtual int32_t Slot59(int32_t, uint8_t);
-    virtual int32_t Slot60(int32_t, uint8_t* out);
+    virtual int32_t Op75(int32_t, uint8_t);
+    virtual int32_t Op76(int32_t, uint8_t* out);
     virtual int32_t QueryTypeFeature(uint32_t mask, uint32_t* out);
     virtual int32_t GetNumMeters(int32_t* out);
     virtual int32_t GetMeterValue(int32_t index, int32_t* out);
-    virtual int32_t Slot64(int32_t, char* out);
+    virtual int32_t GetMeterName(int32_t, char* out);
     virtual int32_t GetMeterOrientation(int32_t index, int32_t* out);
     virtual int32_t GetNumMetersOfType(int32_t type, int32_t* out);
     virtual int32_t GetMeterIndexOfType(int32_t type, int32_t n, int32_t* out);
     virtual int32_t GetClip(uint8_t* out);
     virtual int32_t ClearClips();
-    /** Slot 70: the product writes its meter levels and clip flags. */
+    /** The product writes its meter levels and clip flags. */
     virtual void UpdateMeters(int32_t* values, uint8_t* clips);
-    virtual int32_t Slot71(int32_t, int32_t, uint8_t);
-    virtual int32_t Slot72(uint8_t*);
-    virtual int32_t Slot73(int32_t, void*, uint8_t*);
-    virtual int32_t Slot74();
-    virtual int32_t Slot75(int32_t, int32_t);
+    virtual int32_t Op88(int32_t, int32_t, uint8_t);
+    virtual int32_t Op89(uint8_t*);
+    virtual int32_t Op90(int32_t, void*, uint8_t*);
+    virtual int32_t Op91();
+    virtual int32_t Op92(int32_t, int32_t);
     virtual int32_t GetNumChunks(int32_t* out);
     virtual int32_t GetChunkID(int32_t index, uint32_t* id);
     virtual int32_t GetChunkName(uint32_t id, uint8_t* name);
@@ -123,22 +120,22 @@ public:
     virtual int32_t SetChunk(uint32_t id, SFicPlugInChunk* chunk);
     virtual int32_t CompareChunk(SFicPlugInChunk* chunk, uint8_t* equal);
     virtual int32_t GetChangeCount(int32_t* out);
-    virtual int32_t Slot84(char*);
-    virtual int32_t Slot85(void*);
-    virtual int32_t Slot86(uint8_t);
-    virtual int32_t Slot87(int32_t, uint8_t);
-    virtual int32_t Slot88(uint8_t);
+    virtual int32_t Op100(char*);
+    virtual int32_t Op101(void*);
+    virtual int32_t BroadcastByteA(uint8_t);
+    virtual int32_t Op106(int32_t, uint8_t);
+    virtual int32_t BroadcastByteB(uint8_t);
     virtual int32_t GetShortValue(int16_t* out);
     virtual int32_t GetShortValueAsLong(int32_t* out);
     virtual int32_t ActivateView();
     virtual int32_t DeactivateView();
     virtual int32_t GetDefaultStreamFormat(int16_t, int16_t, char* format);
     virtual int32_t CheckStreamFormat(int16_t, int16_t, char* format);
-    virtual int32_t Slot95(int16_t, int16_t, int16_t, int16_t*);
-    virtual int32_t Slot96(int16_t, int16_t, int16_t, int16_t, char*);
+    virtual int32_t Op119(int16_t, int16_t, int16_t, int16_t*);
+    virtual int32_t Op120(int16_t, int16_t, int16_t, int16_t, char*);
     virtual int32_t CopyOfflineConnectionWords();
-    virtual int32_t Slot98(int32_t, int32_t);
-    virtual int32_t Slot99(int16_t, int32_t, int32_t*);
+    virtual int32_t Op122(int32_t, int32_t);
+    virtual int32_t Op123(int16_t, int32_t, int32_t*);
     virtual int32_t AddOfflineFrameCount(int32_t* frames);
     virtual int32_t RenderBlock(int32_t* frames);
     virtual int32_t ReserveInstanceName(int32_t parentNameId);
@@ -150,12 +147,12 @@ public:
     virtual int32_t HighlightControl(int32_t index, int32_t on, int32_t colourA, int32_t colourB, int32_t colourValue);
     virtual int32_t ShowControlValue(int32_t index, int32_t value);
     virtual int32_t CommitControlValue(int32_t index, int32_t value);
-    /** Slot 111: the product drives its algorithm from the stored value. */
+    /** The product drives its algorithm from the stored value. */
     virtual void ApplyControlValue(int32_t index);
     virtual int32_t AddToControlValueDirect(int32_t index, int32_t delta);
-    virtual int32_t Slot113(int32_t index, int32_t* out);
+    virtual int32_t Op127(int32_t index, int32_t* out);
     virtual int32_t IsControlContinuous(int32_t index, int32_t* out);
-    virtual int32_t Slot115(int32_t index, int32_t* out);
+    virtual int32_t Op131(int32_t index, int32_t* out);
     virtual int32_t GetInstanceNameID(void** out);
     virtual int32_t GetControlNameID(int32_t index, void** out);
     virtual int32_t GetControlValueTextC(int32_t index, int32_t value, char* text, int32_t maxLength);
@@ -166,32 +163,32 @@ public:
     virtual int32_t GetViewProperty(Point key, int32_t* out);
     virtual int32_t GetSDSBaseName(char* name);
     virtual int32_t GetControlNameByID(int32_t id, uint8_t* name);
-    virtual int32_t Slot126(int32_t, int32_t second);
+    virtual int32_t SetTypeKind(int32_t, int32_t second);
     virtual int32_t GetControlID(int32_t index, uint32_t* id);
-    virtual int32_t Slot128(int32_t value);
+    virtual int32_t Op144(int32_t value);
     virtual int32_t HandleSDSToken(const void* token);
     virtual int32_t GetHostRecord(SFicPlugInSpec* out);
     virtual int32_t SetHostRecord(SFicPlugInSpec* in);
-    virtual int32_t Slot132(SFicPlugInSpec*, int32_t, int32_t* out);
-    virtual int32_t Slot133(SFicPlugInSpec*, int32_t, int32_t* out);
-    virtual int32_t Slot134(int32_t, uint8_t);
+    virtual int32_t Op152(SFicPlugInSpec*, int32_t, int32_t* out);
+    virtual int32_t Op153(SFicPlugInSpec*, int32_t, int32_t* out);
+    virtual int32_t Op154(int32_t, uint8_t);
     virtual int32_t GetAOSInfoCount(int32_t* out);
     virtual int32_t GetAOSInfo(int32_t index, SFicPlugInStemInfo* out);
-    /** Slot 137: the aggregated unknown (none here). */
+    /** The aggregated unknown (none here). */
     virtual int32_t GetAggregateUnknown(IACFUnknown** out);
-    virtual int32_t Slot138(int32_t, int32_t);
-    virtual int32_t Slot139(int32_t, int32_t*);
-    virtual int32_t Slot140(int32_t*);
-    virtual int32_t Slot141(int32_t, int32_t);
-    virtual int32_t Slot142(int32_t, int32_t*);
-    virtual int32_t Slot143(int32_t, uint8_t);
-    virtual int32_t Slot144(void*);
-    virtual int32_t Slot145(SFileList*, SFileList*);
-    virtual int32_t Slot146(SFileList*, SFileList*, uint8_t);
-    virtual int32_t Slot147();
-    virtual int32_t Slot148();
+    virtual int32_t Op155(int32_t, int32_t);
+    virtual int32_t Op156(int32_t, int32_t*);
+    virtual int32_t Op157(int32_t*);
+    virtual int32_t Op158(int32_t, int32_t);
+    virtual int32_t Op159(int32_t, int32_t*);
+    virtual int32_t Op160(int32_t, uint8_t);
+    virtual int32_t Op163(void*);
+    virtual int32_t Op164(SFileList*, SFileList*);
+    virtual int32_t Op165(SFileList*, SFileList*, uint8_t);
+    virtual int32_t Op166();
+    virtual int32_t Op30();
     virtual CProcess* SetClipLatch(uint8_t value);
-    /** Slot 151: the editor view (null in no-view mode). */
+    /** The editor view (null in no-view mode). */
     virtual CPlugInView* CreatePlugInView();
     virtual bool CanSetNumInputs();
     virtual bool CanSetNumOutputs();

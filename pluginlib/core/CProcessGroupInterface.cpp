@@ -110,17 +110,17 @@ int32_t CProcessGroupInterface::DoIdle(uint32_t, int32_t, EventRecord*)
     return 0;
 }
 
-int32_t CProcessGroupInterface::Op8(uint32_t, int32_t, Rect*)
+int32_t CProcessGroupInterface::GetViewSize(uint32_t, int32_t, Rect*)
 {
     return 0;
 }
 
-int32_t CProcessGroupInterface::Op9(uint32_t, int32_t, OpaqueGrafPtr*)
+int32_t CProcessGroupInterface::ConnectControlViews(uint32_t, int32_t, OpaqueGrafPtr*)
 {
     return 0;
 }
 
-int32_t CProcessGroupInterface::Op10(uint32_t, int32_t, Point)
+int32_t CProcessGroupInterface::SetViewPosition(uint32_t, int32_t, Point)
 {
     return 0;
 }
@@ -139,7 +139,7 @@ int32_t CProcessGroupInterface::Op12(uint32_t, int32_t* a2)
     return 0;
 }
 
-int32_t CProcessGroupInterface::GetTypeName(uint32_t, int32_t, char*)
+int32_t CProcessGroupInterface::GetName(uint32_t, int32_t, char*)
 {
     return 0;
 }
@@ -150,7 +150,7 @@ int32_t CProcessGroupInterface::SetSampleRate(int32_t a1)
     return 0;
 }
 
-int32_t CProcessGroupInterface::Op16(int32_t)
+int32_t CProcessGroupInterface::SetProcessWord(int32_t)
 {
     return 0;
 }
@@ -179,13 +179,13 @@ int32_t CProcessGroupInterface::DeactivateView(uint32_t, int32_t)
     return 0;
 }
 
-int32_t CProcessGroupInterface::GetInputChannelCount(uint32_t, int32_t, int16_t* a3)
+int32_t CProcessGroupInterface::GetInputChannels(uint32_t, int32_t, int16_t* a3)
 {
     *a3 = 0;
     return 0;
 }
 
-int32_t CProcessGroupInterface::GetStemFormats(uint32_t, int32_t, SFicPlugInStemFormats* a3)
+int32_t CProcessGroupInterface::GetDefaultTriple(uint32_t, int32_t, SFicPlugInStemFormats* a3)
 {
     const int32_t none[3] = {-100, -100, -100};
     std::memcpy(a3, none, sizeof none);
@@ -217,7 +217,7 @@ int32_t CProcessGroupInterface::Op25()
     return 0;
 }
 
-int32_t CProcessGroupInterface::GetOutputChannelCount(uint32_t, int32_t, int16_t* a3)
+int32_t CProcessGroupInterface::GetOutputChannels(uint32_t, int32_t, int16_t* a3)
 {
     *a3 = 0;
     return 0;
@@ -538,7 +538,7 @@ int32_t CProcessGroupInterface::Op77(uint32_t, int32_t, uint32_t, uint32_t, int3
     return 0;
 }
 
-int32_t CProcessGroupInterface::Op78(uint32_t, int32_t, uint32_t*)
+int32_t CProcessGroupInterface::GetGestalt21(uint32_t, int32_t, uint32_t*)
 {
     return 0;
 }
@@ -560,7 +560,7 @@ int32_t CProcessGroupInterface::GetMeterValue(uint32_t, int32_t, int32_t, int32_
     return 0;
 }
 
-int32_t CProcessGroupInterface::Op82(uint32_t, int32_t, int32_t, char*)
+int32_t CProcessGroupInterface::GetMeterName(uint32_t, int32_t, int32_t, char*)
 {
     return 0;
 }
@@ -680,7 +680,7 @@ int32_t CProcessGroupInterface::FindMatchingEffectType(SFicPlugInSpec*, int32_t,
     return -7055;
 }
 
-int32_t CProcessGroupInterface::Op105(uint8_t)
+int32_t CProcessGroupInterface::BroadcastByteA(uint8_t)
 {
     return 0;
 }
@@ -695,7 +695,7 @@ int32_t CProcessGroupInterface::Op107(uint8_t)
     return 0;
 }
 
-int32_t CProcessGroupInterface::Op108(uint8_t)
+int32_t CProcessGroupInterface::BroadcastByteB(uint8_t)
 {
     return 0;
 }
@@ -727,7 +727,7 @@ int32_t CProcessGroupInterface::EnableProcessTypes(int32_t)
     return -7000;
 }
 
-int32_t CProcessGroupInterface::Op114(uint32_t, int32_t*)
+int32_t CProcessGroupInterface::GetTypeWord(uint32_t, int32_t*)
 {
     return -7000;
 }
@@ -737,7 +737,7 @@ int32_t CProcessGroupInterface::Gestalt(uint32_t, int32_t, int32_t*)
     return -7000;
 }
 
-int32_t CProcessGroupInterface::Op116(uint32_t, int32_t, int32_t, uint8_t*)
+int32_t CProcessGroupInterface::GetControlNameByID(uint32_t, int32_t, int32_t, uint8_t*)
 {
     return -7000;
 }
@@ -870,7 +870,7 @@ int32_t CProcessGroupInterface::Op140(uint32_t, int32_t, int32_t, int32_t, int16
     return 0;
 }
 
-int32_t CProcessGroupInterface::Op141(int32_t, int32_t a2)
+int32_t CProcessGroupInterface::SetTypeKind(int32_t, int32_t a2)
 {
     hostWord = uint32_t(a2);
     return 0;

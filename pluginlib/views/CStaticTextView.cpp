@@ -6,39 +6,11 @@
 
 #include "CDAEError.h"
 #include "LibraryErrorCodes.h"
+#include "PortTextState.h"
 #include "ViewDescriptionParser.h"
 #include "ViewRegistry.h"
 
 namespace {
-// Saves the port's text state and sets the view's; restores it on leaving.
-class TextState {
-public:
-    TextState(int16_t font, int16_t size, int16_t face, int16_t mode)
-    {
-        digiext::GetPort(&port);
-        savedFont = digiext::GetPortTextFont(port);
-        savedSize = digiext::GetPortTextSize(port);
-        savedFace = digiext::GetPortTextFace(port);
-        savedMode = digiext::GetPortTextMode(port);
-        digiext::TextFont(font);
-        digiext::TextSize(size);
-        digiext::TextFace(face);
-        digiext::TextMode(mode);
-    }
-    ~TextState()
-    {
-        digiext::TextFont(savedFont);
-        digiext::TextSize(savedSize);
-        digiext::TextFace(savedFace);
-        digiext::TextMode(savedMode);
-    }
-    TextState(const TextState&) = delete;
-    TextState& operator=(const TextState&) = delete;
-
-private:
-    digiext::GrafPtr port = nullptr;
-    int16_t savedFont = 0, savedSize = 0, savedFace = 0, savedMode = 0;
-};
 
 constexpr int16_t kOptionKeyCharacterV = 'v';
 } // namespace
@@ -198,7 +170,7 @@ void CStaticTextView::DrawText()
     digiext::RGBForeColor(wantFore);
     digiext::RGBBackColor(wantBack);
     {
-        TextState state(GetFontNumber(), GetFontSize(), GetFontStyle(), digiext::kSrcOr);
+        PortTextState state(GetFontNumber(), GetFontSize(), GetFontStyle(), digiext::kSrcOr);
         DrawTextInRect(reinterpret_cast<const char*>(text + 1), text[0], r, justification);
     }
     digiext::RGBForeColor(fore);

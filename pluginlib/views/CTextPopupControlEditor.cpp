@@ -6,38 +6,11 @@
 #include "CControlView.h"
 #include "CDAEError.h"
 #include "LibraryErrorCodes.h"
+#include "PortTextState.h"
 #include "hostlibs/HostInput.h"
 
 namespace {
 constexpr int16_t kBoldFace = 1;
-
-class TextState {
-public:
-    TextState(int16_t font, int16_t size, int16_t mode)
-    {
-        digiext::GetPort(&port);
-        savedFont = digiext::GetPortTextFont(port);
-        savedSize = digiext::GetPortTextSize(port);
-        savedFace = digiext::GetPortTextFace(port);
-        savedMode = digiext::GetPortTextMode(port);
-        digiext::TextFont(font);
-        digiext::TextSize(size);
-        digiext::TextMode(mode);
-    }
-    ~TextState()
-    {
-        digiext::TextFont(savedFont);
-        digiext::TextSize(savedSize);
-        digiext::TextFace(savedFace);
-        digiext::TextMode(savedMode);
-    }
-    TextState(const TextState&) = delete;
-    TextState& operator=(const TextState&) = delete;
-
-private:
-    digiext::GrafPtr port = nullptr;
-    int16_t savedFont = 0, savedSize = 0, savedFace = 0, savedMode = 0;
-};
 
 void Triangle(const Rect& band, uint16_t direction)
 {
@@ -167,7 +140,7 @@ void CTextPopupControlEditor::MeasureItem(int16_t item, int16_t* width, int16_t*
 
 void CTextPopupControlEditor::MeasureMenu(int16_t* width, int16_t* height)
 {
-    TextState state(menuFont, menuSize, digiext::kSrcOr);
+    PortTextState state(menuFont, menuSize, digiext::kSrcOr);
     int32_t w = 0, h = 0;
     int16_t itemH = 0;
     const int32_t count = GetStepCount();
@@ -236,7 +209,7 @@ void CTextPopupControlEditor::ChooseItem(Point where, int16_t* item)
 
 void CTextPopupControlEditor::DrawItem(int16_t item, const Rect& rect, bool highlighted)
 {
-    TextState state(menuFont, menuSize, digiext::kSrcOr);
+    PortTextState state(menuFont, menuSize, digiext::kSrcOr);
     uint8_t text[256];
     GetItemText(item, text);
     const bool open = highlighted || placement.menu.bottom != placement.menu.top;
@@ -330,7 +303,7 @@ void CTextPopupControlEditor::Draw(const Rect&)
     const PopupMenuPlacement keep = placement;
     placement.menu = Rect{}; // closed: no bold current item
     {
-        TextState state(menuFont, menuSize, digiext::kSrcOr);
+        PortTextState state(menuFont, menuSize, digiext::kSrcOr);
         uint8_t text[256];
         GetItemText(int16_t(GetStep() + 1), text);
         int16_t count = text[0];

@@ -22,8 +22,8 @@ constexpr HostSelector kDrawSelector = HostSelector::Draw;
 constexpr HostSelector kMouseDownSelector = HostSelector::MouseDown;
 constexpr HostSelector kKeyDownSelector = HostSelector::KeyDown;
 constexpr HostSelector kIdleSelector = HostSelector::DoIdle;
-constexpr HostSelector kViewSizeSelector = HostSelector::Op8;
-constexpr HostSelector kConnectViewsSelector = HostSelector::Op9;
+constexpr HostSelector kViewSizeSelector = HostSelector::GetViewSize;
+constexpr HostSelector kConnectViewsSelector = HostSelector::ConnectControlViews;
 constexpr uint32_t kIdlePeriodMs = 50;
 
 uint64_t NowMs()

@@ -303,7 +303,7 @@ std::vector<PlugInTypeInfo> PlugInHost::ListTypes()
     Check(Routine<int32_t (*)(int16_t*)>(HostSelector::GetProcessTypeCount)(&count), "counting the effect types");
     std::vector<PlugInTypeInfo> types;
     auto ids = Routine<int32_t (*)(int32_t, uint32_t*, uint32_t*, uint32_t*)>(HostSelector::GetPlugInIds);
-    auto name = Routine<int32_t (*)(uint32_t, int32_t, char*)>(HostSelector::GetTypeName);
+    auto name = Routine<int32_t (*)(uint32_t, int32_t, char*)>(HostSelector::GetName);
     for (int32_t number = 1; number <= count; ++number) {
         PlugInTypeInfo info;
         Check(ids(number, &info.manufacturerId, &info.secondCode, &info.typeId),
@@ -436,8 +436,8 @@ int32_t PlugInHost::InputCount(const PlugInInstance& instance)
     if (state.realTime)
         return ReadRenderCustomData(state.customData).mainInputs;
     int16_t count = 0;
-    Check(Routine<int32_t (*)(uint32_t, int32_t, int16_t*)>(HostSelector::GetInputChannelCount)(instance.typeId,
-                                                                                                instance.index, &count),
+    Check(Routine<int32_t (*)(uint32_t, int32_t, int16_t*)>(HostSelector::GetInputChannels)(instance.typeId,
+                                                                                            instance.index, &count),
           "reading the input channel count");
     return count;
 }
@@ -448,8 +448,8 @@ int32_t PlugInHost::OutputCount(const PlugInInstance& instance)
     if (state.realTime)
         return ReadRenderCustomData(state.customData).outputs;
     int16_t count = 0;
-    Check(Routine<int32_t (*)(uint32_t, int32_t, int16_t*)>(HostSelector::GetOutputChannelCount)(
-              instance.typeId, instance.index, &count),
+    Check(Routine<int32_t (*)(uint32_t, int32_t, int16_t*)>(HostSelector::GetOutputChannels)(instance.typeId,
+                                                                                             instance.index, &count),
           "reading the output channel count");
     return count;
 }
