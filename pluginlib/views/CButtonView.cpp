@@ -6,8 +6,3 @@ int16_t CButtonView::GetControlKind()
 {
     return 0;
 }
-
-CPlugInView* CButtonView::Create()
-{
-    return new (std::nothrow) CButtonView;
-}

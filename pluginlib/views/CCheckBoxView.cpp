@@ -6,8 +6,3 @@ int16_t CCheckBoxView::GetControlKind()
 {
     return 1;
 }
-
-CPlugInView* CCheckBoxView::Create()
-{
-    return new (std::nothrow) CCheckBoxView;
-}

@@ -34,11 +34,6 @@ CControlView::~CControlView()
     RemoveAllEditors();
 }
 
-CPlugInView* CControlView::Create()
-{
-    return new (std::nothrow) CControlView;
-}
-
 bool CControlView::IsProcessControl()
 {
     return false;

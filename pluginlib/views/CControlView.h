@@ -1,4 +1,5 @@
 #pragma once
+#include <new>
 #include <cstdint>
 
 #include "CCustomView.h"
@@ -72,7 +73,7 @@ public:
     void SetDefaultValue(int32_t value) { defaultValue = value; }
     void SetName(const uint8_t* name);
 
-    static CPlugInView* Create();
+    static CPlugInView* Create() { return new (std::nothrow) CControlView; }
 
 private:
     void RedrawEditors();

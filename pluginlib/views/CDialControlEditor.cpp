@@ -9,13 +9,6 @@
 #include "ViewRegistry.h"
 #include "hostlibs/HostInput.h"
 
-CDialControlEditor::CDialControlEditor() = default;
-
-CPlugInView* CDialControlEditor::Create()
-{
-    return new (std::nothrow) CDialControlEditor;
-}
-
 void CDialControlEditor::InitFromDescription(ViewDescriptionParser& parser)
 {
     CControlEditor::InitFromDescription(parser);

@@ -1,4 +1,6 @@
 #pragma once
+#include <new>
+
 #include "CControlEditor.h"
 #include "DialGeometry.h"
 
@@ -10,7 +12,7 @@
  */
 class CDialControlEditor : public CControlEditor {
 public:
-    CDialControlEditor();
+    CDialControlEditor() = default;
 
     void TrackClick(const EventRecord& event, bool synthetic) override;
     /** Moves the stored needle with the view. */
@@ -34,7 +36,7 @@ public:
     void SetCyclical(bool on) { cyclical = on; }
     void SetReverse(bool on) { reverse = on; }
 
-    static CPlugInView* Create();
+    static CPlugInView* Create() { return new (std::nothrow) CDialControlEditor; }
 
 private:
     DialGeometry::Needle CurrentNeedle();

@@ -11,17 +11,10 @@ namespace {
 constexpr int32_t kDialogItemListOffset = 18;
 }
 
-CDialogView::CDialogView() = default;
-
 CDialogView::~CDialogView()
 {
     if (pattern != nullptr)
         digiext::DisposePixPat(pattern);
-}
-
-CPlugInView* CDialogView::Create()
-{
-    return new (std::nothrow) CDialogView;
 }
 
 int16_t CDialogView::GetDialogID()

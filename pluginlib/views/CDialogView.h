@@ -1,4 +1,6 @@
 #pragma once
+#include <new>
+
 #include "CItemListView.h"
 
 /**
@@ -8,7 +10,7 @@
  */
 class CDialogView : public CItemListView {
 public:
-    CDialogView();
+    CDialogView() = default;
     /** Disposes of the background pattern. */
     ~CDialogView() override;
 
@@ -24,7 +26,7 @@ public:
     virtual int16_t GetPatternID();
     virtual void SetPatternID(int16_t number);
 
-    static CPlugInView* Create();
+    static CPlugInView* Create() { return new (std::nothrow) CDialogView; }
 
 private:
     int16_t dialogId = 1;

@@ -5,17 +5,10 @@
 #include "LibraryResource.h"
 #include "hostlibs/HostDrawing.h"
 
-CIconView::CIconView() = default;
-
 CIconView::~CIconView()
 {
     if (icon != nullptr)
         digiext::DisposeHandle(icon);
-}
-
-CPlugInView* CIconView::Create()
-{
-    return new (std::nothrow) CIconView;
 }
 
 void CIconView::SetIconID(int32_t number)

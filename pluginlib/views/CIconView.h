@@ -1,4 +1,6 @@
 #pragma once
+#include <new>
+
 #include "CCustomView.h"
 #include "hostlibs/DigiExt.h"
 
@@ -6,7 +8,7 @@
  *  missing icon leaves the view empty. [main thread] */
 class CIconView : public CCustomView {
 public:
-    CIconView();
+    CIconView() = default;
     ~CIconView() override;
 
     void Draw(const Rect& area) override;
@@ -16,7 +18,7 @@ public:
     int32_t GetIconID() const { return iconId; }
     bool HasIcon() const { return icon != nullptr; }
 
-    static CPlugInView* Create();
+    static CPlugInView* Create() { return new (std::nothrow) CIconView; }
 
 private:
     int32_t iconId = -1;

@@ -85,13 +85,6 @@ CPlugInView* MakeItemView(const ItemListEntry& item)
 }
 } // namespace
 
-CItemListView::CItemListView() = default;
-
-CPlugInView* CItemListView::Create()
-{
-    return new (std::nothrow) CItemListView;
-}
-
 void CItemListView::SetScrollBarIDs(uint32_t horizontal, uint32_t vertical)
 {
     horizontalId = horizontal;

@@ -1,4 +1,5 @@
 #pragma once
+#include <new>
 #include <cstddef>
 
 #include "CCustomView.h"
@@ -14,7 +15,7 @@ class CScrollControlView;
  */
 class CItemListView : public CCustomView {
 public:
-    CItemListView();
+    CItemListView() = default;
 
     /** Builds the subviews from the item list (-7053 for number -1 or a
      *  missing resource, -7400 for a malformed one), then the base. */
@@ -46,7 +47,7 @@ public:
      *  `Attach` after loading). */
     void BuildFromItemList(const uint8_t* data, size_t size);
 
-    static CPlugInView* Create();
+    static CPlugInView* Create() { return new (std::nothrow) CItemListView; }
 
 private:
     int16_t itemListId = -1;

@@ -11,11 +11,6 @@ CProcessControlView::CProcessControlView(uint32_t id) : CControlView(id)
 {
 }
 
-CPlugInView* CProcessControlView::Create()
-{
-    return new (std::nothrow) CProcessControlView;
-}
-
 void CProcessControlView::SetHostCallback(HostCallbackProc proc)
 {
     hostCallback = proc;

@@ -1,4 +1,6 @@
 #pragma once
+#include <new>
+
 #include "CControlView.h"
 #include "HostRecords.h"
 #include "IControlProcess.h"
@@ -28,7 +30,7 @@ public:
     int32_t TextToValue(const uint8_t* text, int32_t* value) override;
     void IsKeyAllowed(int16_t key, bool* allowed) override;
 
-    static CPlugInView* Create();
+    static CPlugInView* Create() { return new (std::nothrow) CProcessControlView; }
     /** The host's notification callback that `Idle` calls (16, 0, 0);
      *  the library core passes it on when the host hands it over. */
     static void SetHostCallback(HostCallbackProc proc);

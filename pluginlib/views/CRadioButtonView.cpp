@@ -6,8 +6,3 @@ int16_t CRadioButtonView::GetControlKind()
 {
     return 2;
 }
-
-CPlugInView* CRadioButtonView::Create()
-{
-    return new (std::nothrow) CRadioButtonView;
-}

@@ -8,13 +8,6 @@
 #include "ViewDescriptionParser.h"
 #include "hostlibs/HostInput.h"
 
-CRadioGroupControlEditor::CRadioGroupControlEditor() = default;
-
-CPlugInView* CRadioGroupControlEditor::Create()
-{
-    return new (std::nothrow) CRadioGroupControlEditor;
-}
-
 void CRadioGroupControlEditor::InitFromDescription(ViewDescriptionParser& parser)
 {
     CControlEditor::InitFromDescription(parser);

@@ -1,4 +1,6 @@
 #pragma once
+#include <new>
+
 #include "CControlEditor.h"
 
 /**
@@ -9,7 +11,7 @@
  */
 class CRadioGroupControlEditor : public CControlEditor {
 public:
-    CRadioGroupControlEditor();
+    CRadioGroupControlEditor() = default;
 
     /** One selection per click (a synthetic click follows the pointer). */
     void TrackClick(const EventRecord& event, bool synthetic) override;
@@ -27,7 +29,7 @@ public:
     bool HasHighlightFrame() const { return highlightFrame; }
     void SetHighlightFrame(bool on) { highlightFrame = on; }
 
-    static CPlugInView* Create();
+    static CPlugInView* Create() { return new (std::nothrow) CRadioGroupControlEditor; }
 
 private:
     CPlugInView* ButtonAt(int32_t position);

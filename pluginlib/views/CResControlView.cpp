@@ -10,11 +10,6 @@ CResControlView::CResControlView()
     SetRange(0, 0, 0);
 }
 
-CPlugInView* CResControlView::Create()
-{
-    return new (std::nothrow) CResControlView;
-}
-
 int16_t CResControlView::GetControlKind()
 {
     return -1;

@@ -1,4 +1,6 @@
 #pragma once
+#include <new>
+
 #include "CMacControlView.h"
 
 /** A system control described by a control resource ('CNTL') of the
@@ -15,7 +17,7 @@ public:
     void SetResourceNumber(int16_t number) { resourceNumber = number; }
     int16_t GetResourceNumber() const { return resourceNumber; }
 
-    static CPlugInView* Create();
+    static CPlugInView* Create() { return new (std::nothrow) CResControlView; }
 
 private:
     int16_t resourceNumber = -1;

@@ -11,11 +11,6 @@ CScrollControlView::CScrollControlView(uint32_t id) : CControlView(id)
 {
 }
 
-CPlugInView* CScrollControlView::Create()
-{
-    return new (std::nothrow) CScrollControlView;
-}
-
 bool CScrollControlView::Extents(int32_t* visible, int32_t* content, int32_t* offset)
 {
     if (target == nullptr)

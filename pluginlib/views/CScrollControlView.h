@@ -1,4 +1,6 @@
 #pragma once
+#include <new>
+
 #include "CControlView.h"
 
 class CItemListView;
@@ -21,7 +23,7 @@ public:
     /** Scrolls the list to the offset of the value; stores the value. */
     void SetValue(int32_t value) override;
 
-    static CPlugInView* Create();
+    static CPlugInView* Create() { return new (std::nothrow) CScrollControlView; }
 
 private:
     /** Visible extent, content extent and current offset along the axis. */

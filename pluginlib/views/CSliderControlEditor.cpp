@@ -10,13 +10,6 @@
 #include "ViewRegistry.h"
 #include "hostlibs/HostInput.h"
 
-CSliderControlEditor::CSliderControlEditor() = default;
-
-CPlugInView* CSliderControlEditor::Create()
-{
-    return new (std::nothrow) CSliderControlEditor;
-}
-
 void CSliderControlEditor::InitFromDescription(ViewDescriptionParser& parser)
 {
     CControlEditor::InitFromDescription(parser);

@@ -1,4 +1,6 @@
 #pragma once
+#include <new>
+
 #include "CControlEditor.h"
 
 /**
@@ -13,7 +15,7 @@ class CSliderControlEditor : public CControlEditor {
 public:
     static constexpr uint32_t kThumbID = 0x4B6E6F62; // 'Knob'
 
-    CSliderControlEditor();
+    CSliderControlEditor() = default;
 
     /** Makes the thumb view, then the base. */
     void Attach() override;
@@ -40,7 +42,7 @@ public:
     void SetReverse(bool on) { reverse = on; }
     CCustomView* GetThumbView() const { return thumb; }
 
-    static CPlugInView* Create();
+    static CPlugInView* Create() { return new (std::nothrow) CSliderControlEditor; }
 
 private:
     CCustomView* thumb = nullptr;

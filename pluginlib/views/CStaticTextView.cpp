@@ -15,17 +15,10 @@ namespace {
 constexpr int16_t kOptionKeyCharacterV = 'v';
 } // namespace
 
-CStaticTextView::CStaticTextView() = default;
-
 CStaticTextView::~CStaticTextView()
 {
     if (edit != nullptr)
         digiext::TEDispose(edit);
-}
-
-CPlugInView* CStaticTextView::Create()
-{
-    return new (std::nothrow) CStaticTextView;
 }
 
 void CStaticTextView::InitFromDescription(ViewDescriptionParser& parser)

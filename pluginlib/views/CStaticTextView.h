@@ -1,4 +1,5 @@
 #pragma once
+#include <new>
 #include <cstdint>
 
 #include "CCustomView.h"
@@ -11,7 +12,7 @@
  */
 class CStaticTextView : public CCustomView {
 public:
-    CStaticTextView();
+    CStaticTextView() = default;
     ~CStaticTextView() override;
 
     /** After group 1, group 2: justification keywords and strings (the last
@@ -49,7 +50,7 @@ public:
     void SetJustification(int16_t j) { justification = j; }
     bool IsEditing() const { return edit != nullptr; }
 
-    static CPlugInView* Create();
+    static CPlugInView* Create() { return new (std::nothrow) CStaticTextView; }
 
 private:
     digiext::TEHandle edit = nullptr;

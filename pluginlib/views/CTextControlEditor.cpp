@@ -25,13 +25,6 @@ private:
 };
 } // namespace
 
-CTextControlEditor::CTextControlEditor() = default;
-
-CPlugInView* CTextControlEditor::Create()
-{
-    return new (std::nothrow) CTextControlEditor;
-}
-
 void CTextControlEditor::UseTextState(int16_t* font, int16_t* size, int16_t* mode, int16_t* face)
 {
     CTextEditEditor::UseTextState(font, size, mode, face);

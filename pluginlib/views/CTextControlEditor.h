@@ -1,4 +1,6 @@
 #pragma once
+#include <new>
+
 #include "CTextEditEditor.h"
 
 class CStaticTextView;
@@ -17,7 +19,7 @@ class CTextControlEditor : public CTextEditEditor {
 public:
     static constexpr uint32_t kTextViewID = 0x74657874; // 'text'
 
-    CTextControlEditor();
+    CTextControlEditor() = default;
 
     void EndEditing(bool accept) override;
     void BeginEditing() override;
@@ -32,7 +34,7 @@ public:
 
     CStaticTextView* GetTextView() const { return textView; }
 
-    static CPlugInView* Create();
+    static CPlugInView* Create() { return new (std::nothrow) CTextControlEditor; }
 
 protected:
     void UseTextState(int16_t* savedFont, int16_t* savedSize, int16_t* savedMode, int16_t* savedFace) override;

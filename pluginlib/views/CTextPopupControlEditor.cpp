@@ -41,17 +41,10 @@ void Triangle(const Rect& band, uint16_t direction)
 }
 } // namespace
 
-CTextPopupControlEditor::CTextPopupControlEditor() = default;
-
 CTextPopupControlEditor::~CTextPopupControlEditor()
 {
     if (menu != nullptr)
         digiext::DisposeMenu(menu);
-}
-
-CPlugInView* CTextPopupControlEditor::Create()
-{
-    return new (std::nothrow) CTextPopupControlEditor;
 }
 
 void CTextPopupControlEditor::Open()

@@ -1,4 +1,6 @@
 #pragma once
+#include <new>
+
 #include "CControlEditor.h"
 #include "PopupMenuPlacement.h"
 #include "hostlibs/HostMenus.h"
@@ -15,7 +17,7 @@ public:
     static constexpr int16_t kMenuID = 1000;
     static constexpr int16_t kAppearance = 0x7473;
 
-    CTextPopupControlEditor();
+    CTextPopupControlEditor() = default;
     /** Disposes of the menu. */
     ~CTextPopupControlEditor() override;
 
@@ -49,7 +51,7 @@ public:
     int16_t GetItemHeight() const { return itemHeight; }
     digiext::MenuHandle GetMenu() const { return menu; }
 
-    static CPlugInView* Create();
+    static CPlugInView* Create() { return new (std::nothrow) CTextPopupControlEditor; }
 
 private:
     static void MenuProc(int16_t message, digiext::MenuHandle menu, Rect* menuRect, Point hit, int16_t* item);

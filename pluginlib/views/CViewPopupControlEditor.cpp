@@ -9,18 +9,11 @@
 #include "ViewDescriptionParser.h"
 #include "hostlibs/HostInput.h"
 
-CViewPopupControlEditor::CViewPopupControlEditor() = default;
-
 CViewPopupControlEditor::~CViewPopupControlEditor()
 {
     if (menu != nullptr)
         digiext::DisposeMenu(menu);
     delete content;
-}
-
-CPlugInView* CViewPopupControlEditor::Create()
-{
-    return new (std::nothrow) CViewPopupControlEditor;
 }
 
 void CViewPopupControlEditor::InitFromDescription(ViewDescriptionParser& parser)

@@ -1,4 +1,6 @@
 #pragma once
+#include <new>
+
 #include "CControlEditor.h"
 #include "PopupMenuPlacement.h"
 #include "hostlibs/HostMenus.h"
@@ -18,7 +20,7 @@ public:
     static constexpr int16_t kMenuID = 1000;
     static constexpr int kInnerEditors = 4;
 
-    CViewPopupControlEditor();
+    CViewPopupControlEditor() = default;
     /** Disposes of the menu and the content view. */
     ~CViewPopupControlEditor() override;
 
@@ -45,7 +47,7 @@ public:
     void SetDialogNumber(int16_t number) { dialogNumber = number; }
     void SetInnerID(int i, uint32_t id) { innerIds[i] = id; }
 
-    static CPlugInView* Create();
+    static CPlugInView* Create() { return new (std::nothrow) CViewPopupControlEditor; }
 
 private:
     static void MenuProc(int16_t message, digiext::MenuHandle menu, Rect* menuRect, Point hit, int16_t* item);
