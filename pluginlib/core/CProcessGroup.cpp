@@ -35,22 +35,6 @@ HostLockService* LockService()
     return g_lockService;
 }
 
-/** Calls an operation on every type; the first non-zero answer wins, every
- *  type is called. */
-template <typename F>
-int32_t Broadcast(const std::vector<CProcessType*>* types, F&& call)
-{
-    int32_t result = 0;
-    if (types == nullptr)
-        return 0;
-    for (CProcessType* type : *types) {
-        const int32_t answer = call(type);
-        if (result == 0)
-            result = answer;
-    }
-    return result;
-}
-
 /** Runs a type operation on the group's type of that id and answers its
  *  answer; a group without that type throws -7125 (from `FindProcessType`),
  *  which the entry table answers. Every per-instance call of the group that
@@ -299,28 +283,28 @@ int32_t CProcessGroup::GetName(uint32_t typeId, int32_t maxLength, char* name)
 int32_t CProcessGroup::SetSampleRate(int32_t rate)
 {
     sampleRate = rate;
-    return Broadcast(processTypes, [rate](CProcessType* t) { return t->SetSampleRate(rate); });
+    return BroadcastFirstAnswer(processTypes, [rate](CProcessType* t) { return t->SetSampleRate(rate); });
 }
 
 int32_t CProcessGroup::SetProcessWord(int32_t processWord)
 {
-    return Broadcast(processTypes, [processWord](CProcessType* t) { return t->SetProcessWord(processWord); });
+    return BroadcastFirstAnswer(processTypes, [processWord](CProcessType* t) { return t->SetProcessWord(processWord); });
 }
 
 int32_t CProcessGroup::SetTimeCodeInfo(SFicTimeCodeInfo* info)
 {
     CProcessGroupInterface::SetTimeCodeInfo(info);
-    return Broadcast(processTypes, [info](CProcessType* t) { return t->SetTimeCodeInfo(info); });
+    return BroadcastFirstAnswer(processTypes, [info](CProcessType* t) { return t->SetTimeCodeInfo(info); });
 }
 
 int32_t CProcessGroup::Op25()
 {
-    return Broadcast(processTypes, [](CProcessType* t) { return t->Op25(); });
+    return BroadcastFirstAnswer(processTypes, [](CProcessType* t) { return t->Op25(); });
 }
 
 int32_t CProcessGroup::Op27()
 {
-    return Broadcast(processTypes, [](CProcessType* t) { return t->Op27(); });
+    return BroadcastFirstAnswer(processTypes, [](CProcessType* t) { return t->Op27(); });
 }
 
 int32_t CProcessGroup::OpenProcess(uint32_t typeId, int32_t* instance)
@@ -395,12 +379,12 @@ int32_t CProcessGroup::Op72()
 
 int32_t CProcessGroup::BroadcastByteA(uint8_t value)
 {
-    return Broadcast(processTypes, [value](CProcessType* t) { return t->BroadcastByteA(value); });
+    return BroadcastFirstAnswer(processTypes, [value](CProcessType* t) { return t->BroadcastByteA(value); });
 }
 
 int32_t CProcessGroup::BroadcastByteB(uint8_t value)
 {
-    return Broadcast(processTypes, [value](CProcessType* t) { return t->BroadcastByteB(value); });
+    return BroadcastFirstAnswer(processTypes, [value](CProcessType* t) { return t->BroadcastByteB(value); });
 }
 
 int32_t CProcessGroup::EnableProcessTypes(int32_t code)
@@ -447,7 +431,7 @@ int32_t CProcessGroup::GetControlNameByID(uint32_t typeId, int32_t instance, int
 int32_t CProcessGroup::SetTypeKind(int32_t first, int32_t second)
 {
     hostWord = static_cast<uint32_t>(second);
-    return Broadcast(processTypes, [first, second](CProcessType* t) { return t->SetTypeKind(first, second); });
+    return BroadcastFirstAnswer(processTypes, [first, second](CProcessType* t) { return t->SetTypeKind(first, second); });
 }
 
 /** The three view calls first ask the interface's own answer (0), as the host

@@ -20,20 +20,6 @@ constexpr uint32_t kPageTableTypes[10] = {
     kg::FourCC("DgEQ"), kg::FourCC("DgCP"), kg::FourCC("DgGT"), kg::FourCC("BkCS"), kg::FourCC("BkSF"),
 };
 
-template <typename F>
-int32_t BroadcastToProcesses(const std::vector<CProcess*>* processes, F&& call)
-{
-    int32_t result = 0;
-    if (processes == nullptr)
-        return 0;
-    for (CProcess* process : *processes) {
-        const int32_t answer = call(process);
-        if (result == 0)
-            result = answer;
-    }
-    return result;
-}
-
 bool EqualPascal(const uint8_t* a, const uint8_t* b)
 {
     return a[0] == b[0] && std::memcmp(a + 1, b + 1, a[0]) == 0;
@@ -122,7 +108,7 @@ int32_t CProcessType::GetProcessCount()
 void CProcessType::SetShortId(int16_t id)
 {
     shortId = id;
-    BroadcastToProcesses(processes, [id](CProcess* p) {
+    BroadcastFirstAnswer(processes, [id](CProcess* p) {
         p->SetIdA(static_cast<uint16_t>(id));
         return 0;
     });
@@ -151,19 +137,19 @@ int32_t CProcessType::GetName(int32_t maxLength, char* name)
 int32_t CProcessType::SetSampleRate(int32_t rate)
 {
     sampleRate = static_cast<uint32_t>(rate);
-    return BroadcastToProcesses(processes, [rate](CProcess* p) { return p->SetSampleRate(rate); });
+    return BroadcastFirstAnswer(processes, [rate](CProcess* p) { return p->SetSampleRate(rate); });
 }
 
 int32_t CProcessType::SetProcessWord(int32_t value)
 {
     processWord = static_cast<uint32_t>(value);
-    return BroadcastToProcesses(processes, [value](CProcess* p) { return p->SetProcessWord(value); });
+    return BroadcastFirstAnswer(processes, [value](CProcess* p) { return p->SetProcessWord(value); });
 }
 
 int32_t CProcessType::SetTimeCodeInfo(SFicTimeCodeInfo* info)
 {
     std::memcpy(timeCodeInfo, info, sizeof timeCodeInfo);
-    return BroadcastToProcesses(processes, [info](CProcess* p) { return p->SetTimeCodeFields(info); });
+    return BroadcastFirstAnswer(processes, [info](CProcess* p) { return p->SetTimeCodeFields(info); });
 }
 
 int32_t CProcessType::GetTypeId(int32_t* id)
@@ -247,12 +233,12 @@ int32_t CProcessType::Op77(int32_t, uint32_t, uint32_t, int32_t* out)
 
 int32_t CProcessType::BroadcastByteA(uint8_t value)
 {
-    return BroadcastToProcesses(processes, [value](CProcess* p) { return p->BroadcastByteA(value); });
+    return BroadcastFirstAnswer(processes, [value](CProcess* p) { return p->BroadcastByteA(value); });
 }
 
 int32_t CProcessType::BroadcastByteB(uint8_t value)
 {
-    return BroadcastToProcesses(processes, [value](CProcess* p) { return p->BroadcastByteB(value); });
+    return BroadcastFirstAnswer(processes, [value](CProcess* p) { return p->BroadcastByteB(value); });
 }
 
 int32_t CProcessType::GetShortId(int16_t* id)
@@ -281,7 +267,7 @@ int32_t CProcessType::Op140(int32_t, int32_t, int32_t, int16_t*)
 int32_t CProcessType::SetTypeKind(int32_t a, int32_t b)
 {
     typeKind = static_cast<uint32_t>(b);
-    return BroadcastToProcesses(processes, [a, b](CProcess* p) { return p->SetTypeKind(a, b); });
+    return BroadcastFirstAnswer(processes, [a, b](CProcess* p) { return p->SetTypeKind(a, b); });
 }
 
 void CProcessType::PreloadPageTables()

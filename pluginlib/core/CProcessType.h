@@ -166,3 +166,20 @@ protected:
     };
     PageTableEntry pageTables[10];
 };
+
+/** Calls `call` on every item in order and answers the first non-zero answer
+ *  (0 when all answer 0 or there is no list); every item is called, also
+ *  after one has failed. */
+template <typename Item, typename F>
+int32_t BroadcastFirstAnswer(const std::vector<Item*>* items, F&& call)
+{
+    int32_t result = 0;
+    if (items == nullptr)
+        return 0;
+    for (Item* item : *items) {
+        const int32_t answer = call(item);
+        if (result == 0)
+            result = answer;
+    }
+    return result;
+}

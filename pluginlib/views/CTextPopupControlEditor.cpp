@@ -41,57 +41,12 @@ void Triangle(const Rect& band, uint16_t direction)
 }
 } // namespace
 
-CTextPopupControlEditor::~CTextPopupControlEditor()
+void CTextPopupControlEditor::HighlightOpenMenuItem(int16_t item)
 {
-    if (menu != nullptr)
-        digiext::DisposeMenu(menu);
-}
-
-void CTextPopupControlEditor::Open()
-{
-    CControlEditor::Open();
-    if (menu != nullptr)
-        return;
-    menu = digiext::NewMenuWithProc(kMenuID, &MenuProc);
-    if (menu == nullptr)
-        throw CDAEError(LibraryError::kNullObject);
-    digiext::SetMenuRefCon(menu, this);
-}
-
-void CTextPopupControlEditor::MenuProc(int16_t message, digiext::MenuHandle m, Rect* menuRect, Point hit, int16_t* item)
-{
-    auto* self = static_cast<CTextPopupControlEditor*>(digiext::GetMenuRefCon(m));
-    if (self == nullptr)
-        return;
-    switch (message) {
-    case digiext::kMenuDrawMsg:
-        self->DrawMenuContent(*menuRect);
-        break;
-    case digiext::kMenuChooseMsg:
-        self->ChooseItem(hit, item);
-        break;
-    case digiext::kMenuSizeMsg: {
-        int16_t w = 0, h = 0;
-        self->MeasureMenu(&w, &h);
-        digiext::SetMenuSize(m, w, h);
-        break;
-    }
-    case digiext::kMenuPopUpMsg:
-        self->PopupPosition(hit, menuRect);
-        break;
-    case digiext::kMenuHiliteItemMsg: {
-        Rect r = self->placement.content;
-        r.top = int16_t(r.top + (*item - 1) * self->itemHeight);
-        r.bottom = int16_t(r.top + self->itemHeight);
-        self->DrawItemHighlighted(*item, r);
-        break;
-    }
-    case digiext::kMenuAppearanceMsg:
-        *item = kAppearance;
-        break;
-    default:
-        break;
-    }
+    Rect r = placement.content;
+    r.top = int16_t(r.top + (item - 1) * itemHeight);
+    r.bottom = int16_t(r.top + itemHeight);
+    DrawItemHighlighted(item, r);
 }
 
 void CTextPopupControlEditor::GetItemText(int16_t item, uint8_t* text)
@@ -156,10 +111,7 @@ void CTextPopupControlEditor::MeasureMenu(int16_t* width, int16_t* height)
 
 void CTextPopupControlEditor::PopupPosition(Point click, Rect* menuRect)
 {
-    if (!screenKnown) {
-        digiext::GetScreenRect(&screen);
-        screenKnown = true;
-    }
+    const Rect& screen = Screen();
     int16_t width = 0, height = 0;
     MeasureMenu(&width, &height);
     placement = PopupMenuPlacement::ForText(click.v, click.h, GetStep(), itemHeight, GetStepCount(), width, screen);
@@ -343,42 +295,15 @@ void CTextPopupControlEditor::ValueInvalidated()
     }
 }
 
-void CTextPopupControlEditor::TrackClick(const EventRecord& event, bool synthetic)
+int32_t CTextPopupControlEditor::SelectInMenu(Point global)
 {
-    if (!digiext::Button())
-        return;
-    if (synthetic) {
-        CControlEditor::TrackClick(event, synthetic);
-        return;
-    }
-    SetHilite(true);
-    try {
-        digiext::InsertPopUpMenu(menu);
-        int16_t savedFont = 0, savedSize = 0;
-        digiext::GetMenuFont(&savedFont, &savedSize);
-        digiext::SetMenuFont(menuFont, menuSize);
-        digiext::CalcMenuSize(menu);
-        Point global = event.where;
-        digiext::GrafPtr savedPort = nullptr;
-        digiext::GetPort(&savedPort);
-        if (GetWindow() != nullptr) {
-            digiext::SetPort(GetWindow());
-            digiext::LocalToGlobal(&global);
-            digiext::SetPort(savedPort);
-        }
-        highlightedItem = 0;
-        const int32_t chosen = digiext::PopUpMenuSelect(menu, global.v, global.h, int16_t(GetStep() + 1));
-        digiext::SetMenuFont(savedFont, savedSize);
-        digiext::DeleteMenu(kMenuID);
-        const int16_t menuId = int16_t(chosen >> 16), item = int16_t(chosen & 0xFFFF);
-        if (menuId == kMenuID && item != 0 && item - 1 != GetStep())
-            SetStep(item - 1);
-    } catch (...) {
-        digiext::DeleteMenu(kMenuID);
-        SetHilite(false);
-        SetDeferredDrawing(nullptr, nullptr);
-        throw;
-    }
-    SetHilite(false);
-    SetDeferredDrawing(nullptr, nullptr);
+    highlightedItem = 0;
+    return digiext::PopUpMenuSelect(menu, global.v, global.h, int16_t(GetStep() + 1));
+}
+
+void CTextPopupControlEditor::MenuClosed(int32_t chosen)
+{
+    const int16_t menuId = int16_t(chosen >> 16), item = int16_t(chosen & 0xFFFF);
+    if (menuId == kMenuID && item != 0 && item - 1 != GetStep())
+        SetStep(item - 1);
 }

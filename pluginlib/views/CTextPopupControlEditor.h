@@ -1,9 +1,7 @@
 #pragma once
 #include <new>
 
-#include "CControlEditor.h"
-#include "PopupMenuPlacement.h"
-#include "hostlibs/HostMenus.h"
+#include "CPopupControlEditor.h"
 
 /**
  * A stepped control value as a pop-up menu of the texts of all its steps
@@ -12,18 +10,10 @@
  * a choice sets the step. The editor is the menu's drawing procedure.
  * [main thread]
  */
-class CTextPopupControlEditor : public CControlEditor {
+class CTextPopupControlEditor : public CPopupControlEditor {
 public:
-    static constexpr int16_t kMenuID = 1000;
-    static constexpr int16_t kAppearance = 0x7473;
-
     CTextPopupControlEditor() = default;
-    /** Disposes of the menu. */
-    ~CTextPopupControlEditor() override;
 
-    /** Makes the menu with the editor as its drawing procedure. */
-    void Open() override;
-    void TrackClick(const EventRecord& event, bool synthetic) override;
     void Draw(const Rect& area) override;
     void ValueChanged() override;
     void ValueInvalidated() override;
@@ -47,26 +37,28 @@ public:
 
     /** The item text (short string, 256 bytes) of step `item - 1`. */
     void GetItemText(int16_t item, uint8_t* text);
-    const PopupMenuPlacement& GetPlacement() const { return placement; }
     int16_t GetItemHeight() const { return itemHeight; }
-    digiext::MenuHandle GetMenu() const { return menu; }
 
     static CPlugInView* Create() { return new (std::nothrow) CTextPopupControlEditor; }
 
+protected:
+    void DrawOpenMenu(const Rect& menuRect) override { DrawMenuContent(menuRect); }
+    void ChooseInOpenMenu(Point where, int16_t* item) override { ChooseItem(where, item); }
+    void MeasureOpenMenu(int16_t* width, int16_t* height) override { MeasureMenu(width, height); }
+    void PlaceOpenMenu(Point click, Rect* menuRect) override { PopupPosition(click, menuRect); }
+    void HighlightOpenMenuItem(int16_t item) override;
+    /** Opens with the current step's item under the pointer. */
+    int32_t SelectInMenu(Point global) override;
+    /** A choice of another item sets its step. */
+    void MenuClosed(int32_t chosen) override;
+
 private:
-    static void MenuProc(int16_t message, digiext::MenuHandle menu, Rect* menuRect, Point hit, int16_t* item);
     void DrawMenuContent(const Rect& menuRect);
 
     int16_t lastShownStep = -1;
-    int16_t menuFont = 3;
-    int16_t menuSize = 9;
     int16_t itemHeight = 0;
     int16_t contentShiftH = 0;
     int16_t contentShiftV = 0;
     int16_t alignment = digiext::kTeFlushLeft;
     int16_t highlightedItem = 0;
-    bool screenKnown = false;
-    Rect screen{};
-    PopupMenuPlacement placement;
-    digiext::MenuHandle menu = nullptr;
 };

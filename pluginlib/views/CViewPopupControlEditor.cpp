@@ -11,8 +11,6 @@
 
 CViewPopupControlEditor::~CViewPopupControlEditor()
 {
-    if (menu != nullptr)
-        digiext::DisposeMenu(menu);
     delete content;
 }
 
@@ -29,17 +27,6 @@ void CViewPopupControlEditor::InitFromDescription(ViewDescriptionParser& parser)
             throw CDAEError(LibraryError::kConsistency);
         innerIds[i] = uint32_t(t->value);
     }
-}
-
-void CViewPopupControlEditor::Open()
-{
-    CControlEditor::Open();
-    if (menu != nullptr)
-        return;
-    menu = digiext::NewMenuWithProc(kMenuID, &MenuProc);
-    if (menu == nullptr)
-        throw CDAEError(LibraryError::kNullObject);
-    digiext::SetMenuRefCon(menu, this);
 }
 
 void CViewPopupControlEditor::Attach()
@@ -83,41 +70,9 @@ bool CViewPopupControlEditor::HitContent(Point where)
     return content != nullptr && digiext::PtInRect(where, placement.visible);
 }
 
-void CViewPopupControlEditor::MenuProc(int16_t message, digiext::MenuHandle m, Rect* menuRect, Point hit, int16_t* item)
-{
-    auto* self = static_cast<CViewPopupControlEditor*>(digiext::GetMenuRefCon(m));
-    if (self == nullptr)
-        return;
-    switch (message) {
-    case digiext::kMenuDrawMsg:
-        self->DrawPopup(*menuRect);
-        break;
-    case digiext::kMenuChooseMsg:
-        self->Choose(hit, item);
-        break;
-    case digiext::kMenuSizeMsg: {
-        int16_t w = 0, h = 0;
-        self->GetPopupSize(&w, &h);
-        digiext::SetMenuSize(m, w, h);
-        break;
-    }
-    case digiext::kMenuPopUpMsg:
-        self->Place(hit, menuRect);
-        break;
-    case digiext::kMenuAppearanceMsg:
-        *item = 0x7473;
-        break;
-    default:
-        break;
-    }
-}
-
 void CViewPopupControlEditor::Place(Point click, Rect* menuRect)
 {
-    if (!screenKnown) {
-        digiext::GetScreenRect(&screen);
-        screenKnown = true;
-    }
+    const Rect& screen = Screen();
     int16_t w = 0, h = 0;
     GetPopupSize(&w, &h);
     Point topLeft = click;
@@ -188,52 +143,21 @@ void CViewPopupControlEditor::Draw(const Rect& area)
     (void)area;
 }
 
-void CViewPopupControlEditor::TrackClick(const EventRecord& event, bool synthetic)
+int32_t CViewPopupControlEditor::SelectInMenu(Point global)
 {
-    if (!digiext::Button())
-        return;
-    if (synthetic) {
-        CControlEditor::TrackClick(event, synthetic);
-        return;
-    }
-    SetHilite(true);
-    CControlView* view = GetControlView();
-    try {
-        digiext::InsertPopUpMenu(menu);
-        int16_t savedFont = 0, savedSize = 0;
-        digiext::GetMenuFont(&savedFont, &savedSize);
-        digiext::SetMenuFont(menuFont, menuSize);
-        digiext::CalcMenuSize(menu);
-        Point global = event.where;
-        if (GetWindow() != nullptr) {
-            digiext::GrafPtr saved = nullptr;
-            digiext::GetPort(&saved);
-            digiext::SetPort(GetWindow());
-            digiext::LocalToGlobal(&global);
-            digiext::SetPort(saved);
-        }
-        if (view != nullptr)
-            for (CControlEditor* e : inner)
-                view->AddEditor(e);
-        digiext::PopUpMenuSelect(menu, global.v, global.h, 0);
-        if (view != nullptr)
-            for (CControlEditor* e : inner)
-                view->RemoveEditor(e);
-        if (content != nullptr)
-            content->SetWindow(nullptr);
-        digiext::SetMenuFont(savedFont, savedSize);
-        digiext::DeleteMenu(kMenuID);
-    } catch (...) {
-        if (view != nullptr)
-            for (CControlEditor* e : inner)
-                view->RemoveEditor(e);
-        if (content != nullptr)
-            content->SetWindow(nullptr);
-        digiext::DeleteMenu(kMenuID);
-        SetHilite(false);
-        SetDeferredDrawing(nullptr, nullptr);
-        throw;
-    }
-    SetHilite(false);
-    SetDeferredDrawing(nullptr, nullptr);
+    if (CControlView* view = GetControlView())
+        for (CControlEditor* e : inner)
+            view->AddEditor(e);
+    const int32_t chosen = digiext::PopUpMenuSelect(menu, global.v, global.h, 0);
+    ReleaseInnerEditors();
+    return chosen;
+}
+
+void CViewPopupControlEditor::ReleaseInnerEditors()
+{
+    if (CControlView* view = GetControlView())
+        for (CControlEditor* e : inner)
+            view->RemoveEditor(e);
+    if (content != nullptr)
+        content->SetWindow(nullptr);
 }

@@ -1,9 +1,7 @@
 #pragma once
 #include <new>
 
-#include "CControlEditor.h"
-#include "PopupMenuPlacement.h"
-#include "hostlibs/HostMenus.h"
+#include "CPopupControlEditor.h"
 
 class CDialogView;
 
@@ -15,19 +13,16 @@ class CDialogView;
  * pointer; pressing on an inner editor hands it a made-up click, so it
  * tracks the pointer until the button is released. [main thread]
  */
-class CViewPopupControlEditor : public CControlEditor {
+class CViewPopupControlEditor : public CPopupControlEditor {
 public:
-    static constexpr int16_t kMenuID = 1000;
     static constexpr int kInnerEditors = 4;
 
     CViewPopupControlEditor() = default;
-    /** Disposes of the menu and the content view. */
+    /** Deletes the content view. */
     ~CViewPopupControlEditor() override;
 
-    void Open() override;
     /** Builds the content view and finds the inner editors, then the base. */
     void Attach() override;
-    void TrackClick(const EventRecord& event, bool synthetic) override;
     void Draw(const Rect& area) override;
     /** After the control id, group 3: the dialog number and up to four
      *  inner control ids. */
@@ -49,19 +44,23 @@ public:
 
     static CPlugInView* Create() { return new (std::nothrow) CViewPopupControlEditor; }
 
+protected:
+    void DrawOpenMenu(const Rect& menuRect) override { DrawPopup(menuRect); }
+    void ChooseInOpenMenu(Point where, int16_t* item) override { Choose(where, item); }
+    void MeasureOpenMenu(int16_t* width, int16_t* height) override { GetPopupSize(width, height); }
+    void PlaceOpenMenu(Point click, Rect* menuRect) override { Place(click, menuRect); }
+    /** The inner editors follow the control while the menu is open. */
+    int32_t SelectInMenu(Point global) override;
+    void MenuFailed() override { ReleaseInnerEditors(); }
+
 private:
-    static void MenuProc(int16_t message, digiext::MenuHandle menu, Rect* menuRect, Point hit, int16_t* item);
     void Place(Point click, Rect* menuRect);
     void Choose(Point where, int16_t* item);
+    /** The inner editors stop following the control; the content leaves the menu's port. */
+    void ReleaseInnerEditors();
 
-    int16_t menuFont = 3;
-    int16_t menuSize = 9;
     CDialogView* content = nullptr;
     CControlEditor* inner[kInnerEditors] = {};
-    digiext::MenuHandle menu = nullptr;
     int16_t dialogNumber = -1;
     uint32_t innerIds[kInnerEditors] = {kNoneID, kNoneID, kNoneID, kNoneID};
-    PopupMenuPlacement placement;
-    bool screenKnown = false;
-    Rect screen{};
 };
