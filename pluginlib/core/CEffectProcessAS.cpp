@@ -46,57 +46,6 @@ int32_t CEffectProcessAS::Initialize()
     return 0;
 }
 
-int32_t CEffectProcessAS::IsInputConnected(int32_t index, uint8_t* out)
-{
-    return QueryConnection(inputConnections, kConnections, index, out);
-}
-
-int32_t CEffectProcessAS::IsOutputFree(int32_t index, uint8_t* out)
-{
-    return FreeOutput(outputConnections, kConnections, index, out);
-}
-
-int32_t CEffectProcessAS::IsOutputConnected(int32_t index, uint8_t* out)
-{
-    return QueryConnection(outputConnections, kConnections, index, out);
-}
-
-int32_t CEffectProcessAS::ConnectInput(int32_t index, intptr_t connection)
-{
-    return Connect(inputConnections, kConnections, index, connection, LibraryError::kInputConnected, true);
-}
-
-int32_t CEffectProcessAS::ConnectOutput(int32_t index, intptr_t connection)
-{
-    return Connect(outputConnections, kConnections, index, connection, LibraryError::kOutputConnected, false);
-}
-
-int32_t CEffectProcessAS::DisconnectInput(int32_t index)
-{
-    return Disconnect(inputConnections, kConnections, index, true);
-}
-
-int32_t CEffectProcessAS::DisconnectOutput(int32_t index)
-{
-    return Disconnect(outputConnections, kConnections, index, false);
-}
-
-int32_t CEffectProcessAS::GetShortValue(int16_t* out)
-{
-    *out = 0;
-    return 0;
-}
-
-int32_t CEffectProcessAS::GetDefaultStreamFormat(int16_t, int16_t, char* format)
-{
-    return WriteDefaultStreamFormat(format);
-}
-
-int32_t CEffectProcessAS::CheckStreamFormat(int16_t, int16_t, char* format)
-{
-    return CheckFormat(format);
-}
-
 int32_t CEffectProcessAS::CopyOfflineConnectionWords()
 {
     const intptr_t* first = GetInputConnection(0);

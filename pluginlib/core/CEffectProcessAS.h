@@ -1,14 +1,14 @@
 #pragma once
 #include <cstdint>
 
-#include "CEffectProcess.h"
+#include "CEffectProcessVariant.h"
 
 class CAdaptorPlugIn;
 
 /** The offline (AudioSuite) variant: the host connects connection records
  *  (buffer and frame count) and asks the process to render them. The
  *  product's process implements `RenderOffline`. [main thread] */
-class CEffectProcessAS : public virtual CEffectProcess {
+class CEffectProcessAS : public CEffectProcessVariant {
 public:
     static constexpr int32_t kConnections = 48;
 
@@ -28,16 +28,6 @@ public:
     intptr_t* GetOutputConnection(int32_t i) const;
 
     int32_t Initialize() override;
-    int32_t IsInputConnected(int32_t index, uint8_t* out) override;
-    int32_t IsOutputFree(int32_t index, uint8_t* out) override;
-    int32_t IsOutputConnected(int32_t index, uint8_t* out) override;
-    int32_t ConnectInput(int32_t index, intptr_t connection) override;
-    int32_t ConnectOutput(int32_t index, intptr_t connection) override;
-    int32_t DisconnectInput(int32_t index) override;
-    int32_t DisconnectOutput(int32_t index) override;
-    int32_t GetShortValue(int16_t* out) override;
-    int32_t GetDefaultStreamFormat(int16_t, int16_t, char* format) override;
-    int32_t CheckStreamFormat(int16_t, int16_t, char* format) override;
     int32_t CopyOfflineConnectionWords() override;
     int32_t AddOfflineFrameCount(int32_t* frames) override;
     int32_t RenderBlock(int32_t* frames) override;
@@ -45,6 +35,9 @@ public:
     int32_t GetControlNameByID(int32_t id, uint8_t* name) override;
 
     CAdaptorPlugIn* GetAdaptor() const { return adaptor; }
+
+protected:
+    ConnectionTables Connections() override { return {inputConnections, outputConnections, kConnections}; }
 
 private:
     uint8_t bypassed = 0;

@@ -98,57 +98,6 @@ intptr_t CEffectProcessRTAS::RenderCallback(intptr_t* renderRecord, intptr_t* re
     return 0;
 }
 
-int32_t CEffectProcessRTAS::IsInputConnected(int32_t index, uint8_t* out)
-{
-    return QueryConnection(inputConnections, int32_t(capacity), index, out);
-}
-
-int32_t CEffectProcessRTAS::IsOutputFree(int32_t index, uint8_t* out)
-{
-    return FreeOutput(outputConnections, int32_t(capacity), index, out);
-}
-
-int32_t CEffectProcessRTAS::IsOutputConnected(int32_t index, uint8_t* out)
-{
-    return QueryConnection(outputConnections, int32_t(capacity), index, out);
-}
-
-int32_t CEffectProcessRTAS::ConnectInput(int32_t index, intptr_t connection)
-{
-    return Connect(inputConnections, int32_t(capacity), index, connection, LibraryError::kInputConnected, true);
-}
-
-int32_t CEffectProcessRTAS::ConnectOutput(int32_t index, intptr_t connection)
-{
-    return Connect(outputConnections, int32_t(capacity), index, connection, LibraryError::kOutputConnected, false);
-}
-
-int32_t CEffectProcessRTAS::DisconnectInput(int32_t index)
-{
-    return Disconnect(inputConnections, int32_t(capacity), index, true);
-}
-
-int32_t CEffectProcessRTAS::DisconnectOutput(int32_t index)
-{
-    return Disconnect(outputConnections, int32_t(capacity), index, false);
-}
-
-int32_t CEffectProcessRTAS::GetShortValue(int16_t* out)
-{
-    *out = 0;
-    return 0;
-}
-
-int32_t CEffectProcessRTAS::GetDefaultStreamFormat(int16_t, int16_t, char* format)
-{
-    return WriteDefaultStreamFormat(format);
-}
-
-int32_t CEffectProcessRTAS::CheckStreamFormat(int16_t, int16_t, char* format)
-{
-    return CheckFormat(format);
-}
-
 int32_t CEffectProcessRTAS::CommitControlValue(int32_t index, int32_t value)
 {
     if (index != 0 && index == bypassControlIndex)

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "CEffectProcess.h"
+#include "CEffectProcessVariant.h"
 
 class CAdaptorPlugIn;
 
@@ -10,7 +10,7 @@ class CAdaptorPlugIn;
  *  adaptor registered once per block. The product's process implements
  *  `Render`. `Render` runs on the host's [audio thread]; everything else on
  *  the [main thread]. */
-class CEffectProcessRTAS : public virtual CEffectProcess {
+class CEffectProcessRTAS : public CEffectProcessVariant {
 public:
     CEffectProcessRTAS();
     ~CEffectProcessRTAS() override;
@@ -25,16 +25,6 @@ public:
 
     int32_t Initialize() override;
     int32_t Uninitialize() override;
-    int32_t IsInputConnected(int32_t index, uint8_t* out) override;
-    int32_t IsOutputFree(int32_t index, uint8_t* out) override;
-    int32_t IsOutputConnected(int32_t index, uint8_t* out) override;
-    int32_t ConnectInput(int32_t index, intptr_t connection) override;
-    int32_t ConnectOutput(int32_t index, intptr_t connection) override;
-    int32_t DisconnectInput(int32_t index) override;
-    int32_t DisconnectOutput(int32_t index) override;
-    int32_t GetShortValue(int16_t* out) override;
-    int32_t GetDefaultStreamFormat(int16_t, int16_t, char* format) override;
-    int32_t CheckStreamFormat(int16_t, int16_t, char* format) override;
     int32_t CommitControlValue(int32_t index, int32_t value) override;
     int32_t GetControlNameByID(int32_t id, uint8_t* name) override;
 
@@ -44,6 +34,9 @@ public:
     CAdaptorPlugIn* GetAdaptor() const { return adaptor; }
     /** Whether the bypass control is on. Any thread. */
     bool IsBypassedNow() const { return bypassed != 0; }
+
+protected:
+    ConnectionTables Connections() override { return {inputConnections, outputConnections, int32_t(capacity)}; }
 
 private:
     void FreeArrays();

@@ -37,22 +37,22 @@ void CPopupControlEditor::MenuProc(int16_t message, digiext::MenuHandle m, Rect*
         return;
     switch (message) {
     case digiext::kMenuDrawMsg:
-        self->DrawOpenMenu(*menuRect);
+        self->DrawMenuContent(*menuRect);
         break;
     case digiext::kMenuChooseMsg:
-        self->ChooseInOpenMenu(hit, item);
+        self->ChooseItem(hit, item);
         break;
     case digiext::kMenuSizeMsg: {
         int16_t w = 0, h = 0;
-        self->MeasureOpenMenu(&w, &h);
+        self->MeasureMenu(&w, &h);
         digiext::SetMenuSize(m, w, h);
         break;
     }
     case digiext::kMenuPopUpMsg:
-        self->PlaceOpenMenu(hit, menuRect);
+        self->PopupPosition(hit, menuRect);
         break;
     case digiext::kMenuHiliteItemMsg:
-        self->HighlightOpenMenuItem(*item);
+        self->HighlightItem(*item);
         break;
     case digiext::kMenuAppearanceMsg:
         *item = kAppearance;

@@ -32,11 +32,11 @@ public:
 
 protected:
     /** The open menu's messages. */
-    virtual void DrawOpenMenu(const Rect& menuRect) = 0;
-    virtual void ChooseInOpenMenu(Point where, int16_t* item) = 0;
-    virtual void MeasureOpenMenu(int16_t* width, int16_t* height) = 0;
-    virtual void PlaceOpenMenu(Point click, Rect* menuRect) = 0;
-    virtual void HighlightOpenMenuItem(int16_t item) { (void)item; }
+    virtual void DrawMenuContent(const Rect& menuRect) = 0;
+    virtual void ChooseItem(Point where, int16_t* item) = 0;
+    virtual void MeasureMenu(int16_t* width, int16_t* height) = 0;
+    virtual void PopupPosition(Point click, Rect* menuRect) = 0;
+    virtual void HighlightItem(int16_t item) { (void)item; }
 
     /** Runs the host's menu selection at a global point; answers its result. */
     virtual int32_t SelectInMenu(Point global) = 0;

@@ -41,7 +41,7 @@ void Triangle(const Rect& band, uint16_t direction)
 }
 } // namespace
 
-void CTextPopupControlEditor::HighlightOpenMenuItem(int16_t item)
+void CTextPopupControlEditor::HighlightItem(int16_t item)
 {
     Rect r = placement.content;
     r.top = int16_t(r.top + (item - 1) * itemHeight);

@@ -25,15 +25,15 @@ public:
     /** Draws item `item` (1-based) into a rectangle. */
     virtual void DrawItem(int16_t item, const Rect& rect, bool highlighted);
     /** Measures the menu: widest item and total height. */
-    virtual void MeasureMenu(int16_t* width, int16_t* height);
+    void MeasureMenu(int16_t* width, int16_t* height) override;
     /** Places the open menu for a click at a global point. */
-    virtual void PopupPosition(Point click, Rect* menuRect);
+    void PopupPosition(Point click, Rect* menuRect) override;
     virtual void DrawItemHighlighted(int16_t item, const Rect& rect);
     virtual void MeasureItem(int16_t item, int16_t* width, int16_t* height);
     /** The item under a point of the open menu (0 for none). */
     virtual int16_t FindItem(Point where);
     /** The menu's choose call: highlight the item under the pointer. */
-    virtual void ChooseItem(Point where, int16_t* item);
+    void ChooseItem(Point where, int16_t* item) override;
 
     /** The item text (short string, 256 bytes) of step `item - 1`. */
     void GetItemText(int16_t item, uint8_t* text);
@@ -42,18 +42,14 @@ public:
     static CPlugInView* Create() { return new (std::nothrow) CTextPopupControlEditor; }
 
 protected:
-    void DrawOpenMenu(const Rect& menuRect) override { DrawMenuContent(menuRect); }
-    void ChooseInOpenMenu(Point where, int16_t* item) override { ChooseItem(where, item); }
-    void MeasureOpenMenu(int16_t* width, int16_t* height) override { MeasureMenu(width, height); }
-    void PlaceOpenMenu(Point click, Rect* menuRect) override { PopupPosition(click, menuRect); }
-    void HighlightOpenMenuItem(int16_t item) override;
+    void HighlightItem(int16_t item) override;
     /** Opens with the current step's item under the pointer. */
     int32_t SelectInMenu(Point global) override;
     /** A choice of another item sets its step. */
     void MenuClosed(int32_t chosen) override;
 
 private:
-    void DrawMenuContent(const Rect& menuRect);
+    void DrawMenuContent(const Rect& menuRect) override;
 
     int16_t lastShownStep = -1;
     int16_t itemHeight = 0;

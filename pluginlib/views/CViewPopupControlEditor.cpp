@@ -70,7 +70,7 @@ bool CViewPopupControlEditor::HitContent(Point where)
     return content != nullptr && digiext::PtInRect(where, placement.visible);
 }
 
-void CViewPopupControlEditor::Place(Point click, Rect* menuRect)
+void CViewPopupControlEditor::PopupPosition(Point click, Rect* menuRect)
 {
     const Rect& screen = Screen();
     int16_t w = 0, h = 0;
@@ -123,7 +123,7 @@ void CViewPopupControlEditor::DrawScrollBands()
         band(Rect{int16_t(v.top - 12), v.left, v.top, v.right});
 }
 
-void CViewPopupControlEditor::Choose(Point where, int16_t* item)
+void CViewPopupControlEditor::ChooseItem(Point where, int16_t* item)
 {
     *item = 0;
     if (!digiext::Button() || !HitContent(where))

@@ -45,17 +45,15 @@ public:
     static CPlugInView* Create() { return new (std::nothrow) CViewPopupControlEditor; }
 
 protected:
-    void DrawOpenMenu(const Rect& menuRect) override { DrawPopup(menuRect); }
-    void ChooseInOpenMenu(Point where, int16_t* item) override { Choose(where, item); }
-    void MeasureOpenMenu(int16_t* width, int16_t* height) override { GetPopupSize(width, height); }
-    void PlaceOpenMenu(Point click, Rect* menuRect) override { Place(click, menuRect); }
+    void DrawMenuContent(const Rect& menuRect) override { DrawPopup(menuRect); }
+    void MeasureMenu(int16_t* width, int16_t* height) override { GetPopupSize(width, height); }
     /** The inner editors follow the control while the menu is open. */
     int32_t SelectInMenu(Point global) override;
     void MenuFailed() override { ReleaseInnerEditors(); }
 
 private:
-    void Place(Point click, Rect* menuRect);
-    void Choose(Point where, int16_t* item);
+    void PopupPosition(Point click, Rect* menuRect) override;
+    void ChooseItem(Point where, int16_t* item) override;
     /** The inner editors stop following the control; the content leaves the menu's port. */
     void ReleaseInnerEditors();
 

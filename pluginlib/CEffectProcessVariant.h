@@ -1,0 +1,32 @@
+#pragma once
+#include <cstdint>
+
+#include "CEffectProcess.h"
+
+/** What the real-time and the offline variant of an effect process answer
+ *  alike: their input and output connections under the common connection
+ *  rules, the stream format and the short value. Each variant gives its
+ *  connection tables. [main thread] */
+class CEffectProcessVariant : public virtual CEffectProcess {
+public:
+    int32_t IsInputConnected(int32_t index, uint8_t* out) override;
+    int32_t IsOutputFree(int32_t index, uint8_t* out) override;
+    int32_t IsOutputConnected(int32_t index, uint8_t* out) override;
+    int32_t ConnectInput(int32_t index, intptr_t connection) override;
+    int32_t ConnectOutput(int32_t index, intptr_t connection) override;
+    int32_t DisconnectInput(int32_t index) override;
+    int32_t DisconnectOutput(int32_t index) override;
+    /** Writes 0. */
+    int32_t GetShortValue(int16_t* out) override;
+    int32_t GetDefaultStreamFormat(int16_t, int16_t, char* format) override;
+    int32_t CheckStreamFormat(int16_t, int16_t, char* format) override;
+
+protected:
+    /** A variant's input and output connection records and their count. */
+    struct ConnectionTables {
+        intptr_t* inputs;
+        intptr_t* outputs;
+        int32_t capacity;
+    };
+    virtual ConnectionTables Connections() = 0;
+};
