@@ -59,3 +59,21 @@ int32_t CEffectProcessVariant::CheckStreamFormat(int16_t, int16_t, char* format)
 {
     return CheckFormat(format);
 }
+
+int32_t CEffectProcessVariant::CommitControlValue(int32_t index, int32_t value)
+{
+    if (index != 0 && index == bypassControlIndex)
+        StoreBypassed(value > 0);
+    return CProcess::CommitControlValue(index, value);
+}
+
+int32_t CEffectProcessVariant::GetControlNameByID(int32_t id, uint8_t* name)
+{
+    if (id != 5)
+        return CEffectProcess::GetControlNameByID(id, name);
+    char text[257] = {};
+    PascalNameToText(name, text);
+    const int32_t result = NameOfID5(text);
+    TextToPascalName(text, name);
+    return result;
+}

@@ -20,6 +20,10 @@ public:
     int32_t GetShortValue(int16_t* out) override;
     int32_t GetDefaultStreamFormat(int16_t, int16_t, char* format) override;
     int32_t CheckStreamFormat(int16_t, int16_t, char* format) override;
+    /** Keeps whether the bypass control is on, then commits as every process. */
+    int32_t CommitControlValue(int32_t index, int32_t value) override;
+    /** Id 5 names the variant's own name; other ids come from the list. */
+    int32_t GetControlNameByID(int32_t id, uint8_t* name) override;
 
 protected:
     /** A variant's input and output connection records and their count. */
@@ -29,4 +33,8 @@ protected:
         int32_t capacity;
     };
     virtual ConnectionTables Connections() = 0;
+    /** Keeps whether the bypass control is on. */
+    virtual void StoreBypassed(bool on) = 0;
+    /** The name of id 5 as C text, in place; answers the lookup's result. */
+    virtual int32_t NameOfID5(char* text) = 0;
 };

@@ -73,21 +73,3 @@ int32_t CEffectProcessAS::RenderBlock(int32_t* frames)
     *frames += RenderOffline(bypassed);
     return 0;
 }
-
-int32_t CEffectProcessAS::CommitControlValue(int32_t index, int32_t value)
-{
-    if (index != 0 && index == bypassControlIndex)
-        bypassed = value > 0 ? 1 : 0;
-    return CProcess::CommitControlValue(index, value);
-}
-
-int32_t CEffectProcessAS::GetControlNameByID(int32_t id, uint8_t* name)
-{
-    if (id != 5)
-        return CEffectProcess::GetControlNameByID(id, name);
-    char text[257] = {};
-    PascalNameToText(name, text);
-    const int32_t result = GetNameForID5(text);
-    TextToPascalName(text, name);
-    return result;
-}

@@ -31,13 +31,13 @@ public:
     int32_t CopyOfflineConnectionWords() override;
     int32_t AddOfflineFrameCount(int32_t* frames) override;
     int32_t RenderBlock(int32_t* frames) override;
-    int32_t CommitControlValue(int32_t index, int32_t value) override;
-    int32_t GetControlNameByID(int32_t id, uint8_t* name) override;
 
     CAdaptorPlugIn* GetAdaptor() const { return adaptor; }
 
 protected:
     ConnectionTables Connections() override { return {inputConnections, outputConnections, kConnections}; }
+    void StoreBypassed(bool on) override { bypassed = on ? 1 : 0; }
+    int32_t NameOfID5(char* text) override { return GetNameForID5(text); }
 
 private:
     uint8_t bypassed = 0;

@@ -97,21 +97,3 @@ intptr_t CEffectProcessRTAS::RenderCallback(intptr_t* renderRecord, intptr_t* re
     process->SetRenderedFlag(1);
     return 0;
 }
-
-int32_t CEffectProcessRTAS::CommitControlValue(int32_t index, int32_t value)
-{
-    if (index != 0 && index == bypassControlIndex)
-        bypassed = value > 0 ? 1 : 0;
-    return CProcess::CommitControlValue(index, value);
-}
-
-int32_t CEffectProcessRTAS::GetControlNameByID(int32_t id, uint8_t* name)
-{
-    if (id != 5)
-        return CEffectProcess::GetControlNameByID(id, name);
-    char text[257] = {};
-    PascalNameToText(name, text);
-    GetNameForID5(text);
-    TextToPascalName(text, name);
-    return 0;
-}

@@ -25,8 +25,6 @@ public:
 
     int32_t Initialize() override;
     int32_t Uninitialize() override;
-    int32_t CommitControlValue(int32_t index, int32_t value) override;
-    int32_t GetControlNameByID(int32_t id, uint8_t* name) override;
 
     /** The render callback handed to the adaptor. [audio thread] */
     static intptr_t RenderCallback(intptr_t* renderRecord, intptr_t* renderInfo);
@@ -37,6 +35,12 @@ public:
 
 protected:
     ConnectionTables Connections() override { return {inputConnections, outputConnections, int32_t(capacity)}; }
+    void StoreBypassed(bool on) override { bypassed = on ? 1 : 0; }
+    int32_t NameOfID5(char* text) override
+    {
+        GetNameForID5(text);
+        return 0;
+    }
 
 private:
     void FreeArrays();
