@@ -71,12 +71,8 @@ void CTextControlEditor::DetachSubviews()
 
 void CTextControlEditor::Draw(const Rect& area)
 {
-    if (record != nullptr && IsActive()) {
-        int16_t font, size, mode, face;
-        UseTextState(&font, &size, &mode, &face);
-        digiext::TEUpdate(area, record);
-        RestoreTextState(font, size, mode, face);
-    }
+    if (record != nullptr && IsActive())
+        WithTextState([&] { digiext::TEUpdate(area, record); });
 }
 
 void CTextControlEditor::DrawArea(const Rect& area)
@@ -103,12 +99,11 @@ void CTextControlEditor::BeginEditing()
         digiext::GetBackColor(&savedBack);
         digiext::ForeColor(digiext::kBlackColor);
         digiext::BackColor(digiext::kWhiteColor);
-        int16_t font, size, mode, face;
-        UseTextState(&font, &size, &mode, &face);
-        record = digiext::TENew(field, field);
-        if (record != nullptr)
-            digiext::TESetAlignment(digiext::kTeFlushRight, record);
-        RestoreTextState(font, size, mode, face);
+        WithTextState([&] {
+            record = digiext::TENew(field, field);
+            if (record != nullptr)
+                digiext::TESetAlignment(digiext::kTeFlushRight, record);
+        });
     }
     if (record == nullptr)
         return;
@@ -116,17 +111,16 @@ void CTextControlEditor::BeginEditing()
     Redraw(nullptr);
     {
         Drawing drawing(*this, nullptr);
-        int16_t font, size, mode, face;
-        UseTextState(&font, &size, &mode, &face);
-        uint8_t current[256];
-        textView->GetText(current);
-        digiext::TESetText(reinterpret_cast<const char*>(current + 1), current[0], record);
-        digiext::TESetSelect(0, current[0], record);
-        Rect visible{};
-        GetVisibleRect(&visible);
-        digiext::TEUpdate(visible, record);
-        digiext::TEActivate(record);
-        RestoreTextState(font, size, mode, face);
+        WithTextState([&] {
+            uint8_t current[256];
+            textView->GetText(current);
+            digiext::TESetText(reinterpret_cast<const char*>(current + 1), current[0], record);
+            digiext::TESetSelect(0, current[0], record);
+            Rect visible{};
+            GetVisibleRect(&visible);
+            digiext::TEUpdate(visible, record);
+            digiext::TEActivate(record);
+        });
     }
     edited = false;
 }
@@ -179,20 +173,12 @@ void CTextControlEditor::ValueChanged()
     textView->SetText(wanted);
     if (record != nullptr && GetWindow() != nullptr) {
         Drawing drawing(*this, nullptr);
-        RGBColor fore{}, back{};
-        digiext::GetForeColor(&fore);
-        digiext::GetBackColor(&back);
-        digiext::ForeColor(digiext::kBlackColor);
-        digiext::BackColor(digiext::kWhiteColor);
-        int16_t font, size, mode, face;
-        UseTextState(&font, &size, &mode, &face);
-        digiext::TESetText(reinterpret_cast<const char*>(wanted + 1), wanted[0], record);
-        digiext::TESetSelect(0, wanted[0], record);
-        Rect visible{};
-        GetVisibleRect(&visible);
-        digiext::TEUpdate(visible, record);
-        RestoreTextState(font, size, mode, face);
-        digiext::RGBForeColor(fore);
-        digiext::RGBBackColor(back);
+        WithRecordDrawing([&] {
+            digiext::TESetText(reinterpret_cast<const char*>(wanted + 1), wanted[0], record);
+            digiext::TESetSelect(0, wanted[0], record);
+            Rect visible{};
+            GetVisibleRect(&visible);
+            digiext::TEUpdate(visible, record);
+        });
     }
 }

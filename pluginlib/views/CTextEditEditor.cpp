@@ -102,21 +102,13 @@ void CTextEditEditor::HandleKey(int16_t character, bool* handled)
     view->IsKeyAllowed(character, &allowed);
     if (allowed) {
         *handled = true;
-        RGBColor fore{}, back{};
-        digiext::GetForeColor(&fore);
-        digiext::GetBackColor(&back);
-        digiext::ForeColor(digiext::kBlackColor);
-        digiext::BackColor(digiext::kWhiteColor);
-        int16_t font, size, mode, face;
-        UseTextState(&font, &size, &mode, &face);
-        digiext::TEKey(uint8_t(character), record);
-        edited = true;
-        Rect visible{};
-        GetVisibleRect(&visible);
-        digiext::TEUpdate(visible, record);
-        RestoreTextState(font, size, mode, face);
-        digiext::RGBForeColor(fore);
-        digiext::RGBBackColor(back);
+        WithRecordDrawing([&] {
+            digiext::TEKey(uint8_t(character), record);
+            edited = true;
+            Rect visible{};
+            GetVisibleRect(&visible);
+            digiext::TEUpdate(visible, record);
+        });
         return;
     }
     const bool up = character == kUpArrow, down = character == kDownArrow;

@@ -38,6 +38,28 @@ protected:
     /** The font state around every use of the record. */
     virtual void UseTextState(int16_t* savedFont, int16_t* savedSize, int16_t* savedMode, int16_t* savedFace);
     void RestoreTextState(int16_t font, int16_t size, int16_t mode, int16_t face);
+    /** Runs `body` in the record's text state, then puts the port's back. */
+    template <typename F>
+    void WithTextState(F&& body)
+    {
+        int16_t font, size, mode, face;
+        UseTextState(&font, &size, &mode, &face);
+        body();
+        RestoreTextState(font, size, mode, face);
+    }
+    /** The same drawing black on white; the port's colours are put back after. */
+    template <typename F>
+    void WithRecordDrawing(F&& body)
+    {
+        RGBColor fore{}, back{};
+        digiext::GetForeColor(&fore);
+        digiext::GetBackColor(&back);
+        digiext::ForeColor(digiext::kBlackColor);
+        digiext::BackColor(digiext::kWhiteColor);
+        WithTextState(body);
+        digiext::RGBForeColor(fore);
+        digiext::RGBBackColor(back);
+    }
     /** Deactivates and disposes of the record. */
     void DisposeRecord();
 
