@@ -445,7 +445,7 @@ int32_t CProcessGroup::SetTypeKind(int32_t first, int32_t second)
 #define KG_GROUP_BODY_Process KG_GROUP_BODY_Pass
 #define KG_GROUP_BODY_ProcessOr0 KG_GROUP_BODY_Pass
 #define KG_GROUP_BODY_ProcessRun KG_GROUP_BODY_Pass
-#define KG_GROUP_FORWARDER(Name, Selector, Group, Type, Process, Entry, Guard, Notify, Chain, Result, Params, Args)    \
+#define KG_GROUP_FORWARDER(Name, Selector, Group, Type, Process, Entry, Guard, Notify, Chain, Default, Result, Params, Args)    \
     KG_OP_GROUP_FORWARDS_##Chain(Result CProcessGroup::Name Params{KG_GROUP_BODY_##Chain(Name, Args)})
 KG_HOST_OPERATIONS(KG_GROUP_FORWARDER)
 #undef KG_GROUP_FORWARDER

@@ -49,7 +49,7 @@ public:
     int32_t ReleaseHostLock() override;
 
     // Per-instance calls passed on to the process type of the call's id.
-#define KG_GROUP_FORWARDER(Name, Selector, Group, Type, Process, Entry, Guard, Notify, Chain, Result, Params, Args)    \
+#define KG_GROUP_FORWARDER(Name, Selector, Group, Type, Process, Entry, Guard, Notify, Chain, Default, Result, Params, Args)    \
     KG_OP_GROUP_FORWARDS_##Chain(Result Name Params override;)
     KG_HOST_OPERATIONS(KG_GROUP_FORWARDER)
 #undef KG_GROUP_FORWARDER

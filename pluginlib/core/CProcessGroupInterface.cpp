@@ -90,41 +90,6 @@ int32_t CProcessGroupInterface::Op3(int32_t)
     return 0;
 }
 
-int32_t CProcessGroupInterface::Draw(uint32_t, int32_t, Rect*)
-{
-    return 0;
-}
-
-int32_t CProcessGroupInterface::MouseDown(uint32_t, int32_t, EventRecord*)
-{
-    return 0;
-}
-
-int32_t CProcessGroupInterface::KeyDown(uint32_t, int32_t, EventRecord*, uint8_t*)
-{
-    return 0;
-}
-
-int32_t CProcessGroupInterface::DoIdle(uint32_t, int32_t, EventRecord*)
-{
-    return 0;
-}
-
-int32_t CProcessGroupInterface::GetViewSize(uint32_t, int32_t, Rect*)
-{
-    return 0;
-}
-
-int32_t CProcessGroupInterface::ConnectControlViews(uint32_t, int32_t, OpaqueGrafPtr*)
-{
-    return 0;
-}
-
-int32_t CProcessGroupInterface::SetViewPosition(uint32_t, int32_t, Point)
-{
-    return 0;
-}
-
 int32_t CProcessGroupInterface::Op11(int32_t a1, char* a2)
 {
     auto* name = reinterpret_cast<unsigned char*>(a2);
@@ -133,25 +98,9 @@ int32_t CProcessGroupInterface::Op11(int32_t a1, char* a2)
     return 0;
 }
 
-int32_t CProcessGroupInterface::Op12(uint32_t, int32_t* a2)
-{
-    *a2 = 0;
-    return 0;
-}
-
-int32_t CProcessGroupInterface::GetName(uint32_t, int32_t, char*)
-{
-    return 0;
-}
-
 int32_t CProcessGroupInterface::SetSampleRate(int32_t a1)
 {
     sampleRate = a1;
-    return 0;
-}
-
-int32_t CProcessGroupInterface::SetProcessWord(int32_t)
-{
     return 0;
 }
 
@@ -166,22 +115,6 @@ int32_t CProcessGroupInterface::SetTimeCodeInfo(SFicTimeCodeInfo* a1)
 
 int32_t CProcessGroupInterface::Op18(int32_t)
 {
-    return 0;
-}
-
-int32_t CProcessGroupInterface::ActivateView(uint32_t, int32_t)
-{
-    return 0;
-}
-
-int32_t CProcessGroupInterface::DeactivateView(uint32_t, int32_t)
-{
-    return 0;
-}
-
-int32_t CProcessGroupInterface::GetInputChannels(uint32_t, int32_t, int16_t* a3)
-{
-    *a3 = 0;
     return 0;
 }
 
@@ -207,42 +140,6 @@ int32_t CProcessGroupInterface::SetHostCallback(HostCallbackProc a1)
     return 0;
 }
 
-int32_t CProcessGroupInterface::Op24(uint32_t, int32_t, EventRecord*)
-{
-    return 0;
-}
-
-int32_t CProcessGroupInterface::Op25()
-{
-    return 0;
-}
-
-int32_t CProcessGroupInterface::GetOutputChannels(uint32_t, int32_t, int16_t* a3)
-{
-    *a3 = 0;
-    return 0;
-}
-
-int32_t CProcessGroupInterface::Op27()
-{
-    return 0;
-}
-
-int32_t CProcessGroupInterface::OpenProcess(uint32_t, int32_t*)
-{
-    return 0;
-}
-
-int32_t CProcessGroupInterface::CloseProcess(uint32_t, int32_t)
-{
-    return 0;
-}
-
-int32_t CProcessGroupInterface::Op30(uint32_t, int32_t)
-{
-    return 0;
-}
-
 int32_t CProcessGroupInterface::Op31()
 {
     return 0;
@@ -251,22 +148,6 @@ int32_t CProcessGroupInterface::Op31()
 int32_t CProcessGroupInterface::GetProcessTypeCount(int16_t* a1)
 {
     *a1 = 0;
-    return 0;
-}
-
-int32_t CProcessGroupInterface::SetNumInputs(uint32_t, int32_t, int16_t)
-{
-    return 0;
-}
-
-int32_t CProcessGroupInterface::SetNumOutputs(uint32_t, int32_t, int16_t)
-{
-    return 0;
-}
-
-int32_t CProcessGroupInterface::Op35(uint32_t, int16_t* a2)
-{
-    *a2 = 0;
     return 0;
 }
 
@@ -281,41 +162,9 @@ int32_t CProcessGroupInterface::Op37(int32_t, int32_t, int32_t, int32_t, int32_t
     return -7102;
 }
 
-int32_t CProcessGroupInterface::IsInputConnected(uint32_t, int32_t, int32_t, uint8_t* a4)
-{
-    *a4 = 0;
-    return 0;
-}
-
 int32_t CProcessGroupInterface::IsOutputFree(uint32_t, int32_t, int32_t, uint8_t* a4)
 {
     *a4 = 1;
-    return 0;
-}
-
-int32_t CProcessGroupInterface::IsOutputConnected(uint32_t, int32_t, int32_t, uint8_t* a4)
-{
-    *a4 = 0;
-    return 0;
-}
-
-int32_t CProcessGroupInterface::ConnectInput(uint32_t, int32_t, int32_t, intptr_t)
-{
-    return 0;
-}
-
-int32_t CProcessGroupInterface::ConnectOutput(uint32_t, int32_t, int32_t, intptr_t)
-{
-    return 0;
-}
-
-int32_t CProcessGroupInterface::DisconnectInput(uint32_t, int32_t, int32_t)
-{
-    return 0;
-}
-
-int32_t CProcessGroupInterface::DisconnectOutput(uint32_t, int32_t, int32_t)
-{
     return 0;
 }
 
@@ -418,81 +267,10 @@ int32_t CProcessGroupInterface::RequestHostProc20(int32_t a1, int32_t a2)
     return CallHostProc20(g_hostCallback, a1, a2);
 }
 
-int32_t CProcessGroupInterface::GetNumControls(uint32_t, int32_t, int16_t* a3)
-{
-    *a3 = 0;
-    return 0;
-}
-
-int32_t CProcessGroupInterface::GetBypassControlIndex(uint32_t, int32_t, int32_t* a3)
-{
-    *a3 = 0;
-    return 0;
-}
-
-int32_t CProcessGroupInterface::IsControlAutomatable(uint32_t, int32_t, int32_t, int16_t* a4)
-{
-    *a4 = 0;
-    return 0;
-}
-
-int32_t CProcessGroupInterface::GetControlStepCount(uint32_t, int32_t, int32_t, int32_t* a4)
-{
-    *a4 = 0;
-    return 0;
-}
-
-int32_t CProcessGroupInterface::GetControlName(uint32_t, int32_t, int32_t, char* a4)
-{
-    a4[0] = 0;
-    return 0;
-}
-
 int32_t CProcessGroupInterface::GetControlNameWithLimit(int32_t, int32_t, int32_t, char* a4, int32_t, uint32_t,
                                                         int16_t*)
 {
     a4[0] = 0;
-    return 0;
-}
-
-int32_t CProcessGroupInterface::GetControlValue(uint32_t, int32_t, int32_t, int32_t* a4)
-{
-    *a4 = 0;
-    return 0;
-}
-
-int32_t CProcessGroupInterface::SetControlValue(uint32_t, int32_t, int32_t, int32_t)
-{
-    return 0;
-}
-
-int32_t CProcessGroupInterface::Op64(uint32_t, int32_t, int32_t, SFicAutoTimeRampData*)
-{
-    return 0;
-}
-
-intptr_t CProcessGroupInterface::Op65(uint32_t, int32_t, int32_t)
-{
-    return 0;
-}
-
-intptr_t CProcessGroupInterface::Op66(uint32_t, int32_t, int32_t)
-{
-    return 0;
-}
-
-int32_t CProcessGroupInterface::GetPageCount(uint32_t, int32_t, uint32_t, int16_t)
-{
-    return 0;
-}
-
-int32_t CProcessGroupInterface::GetPageTableEntry(int32_t, int32_t, uint32_t, int16_t, int16_t, int16_t)
-{
-    return 0;
-}
-
-int32_t CProcessGroupInterface::HasPageLayout(uint32_t, int32_t, uint32_t, int16_t)
-{
     return 0;
 }
 
@@ -506,168 +284,10 @@ int32_t CProcessGroupInterface::Op71(uint32_t, int32_t, int32_t*)
     return -7000;
 }
 
-int32_t CProcessGroupInterface::Op72()
-{
-    return 0;
-}
-
-int32_t CProcessGroupInterface::SetBypass(uint32_t, int32_t, int32_t, uint8_t)
-{
-    return 0;
-}
-
-int32_t CProcessGroupInterface::IsBypassed(uint32_t, int32_t, int32_t, uint8_t* a4)
-{
-    *a4 = 0;
-    return 0;
-}
-
-int32_t CProcessGroupInterface::Op75(uint32_t, int32_t, int32_t, uint8_t)
-{
-    return 0;
-}
-
-int32_t CProcessGroupInterface::Op76(uint32_t, int32_t, int32_t, uint8_t* a4)
-{
-    *a4 = 0;
-    return 0;
-}
-
-int32_t CProcessGroupInterface::Op77(uint32_t, int32_t, uint32_t, uint32_t, int32_t*)
-{
-    return 0;
-}
-
-int32_t CProcessGroupInterface::GetGestalt21(uint32_t, int32_t, uint32_t*)
-{
-    return 0;
-}
-
-int32_t CProcessGroupInterface::QueryTypeFeature(uint32_t, int32_t, uint32_t, uint32_t*)
-{
-    return 0;
-}
-
-int32_t CProcessGroupInterface::GetNumMeters(uint32_t, int32_t, int32_t* a3)
-{
-    *a3 = 0;
-    return 0;
-}
-
-int32_t CProcessGroupInterface::GetMeterValue(uint32_t, int32_t, int32_t, int32_t* a4)
-{
-    *a4 = 0;
-    return 0;
-}
-
-int32_t CProcessGroupInterface::GetMeterName(uint32_t, int32_t, int32_t, char*)
-{
-    return 0;
-}
-
-int32_t CProcessGroupInterface::GetMeterOrientation(uint32_t, int32_t, int32_t, int32_t* a4)
-{
-    *a4 = 0;
-    return 0;
-}
-
-int32_t CProcessGroupInterface::GetNumMetersOfType(uint32_t, int32_t, int32_t, int32_t* a4)
-{
-    *a4 = 0;
-    return 0;
-}
-
-int32_t CProcessGroupInterface::GetMeterIndexOfType(uint32_t, int32_t, int32_t, int32_t, int32_t* a5)
-{
-    *a5 = 0;
-    return 0;
-}
-
-int32_t CProcessGroupInterface::GetClip(uint32_t, int32_t, uint8_t* a3)
-{
-    *a3 = 0;
-    return 0;
-}
-
-int32_t CProcessGroupInterface::ClearClips(uint32_t, int32_t)
-{
-    return 0;
-}
-
-int32_t CProcessGroupInterface::Op88(uint32_t, int32_t, int32_t, int32_t, uint8_t)
-{
-    return 0;
-}
-
-int32_t CProcessGroupInterface::Op89(uint32_t, int32_t, uint8_t*)
-{
-    return 0;
-}
-
-int32_t CProcessGroupInterface::Op90(uint32_t, int32_t, int32_t, void*, uint8_t*)
-{
-    return 0;
-}
-
-int32_t CProcessGroupInterface::Op91(uint32_t, int32_t)
-{
-    return 0;
-}
-
-int32_t CProcessGroupInterface::Op92(uint32_t, int32_t, int32_t, int32_t)
-{
-    return 0;
-}
-
-int32_t CProcessGroupInterface::GetNumChunks(uint32_t, int32_t, int32_t*)
-{
-    return 0;
-}
-
-int32_t CProcessGroupInterface::GetChunkID(uint32_t, int32_t, int32_t, uint32_t*)
-{
-    return 0;
-}
-
-int32_t CProcessGroupInterface::GetChunkName(uint32_t, int32_t, uint32_t, uint8_t*)
-{
-    return 0;
-}
-
-int32_t CProcessGroupInterface::GetChunkSize(uint32_t, int32_t, uint32_t, int32_t*)
-{
-    return 0;
-}
-
-int32_t CProcessGroupInterface::GetChunk(uint32_t, int32_t, uint32_t, SFicPlugInChunk*)
-{
-    return 0;
-}
-
-int32_t CProcessGroupInterface::SetChunk(uint32_t, int32_t, uint32_t, SFicPlugInChunk*)
-{
-    return 0;
-}
-
 int32_t CProcessGroupInterface::CompareChunk(uint32_t, int32_t, SFicPlugInChunk*, uint8_t* a4)
 {
     *a4 = 0;
     return -9007;
-}
-
-int32_t CProcessGroupInterface::Op100(uint32_t, int32_t, char*)
-{
-    return 0;
-}
-
-int32_t CProcessGroupInterface::Op101(uint32_t, int32_t, void*)
-{
-    return 0;
-}
-
-int32_t CProcessGroupInterface::GetChangeCount(uint32_t, int32_t, int32_t*)
-{
-    return 0;
 }
 
 int32_t CProcessGroupInterface::CheckStemFormat(SFicPlugInSpec*, int32_t, int32_t)
@@ -680,26 +300,6 @@ int32_t CProcessGroupInterface::FindMatchingEffectType(SFicPlugInSpec*, int32_t,
     return -7055;
 }
 
-int32_t CProcessGroupInterface::BroadcastByteA(uint8_t)
-{
-    return 0;
-}
-
-int32_t CProcessGroupInterface::Op106(uint32_t, int32_t, int32_t, uint8_t)
-{
-    return 0;
-}
-
-int32_t CProcessGroupInterface::Op107(uint8_t)
-{
-    return 0;
-}
-
-int32_t CProcessGroupInterface::BroadcastByteB(uint8_t)
-{
-    return 0;
-}
-
 int32_t CProcessGroupInterface::RequestHostProc15(int32_t a1, int32_t a2)
 {
     return CallHostProc15(g_hostCallback, a1, a2);
@@ -708,18 +308,6 @@ int32_t CProcessGroupInterface::RequestHostProc15(int32_t a1, int32_t a2)
 int32_t CProcessGroupInterface::QueryDSPInfo(int32_t, int32_t, void*)
 {
     return -7000;
-}
-
-int32_t CProcessGroupInterface::GetShortValue(uint32_t, int32_t, int16_t* a3)
-{
-    *a3 = 0;
-    return 0;
-}
-
-int32_t CProcessGroupInterface::GetShortValueAsLong(uint32_t, int32_t, int32_t* a3)
-{
-    *a3 = 0;
-    return 0;
 }
 
 int32_t CProcessGroupInterface::EnableProcessTypes(int32_t)
@@ -787,38 +375,9 @@ int32_t CProcessGroupInterface::RenderBlock(uint32_t, int32_t, int32_t*)
     return -7000;
 }
 
-int32_t CProcessGroupInterface::AddToControlValue(uint32_t, int32_t, int32_t, int32_t)
-{
-    return 0;
-}
-
-int32_t CProcessGroupInterface::Op127(uint32_t, int32_t, int32_t, int32_t* a4)
-{
-    *a4 = 0;
-    return 0;
-}
-
-int32_t CProcessGroupInterface::GetInstanceNameID(uint32_t, int32_t, void** a3)
-{
-    *a3 = 0;
-    return 0;
-}
-
-int32_t CProcessGroupInterface::GetControlNameID(uint32_t, int32_t, int32_t, void** a4)
-{
-    *a4 = 0;
-    return 0;
-}
-
 int32_t CProcessGroupInterface::IsControlContinuous(uint32_t, int32_t, int32_t, int32_t* a4)
 {
     *a4 = 1;
-    return 0;
-}
-
-int32_t CProcessGroupInterface::Op131(uint32_t, int32_t, int32_t, int32_t* a4)
-{
-    *a4 = 0;
     return 0;
 }
 
@@ -834,60 +393,14 @@ int32_t CProcessGroupInterface::GetControlHighlight(uint32_t, int32_t, int32_t, 
     return 0;
 }
 
-int32_t CProcessGroupInterface::SetControlHighlight(uint32_t, int32_t, int32_t, int16_t, int16_t)
-{
-    return 0;
-}
-
-int32_t CProcessGroupInterface::CommitControlValue(uint32_t, int32_t, int32_t, int32_t)
-{
-    return 0;
-}
-
-int32_t CProcessGroupInterface::AddToControlValueDirect(uint32_t, int32_t, int32_t, int32_t)
-{
-    return 0;
-}
-
-int32_t CProcessGroupInterface::GetViewProperty(uint32_t, int32_t, Point, int32_t*)
-{
-    return 0;
-}
-
-int32_t CProcessGroupInterface::GetControlDefaultValue(uint32_t, int32_t, int32_t, int32_t* a4)
-{
-    *a4 = 0;
-    return 0;
-}
-
 int32_t CProcessGroupInterface::Op139(uint32_t, int32_t, int32_t, int32_t, int32_t, int32_t*)
 {
     return -7304;
 }
 
-int32_t CProcessGroupInterface::Op140(uint32_t, int32_t, int32_t, int32_t, int16_t*)
-{
-    return 0;
-}
-
 int32_t CProcessGroupInterface::SetTypeKind(int32_t, int32_t a2)
 {
     hostWord = uint32_t(a2);
-    return 0;
-}
-
-int32_t CProcessGroupInterface::Op142(uint32_t, int32_t, int32_t, SASPRegion*)
-{
-    return 0;
-}
-
-int32_t CProcessGroupInterface::Op143(uint32_t, int32_t, int32_t, SASPRegion*)
-{
-    return 0;
-}
-
-int32_t CProcessGroupInterface::Op144(uint32_t, int32_t, int32_t)
-{
     return 0;
 }
 
@@ -924,61 +437,6 @@ void CProcessGroupInterface::SetCallNotifyLevel(int32_t a1)
     g_callNotifyLevel = a1;
 }
 
-int32_t CProcessGroupInterface::SetHostRecord(uint32_t, int32_t, SFicPlugInSpec*)
-{
-    return 0;
-}
-
-int32_t CProcessGroupInterface::GetHostRecord(uint32_t, int32_t, SFicPlugInSpec*)
-{
-    return 0;
-}
-
-int32_t CProcessGroupInterface::Op152(uint32_t, int32_t, SFicPlugInSpec*, int32_t, int32_t*)
-{
-    return 0;
-}
-
-int32_t CProcessGroupInterface::Op153(uint32_t, int32_t, SFicPlugInSpec*, int32_t, int32_t*)
-{
-    return 0;
-}
-
-int32_t CProcessGroupInterface::Op154(uint32_t, int32_t, int32_t, uint8_t)
-{
-    return 0;
-}
-
-int32_t CProcessGroupInterface::Op155(uint32_t, int32_t, int32_t, int32_t)
-{
-    return 0;
-}
-
-int32_t CProcessGroupInterface::Op156(uint32_t, int32_t, int32_t, int32_t*)
-{
-    return 0;
-}
-
-int32_t CProcessGroupInterface::Op157(uint32_t, int32_t, int32_t*)
-{
-    return 0;
-}
-
-int32_t CProcessGroupInterface::Op158(uint32_t, int32_t, int32_t, int32_t)
-{
-    return 0;
-}
-
-int32_t CProcessGroupInterface::Op159(uint32_t, int32_t, int32_t, int32_t*)
-{
-    return 0;
-}
-
-int32_t CProcessGroupInterface::Op160(uint32_t, int32_t, int32_t, uint8_t)
-{
-    return 0;
-}
-
 int32_t CProcessGroupInterface::GetAOSInfoCount(uint32_t, int32_t, int32_t*)
 {
     return -7000;
@@ -1007,12 +465,6 @@ int32_t CProcessGroupInterface::Op165(uint32_t, int32_t, SFileList*, SFileList*,
 int32_t CProcessGroupInterface::Op166(uint32_t, int32_t)
 {
     return -7000;
-}
-
-int32_t CProcessGroupInterface::GetAggregateUnknown(uint32_t, int32_t, IACFUnknown** a3)
-{
-    *a3 = 0;
-    return 0;
 }
 
 int32_t CProcessGroupInterface::GetTimeCodeField1()

@@ -52,8 +52,9 @@ public:
     virtual int32_t GetSampleRate();
 
     // The operations host calls reach, one per row of the operation table.
-#define KG_GROUP_OPERATION(Name, Selector, Group, Type, Process, Entry, Guard, Notify, Chain, Result, Params, Args)    \
-    KG_OP_IN_GROUP_##Chain(virtual Result Name Params KG_OP_PURE_##Chain;)
+#define KG_GROUP_OPERATION(Name, Selector, Group, Type, Process, Entry, Guard, Notify, Chain, Default, Result, Params, \
+                           Args)                                                                                       \
+    KG_OP_IN_GROUP_##Chain(virtual Result Name Params KG_OP_PURE_##Chain KG_OP_BODY_##Default(Args))
     KG_HOST_OPERATIONS(KG_GROUP_OPERATION)
 #undef KG_GROUP_OPERATION
 

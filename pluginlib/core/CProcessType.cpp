@@ -416,7 +416,7 @@ int32_t CProcessType::GetValueD(int32_t instance, int32_t* out)
 #define KG_TYPE_BODY_ProcessRun(Name, Args)                                                                            \
     return RunOnProcess<&CProcess::Name>(FindProcess(instance) KG_OP_AFTER_SECOND Args);
 #define KG_TYPE_BODY_View KG_TYPE_BODY_ProcessRun
-#define KG_TYPE_FORWARDER(Name, Selector, Group, Type, Process, Entry, Guard, Notify, Chain, Result, Params, Args)     \
+#define KG_TYPE_FORWARDER(Name, Selector, Group, Type, Process, Entry, Guard, Notify, Chain, Default, Result, Params, Args)     \
     KG_OP_TYPE_FORWARDS_##Chain(Result CProcessType::Name KG_OP_AFTER_FIRST Params{KG_TYPE_BODY_##Chain(Name, Args)})
 KG_HOST_OPERATIONS(KG_TYPE_FORWARDER)
 #undef KG_TYPE_FORWARDER

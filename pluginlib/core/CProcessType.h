@@ -90,7 +90,7 @@ public:
     virtual int32_t CreateInstance(int32_t* instance);
 
     // Per-instance calls passed on to the process of the instance index.
-#define KG_TYPE_FORWARDER(Name, Selector, Group, Type, Process, Entry, Guard, Notify, Chain, Result, Params, Args)     \
+#define KG_TYPE_FORWARDER(Name, Selector, Group, Type, Process, Entry, Guard, Notify, Chain, Default, Result, Params, Args)     \
     KG_OP_TYPE_FORWARDS_##Chain(virtual Result Name KG_OP_AFTER_FIRST Params;)
     KG_HOST_OPERATIONS(KG_TYPE_FORWARDER)
 #undef KG_TYPE_FORWARDER

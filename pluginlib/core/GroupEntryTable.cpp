@@ -144,7 +144,7 @@ RoutineTable BuildTable()
 {
     using Group = CProcessGroupInterface;
     RoutineTable table;
-#define KG_ENTRY(Name, Selector, Group, Type, Process, Entry, Guard, Notify, Chain, Result, Params, Args)              \
+#define KG_ENTRY(Name, Selector, Group, Type, Process, Entry, Guard, Notify, Chain, Default, Result, Params, Args)              \
     table[HostSelector::Name] = KG_ENTRY_##Entry(Name, Guard, Notify, Params);
     KG_HOST_OPERATIONS(KG_ENTRY)
 #undef KG_ENTRY
