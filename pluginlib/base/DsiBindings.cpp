@@ -11,49 +11,9 @@
 namespace {
 
 const char* const kEntryNames[kDsiEntryCount] = {
-    "_DsiIsDSP321@8",
-    "_DsiGetDSPCardIndex@8",
-    "_DsiIsPresto@8",
-    "_DsiIsTDM2@8",
-    "_DsiGetCardTypeFromDSP@8",
-    "_DsiDSPToDriverType@8",
-    "_DsiGetNextDSP@8",
-    "_DsiGetDSPClient@8",
-    "_DsiGetDSPClientVal@8",
-    "_DsiSetDSPClientVal@8",
-    "_DsiGetDSPShell@8",
-    "_DsiGetDSPInfoRecord@8",
-    "_DsiGetDSPCoreType@8",
-    "_DsiGetNextCard@8",
-    "_DsiGetCardClient@8",
-    "_DsiSetCardClient@8",
-    "_DsiGetCardClientVal@8",
-    "_DsiSetCardClientVal@8",
-    "_DsiGetCardType@8",
-    "_DsiGetFirstDSPOnCard@8",
-    "_DsiGetNumDSPsOnCard@8",
-    "_DsiIsCardTDM2@8",
-    "_DsiDoHostCommand@12",
-    "_DsiDoHostCommandOnEmptyHostPort@12",
-    "_DsiDoHostCommandWithDataList@28",
-    "_DsiWaitHostBit@16",
-    "_DsiSendLo24of32@12",
-    "_DsiGetLo24ofS32@12",
-    "_DsiSendLo24of32Check@16",
-    "_DsiGetLo24ofS32Check@16",
-    "_DsiSetHostBit@12",
-    "_DsiGetHostBit@12",
-    "_DsiCreateShell@4",
-    "_DsiDestroyShell@4",
-    "_DsiGetShellClient@8",
-    "_DsiGetShellClientVal@8",
-    "_DsiSetShellID@8",
-    "_DsiGetShellID@8",
-    "_DsiSetShellIsStandard@8",
-    "_DsiSetShellMaxLocation@8",
-    "_DsiSetShellDSPCode@8",
-    "_DsiShellDSPCodeIsNULL@8",
-    "_DsiSetShellHostCodeHandler@8",
+#define KG_DSI_NAME(Name, Bytes, Call) "_Dsi" #Name "@" #Bytes,
+    KG_DSI_ENTRIES(KG_DSI_NAME)
+#undef KG_DSI_NAME
 };
 
 HostModule* dsiModule = nullptr;
@@ -75,215 +35,15 @@ const char* DsiEntryName(int index)
     return index >= 0 && index < kDsiEntryCount ? kEntryNames[index] : nullptr;
 }
 
-int16_t DsiIsDSP321(intptr_t a0, intptr_t a1)
+void* DsiEntryAddress(int index)
 {
-    return CallEntry(0, a0, a1);
-}
-
-int16_t DsiGetDSPCardIndex(intptr_t a0, intptr_t a1)
-{
-    return CallEntry(1, a0, a1);
-}
-
-int16_t DsiIsPresto(intptr_t a0, intptr_t a1)
-{
-    return CallEntry(2, a0, a1);
-}
-
-int16_t DsiIsTDM2(intptr_t a0, intptr_t a1)
-{
-    return CallEntry(3, a0, a1);
-}
-
-int16_t DsiGetCardTypeFromDSP(intptr_t a0, intptr_t a1)
-{
-    return CallEntry(4, a0, a1);
-}
-
-int16_t DsiDSPToDriverType(intptr_t a0, intptr_t a1)
-{
-    return CallEntry(5, a0, a1);
-}
-
-int16_t DsiGetNextDSP(intptr_t a0, intptr_t a1)
-{
-    return CallEntry(6, a0, a1);
-}
-
-int16_t DsiGetDSPClient(intptr_t a0, intptr_t a1)
-{
-    return CallEntry(7, a0, a1);
-}
-
-int16_t DsiGetDSPClientVal(intptr_t a0, intptr_t a1)
-{
-    return CallEntry(8, a0, a1);
-}
-
-int16_t DsiSetDSPClientVal(intptr_t a0, intptr_t a1)
-{
-    return CallEntry(9, a0, a1);
-}
-
-int16_t DsiGetDSPShell(intptr_t a0, intptr_t a1)
-{
-    return CallEntry(10, a0, a1);
-}
-
-int16_t DsiGetDSPInfoRecord(intptr_t a0, intptr_t a1)
-{
-    return CallEntry(11, a0, a1);
-}
-
-int16_t DsiGetDSPCoreType(intptr_t a0, intptr_t a1)
-{
-    return CallEntry(12, a0, a1);
-}
-
-int16_t DsiGetNextCard(intptr_t a0, intptr_t a1)
-{
-    return CallEntry(13, a0, a1);
-}
-
-int16_t DsiGetCardClient(intptr_t a0, intptr_t a1)
-{
-    return CallEntry(14, a0, a1);
-}
-
-int16_t DsiSetCardClient(intptr_t a0, intptr_t a1)
-{
-    return CallEntry(15, a0, a1);
-}
-
-int16_t DsiGetCardClientVal(intptr_t a0, intptr_t a1)
-{
-    return CallEntry(16, a0, a1);
-}
-
-int16_t DsiSetCardClientVal(intptr_t a0, intptr_t a1)
-{
-    return CallEntry(17, a0, a1);
-}
-
-int16_t DsiGetCardType(intptr_t a0, intptr_t a1)
-{
-    return CallEntry(18, a0, a1);
-}
-
-int16_t DsiGetFirstDSPOnCard(intptr_t a0, intptr_t a1)
-{
-    return CallEntry(19, a0, a1);
-}
-
-int16_t DsiGetNumDSPsOnCard(intptr_t a0, intptr_t a1)
-{
-    return CallEntry(20, a0, a1);
-}
-
-int16_t DsiIsCardTDM2(intptr_t a0, intptr_t a1)
-{
-    return CallEntry(21, a0, a1);
-}
-
-int16_t DsiDoHostCommand(intptr_t a0, intptr_t a1, intptr_t a2)
-{
-    return CallEntry(22, a0, a1, a2);
-}
-
-int16_t DsiWaitHostBit(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t a3)
-{
-    return CallEntry(25, a0, a1, a2, a3);
-}
-
-int16_t DsiSendLo24of32(intptr_t a0, intptr_t a1, intptr_t a2)
-{
-    return CallEntry(26, a0, a1, a2);
-}
-
-int16_t DsiGetLo24ofS32(intptr_t a0, intptr_t a1, intptr_t a2)
-{
-    return CallEntry(27, a0, a1, a2);
-}
-
-int16_t DsiSendLo24of32Check(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t a3)
-{
-    return CallEntry(28, a0, a1, a2, a3);
-}
-
-int16_t DsiGetLo24ofS32Check(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t a3)
-{
-    return CallEntry(29, a0, a1, a2, a3);
-}
-
-int16_t DsiSetHostBit(intptr_t a0, intptr_t a1, intptr_t a2)
-{
-    return CallEntry(30, a0, a1, a2);
-}
-
-int16_t DsiGetHostBit(intptr_t a0, intptr_t a1, intptr_t a2)
-{
-    return CallEntry(31, a0, a1, a2);
-}
-
-int16_t DsiCreateShell(intptr_t a0)
-{
-    return CallEntry(32, a0);
-}
-
-int16_t DsiDestroyShell(intptr_t a0)
-{
-    return CallEntry(33, a0);
-}
-
-int16_t DsiGetShellClient(intptr_t a0, intptr_t a1)
-{
-    return CallEntry(34, a0, a1);
-}
-
-int16_t DsiGetShellClientVal(intptr_t a0, intptr_t a1)
-{
-    return CallEntry(35, a0, a1);
-}
-
-int16_t DsiSetShellID(intptr_t a0, intptr_t a1)
-{
-    return CallEntry(36, a0, a1);
-}
-
-int16_t DsiGetShellID(intptr_t a0, intptr_t a1)
-{
-    return CallEntry(37, a0, a1);
-}
-
-int16_t DsiSetShellIsStandard(intptr_t a0, intptr_t a1)
-{
-    return CallEntry(38, a0, a1);
-}
-
-int16_t DsiSetShellMaxLocation(intptr_t a0, intptr_t a1)
-{
-    return CallEntry(39, a0, a1);
-}
-
-int16_t DsiSetShellDSPCode(intptr_t a0, intptr_t a1)
-{
-    return CallEntry(40, a0, a1);
-}
-
-int16_t DsiShellDSPCodeIsNULL(intptr_t a0, intptr_t a1)
-{
-    return CallEntry(41, a0, a1);
-}
-
-int16_t DsiSetShellHostCodeHandler(intptr_t a0, intptr_t a1)
-{
-    return CallEntry(42, a0, a1);
+    return entryPointers[index];
 }
 
 int16_t DsiDoHostCommandOnEmptyHostPort(intptr_t dsp, intptr_t command, intptr_t limit)
 {
-    if (entryPointers[23])
-        return CallEntry(23, dsp, command, limit);
+    if (entryPointers[kDsiEntryDoHostCommandOnEmptyHostPort])
+        return CallEntry(kDsiEntryDoHostCommandOnEmptyHostPort, dsp, command, limit);
     if (int16_t r = DsiWaitHostBit(dsp, 2, 1, limit); r != 0)
         return r;
     return DsiDoHostCommand(dsp, command, limit);
@@ -292,9 +52,9 @@ int16_t DsiDoHostCommandOnEmptyHostPort(intptr_t dsp, intptr_t command, intptr_t
 int16_t DsiDoHostCommandWithDataList(intptr_t dsp, intptr_t command, intptr_t sendFirst, intptr_t receiveCount,
                                      int32_t* receiveList, intptr_t sendCount, const int32_t* sendList)
 {
-    if (entryPointers[24])
-        return CallEntry(24, dsp, command, sendFirst, receiveCount, reinterpret_cast<intptr_t>(receiveList), sendCount,
-                         reinterpret_cast<intptr_t>(sendList));
+    if (entryPointers[kDsiEntryDoHostCommandWithDataList])
+        return CallEntry(kDsiEntryDoHostCommandWithDataList, dsp, command, sendFirst, receiveCount,
+                         reinterpret_cast<intptr_t>(receiveList), sendCount, reinterpret_cast<intptr_t>(sendList));
     constexpr intptr_t kLimit = 1000000000;
     int16_t result = 0;
     auto sendWords = [&]() -> int16_t {

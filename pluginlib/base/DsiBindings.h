@@ -6,7 +6,9 @@
 // Bound once on the main thread before any use; afterwards only read.
 #include "hostlibs/Dsi.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 
 /** Loads the driver library and looks up its entries: -7053 when it or its
  *  last entry is missing, else 0. CDAEError from the driver start passes out. */
@@ -18,51 +20,96 @@ bool IsDsiBound();
 /** Forgets every binding (for tests). */
 void ResetDsiBinding();
 
-/** Number of late-bound entries and the decorated name of each. */
-inline constexpr int kDsiEntryCount = 43;
-const char* DsiEntryName(int index);
+/** The late-bound entries in the driver's order: the name after "Dsi", the
+ *  bytes of arguments in the decorated name (4 a pointer-sized argument),
+ *  and whether the entry is called as it is (`Plain`) or through a wrapper of
+ *  its own below (`Own`). */
+// clang-format off
+#define KG_DSI_ENTRIES(X) \
+    X(IsDSP321,                     8,  Plain) \
+    X(GetDSPCardIndex,              8,  Plain) \
+    X(IsPresto,                     8,  Plain) \
+    X(IsTDM2,                       8,  Plain) \
+    X(GetCardTypeFromDSP,           8,  Plain) \
+    X(DSPToDriverType,              8,  Plain) \
+    X(GetNextDSP,                   8,  Plain) \
+    X(GetDSPClient,                 8,  Plain) \
+    X(GetDSPClientVal,              8,  Plain) \
+    X(SetDSPClientVal,              8,  Plain) \
+    X(GetDSPShell,                  8,  Plain) \
+    X(GetDSPInfoRecord,             8,  Plain) \
+    X(GetDSPCoreType,               8,  Plain) \
+    X(GetNextCard,                  8,  Plain) \
+    X(GetCardClient,                8,  Plain) \
+    X(SetCardClient,                8,  Plain) \
+    X(GetCardClientVal,             8,  Plain) \
+    X(SetCardClientVal,             8,  Plain) \
+    X(GetCardType,                  8,  Plain) \
+    X(GetFirstDSPOnCard,            8,  Plain) \
+    X(GetNumDSPsOnCard,             8,  Plain) \
+    X(IsCardTDM2,                   8,  Plain) \
+    X(DoHostCommand,                12, Plain) \
+    X(DoHostCommandOnEmptyHostPort, 12, Own) \
+    X(DoHostCommandWithDataList,    28, Own) \
+    X(WaitHostBit,                  16, Plain) \
+    X(SendLo24of32,                 12, Plain) \
+    X(GetLo24ofS32,                 12, Plain) \
+    X(SendLo24of32Check,            16, Plain) \
+    X(GetLo24ofS32Check,            16, Plain) \
+    X(SetHostBit,                   12, Plain) \
+    X(GetHostBit,                   12, Plain) \
+    X(CreateShell,                  4,  Plain) \
+    X(DestroyShell,                 4,  Plain) \
+    X(GetShellClient,               8,  Plain) \
+    X(GetShellClientVal,            8,  Plain) \
+    X(SetShellID,                   8,  Plain) \
+    X(GetShellID,                   8,  Plain) \
+    X(SetShellIsStandard,           8,  Plain) \
+    X(SetShellMaxLocation,          8,  Plain) \
+    X(SetShellDSPCode,              8,  Plain) \
+    X(ShellDSPCodeIsNULL,           8,  Plain) \
+    X(SetShellHostCodeHandler,      8,  Plain)
+// clang-format on
 
-int16_t DsiIsDSP321(intptr_t a0, intptr_t a1);
-int16_t DsiGetDSPCardIndex(intptr_t a0, intptr_t a1);
-int16_t DsiIsPresto(intptr_t a0, intptr_t a1);
-int16_t DsiIsTDM2(intptr_t a0, intptr_t a1);
-int16_t DsiGetCardTypeFromDSP(intptr_t a0, intptr_t a1);
-int16_t DsiDSPToDriverType(intptr_t a0, intptr_t a1);
-int16_t DsiGetNextDSP(intptr_t a0, intptr_t a1);
-int16_t DsiGetDSPClient(intptr_t a0, intptr_t a1);
-int16_t DsiGetDSPClientVal(intptr_t a0, intptr_t a1);
-int16_t DsiSetDSPClientVal(intptr_t a0, intptr_t a1);
-int16_t DsiGetDSPShell(intptr_t a0, intptr_t a1);
-int16_t DsiGetDSPInfoRecord(intptr_t a0, intptr_t a1);
-int16_t DsiGetDSPCoreType(intptr_t a0, intptr_t a1);
-int16_t DsiGetNextCard(intptr_t a0, intptr_t a1);
-int16_t DsiGetCardClient(intptr_t a0, intptr_t a1);
-int16_t DsiSetCardClient(intptr_t a0, intptr_t a1);
-int16_t DsiGetCardClientVal(intptr_t a0, intptr_t a1);
-int16_t DsiSetCardClientVal(intptr_t a0, intptr_t a1);
-int16_t DsiGetCardType(intptr_t a0, intptr_t a1);
-int16_t DsiGetFirstDSPOnCard(intptr_t a0, intptr_t a1);
-int16_t DsiGetNumDSPsOnCard(intptr_t a0, intptr_t a1);
-int16_t DsiIsCardTDM2(intptr_t a0, intptr_t a1);
-int16_t DsiDoHostCommand(intptr_t a0, intptr_t a1, intptr_t a2);
-int16_t DsiWaitHostBit(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t a3);
-int16_t DsiSendLo24of32(intptr_t a0, intptr_t a1, intptr_t a2);
-int16_t DsiGetLo24ofS32(intptr_t a0, intptr_t a1, intptr_t a2);
-int16_t DsiSendLo24of32Check(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t a3);
-int16_t DsiGetLo24ofS32Check(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t a3);
-int16_t DsiSetHostBit(intptr_t a0, intptr_t a1, intptr_t a2);
-int16_t DsiGetHostBit(intptr_t a0, intptr_t a1, intptr_t a2);
-int16_t DsiCreateShell(intptr_t a0);
-int16_t DsiDestroyShell(intptr_t a0);
-int16_t DsiGetShellClient(intptr_t a0, intptr_t a1);
-int16_t DsiGetShellClientVal(intptr_t a0, intptr_t a1);
-int16_t DsiSetShellID(intptr_t a0, intptr_t a1);
-int16_t DsiGetShellID(intptr_t a0, intptr_t a1);
-int16_t DsiSetShellIsStandard(intptr_t a0, intptr_t a1);
-int16_t DsiSetShellMaxLocation(intptr_t a0, intptr_t a1);
-int16_t DsiSetShellDSPCode(intptr_t a0, intptr_t a1);
-int16_t DsiShellDSPCodeIsNULL(intptr_t a0, intptr_t a1);
-int16_t DsiSetShellHostCodeHandler(intptr_t a0, intptr_t a1);
+/** The index of each entry, and how many there are. */
+enum DsiEntryIndex : int {
+#define KG_DSI_INDEX(Name, Bytes, Call) kDsiEntry##Name,
+    KG_DSI_ENTRIES(KG_DSI_INDEX)
+#undef KG_DSI_INDEX
+        kDsiEntryCount
+};
+/** The decorated name of an entry. */
+const char* DsiEntryName(int index);
+/** The bound address of an entry; null when it is not bound. */
+void* DsiEntryAddress(int index);
+
+template <size_t>
+using DsiWord = intptr_t;
+
+/** Calls a bound entry with its pointer-sized arguments; -1 when the entry
+ *  is not bound. */
+template <int Index, typename Words>
+struct DsiEntryCall;
+template <int Index, size_t... Word>
+struct DsiEntryCall<Index, std::index_sequence<Word...>> {
+    using Function = int16_t (*)(DsiWord<Word>...);
+    static int16_t Call(DsiWord<Word>... args)
+    {
+        auto fn = reinterpret_cast<Function>(DsiEntryAddress(Index));
+        return fn ? fn(args...) : int16_t(-1);
+    }
+    int16_t operator()(DsiWord<Word>... args) const { return Call(args...); }
+    /** The entry as a plain routine, for code that takes one. */
+    operator Function() const { return &Call; }
+};
+
+/** `DsiIsDSP321(dsp, out)` and the others: the entries called as they are. */
+#define KG_DSI_CALL_Plain(Name, Bytes)                                                                                 \
+    inline constexpr DsiEntryCall<kDsiEntry##Name, std::make_index_sequence<Bytes / 4>> Dsi##Name{};
+#define KG_DSI_CALL_Own(Name, Bytes)
+#define KG_DSI_CALL(Name, Bytes, Call) KG_DSI_CALL_##Call(Name, Bytes)
+KG_DSI_ENTRIES(KG_DSI_CALL)
+#undef KG_DSI_CALL
 
 /** Issues a command once host bit 2 reads 1; without its own entry it waits
  *  with DsiWaitHostBit and then uses DsiDoHostCommand. */
