@@ -38,7 +38,7 @@ add_custom_target(kg_solorack_translations ALL DEPENDS ${KG_SOLORACK_QM})
 
 add_executable(tonehost ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
 target_link_libraries(tonehost PRIVATE kg_solorack)
-add_dependencies(tonehost kg_solorack_translations)
+add_dependencies(tonehost kg_solorack_translations tonehost-scan) # the scanner it starts
 
 install(TARGETS tonehost RUNTIME DESTINATION bin)
 install(FILES ${KG_SOLORACK_QM} DESTINATION share/kolgren-free/Translations/AudioEngine)

@@ -4,8 +4,9 @@
 //   PlainLoader     opens each file in a process of its own, one after the
 //                   other (fork, dlopen, the VST 2 entry's symbol, exit)
 //   PlainLoaderSideBySide  the same, as many processes at once as the scan runs
-//   ColdScan        the host module's full rescan (every file probed by
-//                   `tonehost-cli scan-one`, one child per processor at once)
+//   ColdScan        the host module's full rescan (every file probed in a
+//                   child of `tonehost-scan`, one scanner per processor, all
+//                   at once)
 //   WarmScan        the same scan once the list is current (nothing opened)
 //   WarmRunStartStop  `tonehost-cli run --seconds 0.1` with a current list:
 //                   a whole start of the engine, 0.1 s of running and the stop
@@ -37,6 +38,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kCli = KG_TONEHOST_CLI;
+const std::string kScanner = KG_TONEHOST_SCAN;
 
 /** The folder of copies, made once per run. */
 struct PlugInFolder {
@@ -129,7 +131,7 @@ struct ScanHost {
     ScanHost()
     {
         host->SetConfiguration(configuration);
-        host->SetScanHelper(kCli);
+        host->SetScanHelper(kScanner);
         configuration->SetVSTFolders({Folder().plugIns.string()});
     }
 };

@@ -1,6 +1,7 @@
 #include "CZVNVSTHost.h"
 
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <poll.h>
 #include <thread>
@@ -41,8 +42,8 @@ namespace {
 constexpr char kAsioHostConfiguration[] = "<dict><key>ASIO Host Configuration</key></dict>";
 constexpr char kCurrentProgram[] = "<dict><key>Current Program</key></dict>";
 constexpr int32_t kCommandLoad = 256;
-constexpr char kScanHelperName[] = "tonehost-cli";
-/** Ends each list item that `scan-one` prints. */
+constexpr char kScanHelperName[] = "tonehost-scan";
+/** Ends each list item a probe answers. */
 constexpr char kItemSeparator = '\x1e';
 
 /** The text after the last "." of the file name; empty when there is none. */
@@ -441,46 +442,51 @@ bool CZVNVSTHost::ProbeFiles(std::vector<FileState>& files)
         return true;
     }
 
-    struct Running {
-        size_t index;
-        std::unique_ptr<ZVNChildProbeJob> job;
+    // One scanner per probe running side by side, each kept for the files
+    // it probes one after the other, with the next file already queued so
+    // that it starts the moment the last one ends.
+    constexpr size_t kQueuedPerScanner = 2;
+    struct Worker {
+        ZVNScannerProcess scanner;
+        std::deque<size_t> indices;
     };
-    std::vector<Running> running;
+    const size_t jobs = std::min(std::max<size_t>(1, scanJobs_), pending.size());
+    std::vector<Worker> workers(jobs);
     size_t next = 0;
-    const size_t jobs = std::max<size_t>(1, scanJobs_);
-    while (next < pending.size() || !running.empty()) {
-        while (running.size() < jobs && next < pending.size()) {
-            const size_t index = pending[next++];
-            auto job = std::make_unique<ZVNChildProbeJob>();
-            ++probeCount_;
-            progress.path = files[index].path;
-            if (!job->Start(scanHelper_, files[index].path, scanTimeout_)) {
-                settle(files[index], job->TakeResult());
-                continue;
-            }
-            running.push_back({index, std::move(job)});
-        }
+    for (;;) {
+        bool ready = false;
+        bool busy = false;
         std::vector<pollfd> waits;
-        bool reaping = false;
-        for (const Running& run : running) {
-            if (run.job->OutputDescriptor() >= 0)
-                waits.push_back({run.job->OutputDescriptor(), POLLIN, 0});
-            else
-                reaping = true;
+        for (Worker& worker : workers) {
+            while (worker.scanner.Pending() < kQueuedPerScanner && next < pending.size()) {
+                const size_t index = pending[next++];
+                ++probeCount_;
+                worker.indices.push_back(index);
+                worker.scanner.Submit(scanHelper_, files[index].path, scanTimeout_);
+            }
+            if (worker.scanner.Pending() == 0)
+                continue;
+            busy = true;
+            if (worker.scanner.Poll())
+                ready = true;
+            else if (worker.scanner.OutputDescriptor() >= 0)
+                waits.push_back({worker.scanner.OutputDescriptor(), POLLIN, 0});
         }
-        if (!running.empty())
-            poll(waits.data(), waits.size(), reaping ? 2 : 20);
-        for (auto it = running.begin(); it != running.end();) {
-            if (it->job->Poll()) {
-                settle(files[it->index], it->job->TakeResult());
-                it = running.erase(it);
-            } else {
-                ++it;
+        if (!busy && next >= pending.size())
+            break;
+        if (!ready)
+            poll(waits.data(), waits.size(), 20);
+        for (Worker& worker : workers) {
+            while (worker.scanner.Pending() > 0 && worker.scanner.Poll()) {
+                const size_t index = worker.indices.front();
+                worker.indices.pop_front();
+                progress.path = files[index].path;
+                settle(files[index], worker.scanner.TakeResult());
             }
         }
         if (scanObserver_ && !scanObserver_(progress)) {
-            for (Running& run : running)
-                run.job->Stop();
+            for (Worker& worker : workers)
+                worker.scanner.Stop();
             return false;
         }
     }

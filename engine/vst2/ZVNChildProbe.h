@@ -2,6 +2,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <deque>
 #include <filesystem>
 #include <string>
 
@@ -22,51 +23,79 @@ struct ZVNChildProbeResult {
     std::string detail;
 };
 
-/** One plug-in file probed in a short-lived child process, so that a plug-in
- *  that crashes or hangs while it is opened cannot take the caller down:
- *  runs `helper scan-one <path>` (no shell; the path is one argument), reads
- *  the list items it prints on its standard output, and kills the child (and
- *  any process it started) when it runs longer than its time-out. The
- *  child's standard error passes through. Several jobs may run side by side;
- *  the caller polls each until it is done.
+/** One plug-in scanner process (`tonehost-scan`, ZVNScanServer) that probes
+ *  files one after the other, each in a child of its own, so that a plug-in
+ *  that crashes or hangs while it is opened cannot take the caller down. The
+ *  scanner is started by the first Submit (no shell) and kept for the next
+ *  ones: what a probe costs is a fork of that small process, not a start of
+ *  a program. Files may be submitted ahead (the scanner starts the next
+ *  probe the moment one ends, without waiting for the caller); results come
+ *  out in the order submitted.
+ *  The scanner kills a probe that runs longer than its time-out; should the
+ *  scanner itself not answer a little after that, it is killed here and the
+ *  probe counts as timed out. When the scanner dies, the probe it ran is
+ *  reported by how it died and the files queued behind it go to a scanner
+ *  started afresh. Its standard error passes through. Several may run side
+ *  by side; the caller polls each.
  *
- *  Threads: one thread per job (any thread). */
-class ZVNChildProbeJob {
+ *  Threads: one thread per scanner (any thread). */
+class ZVNScannerProcess {
 public:
-    ZVNChildProbeJob() = default;
-    ZVNChildProbeJob(const ZVNChildProbeJob&) = delete;
-    ZVNChildProbeJob& operator=(const ZVNChildProbeJob&) = delete;
-    /** Kills a child that still runs. */
-    ~ZVNChildProbeJob();
+    ZVNScannerProcess() = default;
+    ZVNScannerProcess(const ZVNScannerProcess&) = delete;
+    ZVNScannerProcess& operator=(const ZVNScannerProcess&) = delete;
+    /** Ends the scanner (Close). */
+    ~ZVNScannerProcess();
 
-    /** Starts the child; false (and a NotStarted result) when it cannot. */
-    bool Start(const std::filesystem::path& helper, const std::string& path, std::chrono::milliseconds timeout);
-    /** Reads what the child wrote and reaps it when it ended or its time is
-     *  up; true once the job is done (Result then holds the outcome). Never
-     *  blocks. */
+    /** Queues `path`, starting `helper` first when no scanner runs. When it
+     *  cannot be started, the file's result is ready at once (NotStarted). */
+    void Submit(const std::filesystem::path& helper, const std::string& path, std::chrono::milliseconds timeout);
+    /** Reads the scanner's answers; true when the first submitted file's
+     *  result is ready (TakeResult). Never blocks. */
     bool Poll();
-    /** Kills the child at once; the result becomes Stopped. */
+    /** The first submitted file's result, which leaves the queue. */
+    ZVNChildProbeResult TakeResult();
+    /** Files submitted whose results were not taken. */
+    size_t Pending() const { return queue_.size(); }
+    /** Kills the scanner and its probe at once; every pending result becomes
+     *  Stopped. */
     void Stop();
-    bool IsDone() const { return done_; }
-    /** The descriptor to wait on for output (-1 when there is none). */
-    int OutputDescriptor() const { return output_; }
-    const ZVNChildProbeResult& Result() const { return result_; }
-    ZVNChildProbeResult TakeResult() { return std::move(result_); }
+    /** Lets an idle scanner end (it exits when its requests end) and reaps
+     *  it; probes still running are stopped. */
+    void Close();
+    /** The descriptor to wait on for answers (-1 when there is none). */
+    int OutputDescriptor() const { return answers_; }
 
 private:
-    void Finish(int status);
-    void CloseOutput();
+    struct Entry {
+        std::string path;
+        std::chrono::milliseconds timeout{0};
+        bool done = false;
+        ZVNChildProbeResult result;
+    };
 
-    ZVNChildProbeResult result_;
-    std::string text_;
+    bool StartScanner(std::string& reason);
+    /** Sends every unanswered file to a scanner, starting one when none
+     *  runs; false (those files settled as NotStarted) when it cannot. */
+    bool SendUnanswered();
+    /** Kills the scanner (its probe dies with it) and reaps it. */
+    void KillScanner();
+    /** The scanner ended on its own: the probe it ran ends by that. */
+    void ScannerDied();
+    /** The first unanswered file, or nullptr. */
+    Entry* Running();
+    void Settle(ZVNChildProbeResult::Status status, std::string detail, std::string itemText = {});
+
+    std::filesystem::path helper_;
+    std::deque<Entry> queue_;
+    std::string buffer_;
     std::chrono::steady_clock::time_point deadline_{};
-    std::chrono::milliseconds timeout_{0};
-    pid_t child_ = -1;
-    int output_ = -1;
-    bool done_ = false;
+    pid_t scanner_ = -1;
+    int requests_ = -1;
+    int answers_ = -1;
 };
 
-/** Probes one file and waits for the outcome (a single ZVNChildProbeJob).
- *  Threads: any thread; blocks until the child ends or is killed. */
+/** Probes one file and waits for the outcome (a scanner of its own).
+ *  Threads: any thread; blocks until the probe ends or is killed. */
 ZVNChildProbeResult ZVNProbeInChild(const std::filesystem::path& helper, const std::string& path,
                                     std::chrono::milliseconds timeout);

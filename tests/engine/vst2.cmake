@@ -17,7 +17,8 @@ target_include_directories(vst2_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/common
                                               ${PROJECT_SOURCE_DIR}/tests/hostframework ${CMAKE_CURRENT_LIST_DIR}/vst2)
 target_compile_definitions(vst2_tests PRIVATE
   KG_VST2_FIXTURES="${CMAKE_BINARY_DIR}/tests/vst2"
-  KG_TONEHOST_CLI="$<TARGET_FILE:tonehost-cli>")
-add_dependencies(vst2_tests kg_vst2_fixtures tonehost-cli)
+  KG_TONEHOST_CLI="$<TARGET_FILE:tonehost-cli>"
+  KG_TONEHOST_SCAN="$<TARGET_FILE:tonehost-scan>")
+add_dependencies(vst2_tests kg_vst2_fixtures tonehost-cli tonehost-scan)
 pkg_check_modules(KG_VST2_TEST_SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 target_link_libraries(vst2_tests PRIVATE PkgConfig::KG_VST2_TEST_SNDFILE)

@@ -15,8 +15,9 @@ target_include_directories(vst3_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/common
                                               ${CMAKE_CURRENT_LIST_DIR}/vst2)
 target_compile_definitions(vst3_tests PRIVATE KG_VST3_FIXTURES="${CMAKE_BINARY_DIR}/tests/vst3"
                                               KG_VST2_FIXTURES="${CMAKE_BINARY_DIR}/tests/vst2"
-                                              KG_TONEHOST_CLI="$<TARGET_FILE:tonehost-cli>")
-add_dependencies(vst3_tests kg_vst3_fixtures kg_vst2_fixtures tonehost-cli)
+                                              KG_TONEHOST_CLI="$<TARGET_FILE:tonehost-cli>"
+                                              KG_TONEHOST_SCAN="$<TARGET_FILE:tonehost-scan>")
+add_dependencies(vst3_tests kg_vst3_fixtures kg_vst2_fixtures tonehost-cli tonehost-scan)
 
 # Debian's ZaM VST 3 editor on the X display (skipped without the package or
 # a display): read back from the screen, so it holds the display's lock.

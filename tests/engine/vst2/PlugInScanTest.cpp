@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "CZVNDataEvent.h"
 #include "CZVNEffectModuleCfg.h"
@@ -42,7 +43,7 @@ protected:
 
     void SetUp() override
     {
-        bench.host->SetScanHelper(KG_TONEHOST_CLI);
+        bench.host->SetScanHelper(KG_TONEHOST_SCAN);
         bench.host->SetScanTimeout(std::chrono::milliseconds(1500));
         Place("KGTestGain.so", "KGTestGain.so");
         Place("KGRaw_crash.so", "KGRaw_crash.so");
@@ -356,6 +357,32 @@ TEST_F(PlugInScan, LinkedFoldersAreEnteredOnceAndLinkLoopsEnd)
 
 namespace {
 
+/** True once no process has a file of `folder` mapped (waits a while for
+ *  killed ones to go). */
+bool NoProcessMaps(const std::string& folder)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (;;) {
+        bool mapped = false;
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+            const std::string pid = entry.path().filename().string();
+            if (pid.find_first_not_of("0123456789") != std::string::npos)
+                continue;
+            std::ifstream maps(entry.path() / "maps");
+            for (std::string line; !mapped && std::getline(maps, line);)
+                mapped = line.find(folder) != std::string::npos;
+            if (mapped)
+                break;
+        }
+        if (!mapped)
+            return true;
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
 TEST_F(PlugInScan, AStoppedScanKeepsWhatWasFoundAndForgetsNothingItDidNotFinish)
 {
     kgtest::TempDir plugIns;
@@ -381,6 +408,7 @@ TEST_F(PlugInScan, AStoppedScanKeepsWhatWasFoundAndForgetsNothingItDidNotFinish)
     EXPECT_EQ(seen.back().done, 1u);
     EXPECT_EQ(ListedNames(), (Strings{"KG Test Gain"}));
     EXPECT_TRUE(bench.configuration->GetVSTFailedItems().empty()) << "a stopped probe is no failure";
+    EXPECT_TRUE(NoProcessMaps(plugIns.folder())) << "a probe of the stopped scan still runs";
 
     // The next scan probes only what the stopped one did not finish.
     kgtest::ScopedEnv quick("KG_FIXTURE_ENTRY_SLEEP_MS", "0");

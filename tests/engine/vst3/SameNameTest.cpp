@@ -19,7 +19,7 @@ namespace {
 TEST(SameNameTwoKinds, EachProgramReachesTheKindItNames)
 {
     kgtest::Vst2TestBench bench;
-    bench.host->SetScanHelper(KG_TONEHOST_CLI);
+    bench.host->SetScanHelper(KG_TONEHOST_SCAN);
     kgtest::TempDir folder;
     fs::copy_file(std::string(KG_VST2_FIXTURES) + "/KGTestGain.so", folder.path() / "KGTestGain.so");
     fs::copy(std::string(KG_VST3_FIXTURES) + "/KGTestGain.vst3", folder.path() / "KGTestGain.vst3",
