@@ -393,12 +393,18 @@ TEST_F(PlugInScan, AStoppedScanKeepsWhatWasFoundAndForgetsNothingItDidNotFinish)
     bench.configuration->SetVSTFolders({plugIns.path().string()});
     bench.host->SetScanJobs(1);
     bench.host->SetScanTimeout(std::chrono::milliseconds(120000));
+    kgtest::TempDir logs;
+    const fs::path opened = logs.path() / "opened";
+    kgtest::ScopedEnv openLog("KG_FIXTURE_OPEN_LOG", opened.string());
     std::vector<CZVNVSTHost::ScanProgress> seen;
+    const auto started = std::chrono::steady_clock::now();
     bench.host->SetScanObserver([&](const CZVNVSTHost::ScanProgress& progress) {
         seen.push_back(progress);
-        return progress.done == 0; // the window closes once the first file is done
+        // The window closes once the first file is done and the next one's
+        // probe has the plug-in open (and sleeps in its entry).
+        const bool slowOpen = fs::exists(opened) && fs::file_size(opened) > 0;
+        return progress.done == 0 || (!slowOpen && std::chrono::steady_clock::now() - started < std::chrono::seconds(20));
     });
-    const auto started = std::chrono::steady_clock::now();
     bench.host->ScanPlugInFolders();
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30)) << "no probe was waited for";
 
