@@ -33,6 +33,7 @@ constexpr const char* kPreferencesAddress = "<dict><key>Preferences</key></dict>
 constexpr const char* kControlRoutesAddress =
     "<dict><key>Program</key><dict><key>MIDI Routes</key><dict><key>Control Routes</key></dict></dict></dict>";
 constexpr const char* kCurrentProgramAddress = "<dict><key>Current Program</key></dict>";
+constexpr const char* kPlugInHostAddress = "<dict><key>VST Host Configuration</key></dict>";
 constexpr Qt::WindowFlags kDialogFlags = Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint;
 
 ZVNSoloRackDialogs& DialogFactories()
@@ -79,6 +80,7 @@ CZVNSoloRackMainWnd::CZVNSoloRackMainWnd(QWidget* parent, Qt::WindowFlags flags,
     connect(ui_->actionMIDI_Control_Routes, &QAction::triggered, this, &CZVNSoloRackMainWnd::ShowMidiControlRoutesDlg);
     connect(ui_->actionPower_On, &QAction::triggered, this, &CZVNSoloRackMainWnd::ProcessingOn);
     connect(ui_->actionPower_Off, &QAction::triggered, this, &CZVNSoloRackMainWnd::ProcessingOff);
+    connect(ui_->actionRescan_Plug_ins, &QAction::triggered, this, &CZVNSoloRackMainWnd::RescanPlugIns);
 
     statusLabel_ = new QLabel(tr("Power Off"));
     statusLabel_->setObjectName(QStringLiteral("processingStatus"));
@@ -251,6 +253,11 @@ void CZVNSoloRackMainWnd::ProcessingOff()
 {
     SendEvent(zvnevent::kAudioInterfaceEvent, zvnevent::kDriverStop, kAsioAddress);
     SendEvent(zvnevent::kMIDIInterfaceEvent, zvnevent::kMIDIStop, kMidiAddress);
+}
+
+void CZVNSoloRackMainWnd::RescanPlugIns()
+{
+    SendEvent(zvnevent::kPlugInHostEvent, zvnevent::kPlugInRescanStart, kPlugInHostAddress);
 }
 
 void CZVNSoloRackMainWnd::closeEvent(QCloseEvent* event)

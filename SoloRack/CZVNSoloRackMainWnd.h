@@ -16,7 +16,8 @@ class SoloRackMainWnd;
 
 /** The one top-level window of tonehost and the user interface's root module
  *  ("<dict></dict>" on "GUI Connection", listening to "ApplicationEvent"):
- *  power on and off, the preferences and MIDI control routes dialogs, the
+ *  power on and off, the preferences and MIDI control routes dialogs, a full
+ *  rescan of the plug-ins, the
  *  processing status, the engine's error and information messages, and the
  *  hosted plug-in's editor as central widget (placed there by the program
  *  module). Closing it stops the driver and ends the event loop with 0. Its
@@ -65,6 +66,10 @@ public slots:
     void ProcessingOn();
     /** Asks the engine to stop the audio driver and MIDI. */
     void ProcessingOff();
+    /** Asks the plug-in host to forget its list and remembered failures and
+     *  to probe every plug-in file again; the scan shows its progress and
+     *  stops when the window closes, as the scan at start does. */
+    void RescanPlugIns();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -48,6 +48,7 @@ const EventHook kEventHooks[] = {
     {kPlugInHostEvent, kPlugInScanStart, [](CZVNModule& m, const IZVNMessage&) { m.OnPlugInScanStart(); }},
     {kPlugInHostEvent, kPlugInScanPathsStart,
      [](CZVNModule& m, const IZVNMessage& e) { m.OnPlugInScanPathsStart(ValueOf<Texts>(e)); }},
+    {kPlugInHostEvent, kPlugInRescanStart, [](CZVNModule& m, const IZVNMessage&) { m.OnPlugInRescanStart(); }},
     {kPlugInHostEvent, kPlugInFound, [](CZVNModule& m, const IZVNMessage&) { m.OnPlugInFound(); }},
     {kPlugInHostEvent, kPlugInLoaded, [](CZVNModule& m, const IZVNMessage&) { m.OnPlugInLoaded(); }},
     {kPlugInHostEvent, kPlugInPathAdd, [](CZVNModule& m, const IZVNMessage&) { m.OnPlugInPathAdd(); }},

@@ -101,6 +101,8 @@ public:
     virtual void Open(const std::string& text) { (void)text; }
     virtual void OnPlugInScanStart() { }
     virtual void OnPlugInScanPathsStart(const std::vector<std::string>& paths) { (void)paths; }
+    /** "PlugInRescanStart": a scan that forgets what it knew and opens every file. */
+    virtual void OnPlugInRescanStart() { }
     virtual void OnPlugInFound() { }
     virtual void OnPlugInLoaded() { }
     virtual void OnPlugInPathAdd() { }

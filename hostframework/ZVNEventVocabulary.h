@@ -29,6 +29,7 @@ inline constexpr const char* kModuleStoreParameters = "ModuleStoreParameters";
 // "PlugInHostEvent"
 inline constexpr const char* kPlugInScanStart = "PlugInScanStart";
 inline constexpr const char* kPlugInScanPathsStart = "PlugInScanPathsStart";
+inline constexpr const char* kPlugInRescanStart = "PlugInRescanStart";
 inline constexpr const char* kPlugInFound = "PlugInFound";
 inline constexpr const char* kPlugInLoaded = "PlugInLoaded";
 inline constexpr const char* kPlugInPathAdd = "PlugInPathAdd";

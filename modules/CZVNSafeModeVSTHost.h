@@ -18,6 +18,7 @@ public:
     void ProcessMessage(const std::shared_ptr<IZVNMessage>& message) override;
     void OnPlugInScanStart() override { }
     void OnPlugInScanPathsStart(const std::vector<std::string>&) override { }
+    void OnPlugInRescanStart() override { }
     /** Cross points only; every other request stays without a unit. */
     void LoadPlugIns(ZVNEffectModuleRequests& requests) override;
 };

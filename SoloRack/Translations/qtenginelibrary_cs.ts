@@ -73,6 +73,14 @@
         <translation>Ctrl+,</translation>
     </message>
     <message>
+        <source>Rescan Plug-ins</source>
+        <translation>Znovu prohledat zásuvné moduly</translation>
+    </message>
+    <message>
+        <source>Opens every plug-in file of the plug-in folders again, those that failed before included</source>
+        <translation>Znovu otevře každý soubor zásuvného modulu ve složkách zásuvných modulů, i ty, které dříve selhaly</translation>
+    </message>
+    <message>
         <source>Power On</source>
         <translation>Zapnout</translation>
     </message>

@@ -198,6 +198,11 @@ void CZVNVSTHost::OnPlugInScanStart()
     ScanPlugInFolders();
 }
 
+void CZVNVSTHost::OnPlugInRescanStart()
+{
+    ScanPlugInFolders(true);
+}
+
 void CZVNVSTHost::OnPlugInScanPathsStart(const std::vector<std::string>& paths)
 {
     if (!hostConfiguration_)

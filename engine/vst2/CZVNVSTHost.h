@@ -25,8 +25,8 @@ class ZVNHostAudioInfo;
  *  callback.
  *
  *  Scanning opens untrusted code, so each file is probed in a short-lived
- *  child process (`tonehost-cli scan-one`) with a time-out, up to one per
- *  processor side by side: a plug-in that crashes or hangs while it is
+ *  child process (forked by the plug-in scanner `tonehost-scan`, one per
+ *  probe running side by side) with a time-out, up to one per processor: a plug-in that crashes or hangs while it is
  *  scanned is reported and the rest are kept. A scan keeps what it knows: a
  *  file whose path, date and size equal those of its list item (or of its
  *  remembered failure, "VST Failed Items") is not opened again; only a
@@ -63,6 +63,9 @@ public:
     void OnDriverPropsChanged(const std::shared_ptr<CZVNAudioPropertiesCfg>& properties) override;
     void OnPlugInScanStart() override;
     void OnPlugInScanPathsStart(const std::vector<std::string>& paths) override;
+    /** Forgets the listed items and the remembered failures and probes
+     *  every file of the folders again (ScanPlugInFolders(true)). */
+    void OnPlugInRescanStart() override;
     void OnPlugInPathsRemove() override;
 
     void LoadPlugIns(ZVNEffectModuleRequests& requests) override;
@@ -149,7 +152,7 @@ public:
     /** Whether the last scan was stopped by its observer. */
     bool WasScanStopped() const { return scanStopped_; }
 
-    /** The program that probes one file (`tonehost-cli`); by default the one
+    /** The plug-in scanner (`tonehost-scan`); by default the one
      *  beside the running program. */
     void SetScanHelper(std::filesystem::path helper) { scanHelper_ = std::move(helper); }
     const std::filesystem::path& GetScanHelper() const { return scanHelper_; }

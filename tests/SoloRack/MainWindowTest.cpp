@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTranslator>
@@ -85,6 +86,28 @@ TEST(MainWindow, PowerOnAndOffHaveTheirOwnShortcutsAndFollowRunning)
     EXPECT_EQ(window.GetStatusText(), "Power Off");
     EXPECT_TRUE(on->isEnabled());
     EXPECT_FALSE(off->isEnabled());
+}
+
+TEST(MainWindow, RescanPlugInsAsksThePlugInHostAndWaitsWhileAScanRuns)
+{
+    AppUnderTest test;
+    Recorder host(test.Engine(), "<dict><key>VST Host Configuration</key></dict>", {zvnevent::kPlugInHostEvent});
+    test.Start();
+    CZVNSoloRackMainWnd& window = *test.App().GetMainWindow();
+    QAction* rescan = Action(window, "actionRescan_Plug_ins");
+    ASSERT_NE(rescan, nullptr);
+    QMenu* options = window.findChild<QMenu*>(QStringLiteral("menuOptions"));
+    ASSERT_NE(options, nullptr);
+    EXPECT_TRUE(options->actions().contains(rescan)) << "beside the preferences";
+
+    rescan->trigger();
+    EXPECT_EQ(host.seen, std::vector<std::string>{"PlugInRescanStart"});
+
+    // While a scan runs the menus wait; they come back when it ends.
+    window.ShowScanProgress("/plugins/A.so", 0, 3);
+    EXPECT_FALSE(rescan->isEnabled() && window.menuBar()->isEnabled());
+    window.ShowScanProgress("/plugins/C.so", 3, 3);
+    EXPECT_TRUE(rescan->isEnabled() && window.menuBar()->isEnabled());
 }
 
 TEST(MainWindow, ClosingStopsTheDriverEvenWhenItIsStopped)

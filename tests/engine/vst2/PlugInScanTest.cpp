@@ -330,6 +330,30 @@ TEST_F(PlugInScan, UnchangedFilesAreNotOpenedAgainAndFailuresAreRemembered)
     EXPECT_EQ(failedPaths(), (Strings{p + "Crash.so", p + "NoPlugIn.so"}));
 }
 
+TEST_F(PlugInScan, TheRescanEventForgetsTheListAndTheFailuresAndOpensEveryFile)
+{
+    kgtest::TempDir plugIns;
+    fs::copy_file(kFixtures + "/KGRaw_pass.so", plugIns.path() / "A.so");
+    fs::copy_file(kFixtures + "/KGRaw_crash.so", plugIns.path() / "Crash.so");
+    bench.configuration->SetVSTFolders({plugIns.path().string()});
+    bench.host->ScanPlugInFolders();
+    ASSERT_EQ(bench.host->GetProbeCount(), 2u);
+    ASSERT_EQ(bench.window->errors.size(), 1u);
+    bench.host->ScanPlugInFolders();
+    ASSERT_EQ(bench.host->GetProbeCount(), 0u);
+
+    // What the window's "Rescan Plug-ins" sends.
+    bench.window->messages.clear();
+    bench.host->ProcessMessage(std::make_shared<CZVNEvent>(zvnevent::kGuiConnection, "gui", kZVNPlugInHostName,
+                                                           zvnevent::kPlugInHostEvent, zvnevent::kPlugInRescanStart));
+    EXPECT_EQ(bench.host->GetProbeCount(), 2u) << "the remembered crash is opened again too";
+    EXPECT_EQ(bench.window->errors.size(), 2u) << "and reported again";
+    EXPECT_EQ(ListedNames(), (Strings{"KG Raw Pass"}));
+    ASSERT_EQ(bench.configuration->GetVSTFailedItems().size(), 1u);
+    EXPECT_EQ(Events("PlugInScanStart").size(), 1u);
+    EXPECT_EQ(Events("PlugInFound").size(), 2u);
+}
+
 TEST_F(PlugInScan, LinkedFoldersAreEnteredOnceAndLinkLoopsEnd)
 {
     // As Debian installs a suite: a link in the plug-in folder to a folder
