@@ -93,6 +93,16 @@ std::vector<ZVNObjectPtr>& Items(CZVNVSTHostCfg& configuration)
  *  message, but not worth opening again either. */
 constexpr char kNoPlugInReason[] = "no usable plug-in in the file";
 
+/** Ends the reason of a file that timed out again when it was retried. */
+constexpr char kTimedOutAgain[] = " twice";
+
+/** A file that ran out of time once is probed once more at the next scan
+ *  (the machine may have been busy); one that did so twice is remembered. */
+bool RetriesAfterTimeOut(const std::string& reason)
+{
+    return ZVNIsTimedOutText(reason) && !EndsWith(reason, kTimedOutAgain);
+}
+
 /** The real path of `path` (links resolved), or `path` when there is none. */
 std::string RealPath(const std::string& path)
 {
@@ -283,6 +293,8 @@ struct CZVNVSTHost::FileState {
     int32_t size = kZVNUnsetLong;
     /** Resolved: its items (or its failure) are known, from the list or a probe. */
     bool known = false;
+    /** Probed again after it timed out at the last scan. */
+    bool retry = false;
     ZVNObjectVector items;
     std::string failure;
 };
@@ -347,6 +359,9 @@ void CZVNVSTHost::ScanPlugInFolders(bool rescan)
             })) {
             file.known = true;
             file.items.assign(listed->second.begin(), listed->second.end());
+        } else if (failed != knownFailures.end() && failed->second->GetDate() == file.date &&
+                   failed->second->GetSize() == file.size && RetriesAfterTimeOut(failed->second->GetReason())) {
+            file.retry = true;
         } else if (failed != knownFailures.end() && failed->second->GetDate() == file.date &&
                    failed->second->GetSize() == file.size) {
             file.known = true;
@@ -414,10 +429,14 @@ bool CZVNVSTHost::ProbeFiles(std::vector<FileState>& files)
             file.failure = kNoPlugInReason;
             break;
         case ZVNChildProbeResult::Status::Crashed:
-        case ZVNChildProbeResult::Status::TimedOut:
             file.known = true;
             file.failure = result.detail;
             ReportScanFailure(file.path, result.detail);
+            break;
+        case ZVNChildProbeResult::Status::TimedOut:
+            file.known = true;
+            file.failure = file.retry ? result.detail + kTimedOutAgain : result.detail;
+            ReportScanFailure(file.path, file.failure);
             break;
         case ZVNChildProbeResult::Status::NotStarted:
             // Not the file's fault: it is probed again next time.

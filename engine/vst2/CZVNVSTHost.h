@@ -30,7 +30,9 @@ class ZVNHostAudioInfo;
  *  scanned is reported and the rest are kept. A scan keeps what it knows: a
  *  file whose path, date and size equal those of its list item (or of its
  *  remembered failure, "VST Failed Items") is not opened again; only a
- *  rescan probes every file. Linked folders are entered, each real folder
+ *  rescan probes every file. A file that only ran out of time is the
+ *  exception: it is probed once more at the next scan (the machine may have
+ *  been busy), and remembered when it runs out of time again ("... twice"). Linked folders are entered, each real folder
  *  (and each real file) once.
  *  VST 2 plug-ins are `NAME.so` files; a `.so` inside a `.vst3` bundle is
  *  never taken for one. VST 3 modules are `NAME.vst3` bundles (or files),

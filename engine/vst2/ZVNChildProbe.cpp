@@ -26,6 +26,7 @@ using Clock = std::chrono::steady_clock;
 /** How much longer than a probe's own time-out the scanner may take to
  *  answer before it is taken for hung itself. */
 constexpr std::chrono::milliseconds kScannerGrace{3000};
+constexpr char kTimedOutText[] = "the plug-in did not answer within ";
 /** How long a scanner asked to end may take before it is killed. */
 constexpr std::chrono::milliseconds kEndWait{2000};
 
@@ -60,6 +61,16 @@ bool ReapWithin(pid_t child, std::chrono::milliseconds bound, int& status)
 }
 
 } // namespace
+
+std::string ZVNTimedOutText(std::chrono::milliseconds timeout)
+{
+    return kTimedOutText + std::to_string(timeout.count()) + " ms";
+}
+
+bool ZVNIsTimedOutText(const std::string& reason)
+{
+    return reason.rfind(kTimedOutText, 0) == 0;
+}
 
 ZVNScannerProcess::~ZVNScannerProcess()
 {
@@ -180,8 +191,7 @@ bool ZVNScannerProcess::Poll()
     ZVNScanAnswer answer;
     bool malformed = false;
     while (Running() != nullptr && ZVNScanAnswer::Take(buffer_, answer, malformed)) {
-        const std::string timedOut =
-            "the plug-in did not answer within " + std::to_string(Running()->timeout.count()) + " ms";
+        const std::string timedOut = ZVNTimedOutText(Running()->timeout);
         switch (answer.kind) {
         case ZVNScanAnswer::Kind::Exited:
             if (answer.value == ZVNScanAnswer::kExitListed && !answer.text.empty())
@@ -210,8 +220,7 @@ bool ZVNScannerProcess::Poll()
         } else if (!open) {
             ScannerDied();
         } else if (Clock::now() >= deadline_) {
-            const std::string timedOut =
-                "the plug-in did not answer within " + std::to_string(Running()->timeout.count()) + " ms";
+            const std::string timedOut = ZVNTimedOutText(Running()->timeout);
             KillScanner();
             Settle(Result::Status::TimedOut, timedOut);
             SendUnanswered();

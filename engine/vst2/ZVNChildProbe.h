@@ -23,6 +23,11 @@ struct ZVNChildProbeResult {
     std::string detail;
 };
 
+/** The reason of a probe that ran out of `timeout`. */
+std::string ZVNTimedOutText(std::chrono::milliseconds timeout);
+/** Whether `reason` is one ZVNTimedOutText made (with or without a tail). */
+bool ZVNIsTimedOutText(const std::string& reason);
+
 /** One plug-in scanner process (`tonehost-scan`, ZVNScanServer) that probes
  *  files one after the other, each in a child of its own, so that a plug-in
  *  that crashes or hangs while it is opened cannot take the caller down. The

@@ -354,6 +354,41 @@ TEST_F(PlugInScan, TheRescanEventForgetsTheListAndTheFailuresAndOpensEveryFile)
     EXPECT_EQ(Events("PlugInFound").size(), 2u);
 }
 
+TEST_F(PlugInScan, AFileThatRanOutOfTimeIsProbedOnceMoreAtTheNextScan)
+{
+    kgtest::TempDir plugIns;
+    fs::copy_file(kFixtures + "/KGRaw_pass.so", plugIns.path() / "Busy.so");
+    fs::copy_file(kFixtures + "/KGRaw_hang.so", plugIns.path() / "Hang.so");
+    bench.configuration->SetVSTFolders({plugIns.path().string()});
+    const auto reasons = [&] {
+        Strings found;
+        for (const auto& entry : bench.configuration->GetVSTFailedItems()) {
+            const auto failed = std::dynamic_pointer_cast<CZVNVSTFailedItemCfg>(entry);
+            found.push_back(fs::path(failed->GetModulePath()).filename().string() + ": " + failed->GetReason());
+        }
+        return found;
+    };
+    const std::string late = "the plug-in did not answer within 1500 ms";
+    {
+        // A loaded machine: the good plug-in's entry takes longer than the time-out.
+        kgtest::ScopedEnv slow("KG_FIXTURE_ENTRY_SLEEP_MS", "8000");
+        bench.host->ScanPlugInFolders();
+    }
+    EXPECT_EQ(reasons(), (Strings{"Busy.so: " + late, "Hang.so: " + late}));
+
+    bench.window->errors.clear();
+    bench.host->ScanPlugInFolders();
+    EXPECT_EQ(bench.host->GetProbeCount(), 2u) << "both timed out once: both are tried again";
+    EXPECT_EQ(ListedNames(), (Strings{"KG Raw Pass"}));
+    EXPECT_EQ(reasons(), (Strings{"Hang.so: " + late + " twice"}));
+    EXPECT_EQ(bench.window->errors.size(), 1u) << "the second time-out reaches the user";
+
+    bench.host->ScanPlugInFolders();
+    EXPECT_EQ(bench.host->GetProbeCount(), 0u) << "twice is remembered until a rescan";
+    EXPECT_EQ(reasons(), (Strings{"Hang.so: " + late + " twice"}));
+    ASSERT_EQ(bench.host->GetScanFailures().size(), 1u);
+}
+
 TEST_F(PlugInScan, LinkedFoldersAreEnteredOnceAndLinkLoopsEnd)
 {
     // As Debian installs a suite: a link in the plug-in folder to a folder
