@@ -6,8 +6,9 @@ if(NOT KG_BUILD_TONEHOST) # tonehost's engine is not built
 endif()
 add_executable(tonehost-scan ${CMAKE_CURRENT_LIST_DIR}/tonehostscan/ToneHostScanMain.cpp)
 target_link_libraries(tonehost-scan PRIVATE kg_engine_vst2)
-# Libraries the linked objects do not use are not loaded at every start.
-target_link_options(tonehost-scan PRIVATE LINKER:--as-needed)
+# Libraries the linked objects do not use are not loaded at every start, and
+# every symbol is bound once at start, not again in each forked probe.
+target_link_options(tonehost-scan PRIVATE LINKER:--as-needed LINKER:-z,now)
 install(TARGETS tonehost-scan RUNTIME DESTINATION bin)
 # The programs that scan find it beside themselves.
 if(TARGET tonehost-cli)

@@ -106,6 +106,10 @@ size_t ThreadCount()
     return count;
 }
 
+/** Room in the pipe of a probe's answer: a module with many classes still
+ *  answers without waiting for the scanner to read. */
+constexpr int kAnswerPipeSize = 1 << 20;
+
 /** At most this many libraries are named back per probe (far below what
  *  the pipe holds, so the child never waits on it). */
 constexpr size_t kMaxSharedLibraries = 64;
@@ -190,6 +194,7 @@ ZVNScanAnswer ZVNScanServer::Probe(const std::string& path, std::chrono::millise
     close(fds[1]);
     int output = fds[0];
     fcntl(output, F_SETFL, O_NONBLOCK);
+    fcntl(output, F_SETPIPE_SZ, kAnswerPipeSize);
     int ended = OpenProcessDescriptor(child);
     std::string text;
     const auto deadline = Clock::now() + timeout;
@@ -203,15 +208,16 @@ ZVNScanAnswer ZVNScanServer::Probe(const std::string& path, std::chrono::millise
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0)
             break;
-        std::array<pollfd, 3> waits{};
+        std::array<pollfd, 2> waits{};
         nfds_t count = 0;
         waits[count++] = {requests, 0, 0}; // only its hang-up matters here
-        if (output >= 0)
-            waits[count++] = {output, POLLIN, 0};
+        // The child's end is what is waited for: one wake-up per probe. Its
+        // answer fits the enlarged pipe; one that does not is drained every
+        // little while. Without a process descriptor the end is looked for
+        // often.
         if (ended >= 0)
             waits[count++] = {ended, POLLIN, 0};
-        // Without a process descriptor the end is looked for often.
-        const int wait = ended >= 0 ? int(std::min<long long>(left, 1000)) : int(std::min<long long>(left, 2));
+        const int wait = ended >= 0 ? int(std::min<long long>(left, 50)) : int(std::min<long long>(left, 2));
         poll(waits.data(), count, wait);
         if (waits[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
             requestsHungUp_ = true;
