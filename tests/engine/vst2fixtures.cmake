@@ -26,7 +26,7 @@ foreach(kind Latency Poison)
     TARGETS vst2
     FILES_DSP ${KG_VST2_FIXTURE_SRC}/${lower}/Test${kind}Plugin.cpp)
   target_include_directories(kg_vst2_test${lower} PUBLIC ${KG_VST2_FIXTURE_SRC}/${lower})
-  target_compile_options(kg_vst2_test${lower} PUBLIC -w)
+  target_compile_options(kg_vst2_test${lower} PUBLIC -w ${KG_HOSTED_PLUGIN_OPTIONS})
   set_target_properties(kg_vst2_test${lower}-vst2 PROPERTIES
     LIBRARY_OUTPUT_DIRECTORY ${KG_VST2_FIXTURE_DIR}
     OUTPUT_NAME KGTest${kind})

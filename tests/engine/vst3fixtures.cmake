@@ -38,7 +38,7 @@ dpf_add_plugin(kg_vst3_testlatency
   TARGETS vst3
   FILES_DSP ${PROJECT_SOURCE_DIR}/tests/fixtures/vst2/latency/TestLatencyPlugin.cpp)
 target_include_directories(kg_vst3_testlatency PUBLIC ${PROJECT_SOURCE_DIR}/tests/fixtures/vst2/latency)
-target_compile_options(kg_vst3_testlatency PUBLIC -w)
+target_compile_options(kg_vst3_testlatency PUBLIC -w ${KG_HOSTED_PLUGIN_OPTIONS})
 kg_vst3_bundle(kg_vst3_testlatency-vst3 KGTestLatency)
 
 add_custom_target(kg_vst3_fixtures)
