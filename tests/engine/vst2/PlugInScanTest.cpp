@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
 
 #include "CZVNDataEvent.h"
@@ -19,6 +21,7 @@
 #include "ExpectedCrash.h"
 #include "IZVNAudioPlugIn.h"
 #include "TempDir.h"
+#include "UnderSanitizer.h"
 #include "Vst2TestBench.h"
 
 namespace fs = std::filesystem;
@@ -27,6 +30,10 @@ using Strings = std::vector<std::string>;
 namespace {
 
 const std::string kFixtures = KG_VST2_FIXTURES;
+// How long a probe may take before the scan calls it hung: the hanging
+// fixture waits it out, every other probe must end within it, which a probe
+// under AddressSanitizer on a loaded machine does in seconds, not in 1.5 s.
+const std::chrono::milliseconds kHangBound(kgtest::kUnderAddressSanitizer ? 12000 : 1500);
 
 class PlugInScan : public ::testing::Test {
 protected:
@@ -44,7 +51,7 @@ protected:
     void SetUp() override
     {
         bench.host->SetScanHelper(KG_TONEHOST_SCAN);
-        bench.host->SetScanTimeout(std::chrono::milliseconds(1500));
+        bench.host->SetScanTimeout(kHangBound);
         Place("KGTestGain.so", "KGTestGain.so");
         Place("KGRaw_crash.so", "KGRaw_crash.so");
         Place("KGRaw_hang.so", "KGRaw_hang.so");
@@ -93,7 +100,8 @@ TEST_F(PlugInScan, CrashingAndHangingPlugInsAreReportedAndTheRestListed)
     const auto& failures = bench.host->GetScanFailures();
     ASSERT_EQ(failures.size(), 2u);
     EXPECT_NE(failures[0].find("KGRaw_crash.so: the plug-in crashed the scanner"), std::string::npos) << failures[0];
-    EXPECT_NE(failures[1].find("KGRaw_hang.so: the plug-in did not answer within 1500 ms"), std::string::npos)
+    EXPECT_NE(failures[1].find("KGRaw_hang.so: the plug-in did not answer within " +
+                                std::to_string(kHangBound.count()) + " ms"), std::string::npos)
         << failures[1];
     EXPECT_EQ(bench.window->errors.size(), 2u) << "each failure reaches the user";
 
@@ -141,7 +149,7 @@ TEST_F(PlugInScan, DefaultFoldersComeFromTheEnvironmentThenTheUsualPlaces)
 TEST_F(PlugInScan, EffectNamesBecomeUnitsAndFailuresAreNamed)
 {
     bench.configuration->SetVSTFolders({dir.path().string() + "/Amps", kFixtures});
-    bench.host->SetScanTimeout(std::chrono::milliseconds(1500));
+    bench.host->SetScanTimeout(kHangBound);
     bench.host->ScanPlugInFolders();
     bench.window->errors.clear(); // the fixtures folder holds a crashing and a hanging plug-in
     // A stored list may name a file that no longer holds a usable effect.
@@ -176,7 +184,7 @@ TEST_F(PlugInScan, EffectNamesBecomeUnitsAndFailuresAreNamed)
 
 TEST_F(PlugInScan, AddedPathIsProbedOnceAndItsFolderKept)
 {
-    bench.host->SetScanTimeout(std::chrono::milliseconds(5000));
+    bench.host->SetScanTimeout(std::max(std::chrono::milliseconds(5000), kHangBound));
     const std::string path = dir.folder() + "KGTestGain.so";
     bench.host->AddPlugInPath(path);
     bench.host->AddPlugInPath(path);
