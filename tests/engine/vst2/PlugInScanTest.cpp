@@ -31,9 +31,9 @@ namespace {
 
 const std::string kFixtures = KG_VST2_FIXTURES;
 // How long a probe may take before the scan calls it hung: the hanging
-// fixture waits it out, every other probe must end within it, which a probe
-// under AddressSanitizer on a loaded machine does in seconds, not in 1.5 s.
-const std::chrono::milliseconds kHangBound(kgtest::kUnderAddressSanitizer ? 12000 : 1500);
+// fixture waits it out, every other probe must end within it. On a loaded
+// machine a probe took over 1.5 s, under AddressSanitizer several seconds.
+const std::chrono::milliseconds kHangBound(kgtest::kUnderAddressSanitizer ? 12000 : 4000);
 
 class PlugInScan : public ::testing::Test {
 protected:
