@@ -376,10 +376,10 @@ TEST_F(PlugInScan, AFileThatRanOutOfTimeIsProbedOnceMoreAtTheNextScan)
         }
         return found;
     };
-    const std::string late = "the plug-in did not answer within 1500 ms";
+    const std::string late = "the plug-in did not answer within " + std::to_string(kHangBound.count()) + " ms";
     {
         // A loaded machine: the good plug-in's entry takes longer than the time-out.
-        kgtest::ScopedEnv slow("KG_FIXTURE_ENTRY_SLEEP_MS", "8000");
+        kgtest::ScopedEnv slow("KG_FIXTURE_ENTRY_SLEEP_MS", std::to_string(2 * kHangBound.count()));
         bench.host->ScanPlugInFolders();
     }
     EXPECT_EQ(reasons(), (Strings{"Busy.so: " + late, "Hang.so: " + late}));
