@@ -147,12 +147,33 @@ void CZVNChain::OnDriverPropsChanged(const std::shared_ptr<CZVNAudioPropertiesCf
                                                             zvnevent::kChainEvent, zvnevent::kChainBusRearranged));
 }
 
-void CZVNChain::AddLinkedChain(int32_t, std::shared_ptr<CZVNAudioBus<float>>)
+void CZVNChain::AddLinkedChain(int32_t id, std::shared_ptr<CZVNAudioBus<float>> bus)
 {
+    if (kind_ == Kind::Output)
+        return;
+    linkedChains_.emplace(id, std::move(bus));
+    Publish();
 }
 
 void CZVNChain::ClearLinkedChains()
 {
+    if (kind_ == Kind::Output)
+        return;
+    linkedChains_.clear();
+    Publish();
+}
+
+void CZVNChain::UpdateInputGains()
+{
+    inputGains_.clear();
+    if (chainConfiguration_) {
+        const auto& levels = chainConfiguration_->GetInputLevels();
+        const auto& mutes = chainConfiguration_->GetChannelsMute();
+        const bool muted = bool(chainConfiguration_->GetMute() == true);
+        for (size_t i = 0; i < levels.size(); ++i)
+            inputGains_.push_back(muted || (i < mutes.size() && bool(mutes[i] == true)) ? 0.0f : levels[i]);
+    }
+    Publish();
 }
 
 int32_t CZVNChain::SetParameter(const std::string&, int32_t index, double value)

@@ -70,9 +70,11 @@ public:
     /** Recomputes the gains from levels, mutes and routing. */
     virtual void UpdateChannels() = 0;
     /** Input and group chains: a chain whose work bus this chain's cross
-     *  points may add into (an id already there keeps its entry). */
-    virtual void AddLinkedChain(int32_t id, std::shared_ptr<CZVNAudioBus<float>> bus);
-    virtual void ClearLinkedChains();
+     *  points may add into (an id already there keeps its entry); each
+     *  change publishes a new block state. An output chain takes no links
+     *  and ignores both calls. */
+    void AddLinkedChain(int32_t id, std::shared_ptr<CZVNAudioBus<float>> bus);
+    void ClearLinkedChains();
     /** [rendering thread] One block of this chain. */
     virtual void ProcessBlock() noexcept = 0;
 
@@ -121,7 +123,9 @@ protected:
     void FinishBlock(const BlockState& state) noexcept;
     /** Binds the content named by "Content ID" through the current program. */
     void BindContents();
-
+    /** [main thread] Input and group chains: input gain k := "Input Levels"[k],
+     *  0 where channel k or the whole chain is muted; then publishes. */
+    void UpdateInputGains();
     std::shared_ptr<CZVNChainCfg> chainConfiguration_;
     std::vector<float> inputGains_;
     std::vector<float> outputGains_;

@@ -21,27 +21,7 @@ int32_t CZVNGroupChain::ChannelCount(const CZVNAudioPropertiesCfg&) const
 
 void CZVNGroupChain::UpdateChannels()
 {
-    inputGains_.clear();
-    if (chainConfiguration_) {
-        const auto& levels = chainConfiguration_->GetInputLevels();
-        const auto& mutes = chainConfiguration_->GetChannelsMute();
-        const bool muted = bool(chainConfiguration_->GetMute() == true);
-        for (size_t i = 0; i < levels.size(); ++i)
-            inputGains_.push_back(muted || (i < mutes.size() && bool(mutes[i] == true)) ? 0.0f : levels[i]);
-    }
-    Publish();
-}
-
-void CZVNGroupChain::AddLinkedChain(int32_t id, std::shared_ptr<CZVNAudioBus<float>> bus)
-{
-    linkedChains_.emplace(id, std::move(bus));
-    Publish();
-}
-
-void CZVNGroupChain::ClearLinkedChains()
-{
-    linkedChains_.clear();
-    Publish();
+    UpdateInputGains();
 }
 
 void CZVNGroupChain::ProcessBlock() noexcept

@@ -6,8 +6,6 @@ class CZVNGroupChain : public CZVNChain {
 public:
     CZVNGroupChain(std::shared_ptr<CZVNHostController> controller, std::string name);
     void UpdateChannels() override;
-    void AddLinkedChain(int32_t id, std::shared_ptr<CZVNAudioBus<float>> bus) override;
-    void ClearLinkedChains() override;
     void ProcessBlock() noexcept override;
 
 protected:

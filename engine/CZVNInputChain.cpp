@@ -16,27 +16,7 @@ int32_t CZVNInputChain::ChannelCount(const CZVNAudioPropertiesCfg& properties) c
 
 void CZVNInputChain::UpdateChannels()
 {
-    inputGains_.clear();
-    if (chainConfiguration_) {
-        const auto& levels = chainConfiguration_->GetInputLevels();
-        const auto& mutes = chainConfiguration_->GetChannelsMute();
-        const bool muted = bool(chainConfiguration_->GetMute() == true);
-        for (size_t i = 0; i < levels.size(); ++i)
-            inputGains_.push_back(muted || (i < mutes.size() && bool(mutes[i] == true)) ? 0.0f : levels[i]);
-    }
-    Publish();
-}
-
-void CZVNInputChain::AddLinkedChain(int32_t id, std::shared_ptr<CZVNAudioBus<float>> bus)
-{
-    linkedChains_.emplace(id, std::move(bus));
-    Publish();
-}
-
-void CZVNInputChain::ClearLinkedChains()
-{
-    linkedChains_.clear();
-    Publish();
+    UpdateInputGains();
 }
 
 void CZVNInputChain::TakeInput(const CZVNAudioBus<float>& input) noexcept

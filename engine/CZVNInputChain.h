@@ -6,8 +6,6 @@ class CZVNInputChain : public CZVNChain {
 public:
     CZVNInputChain(std::shared_ptr<CZVNHostController> controller, std::string name);
     void UpdateChannels() override;
-    void AddLinkedChain(int32_t id, std::shared_ptr<CZVNAudioBus<float>> bus) override;
-    void ClearLinkedChains() override;
     void ProcessBlock() noexcept override;
     /** [rendering thread] Work channel k := input channel "Input Channels
      *  Setup"[k] x input gain k. */
