@@ -2,6 +2,7 @@
 #include "CZVNAudioBuffer.h"
 #include "ZVNLevelMeter.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -93,6 +94,15 @@ public:
         return channel < buffers_.size() ? buffers_[channel].get() : nullptr;
     }
     const std::vector<BufferPtr>& GetBuffers() const noexcept { return buffers_; }
+    /** The fewest frames in use of any channel's buffer, and at most `limit`:
+     *  how long a block every channel can give or take. */
+    int64_t ShortestFramesInUse(int64_t limit) const noexcept
+    {
+        for (const auto& buffer : buffers_)
+            if (buffer)
+                limit = std::min<int64_t>(limit, buffer->GetFramesInUse());
+        return limit;
+    }
 
 private:
     template <bool Mix>

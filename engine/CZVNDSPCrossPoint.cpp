@@ -3,10 +3,10 @@
 #include "CZVNAudioParameterCfg.h"
 #include "CZVNAudioPropertiesCfg.h"
 #include "CZVNEffectModuleCfg.h"
-#include "CZVNGeneralAppCfg.h"
 #include "CZVNHostController.h"
 #include "ZVNEventVocabulary.h"
 #include "ZVNKeyAddress.h"
+#include "ZVNStoredPlugInValues.h"
 
 #include <cmath>
 #include <cstdio>
@@ -15,7 +15,6 @@
 namespace {
 
 const double kHalfRoot2 = 1.0 / std::sqrt(2.0);
-constexpr const char* kGeneralPreferences = "<dict><key>General Preferences</key></dict>";
 
 } // namespace
 
@@ -67,39 +66,19 @@ int32_t CZVNDSPCrossPoint::SetParameter(const std::string&, int32_t index, doubl
 
 int32_t CZVNDSPCrossPoint::OnModuleStoreParameters()
 {
-    if (!effectConfiguration_)
-        return 1;
-    std::vector<double> values;
-    GetParameters(values);
-    size_t k = 0;
-    for (const ZVNObjectPtr& entry : effectConfiguration_->GetParameters()) {
-        if (auto parameter = std::dynamic_pointer_cast<CZVNAudioParameterCfg>(entry))
-            parameter->SetValue(k < values.size() ? values[k] : 0.0);
-        ++k;
-    }
-    return 0;
+    return ZVNStoreParameters(*this, effectConfiguration_.get());
 }
 
 void CZVNDSPCrossPoint::OnModuleUpdate(const std::string& keyAddress)
 {
-    if (keyAddress != kGeneralPreferences || !GetController())
-        return;
-    auto general = std::dynamic_pointer_cast<CZVNGeneralAppCfg>(GetController()->GetConfiguration(keyAddress));
-    if (general && general->GetKnobMode() != kZVNUnsetLong)
-        SetKnobMode(general->GetKnobMode());
+    const int32_t knobMode = ZVNPreferredKnobMode(GetController(), keyAddress);
+    if (knobMode != kZVNUnsetLong)
+        SetKnobMode(knobMode);
 }
 
 int32_t CZVNDSPCrossPoint::StartModule()
 {
-    if (!effectConfiguration_)
-        return 1;
-    std::vector<double> values;
-    for (const ZVNObjectPtr& entry : effectConfiguration_->GetParameters()) {
-        auto parameter = std::dynamic_pointer_cast<CZVNAudioParameterCfg>(entry);
-        values.push_back(parameter ? parameter->GetValue() : 0.0);
-    }
-    SetParameters(values);
-    return 0;
+    return ZVNRestoreParameters(*this, effectConfiguration_.get(), 0.0);
 }
 
 int32_t CZVNDSPCrossPoint::StartUnit()

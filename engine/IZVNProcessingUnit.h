@@ -1,12 +1,20 @@
 #pragma once
 #include "ZVN_FUID.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 class CZVNAudioPropertiesCfg;
 class IZVNUnknown;
+
+/** How many channels of a channel setup are assigned (entries other than
+ *  -1). Any thread. */
+inline int32_t ZVNAssignedChannelCount(const std::vector<int32_t>& channels)
+{
+    return int32_t(std::count_if(channels.begin(), channels.end(), [](int32_t c) { return c != -1; }));
+}
 
 /** The processing-unit interface. */
 inline const ZVN_FUID IID_IZVNProcessingUnit{0x6B1E0F52, 0x3C9A4D17, 0x8E25A1C4, 0x0D7F3B68};

@@ -4,8 +4,14 @@
 
 #include "CZVNAudioParameterCfg.h"
 #include "CZVNEffectModuleCfg.h"
+#include "CZVNGeneralAppCfg.h"
+#include "CZVNHostController.h"
+#include "IZVNAudioPlugIn.h"
+#include "ZVNKeyAddress.h"
 
 namespace {
+
+constexpr char kGeneralPreferences[] = "<dict><key>General Preferences</key></dict>";
 
 /** Stored entries carry the names their writer gave its parameters: a
  *  named entry that differs from the plug-in's name at its index (or has no
@@ -32,7 +38,8 @@ bool ZVNClaimStoredValues(CZVNEffectModuleCfg& configuration, const std::string&
     const std::string& writer = configuration.GetIdentifier();
     const bool nothingStored = configuration.GetParameters().empty() && configuration.GetState().empty() &&
                                configuration.GetControllerState().empty();
-    const bool ours = nothingStored || (writer.empty() ? NamesMatch(configuration, parameterNames) : writer == identifier);
+    const bool ours =
+        nothingStored || (writer.empty() ? NamesMatch(configuration, parameterNames) : writer == identifier);
     if (!ours) {
         configuration.SetParameters({});
         configuration.SetState({});
@@ -60,4 +67,41 @@ std::string ZVNVst3Identifier(const char (&classId)[16])
         text += digits;
     }
     return text;
+}
+
+int32_t ZVNStoreParameters(IZVNAudioPlugIn& unit, CZVNEffectModuleCfg* configuration)
+{
+    if (configuration == nullptr)
+        return 1;
+    std::vector<double> values;
+    if (unit.GetParameters(values) != 0)
+        return 1;
+    size_t k = 0;
+    for (const ZVNObjectPtr& entry : configuration->GetParameters()) {
+        if (auto parameter = std::dynamic_pointer_cast<CZVNAudioParameterCfg>(entry))
+            parameter->SetValue(k < values.size() ? values[k] : 0.0);
+        ++k;
+    }
+    return 0;
+}
+
+int32_t ZVNRestoreParameters(IZVNAudioPlugIn& unit, const CZVNEffectModuleCfg* configuration, double missing)
+{
+    if (configuration == nullptr)
+        return 1;
+    std::vector<double> values;
+    for (const ZVNObjectPtr& entry : configuration->GetParameters()) {
+        auto parameter = std::dynamic_pointer_cast<CZVNAudioParameterCfg>(entry);
+        values.push_back(parameter ? parameter->GetValue() : missing);
+    }
+    unit.SetParameters(values);
+    return 0;
+}
+
+int32_t ZVNPreferredKnobMode(const std::shared_ptr<CZVNHostController>& controller, const std::string& keyAddress)
+{
+    if (keyAddress != kGeneralPreferences || !controller)
+        return kZVNUnsetLong;
+    auto general = std::dynamic_pointer_cast<CZVNGeneralAppCfg>(controller->GetConfiguration(kGeneralPreferences));
+    return general ? general->GetKnobMode() : kZVNUnsetLong;
 }

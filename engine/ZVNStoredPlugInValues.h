@@ -1,9 +1,12 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <memory>
 #include <vector>
 
 class CZVNEffectModuleCfg;
+class CZVNHostController;
+class IZVNAudioPlugIn;
 
 /** Stored parameter values and saved state belong to the plug-in that wrote
  *  them. An effect configuration names its writer in "Identifier" (the
@@ -25,3 +28,22 @@ bool ZVNClaimStoredValues(CZVNEffectModuleCfg& configuration, const std::string&
 std::string ZVNVst2Identifier(int32_t uniqueId);
 /** "VST3 " and the 16 bytes of the audio class id as 32 hexadecimal digits. */
 std::string ZVNVst3Identifier(const char (&classId)[16]);
+
+/** Parameters -> configuration, shared by the plug-in wrappers and the
+ *  cross point: the unit's value k goes to the k-th entry of the
+ *  configuration's "Parameters" when that entry is a parameter record (0
+ *  when the unit has fewer values); other entries keep their place and are
+ *  left alone. Answers 1, storing nothing, without a configuration or when
+ *  the unit cannot give its values; 0 otherwise. [main thread] */
+int32_t ZVNStoreParameters(IZVNAudioPlugIn& unit, CZVNEffectModuleCfg* configuration);
+
+/** Configuration -> parameters: hands the unit one value for each entry of
+ *  "Parameters", in order, `missing` for an entry that is not a parameter
+ *  record, so that every value keeps the index of its entry. Answers 1
+ *  without a configuration, 0 otherwise. [main thread] */
+int32_t ZVNRestoreParameters(IZVNAudioPlugIn& unit, const CZVNEffectModuleCfg* configuration, double missing);
+
+/** The knob mode the general preferences ask for when `keyAddress` names
+ *  them (kZVNUnsetLong when it does not, when the broker holds no general
+ *  preferences or they set no mode). [main thread] */
+int32_t ZVNPreferredKnobMode(const std::shared_ptr<CZVNHostController>& controller, const std::string& keyAddress);

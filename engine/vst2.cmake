@@ -14,4 +14,4 @@ add_library(kg_engine_vst2 STATIC
   ${CMAKE_CURRENT_LIST_DIR}/vst2/ZVNTimerClient.cpp
 )
 target_include_directories(kg_engine_vst2 PUBLIC ${CMAKE_CURRENT_LIST_DIR}/vst2)
-target_link_libraries(kg_engine_vst2 PUBLIC kg_engine kg_vst PRIVATE X11::X11)
+target_link_libraries(kg_engine_vst2 PUBLIC kg_engine kg_vst PRIVATE kg_engine_editorwindow X11::X11)

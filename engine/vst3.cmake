@@ -16,6 +16,6 @@ add_library(kg_engine_vst3 STATIC
   ${CMAKE_CURRENT_LIST_DIR}/vst3/CZVNVST3PlugIn.cpp
 )
 target_include_directories(kg_engine_vst3 PUBLIC ${CMAKE_CURRENT_LIST_DIR}/vst3)
-target_link_libraries(kg_engine_vst3 PUBLIC kg_engine kg_vst PRIVATE X11::X11)
+target_link_libraries(kg_engine_vst3 PUBLIC kg_engine kg_vst PRIVATE kg_engine_editorwindow X11::X11)
 # The plug-in host module (kg_engine_vst2) loads VST 3 modules too.
 target_link_libraries(kg_engine_vst2 PUBLIC kg_engine_vst3)

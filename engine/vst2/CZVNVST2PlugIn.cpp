@@ -5,18 +5,15 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
-#include <thread>
-
-#include <X11/Xlib.h>
 
 #include "CZVNAudioParameterCfg.h"
 #include "CZVNAudioPropertiesCfg.h"
 #include "CZVNDataEvent.h"
 #include "CZVNEffectModuleCfg.h"
-#include "CZVNGeneralAppCfg.h"
 #include "CZVNHostController.h"
 #include "CZVNVSTHost.h"
 #include "CZVNVSTModuleListItemCfg.h"
+#include "ZVNEditorWindow.h"
 #include "ZVNStoredPlugInValues.h"
 #include "HostCallback.h"
 #include "ZVNEventVocabulary.h"
@@ -37,46 +34,13 @@ constexpr int32_t kProgramChunk = 1;
  *  which many plug-ins overrun. */
 constexpr size_t kTextBufferSize = 512;
 constexpr char kNotInitialized[] = "Not Initialized";
-constexpr char kGeneralPreferences[] = "<dict><key>General Preferences</key></dict>";
 
 bool IsTrue(ZVNTribool value)
 {
     return bool(value == true);
 }
 
-int IgnoreXError(Display*, XErrorEvent*)
-{
-    return 0;
-}
-
-/** The editor's parent window as X11 knows it, resized to the editor. A
- *  window that is gone (an X error) is not this host's failure to report. */
-void ResizeParentWindow(uintptr_t window, int width, int height)
-{
-    if (width <= 0 || height <= 0 || window == 0)
-        return;
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr)
-        return;
-    XErrorHandler previous = XSetErrorHandler(IgnoreXError);
-    XResizeWindow(display, Window(window), unsigned(width), unsigned(height));
-    XSync(display, False);
-    XSetErrorHandler(previous);
-    XCloseDisplay(display);
-}
-
 } // namespace
-
-class CZVNVST2PlugIn::AudioUse {
-public:
-    explicit AudioUse(std::atomic<int32_t>& users) : users_(users) { users_.fetch_add(1); }
-    ~AudioUse() { users_.fetch_sub(1); }
-    AudioUse(const AudioUse&) = delete;
-    AudioUse& operator=(const AudioUse&) = delete;
-
-private:
-    std::atomic<int32_t>& users_;
-};
 
 CZVNVST2PlugIn::CZVNVST2PlugIn(std::unique_ptr<kg::vst::VstLibrary> library, PluginEntryProc entry,
                                std::shared_ptr<CZVNHostController> controller, std::string name)
@@ -118,8 +82,7 @@ void CZVNVST2PlugIn::FindHostAudioInfo()
 void CZVNVST2PlugIn::Quiesce()
 {
     ready_.store(false);
-    while (users_.load() != 0)
-        std::this_thread::yield();
+    users_.WaitUntilIdle();
 }
 
 bool CZVNVST2PlugIn::IsIdleTimerRunning() const
@@ -219,11 +182,8 @@ int32_t CZVNVST2PlugIn::SetAudioProperties(CZVNAudioPropertiesCfg properties)
 
 int32_t CZVNVST2PlugIn::SetChannelSetup(std::vector<int32_t> inputChannels, std::vector<int32_t> outputChannels)
 {
-    auto assigned = [](const std::vector<int32_t>& channels) {
-        return int32_t(std::count_if(channels.begin(), channels.end(), [](int32_t c) { return c != -1; }));
-    };
-    const int32_t inputs = assigned(inputChannels);
-    const int32_t outputs = assigned(outputChannels);
+    const int32_t inputs = ZVNAssignedChannelCount(inputChannels);
+    const int32_t outputs = ZVNAssignedChannelCount(outputChannels);
     if (inputs != pinInputs_.load() || outputs != pinOutputs_.load()) {
         pinInputs_.store(inputs);
         pinOutputs_.store(outputs);
@@ -325,7 +285,7 @@ void CZVNVST2PlugIn::ListModuleItems(std::shared_ptr<CZVNVSTModuleListItemCfg> i
 
 int32_t CZVNVST2PlugIn::SetParameter(int32_t index, double value)
 {
-    AudioUse use(users_);
+    ZVNAudioUsers::Scope use(users_);
     AEffect* effect = effect_.load();
     if (effect == nullptr)
         return 0;
@@ -426,29 +386,12 @@ int32_t CZVNVST2PlugIn::SaveState()
         const char* bytes = static_cast<const char*>(chunk);
         state.assign(bytes, bytes + size);
     }
-    std::vector<double> values;
-    if (GetParameters(values) != 0)
-        return 1;
-    size_t k = 0;
-    for (const ZVNObjectPtr& entry : effectConfiguration_->GetParameters()) {
-        if (auto parameter = std::dynamic_pointer_cast<CZVNAudioParameterCfg>(entry))
-            parameter->SetValue(k < values.size() ? values[k] : 0.0);
-        ++k;
-    }
-    return 0;
+    return ZVNStoreParameters(*this, effectConfiguration_.get());
 }
 
 int32_t CZVNVST2PlugIn::RestoreState()
 {
-    if (!effectConfiguration_)
-        return 1;
-    std::vector<double> values;
-    for (const ZVNObjectPtr& entry : effectConfiguration_->GetParameters()) {
-        auto parameter = std::dynamic_pointer_cast<CZVNAudioParameterCfg>(entry);
-        values.push_back(parameter ? parameter->GetValue() : kZVNUnsetDouble);
-    }
-    SetParameters(values);
-    return 0;
+    return ZVNRestoreParameters(*this, effectConfiguration_.get(), kZVNUnsetDouble);
 }
 
 void CZVNVST2PlugIn::HandChunk(const std::vector<char>& chunk)
@@ -481,6 +424,8 @@ void CZVNVST2PlugIn::SetProgram(int32_t index)
     try {
         Dispatch(effSetProgram, 0, index);
     } catch (...) {
+        // The interface's SetProgram reports nothing: a plug-in that throws on a program change keeps the program it
+        // had, and restoring a stored program must not abort the restore of the rest of its state.
     }
 }
 
@@ -571,8 +516,7 @@ int32_t CZVNVST2PlugIn::Terminate()
         // No parameter call from another thread may still be inside the
         // plug-in when its library goes.
         effect_.store(nullptr);
-        while (users_.load() != 0)
-            std::this_thread::yield();
+        users_.WaitUntilIdle();
         inputBus_.reset();
         outputBus_.reset();
         library_.reset();
@@ -593,7 +537,7 @@ int32_t CZVNVST2PlugIn::GetLatency()
 {
     if (bypass_.load(std::memory_order_acquire))
         return 0;
-    AudioUse use(users_);
+    ZVNAudioUsers::Scope use(users_);
     AEffect* effect = effect_.load();
     if (effect == nullptr)
         return 0;
@@ -609,7 +553,7 @@ void CZVNVST2PlugIn::Process(CZVNAudioBus<float>& input, CZVNAudioBus<float>& ou
             output.CopyWithGains(input, kUnity);
         return;
     }
-    AudioUse use(users_);
+    ZVNAudioUsers::Scope use(users_);
     if (!ready_.load())
         return;
     AEffect* effect = effect_.load();
@@ -621,14 +565,7 @@ void CZVNVST2PlugIn::Process(CZVNAudioBus<float>& input, CZVNAudioBus<float>& ou
         return;
     // The block is the shortest channel of either bus, and never longer than
     // the block size the plug-in was given (its own buffers hold no more).
-    int64_t frames = outputBus_->GetCapacity();
-    auto shortest = [&frames](CZVNAudioBus<float>& bus) {
-        for (const auto& buffer : bus.GetBuffers())
-            if (buffer)
-                frames = std::min<int64_t>(frames, buffer->GetFramesInUse());
-    };
-    shortest(input);
-    shortest(output);
+    int64_t frames = output.ShortestFramesInUse(input.ShortestFramesInUse(outputBus_->GetCapacity()));
     frames = std::min<int64_t>(frames, inputBus_->GetCapacity());
     if (frames <= 0)
         return;
@@ -680,14 +617,9 @@ int32_t CZVNVST2PlugIn::OnModuleStoreParameters()
 
 void CZVNVST2PlugIn::OnModuleUpdate(const std::string& keyAddress)
 {
-    if (keyAddress != kGeneralPreferences)
-        return;
-    const auto controller = GetController();
-    if (!controller)
-        return;
-    auto general = std::dynamic_pointer_cast<CZVNGeneralAppCfg>(controller->GetConfiguration(kGeneralPreferences));
-    if (general && general->GetKnobMode() != kZVNUnsetLong)
-        SetKnobMode(general->GetKnobMode());
+    const int32_t knobMode = ZVNPreferredKnobMode(GetController(), keyAddress);
+    if (knobMode != kZVNUnsetLong)
+        SetKnobMode(knobMode);
 }
 
 void CZVNVST2PlugIn::OnFxEditorAttach(const std::pair<int32_t, void*>& values)
@@ -707,7 +639,7 @@ void CZVNVST2PlugIn::OnFxEditorAttach(const std::pair<int32_t, void*>& values)
     // An embedded X11 window has no frame: the editor's size is the window's.
     const int width = rect->right - rect->left;
     const int height = rect->bottom - rect->top;
-    ResizeParentWindow(reinterpret_cast<uintptr_t>(window), width, height);
+    ZVNResizeEditorWindow(reinterpret_cast<uintptr_t>(window), width, height);
     editorOpen_ = true;
     Dispatch(effSetEditKnobMode, 0, knobMode_);
     auto event = std::make_shared<CZVNDataEvent<std::pair<int32_t, void*>>>(

@@ -2,6 +2,7 @@
 #include "CZVNAudioBus.h"
 #include "CZVNUnitModule.h"
 #include "IZVNAudioPlugIn.h"
+#include "ZVNAudioUsers.h"
 
 #include <atomic>
 #include <cstdint>
@@ -134,7 +135,6 @@ protected:
 
 private:
     /** Counts a user of the effect from another thread for its scope. */
-    class AudioUse;
 
     void AdoptConfiguration(const std::shared_ptr<IZVNConfiguration>& configuration);
     void FindHostAudioInfo();
@@ -157,7 +157,7 @@ private:
     bool mainsOn_ = false;
     std::atomic<bool> ready_{false};
     std::atomic<bool> bypass_{false};
-    std::atomic<int32_t> users_{0};
+    ZVNAudioUsers users_;
     std::atomic<int32_t> pinInputs_{0};
     std::atomic<int32_t> pinOutputs_{0};
     int32_t knobMode_ = 0;

@@ -5,15 +5,12 @@
 #include <cstring>
 #include <iostream>
 
-#include <X11/Xlib.h>
-
 #include "CZVNAudioParameterCfg.h"
 #include "CZVNAudioPropertiesCfg.h"
 #include "CZVNChain.h"
 #include "CZVNDataEvent.h"
 #include "CZVNDictionary.h"
 #include "CZVNEffectModuleCfg.h"
-#include "CZVNGeneralAppCfg.h"
 #include "CZVNHostController.h"
 #include "CZVNPlugFrame.h"
 #include "CZVNSerializableClass.h"
@@ -27,6 +24,7 @@
 #include "ZVNEditorKey.h"
 #include "ZVNEventVocabulary.h"
 #include "ZVNKeyAddress.h"
+#include "ZVNEditorWindow.h"
 #include "ZVNStoredPlugInValues.h"
 #include "platform/Utf16Codec.h"
 #include "vst/ThreadTimers.h"
@@ -36,7 +34,6 @@ using namespace vst3;
 
 namespace {
 
-constexpr char kGeneralPreferences[] = "<dict><key>General Preferences</key></dict>";
 constexpr char kNotAvailable[] = "N/A";
 constexpr int32_t kStreamPiece = 512;
 /** Parameters whose value this host reads as their default. */
@@ -78,25 +75,6 @@ void OnServiceTimer(uintptr_t id)
         it->second->ServiceMainThread();
 }
 
-int IgnoreXError(Display*, XErrorEvent*)
-{
-    return 0;
-}
-
-void ResizeParentWindow(uintptr_t window, int width, int height)
-{
-    if (width <= 0 || height <= 0 || window == 0)
-        return;
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr)
-        return;
-    XErrorHandler previous = XSetErrorHandler(IgnoreXError);
-    XResizeWindow(display, Window(window), unsigned(width), unsigned(height));
-    XSync(display, False);
-    XSetErrorHandler(previous);
-    XCloseDisplay(display);
-}
-
 /** A stream holding `bytes`, read position at the start (the caller releases it). */
 CZVNStream* StreamOf(const std::vector<char>& bytes)
 {
@@ -132,17 +110,6 @@ T* Query(FUnknown* object, const Uid& iid)
 }
 
 } // namespace
-
-class CZVNVST3PlugIn::AudioUse {
-public:
-    explicit AudioUse(std::atomic<int32_t>& users) : users_(users) { users_.fetch_add(1); }
-    ~AudioUse() { users_.fetch_sub(1); }
-    AudioUse(const AudioUse&) = delete;
-    AudioUse& operator=(const AudioUse&) = delete;
-
-private:
-    std::atomic<int32_t>& users_;
-};
 
 CZVNVST3PlugIn::CZVNVST3PlugIn(std::shared_ptr<kg::vst::Vst3Module> module,
                                std::shared_ptr<CZVNHostController> controller, std::string name)
@@ -184,8 +151,7 @@ int32_t CZVNVST3PlugIn::queryInterface(const ZVN_FUID& iid, std::shared_ptr<IZVN
 void CZVNVST3PlugIn::Quiesce()
 {
     running_.store(false);
-    while (users_.load() != 0)
-        std::this_thread::yield();
+    users_.WaitUntilIdle();
 }
 
 // ---- identity ----
@@ -623,11 +589,8 @@ SpeakerArrangement CZVNVST3PlugIn::SpeakerArrangementFor(int32_t channels)
 
 int32_t CZVNVST3PlugIn::SetChannelSetup(std::vector<int32_t> inputChannels, std::vector<int32_t> outputChannels)
 {
-    auto assigned = [](const std::vector<int32_t>& channels) {
-        return int32_t(std::count_if(channels.begin(), channels.end(), [](int32_t c) { return c != -1; }));
-    };
-    const int32_t inputs = assigned(inputChannels);
-    const int32_t outputs = assigned(outputChannels);
+    const int32_t inputs = ZVNAssignedChannelCount(inputChannels);
+    const int32_t outputs = ZVNAssignedChannelCount(outputChannels);
     Stop();
     if (inputs != inputChannels_ || outputs != outputChannels_ || arrangementPending_) {
         inputChannels_ = inputs;
@@ -670,7 +633,7 @@ std::pair<int32_t, int32_t> CZVNVST3PlugIn::GetMainChannelCounts() const
 void CZVNVST3PlugIn::Process(CZVNAudioBus<float>& input, CZVNAudioBus<float>& output) noexcept
 {
     static const std::vector<float> kUnity;
-    AudioUse use(users_);
+    ZVNAudioUsers::Scope use(users_);
     if (!running_.load())
         return;
     if (bypass_.load(std::memory_order_acquire)) {
@@ -678,14 +641,7 @@ void CZVNVST3PlugIn::Process(CZVNAudioBus<float>& input, CZVNAudioBus<float>& ou
             output.CopyWithGains(input, kUnity);
         return;
     }
-    int64_t frames = setup_.maxSamplesPerBlock;
-    auto shortest = [&frames](CZVNAudioBus<float>& bus) {
-        for (const auto& buffer : bus.GetBuffers())
-            if (buffer)
-                frames = std::min<int64_t>(frames, buffer->GetFramesInUse());
-    };
-    shortest(input);
-    shortest(output);
+    int64_t frames = output.ShortestFramesInUse(input.ShortestFramesInUse(setup_.maxSamplesPerBlock));
     if (frames <= 0)
         return;
     // Channel i of the chain's bus where it has one, else the plug-in bus's own zeroed buffer.
@@ -946,29 +902,12 @@ int32_t CZVNVST3PlugIn::SaveState()
         }
         stream->release();
     }
-    std::vector<double> values;
-    if (GetParameters(values) != 0)
-        return 1;
-    size_t k = 0;
-    for (const ZVNObjectPtr& entry : effectConfiguration_->GetParameters()) {
-        if (auto parameter = std::dynamic_pointer_cast<CZVNAudioParameterCfg>(entry))
-            parameter->SetValue(k < values.size() ? values[k] : 0.0);
-        ++k;
-    }
-    return 0;
+    return ZVNStoreParameters(*this, effectConfiguration_.get());
 }
 
 int32_t CZVNVST3PlugIn::RestoreState()
 {
-    if (!effectConfiguration_)
-        return 1;
-    std::vector<double> values;
-    for (const ZVNObjectPtr& entry : effectConfiguration_->GetParameters()) {
-        auto parameter = std::dynamic_pointer_cast<CZVNAudioParameterCfg>(entry);
-        values.push_back(parameter ? parameter->GetValue() : kZVNUnsetDouble);
-    }
-    SetParameters(values);
-    return 0;
+    return ZVNRestoreParameters(*this, effectConfiguration_.get(), kZVNUnsetDouble);
 }
 
 void CZVNVST3PlugIn::AdoptConfiguration(const std::shared_ptr<IZVNConfiguration>& configuration)
@@ -1019,14 +958,9 @@ void CZVNVST3PlugIn::SetConfiguration(std::shared_ptr<IZVNConfiguration> configu
 
 void CZVNVST3PlugIn::OnModuleUpdate(const std::string& keyAddress)
 {
-    if (keyAddress != kGeneralPreferences)
-        return;
-    const auto broker = GetController();
-    if (!broker)
-        return;
-    auto general = std::dynamic_pointer_cast<CZVNGeneralAppCfg>(broker->GetConfiguration(kGeneralPreferences));
-    if (general && general->GetKnobMode() != kZVNUnsetLong)
-        SetKnobMode(general->GetKnobMode());
+    const int32_t knobMode = ZVNPreferredKnobMode(GetController(), keyAddress);
+    if (knobMode != kZVNUnsetLong)
+        SetKnobMode(knobMode);
 }
 
 // ---- editor ----
@@ -1065,7 +999,7 @@ void CZVNVST3PlugIn::OnFxEditorAttach(const std::pair<int32_t, void*>& values)
     frame_ = frame;
     ViewRect rect{};
     if (view_->getSize(&rect) == kResultOk)
-        ResizeParentWindow(reinterpret_cast<uintptr_t>(window), rect.right - rect.left, rect.bottom - rect.top);
+        ZVNResizeEditorWindow(reinterpret_cast<uintptr_t>(window), rect.right - rect.left, rect.bottom - rect.top);
     else
         rect = {};
     editorOpen_ = true;

@@ -2,6 +2,7 @@
 #include "CZVNAudioBus.h"
 #include "CZVNUnitModule.h"
 #include "IZVNAudioPlugIn.h"
+#include "ZVNAudioUsers.h"
 
 #include <array>
 #include <atomic>
@@ -160,7 +161,6 @@ protected:
     int32_t OpenUnit(const std::string& className) override;
 
 private:
-    class AudioUse;
     struct OutputValue {
         vst3::ParamID id;
         double value;
@@ -216,7 +216,7 @@ private:
 
     std::atomic<bool> running_{false};
     std::atomic<bool> bypass_{false};
-    std::atomic<int32_t> users_{0};
+    ZVNAudioUsers users_;
 
     vst3::ProcessSetup setup_{};
     vst3::ProcessData data_{};
