@@ -6,22 +6,7 @@
 #include "CZVNMIDIInterface.h"
 #include "IZVNAudioPlugIn.h"
 #include "ZVNEventVocabulary.h"
-
-#include <cmath>
-#include <limits>
-
-namespace {
-
-bool ToInt32(double value, int32_t& out)
-{
-    if (!std::isfinite(value) || value <= double(std::numeric_limits<int32_t>::min()) - 1.0 ||
-        value >= double(std::numeric_limits<int32_t>::max()) + 1.0)
-        return false;
-    out = int32_t(value);
-    return true;
-}
-
-} // namespace
+#include "ZVNRecordValue.h"
 
 CZVNMIDIControlRoute::CZVNMIDIControlRoute(std::shared_ptr<CZVNHostController> controller, std::string name)
     : CZVNModule(std::move(controller), std::move(name))
@@ -66,7 +51,7 @@ int32_t CZVNMIDIControlRoute::SetParameter(const std::string&, int32_t index, do
     case kControlMax:
     case kControlledParameter:
     case kControllerNumber:
-        if (!ToInt32(value, number))
+        if (!ZVNRecordValueToInt32(value, number))
             return 0;
         if (index == kInputDevice)
             route_->SetInputDevice(number);

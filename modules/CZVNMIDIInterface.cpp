@@ -8,6 +8,7 @@
 #include "IZVNAudioPlugIn.h"
 #include "ZVNEventVocabulary.h"
 #include "ZVNKeyAddress.h"
+#include "ZVNRecordValue.h"
 #include "ZVNTextUtil.h"
 
 #include <QCoreApplication>
@@ -37,23 +38,24 @@ bool IsFalse(ZVNTribool value)
     return !ZVNIsUnset(value) && !bool(value);
 }
 
-/** A value of a parameter record as a 32-bit integer, or false when it has
- *  none (not a number, or out of range). */
-bool ToInt32(double value, int32_t& out)
-{
-    if (!std::isfinite(value) || value <= double(std::numeric_limits<int32_t>::min()) - 1.0 ||
-        value >= double(std::numeric_limits<int32_t>::max()) + 1.0)
-        return false;
-    out = int32_t(value);
-    return true;
-}
-
 std::string ProductName(const char16_t* name)
 {
     std::u16string wide;
     for (int i = 0; i < kMidiProductNameLength && name[i] != u'\0'; ++i)
         wide.push_back(name[i]);
     return WideToUtf8(wide);
+}
+
+/** The product name of device `index` of one direction; false when the
+ *  driver gives no capabilities. */
+template <typename Caps, MMRESULT (*GetCaps)(uintptr_t, Caps*, uint32_t)>
+bool DeviceName(uint32_t index, std::string& name)
+{
+    Caps caps{};
+    if (GetCaps(index, &caps, sizeof(caps)) != MMSYSERR_NOERROR)
+        return false;
+    name = ProductName(caps.szPname);
+    return true;
 }
 
 /** The first entry of `previous` named `name`, else a new one with the
@@ -129,7 +131,7 @@ int32_t CZVNMIDIInterface::SetParameter(const std::string&, int32_t index, doubl
         break;
     case kLearningRoute: {
         int32_t route = 0;
-        if (ToInt32(value + 0.5, route))
+        if (ZVNRecordValueToInt32(value + 0.5, route))
             learningRouteId_.store(route);
         break;
     }
@@ -176,18 +178,29 @@ int32_t CZVNMIDIInterface::OpenDevices(std::shared_ptr<IZVNConfiguration> config
     return 0;
 }
 
-void CZVNMIDIInterface::OpenInputs()
+/** What opening the devices of one direction differs in. */
+struct CZVNMIDIInterface::PortDirection {
+    std::shared_ptr<CZVNMIDIDevicesCfg>& list;
+    uint32_t (*count)();
+    /** The device's product name; false when the driver gives no capabilities. */
+    bool (*productName)(uint32_t index, std::string& name);
+    MMRESULT (*open)(uint32_t index, MIDIPortRecord& record);
+    /** The end of the message for a device that does not open, translated. */
+    std::string failure;
+    std::vector<std::unique_ptr<MIDIPortRecord>>& ports;
+};
+
+uint32_t CZVNMIDIInterface::OpenPorts(const PortDirection& direction)
 {
-    auto list = DeviceList(midiConfiguration_->GetMIDIInputs());
+    auto list = DeviceList(direction.list);
     const ZVNObjectMap previous = list->GetDevices();
     ZVNObjectMap& live = list->GetDevices();
     live.clear();
     uint32_t index = 0;
-    for (; index < midiInGetNumDevs(); ++index) {
-        MIDIINCAPSW caps{};
-        if (midiInGetDevCapsW(index, &caps, sizeof(caps)) != MMSYSERR_NOERROR)
+    for (; index < direction.count(); ++index) {
+        std::string name;
+        if (!direction.productName(index, name))
             continue;
-        const std::string name = ProductName(caps.szPname);
         auto entry = MatchDevice(previous, name);
         if (!IsTrue(entry->GetEnabled())) {
             live[int32_t(index)] = entry;
@@ -197,51 +210,43 @@ void CZVNMIDIInterface::OpenInputs()
         record->deviceIndex = int32_t(index);
         record->owner = this;
         record->deviceName = name;
-        const MMRESULT result =
-            midiInOpen(&record->input, index, reinterpret_cast<uintptr_t>(&MidiInProc),
-                       reinterpret_cast<uintptr_t>(record.get()), CALLBACK_FUNCTION | MIDI_IO_STATUS);
+        const MMRESULT result = direction.open(index, *record);
         if (result != MMSYSERR_NOERROR && result != MMSYSERR_ALLOCATED) {
-            PostErrorToGui(Translate("Can't initialize ") + name + Translate(" Input MIDI device!"));
+            PostErrorToGui(Translate("Can't initialize ") + name + direction.failure);
             continue; // the record goes with this scope
         }
         entry->SetDeviceName(name);
         live[int32_t(index)] = entry;
-        inputPorts_.push_back(std::move(record));
+        direction.ports.push_back(std::move(record));
     }
-    listedInputs_ = index;
+    return index;
+}
+
+void CZVNMIDIInterface::OpenInputs()
+{
+    const PortDirection inputs{midiConfiguration_->GetMIDIInputs(),
+                               midiInGetNumDevs,
+                               DeviceName<MIDIINCAPSW, midiInGetDevCapsW>,
+                               [](uint32_t index, MIDIPortRecord& record) {
+                                   return midiInOpen(&record.input, index, reinterpret_cast<uintptr_t>(&MidiInProc),
+                                                     reinterpret_cast<uintptr_t>(&record),
+                                                     CALLBACK_FUNCTION | MIDI_IO_STATUS);
+                               },
+                               Translate(" Input MIDI device!"),
+                               inputPorts_};
+    listedInputs_ = OpenPorts(inputs);
 }
 
 void CZVNMIDIInterface::OpenOutputs()
 {
-    auto list = DeviceList(midiConfiguration_->GetMIDIOutputs());
-    const ZVNObjectMap previous = list->GetDevices();
-    ZVNObjectMap& live = list->GetDevices();
-    live.clear();
-    uint32_t index = 0;
-    for (; index < midiOutGetNumDevs(); ++index) {
-        MIDIOUTCAPSW caps{};
-        if (midiOutGetDevCapsW(index, &caps, sizeof(caps)) != MMSYSERR_NOERROR)
-            continue;
-        const std::string name = ProductName(caps.szPname);
-        auto entry = MatchDevice(previous, name);
-        if (!IsTrue(entry->GetEnabled())) {
-            live[int32_t(index)] = entry;
-            continue;
-        }
-        auto record = std::make_unique<MIDIPortRecord>();
-        record->deviceIndex = int32_t(index);
-        record->owner = this;
-        record->deviceName = name;
-        const MMRESULT result = midiOutOpen(&record->output, index, 0, 0, 0);
-        if (result != MMSYSERR_NOERROR && result != MMSYSERR_ALLOCATED) {
-            PostErrorToGui(Translate("Can't initialize ") + name + Translate(" Output MIDI device!"));
-            continue;
-        }
-        entry->SetDeviceName(name);
-        live[int32_t(index)] = entry;
-        outputPorts_.push_back(std::move(record));
-    }
-    listedOutputs_ = index;
+    const PortDirection outputs{
+        midiConfiguration_->GetMIDIOutputs(),
+        midiOutGetNumDevs,
+        DeviceName<MIDIOUTCAPSW, midiOutGetDevCapsW>,
+        [](uint32_t index, MIDIPortRecord& record) { return midiOutOpen(&record.output, index, 0, 0, 0); },
+        Translate(" Output MIDI device!"),
+        outputPorts_};
+    listedOutputs_ = OpenPorts(outputs);
 }
 
 int32_t CZVNMIDIInterface::StartInputs()

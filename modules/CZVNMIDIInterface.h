@@ -107,8 +107,13 @@ private:
 
     void SetLearnFlag(bool on);
     void MirrorLearnFlag();
+    struct PortDirection;
+
     void OpenInputs();
     void OpenOutputs();
+    /** Lists the devices of one direction (stored entries matched by name)
+     *  and opens the enabled ones; answers the number of devices listed. */
+    uint32_t OpenPorts(const PortDirection& direction);
     void ReportDeviceError(const MIDIPortRecord& record);
 
     std::shared_ptr<CZVNMIDICfg> midiConfiguration_;

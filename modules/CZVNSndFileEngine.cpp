@@ -488,15 +488,16 @@ int32_t CZVNSndFileEngine::Refresh()
     return 0;
 }
 
-int32_t CZVNSndFileEngine::SetSampleRate(double rate)
+template <typename T>
+int32_t CZVNSndFileEngine::ChangeBufferSetting(T& setting, T value)
 {
     if (!open_)
         return 1;
-    if (rate != sampleRate_) {
-        const double old = sampleRate_;
-        sampleRate_ = rate;
+    if (value != setting) {
+        const T old = setting;
+        setting = value;
         if (BuildBuffers() != 0) {
-            sampleRate_ = old;
+            setting = old;
             BuildBuffers();
             return 1;
         }
@@ -504,20 +505,14 @@ int32_t CZVNSndFileEngine::SetSampleRate(double rate)
     return 0;
 }
 
+int32_t CZVNSndFileEngine::SetSampleRate(double rate)
+{
+    return ChangeBufferSetting(sampleRate_, rate);
+}
+
 int32_t CZVNSndFileEngine::SetBlockSize(int64_t frames)
 {
-    if (!open_)
-        return 1;
-    if (frames != blockSize_) {
-        const int64_t old = blockSize_;
-        blockSize_ = frames;
-        if (BuildBuffers() != 0) {
-            blockSize_ = old;
-            BuildBuffers();
-            return 1;
-        }
-    }
-    return 0;
+    return ChangeBufferSetting(blockSize_, frames);
 }
 
 int64_t CZVNSndFileEngine::SeekToTime(float seconds)

@@ -93,6 +93,10 @@ public:
 
 private:
     int32_t BuildBuffers();
+    /** Sets the sample rate or block size and rebuilds the buffers; a
+     *  rebuild that fails restores the old value and its buffers (1). */
+    template <typename T>
+    int32_t ChangeBufferSetting(T& setting, T value);
     void CloseHandle();
     /** The most input frames that produce no more than `outputs` outputs
      *  from the converters' current phase. */

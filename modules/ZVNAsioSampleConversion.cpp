@@ -61,6 +61,51 @@ int ContainerShift(int32_t type) noexcept
     }
 }
 
+enum class SampleKind { None, Int16, Int24, Int32, Float32 };
+
+/** How a sample type stores its samples, so that input and output read one
+ *  description. Big-endian 16- and 32-bit words are converted as
+ *  little-endian ones and swapped in the driver's memory (`swapWidth` bytes
+ *  a word); 24-bit samples are read and written in either byte order. */
+struct SampleLayout {
+    SampleKind kind = SampleKind::None;
+    int32_t swapWidth = 0;
+    bool lowFirst = true;
+    int shift = 0;
+};
+
+SampleLayout LayoutOf(int32_t type) noexcept
+{
+    switch (type) {
+    case ASIOSTInt16MSB:
+        return {SampleKind::Int16, 2, true, 0};
+    case ASIOSTInt16LSB:
+        return {SampleKind::Int16, 0, true, 0};
+    case ASIOSTInt24MSB:
+        return {SampleKind::Int24, 0, false, 0};
+    case ASIOSTInt24LSB:
+        return {SampleKind::Int24, 0, true, 0};
+    case ASIOSTInt32MSB:
+    case ASIOSTInt32MSB16:
+    case ASIOSTInt32MSB18:
+    case ASIOSTInt32MSB20:
+    case ASIOSTInt32MSB24:
+        return {SampleKind::Int32, 4, true, ContainerShift(type)};
+    case ASIOSTInt32LSB:
+    case ASIOSTInt32LSB16:
+    case ASIOSTInt32LSB18:
+    case ASIOSTInt32LSB20:
+    case ASIOSTInt32LSB24:
+        return {SampleKind::Int32, 0, true, ContainerShift(type)};
+    case ASIOSTFloat32MSB:
+        return {SampleKind::Float32, 4, true, 0};
+    case ASIOSTFloat32LSB:
+        return {SampleKind::Float32, 0, true, 0};
+    default:
+        return {};
+    }
+}
+
 void Int16ToFloat(const void* in, float* out, int32_t n) noexcept
 {
     const auto* bytes = static_cast<const unsigned char*>(in);
@@ -171,43 +216,23 @@ void ConvertInputToFloat(int32_t sampleType, void* driverBuffer, float* floats, 
         std::memset(floats, 0, sizeof(float) * static_cast<size_t>(n));
         return;
     }
-    switch (sampleType) {
-    case ASIOSTInt16MSB:
-        SwapSampleBytes(driverBuffer, 2, n);
+    const SampleLayout layout = LayoutOf(sampleType);
+    if (layout.swapWidth != 0)
+        SwapSampleBytes(driverBuffer, layout.swapWidth, n);
+    switch (layout.kind) {
+    case SampleKind::Int16:
         Int16ToFloat(driverBuffer, floats, n);
         break;
-    case ASIOSTInt16LSB:
-        Int16ToFloat(driverBuffer, floats, n);
+    case SampleKind::Int24:
+        Int24ToFloat(driverBuffer, floats, n, layout.lowFirst);
         break;
-    case ASIOSTInt24MSB:
-        Int24ToFloat(driverBuffer, floats, n, false);
+    case SampleKind::Int32:
+        Int32ToFloat(driverBuffer, floats, n, layout.shift);
         break;
-    case ASIOSTInt24LSB:
-        Int24ToFloat(driverBuffer, floats, n, true);
-        break;
-    case ASIOSTInt32MSB:
-    case ASIOSTInt32MSB16:
-    case ASIOSTInt32MSB18:
-    case ASIOSTInt32MSB20:
-    case ASIOSTInt32MSB24:
-        SwapSampleBytes(driverBuffer, 4, n);
-        Int32ToFloat(driverBuffer, floats, n, ContainerShift(sampleType));
-        break;
-    case ASIOSTInt32LSB:
-    case ASIOSTInt32LSB16:
-    case ASIOSTInt32LSB18:
-    case ASIOSTInt32LSB20:
-    case ASIOSTInt32LSB24:
-        Int32ToFloat(driverBuffer, floats, n, ContainerShift(sampleType));
-        break;
-    case ASIOSTFloat32MSB:
-        SwapSampleBytes(driverBuffer, 4, n);
+    case SampleKind::Float32:
         std::memcpy(floats, driverBuffer, sizeof(float) * static_cast<size_t>(n));
         break;
-    case ASIOSTFloat32LSB:
-        std::memcpy(floats, driverBuffer, sizeof(float) * static_cast<size_t>(n));
-        break;
-    default:
+    case SampleKind::None:
         std::memset(floats, 0, sizeof(float) * static_cast<size_t>(n));
         break;
     }
@@ -217,45 +242,25 @@ void ConvertFloatToOutput(int32_t sampleType, const float* floats, void* driverB
 {
     if (n <= 0 || !floats || !driverBuffer)
         return;
-    switch (sampleType) {
-    case ASIOSTInt16MSB:
-        FloatToInt16(floats, driverBuffer, n);
-        SwapSampleBytes(driverBuffer, 2, n);
-        break;
-    case ASIOSTInt16LSB:
+    const SampleLayout layout = LayoutOf(sampleType);
+    switch (layout.kind) {
+    case SampleKind::Int16:
         FloatToInt16(floats, driverBuffer, n);
         break;
-    case ASIOSTInt24MSB:
-        FloatToInt24(floats, driverBuffer, n, false);
+    case SampleKind::Int24:
+        FloatToInt24(floats, driverBuffer, n, layout.lowFirst);
         break;
-    case ASIOSTInt24LSB:
-        FloatToInt24(floats, driverBuffer, n, true);
+    case SampleKind::Int32:
+        FloatToInt32(floats, driverBuffer, n, layout.shift);
         break;
-    case ASIOSTInt32MSB:
-    case ASIOSTInt32MSB16:
-    case ASIOSTInt32MSB18:
-    case ASIOSTInt32MSB20:
-    case ASIOSTInt32MSB24:
-        FloatToInt32(floats, driverBuffer, n, ContainerShift(sampleType));
-        SwapSampleBytes(driverBuffer, 4, n);
-        break;
-    case ASIOSTInt32LSB:
-    case ASIOSTInt32LSB16:
-    case ASIOSTInt32LSB18:
-    case ASIOSTInt32LSB20:
-    case ASIOSTInt32LSB24:
-        FloatToInt32(floats, driverBuffer, n, ContainerShift(sampleType));
-        break;
-    case ASIOSTFloat32MSB:
-        FloatToFloat(floats, driverBuffer, n);
-        SwapSampleBytes(driverBuffer, 4, n);
-        break;
-    case ASIOSTFloat32LSB:
+    case SampleKind::Float32:
         FloatToFloat(floats, driverBuffer, n);
         break;
-    default:
-        break;
+    case SampleKind::None:
+        return;
     }
+    if (layout.swapWidth != 0)
+        SwapSampleBytes(driverBuffer, layout.swapWidth, n);
 }
 
 std::string SampleFormatText(int32_t sampleType)
