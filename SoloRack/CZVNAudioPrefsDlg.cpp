@@ -59,6 +59,15 @@ void SelectChannel(QComboBox& combo, int32_t channel, int fallback)
     combo.setCurrentIndex(item < combo.count() && item >= 0 ? int(item) : fallback);
 }
 
+/** Combo entry `index` (0: "none", then the driver's channels) as the
+ *  channel of side `side` (0 left, 1 right); a map without that side keeps
+ *  its size. */
+void ChooseChannel(std::vector<int32_t>& map, size_t side, int index)
+{
+    if (side < map.size())
+        map[side] = index - 1;
+}
+
 } // namespace
 
 CZVNAudioPrefsDlg::CZVNAudioPrefsDlg(QWidget* parent, Qt::WindowFlags flags,
@@ -258,26 +267,22 @@ void CZVNAudioPrefsDlg::ChangeAudioDriver(const QString& name)
 
 void CZVNAudioPrefsDlg::ChangeInputLChannel(int index)
 {
-    if (!inputChannelMap_.empty())
-        inputChannelMap_[0] = index - 1;
+    ChooseChannel(inputChannelMap_, 0, index);
 }
 
 void CZVNAudioPrefsDlg::ChangeInputRChannel(int index)
 {
-    if (inputChannelMap_.size() >= 2)
-        inputChannelMap_[1] = index - 1;
+    ChooseChannel(inputChannelMap_, 1, index);
 }
 
 void CZVNAudioPrefsDlg::ChangeOutputLChannel(int index)
 {
-    if (!outputChannelMap_.empty())
-        outputChannelMap_[0] = index - 1;
+    ChooseChannel(outputChannelMap_, 0, index);
 }
 
 void CZVNAudioPrefsDlg::ChangeOutputRChannel(int index)
 {
-    if (outputChannelMap_.size() >= 2)
-        outputChannelMap_[1] = index - 1;
+    ChooseChannel(outputChannelMap_, 1, index);
 }
 
 void CZVNAudioPrefsDlg::accept()

@@ -28,7 +28,6 @@ CZVNGeneralPrefsDlg::CZVNGeneralPrefsDlg(QWidget* parent, Qt::WindowFlags flags,
     : QDialog(parent, flags), CZVNModule(std::move(controller), keyAddress)
 {
     RegisterWithController(zvnevent::kGuiConnection);
-    working_ = std::make_shared<CZVNGeneralAppCfg>();
 
     setObjectName(QStringLiteral("GeneralPrefsDlg"));
     resize(352, 288);
@@ -59,58 +58,48 @@ CZVNGeneralPrefsDlg::~CZVNGeneralPrefsDlg()
         UnregisterFromController();
 }
 
-void CZVNGeneralPrefsDlg::KeepConfiguration(const std::shared_ptr<IZVNConfiguration>& configuration)
-{
-    generalCfg_ = std::dynamic_pointer_cast<CZVNGeneralAppCfg>(configuration);
-    if (generalCfg_)
-        *working_ = *generalCfg_;
-}
-
 int32_t CZVNGeneralPrefsDlg::Configure(std::shared_ptr<IZVNConfiguration> configuration)
 {
     const int32_t result = CZVNModule::Configure(configuration);
-    KeepConfiguration(configuration);
+    copy_.Keep(configuration);
     return result;
 }
 
 void CZVNGeneralPrefsDlg::SetConfiguration(std::shared_ptr<IZVNConfiguration> configuration)
 {
     CZVNModule::SetConfiguration(configuration);
-    KeepConfiguration(configuration);
-    const ZVNTribool start = working_->GetStartProcessing();
+    copy_.Keep(configuration);
+    const ZVNTribool start = copy_.Working().GetStartProcessing();
     if (start)
         runAfterStartupButton_->setChecked(true);
     else if (!start)
         runAfterStartupButton_->setChecked(false);
-    if (working_->GetKnobMode() == kCircularKnobs)
+    if (copy_.Working().GetKnobMode() == kCircularKnobs)
         knobModeCombo_->setCurrentIndex(0);
-    else if (working_->GetKnobMode() == kLinearKnobs)
+    else if (copy_.Working().GetKnobMode() == kLinearKnobs)
         knobModeCombo_->setCurrentIndex(1);
 }
 
 void CZVNGeneralPrefsDlg::ChangeKnobMode(int index)
 {
     if (index == 0)
-        working_->SetKnobMode(kCircularKnobs);
+        copy_.Working().SetKnobMode(kCircularKnobs);
     else if (index == 1)
-        working_->SetKnobMode(kLinearKnobs);
+        copy_.Working().SetKnobMode(kLinearKnobs);
 }
 
 void CZVNGeneralPrefsDlg::SetRunAfterStartup(bool checked)
 {
-    working_->SetStartProcessing(checked);
+    copy_.Working().SetStartProcessing(checked);
 }
 
 void CZVNGeneralPrefsDlg::accept()
 {
-    if (!generalCfg_)
-        return;
-    *generalCfg_ = *working_;
-    SendConfigMessage(GetName(), CZVNConfigMessage::kMerge, generalCfg_);
+    if (copy_.Commit())
+        SendConfigMessage(GetName(), CZVNConfigMessage::kMerge, copy_.Kept());
 }
 
 void CZVNGeneralPrefsDlg::reject()
 {
-    if (generalCfg_)
-        *working_ = *generalCfg_;
+    copy_.Reset();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "CZVNModule.h"
+#include "ZVNWorkingCopy.h"
 
 #include <QDialog>
 
@@ -27,7 +28,7 @@ public:
     int32_t Configure(std::shared_ptr<IZVNConfiguration> configuration) override;
     /** As Configure, then shows the working copy in the controls. */
     void SetConfiguration(std::shared_ptr<IZVNConfiguration> configuration) override;
-    const CZVNGeneralAppCfg& GetWorkingCopy() const { return *working_; }
+    const CZVNGeneralAppCfg& GetWorkingCopy() const { return copy_.Working(); }
 
 public slots:
     void ChangeKnobMode(int index);
@@ -38,10 +39,7 @@ public slots:
     void reject() override;
 
 private:
-    void KeepConfiguration(const std::shared_ptr<IZVNConfiguration>& configuration);
-
-    std::shared_ptr<CZVNGeneralAppCfg> generalCfg_;
-    std::shared_ptr<CZVNGeneralAppCfg> working_;
+    ZVNWorkingCopy<CZVNGeneralAppCfg> copy_;
     QCheckBox* runAfterStartupButton_ = nullptr;
     QComboBox* knobModeCombo_ = nullptr;
 };

@@ -27,7 +27,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
-#include <QSignalMapper>
 #include <QSlider>
 #include <QTableWidget>
 
@@ -113,25 +112,19 @@ CZVNMIDIControlRoutesDlg::CZVNMIDIControlRoutesDlg(QWidget* parent, Qt::WindowFl
     routeTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     routeTable_->setContextMenuPolicy(Qt::CustomContextMenu);
 
-    mapper_ = new QSignalMapper(this);
     const std::pair<QPushButton*, int> buttons[] = {{newRouteButton_, kNew},
                                                     {duplicateRouteButton_, kDuplicate},
                                                     {learnButton_, kLearn},
                                                     {removeRoute_, kRemove},
                                                     {removeAllRoutes_, kRemoveAll}};
-    for (const auto& [button, id] : buttons) {
-        mapper_->setMapping(button, id);
-        connect(button, &QPushButton::clicked, mapper_, qOverload<>(&QSignalMapper::map));
-    }
+    for (const auto& [button, id] : buttons)
+        connect(button, &QPushButton::clicked, this, [this, id = id] { HandleControlChange(id); });
     const std::pair<QComboBox*, int> combos[] = {{midiInputCombo_, kInput},
                                                  {midiChannelCombo_, kChannel},
                                                  {midiControllerCombo_, kController},
                                                  {plugInParameterCombo_, kParameter}};
-    for (const auto& [combo, id] : combos) {
-        mapper_->setMapping(combo, id);
-        connect(combo, &QComboBox::activated, mapper_, qOverload<>(&QSignalMapper::map));
-    }
-    connect(mapper_, &QSignalMapper::mappedInt, this, &CZVNMIDIControlRoutesDlg::HandleControlChange);
+    for (const auto& [combo, id] : combos)
+        connect(combo, &QComboBox::activated, this, [this, id = id] { HandleControlChange(id); });
     connect(routeTable_, &QTableWidget::itemSelectionChanged, this, &CZVNMIDIControlRoutesDlg::SelectionChanged);
     connect(routeTable_, &QTableWidget::cellClicked, this, &CZVNMIDIControlRoutesDlg::RoutesListClicked);
     connect(routeTable_, &QTableWidget::customContextMenuRequested, this, &CZVNMIDIControlRoutesDlg::HandleContextMenu);
@@ -552,10 +545,8 @@ void CZVNMIDIControlRoutesDlg::HandleContextMenu(const QPoint& position)
     removeAll->setEnabled(routeTable_->rowCount() > 0);
     const std::pair<QAction*, int> actions[] = {
         {insert, kNew}, {duplicate, kDuplicate}, {remove, kRemove}, {removeAll, kRemoveAll}};
-    for (const auto& [action, id] : actions) {
-        mapper_->setMapping(action, id);
-        connect(action, &QAction::triggered, mapper_, qOverload<>(&QSignalMapper::map));
-    }
+    for (const auto& [action, id] : actions)
+        connect(action, &QAction::triggered, this, [this, id = id] { HandleControlChange(id); });
     menu.exec(routeTable_->viewport()->mapToGlobal(position));
 }
 

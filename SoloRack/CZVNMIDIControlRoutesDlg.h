@@ -15,7 +15,6 @@ class CZVNMIDIControlRoutesCfg;
 class QComboBox;
 class QLabel;
 class QPushButton;
-class QSignalMapper;
 class QSlider;
 class QTableWidget;
 
@@ -89,7 +88,6 @@ private:
     std::shared_ptr<CZVNMIDIControlRoutesCfg> routesCfg_;
     std::shared_ptr<CZVNMIDICfg> midiCfg_;
     int selected_ = 0;
-    QSignalMapper* mapper_ = nullptr;
     std::vector<std::shared_ptr<CZVNMIDIControlRouteWidget>> rows_;
     /** The engine's route number of each row. */
     std::vector<int32_t> rowRoutes_;

@@ -35,7 +35,6 @@ CZVNMIDIPrefsDlg::CZVNMIDIPrefsDlg(QWidget* parent, Qt::WindowFlags flags,
     : QDialog(parent, flags), CZVNModule(std::move(controller), keyAddress)
 {
     RegisterWithController(zvnevent::kGuiConnection);
-    working_ = std::make_shared<CZVNMIDICfg>();
 
     setObjectName(QStringLiteral("MIDIPrefsDlg"));
     resize(352, 311);
@@ -68,28 +67,21 @@ CZVNMIDIPrefsDlg::~CZVNMIDIPrefsDlg()
         UnregisterFromController();
 }
 
-void CZVNMIDIPrefsDlg::KeepConfiguration(const std::shared_ptr<IZVNConfiguration>& configuration)
-{
-    midiCfg_ = std::dynamic_pointer_cast<CZVNMIDICfg>(configuration);
-    if (midiCfg_)
-        *working_ = *midiCfg_;
-}
-
 int32_t CZVNMIDIPrefsDlg::Configure(std::shared_ptr<IZVNConfiguration> configuration)
 {
     const int32_t result = CZVNModule::Configure(configuration);
-    KeepConfiguration(configuration);
+    copy_.Keep(configuration);
     return result;
 }
 
 void CZVNMIDIPrefsDlg::SetConfiguration(std::shared_ptr<IZVNConfiguration> configuration)
 {
     CZVNModule::SetConfiguration(configuration);
-    KeepConfiguration(configuration);
+    copy_.Keep(configuration);
     midiInDevicesList_->clearContents();
     midiInDevicesList_->setRowCount(0);
     rowDevices_.clear();
-    const auto inputs = working_->GetMIDIInputs();
+    const auto inputs = copy_.Working().GetMIDIInputs();
     if (!inputs)
         return;
     for (const auto& [index, entry] : inputs->GetDevices()) {
@@ -120,20 +112,17 @@ void CZVNMIDIPrefsDlg::MidiListClicked(int row, int column)
     const QTableWidgetItem* item = midiInDevicesList_->item(row, 0);
     if (!item)
         return;
-    if (const auto device = InputDevice(*working_, rowDevices_[size_t(row)]))
+    if (const auto device = InputDevice(copy_.Working(), rowDevices_[size_t(row)]))
         device->SetEnabled(item->checkState() != Qt::Unchecked);
 }
 
 void CZVNMIDIPrefsDlg::accept()
 {
-    if (!midiCfg_)
-        return;
-    *midiCfg_ = *working_;
-    SendConfigMessage(GetName(), CZVNConfigMessage::kMerge, midiCfg_);
+    if (copy_.Commit())
+        SendConfigMessage(GetName(), CZVNConfigMessage::kMerge, copy_.Kept());
 }
 
 void CZVNMIDIPrefsDlg::reject()
 {
-    if (midiCfg_)
-        *working_ = *midiCfg_;
+    copy_.Reset();
 }

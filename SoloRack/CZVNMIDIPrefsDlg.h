@@ -1,5 +1,6 @@
 #pragma once
 #include "CZVNModule.h"
+#include "ZVNWorkingCopy.h"
 
 #include <QDialog>
 
@@ -28,7 +29,7 @@ public:
     int32_t Configure(std::shared_ptr<IZVNConfiguration> configuration) override;
     /** As Configure, then rebuilds the device list from the working copy. */
     void SetConfiguration(std::shared_ptr<IZVNConfiguration> configuration) override;
-    const CZVNMIDICfg& GetWorkingCopy() const { return *working_; }
+    const CZVNMIDICfg& GetWorkingCopy() const { return copy_.Working(); }
 
 public slots:
     void MidiListClicked(int row, int column);
@@ -38,10 +39,7 @@ public slots:
     void reject() override;
 
 private:
-    void KeepConfiguration(const std::shared_ptr<IZVNConfiguration>& configuration);
-
-    std::shared_ptr<CZVNMIDICfg> midiCfg_;
-    std::shared_ptr<CZVNMIDICfg> working_;
+    ZVNWorkingCopy<CZVNMIDICfg> copy_;
     QTableWidget* midiInDevicesList_ = nullptr;
     /** Device index of each row. */
     std::vector<int32_t> rowDevices_;

@@ -19,6 +19,8 @@
 #include <QSpacerItem>
 #include <QTabWidget>
 
+#include <initializer_list>
+
 namespace {
 
 constexpr const char* kAsioAddress = "<dict><key>ASIO Host Configuration</key></dict>";
@@ -141,25 +143,22 @@ void CZVNPrefsDlg::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
+void CZVNPrefsDlg::FinishPages(void (QDialog::*finish)())
+{
+    for (QDialog* page : std::initializer_list<QDialog*>{audioPage_, midiPage_, generalPage_})
+        if (page)
+            (page->*finish)();
+}
+
 void CZVNPrefsDlg::accept()
 {
-    if (audioPage_)
-        audioPage_->accept();
-    if (midiPage_)
-        midiPage_->accept();
-    if (generalPage_)
-        generalPage_->accept();
+    FinishPages(&QDialog::accept);
     QDialog::accept();
 }
 
 void CZVNPrefsDlg::reject()
 {
-    if (audioPage_)
-        audioPage_->reject();
-    if (midiPage_)
-        midiPage_->reject();
-    if (generalPage_)
-        generalPage_->reject();
+    FinishPages(&QDialog::reject);
     QDialog::reject();
 }
 
