@@ -3,12 +3,30 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 namespace {
 
 inline float GainAt(const std::vector<float>& gains, size_t i) noexcept
 {
     return i < gains.size() ? gains[i] : 1.0f;
+}
+
+/** The samples of a source and a destination buffer and the frames both
+ *  hold (the smaller capacity); no frames when either buffer or its samples
+ *  is missing. */
+template <class Buffer>
+auto SamplesOf(const Buffer* from, Buffer* to) noexcept
+{
+    using T = std::remove_pointer_t<decltype(to->GetSamples())>;
+    struct Span {
+        const T* source;
+        T* destination;
+        int32_t frames;
+    };
+    if (!from || !to || !from->GetSamples() || !to->GetSamples())
+        return Span{nullptr, nullptr, 0};
+    return Span{from->GetSamples(), to->GetSamples(), std::min(from->GetCapacity(), to->GetCapacity())};
 }
 
 } // namespace
@@ -116,13 +134,9 @@ void CZVNAudioBus<T>::CopyWithGains(CZVNAudioBus& source, const std::vector<floa
             break;
         const Buffer* from = source.buffers_[source.readCursor_++].get();
         Buffer* to = buffers_[i].get();
-        if (!from || !to || !from->GetSamples() || !to->GetSamples())
-            continue;
+        const auto [s, d, n] = SamplesOf(from, to);
         // A float product rounds once, exactly as the double product stored as float.
         const T gain = GainAt(gains, i);
-        const int32_t n = std::min(from->GetCapacity(), to->GetCapacity());
-        const T* s = from->GetSamples();
-        T* d = to->GetSamples();
         if (s == d && gain == T(1))
             continue;
         for (int32_t j = 0; j < n; ++j)
@@ -139,12 +153,8 @@ void CZVNAudioBus<T>::Route(const CZVNAudioBus& source, const std::vector<uint32
     for (size_t k = 0; k < pairs; ++k) {
         Buffer* to = GetBuffer(destinationChannels[k]);
         const Buffer* from = source.GetBuffer(sourceChannels[k]);
-        if (!from || !to || !from->GetSamples() || !to->GetSamples())
-            continue;
+        const auto [s, d, n] = SamplesOf(from, to);
         const double gain = GainAt(gains, k);
-        const int32_t n = std::min(from->GetCapacity(), to->GetCapacity());
-        const T* s = from->GetSamples();
-        T* d = to->GetSamples();
         for (int32_t j = 0; j < n; ++j) {
             if constexpr (Mix)
                 d[j] = T(double(d[j]) + double(s[j]) * gain);

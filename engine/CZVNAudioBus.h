@@ -70,6 +70,14 @@ public:
     /** Channel i := source channel i times gains[i], over the smaller
      *  capacity; channels the source does not have keep their samples. */
     void CopyWithGains(CZVNAudioBus& source, const std::vector<float>& gains) noexcept;
+    /** A bypassed unit's block: this bus takes the source's samples
+     *  unchanged; nothing to do when both are the same bus. */
+    void TakeUnchanged(CZVNAudioBus& source) noexcept
+    {
+        static const std::vector<float> kUnity;
+        if (&source != this)
+            CopyWithGains(source, kUnity);
+    }
     /** For k below the shorter list: channel destination[k] := source
      *  channel source[k] times gains[k], over the smaller capacity. */
     void CopyChannels(const CZVNAudioBus& source, const std::vector<uint32_t>& sourceChannels,

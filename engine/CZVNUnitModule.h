@@ -71,4 +71,14 @@ public:
         : zvnunit::ModuleSide(std::move(controller), std::move(name))
     {
     }
+
+protected:
+    /** A hosted plug-in's answer to queryInterface: the audio plug-in
+     *  interface, then the processing unit's. */
+    int32_t AnswerPlugInQuery(const ZVN_FUID& iid, std::shared_ptr<IZVNUnknown>& out)
+    {
+        if (AnswerQuery(iid, IID_IZVNAudioPlugIn, out) == 0)
+            return 0;
+        return AnswerQuery(iid, IID_IZVNProcessingUnit, out);
+    }
 };

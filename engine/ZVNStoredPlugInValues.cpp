@@ -69,6 +69,25 @@ std::string ZVNVst3Identifier(const char (&classId)[16])
     return text;
 }
 
+std::shared_ptr<CZVNEffectModuleCfg> ZVNAdoptEffectConfiguration(
+    const std::shared_ptr<IZVNConfiguration>& configuration, std::atomic<bool>& bypass)
+{
+    auto effect = std::dynamic_pointer_cast<CZVNEffectModuleCfg>(configuration);
+    bypass.store(effect && bool(effect->GetBypass() == true), std::memory_order_release);
+    return effect;
+}
+
+int32_t ZVNSaveState(IZVNAudioPlugIn& unit, CZVNEffectModuleCfg* configuration,
+                     const std::function<void(CZVNEffectModuleCfg&)>& captureState)
+{
+    unit.StoreCurrentProgram();
+    if (configuration == nullptr)
+        return 1;
+    configuration->GetState().clear();
+    captureState(*configuration);
+    return ZVNStoreParameters(unit, configuration);
+}
+
 int32_t ZVNStoreParameters(IZVNAudioPlugIn& unit, CZVNEffectModuleCfg* configuration)
 {
     if (configuration == nullptr)

@@ -1,11 +1,14 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class CZVNEffectModuleCfg;
 class CZVNHostController;
+class IZVNConfiguration;
 class IZVNAudioPlugIn;
 
 /** Stored parameter values and saved state belong to the plug-in that wrote
@@ -28,6 +31,20 @@ bool ZVNClaimStoredValues(CZVNEffectModuleCfg& configuration, const std::string&
 std::string ZVNVst2Identifier(int32_t uniqueId);
 /** "VST3 " and the 16 bytes of the audio class id as 32 hexadecimal digits. */
 std::string ZVNVst3Identifier(const char (&classId)[16]);
+
+/** The effect configuration a plug-in wrapper keeps of `configuration`
+ *  (null when it is none), with its "Bypass" published to the audio thread
+ *  in `bypass` (false without one). [main thread] */
+std::shared_ptr<CZVNEffectModuleCfg> ZVNAdoptEffectConfiguration(
+    const std::shared_ptr<IZVNConfiguration>& configuration, std::atomic<bool>& bypass);
+
+/** State save shared by the plug-in wrappers: stores the current program,
+ *  empties the configuration's "State", lets `captureState` write what the
+ *  plug-in gives of its state into the configuration, then stores the
+ *  parameters (ZVNStoreParameters). Answers 1 without a configuration or
+ *  when the parameters cannot be read, 0 otherwise. [main thread] */
+int32_t ZVNSaveState(IZVNAudioPlugIn& unit, CZVNEffectModuleCfg* configuration,
+                     const std::function<void(CZVNEffectModuleCfg&)>& captureState);
 
 /** Parameters -> configuration, shared by the plug-in wrappers and the
  *  cross point: the unit's value k goes to the k-th entry of the

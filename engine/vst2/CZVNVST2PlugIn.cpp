@@ -35,11 +35,6 @@ constexpr int32_t kProgramChunk = 1;
 constexpr size_t kTextBufferSize = 512;
 constexpr char kNotInitialized[] = "Not Initialized";
 
-bool IsTrue(ZVNTribool value)
-{
-    return bool(value == true);
-}
-
 } // namespace
 
 CZVNVST2PlugIn::CZVNVST2PlugIn(std::unique_ptr<kg::vst::VstLibrary> library, PluginEntryProc entry,
@@ -59,13 +54,6 @@ CZVNVST2PlugIn::~CZVNVST2PlugIn()
     UnregisterFromController();
     Terminate();
     effectConfiguration_.reset();
-}
-
-int32_t CZVNVST2PlugIn::queryInterface(const ZVN_FUID& iid, std::shared_ptr<IZVNUnknown>& out)
-{
-    if (AnswerQuery(iid, IID_IZVNAudioPlugIn, out) == 0)
-        return 0;
-    return AnswerQuery(iid, IID_IZVNProcessingUnit, out);
 }
 
 void CZVNVST2PlugIn::FindHostAudioInfo()
@@ -127,24 +115,24 @@ int32_t CZVNVST2PlugIn::ChangeMains(intptr_t on)
     return 0;
 }
 
-int32_t CZVNVST2PlugIn::Suspend()
+int32_t CZVNVST2PlugIn::SwitchMainsQuiesced(intptr_t on)
 {
     Quiesce();
     if (effect_.load() == nullptr)
         return 1;
-    ChangeMains(0);
+    ChangeMains(on);
     ready_.store(true);
     return 0;
 }
 
+int32_t CZVNVST2PlugIn::Suspend()
+{
+    return SwitchMainsQuiesced(0);
+}
+
 int32_t CZVNVST2PlugIn::Resume()
 {
-    Quiesce();
-    if (effect_.load() == nullptr)
-        return 1;
-    ChangeMains(1);
-    ready_.store(true);
-    return 0;
+    return SwitchMainsQuiesced(1);
 }
 
 int32_t CZVNVST2PlugIn::SetAudioProperties(CZVNAudioPropertiesCfg properties)
@@ -375,18 +363,14 @@ int32_t CZVNVST2PlugIn::GetParameterInfo(int32_t index, CZVNAudioParameterCfg& i
 
 int32_t CZVNVST2PlugIn::SaveState()
 {
-    StoreCurrentProgram();
-    if (!effectConfiguration_)
-        return 1;
-    std::vector<char>& state = effectConfiguration_->GetState();
-    state.clear();
-    void* chunk = nullptr;
-    const intptr_t size = Dispatch(effGetChunk, kProgramChunk, 0, &chunk);
-    if (size > 0 && chunk != nullptr) {
-        const char* bytes = static_cast<const char*>(chunk);
-        state.assign(bytes, bytes + size);
-    }
-    return ZVNStoreParameters(*this, effectConfiguration_.get());
+    return ZVNSaveState(*this, effectConfiguration_.get(), [this](CZVNEffectModuleCfg& configuration) {
+        void* chunk = nullptr;
+        const intptr_t size = Dispatch(effGetChunk, kProgramChunk, 0, &chunk);
+        if (size > 0 && chunk != nullptr) {
+            const char* bytes = static_cast<const char*>(chunk);
+            configuration.GetState().assign(bytes, bytes + size);
+        }
+    });
 }
 
 int32_t CZVNVST2PlugIn::RestoreState()
@@ -547,10 +531,8 @@ int32_t CZVNVST2PlugIn::GetLatency()
 
 void CZVNVST2PlugIn::Process(CZVNAudioBus<float>& input, CZVNAudioBus<float>& output) noexcept
 {
-    static const std::vector<float> kUnity;
     if (bypass_.load(std::memory_order_acquire)) {
-        if (&input != &output)
-            output.CopyWithGains(input, kUnity);
+        output.TakeUnchanged(input);
         return;
     }
     ZVNAudioUsers::Scope use(users_);
@@ -584,8 +566,7 @@ void CZVNVST2PlugIn::Process(CZVNAudioBus<float>& input, CZVNAudioBus<float>& ou
 
 void CZVNVST2PlugIn::AdoptConfiguration(const std::shared_ptr<IZVNConfiguration>& configuration)
 {
-    effectConfiguration_ = std::dynamic_pointer_cast<CZVNEffectModuleCfg>(configuration);
-    bypass_.store(effectConfiguration_ && IsTrue(effectConfiguration_->GetBypass()), std::memory_order_release);
+    effectConfiguration_ = ZVNAdoptEffectConfiguration(configuration, bypass_);
 }
 
 int32_t CZVNVST2PlugIn::Configure(std::shared_ptr<IZVNConfiguration> configuration)

@@ -51,7 +51,11 @@ public:
     /** Stops the idle timer, unregisters, terminates the plug-in. */
     ~CZVNVST2PlugIn() override;
 
-    int32_t queryInterface(const ZVN_FUID& iid, std::shared_ptr<IZVNUnknown>& out) override;
+    /** Answers IZVNAudioPlugIn and IZVNProcessingUnit. */
+    int32_t queryInterface(const ZVN_FUID& iid, std::shared_ptr<IZVNUnknown>& out) override
+    {
+        return AnswerPlugInQuery(iid, out);
+    }
 
     // Processing unit.
     int32_t Stop() override;
@@ -142,6 +146,9 @@ private:
      *  parameter call from another thread is in progress. */
     void Quiesce();
     int32_t ChangeMains(intptr_t on);
+    /** Suspend (0) and Resume (1): with the audio thread kept out, switches
+     *  the plug-in off or on and opens the gate again; 1 without an effect. */
+    int32_t SwitchMainsQuiesced(intptr_t on);
     /** Drops stored values and state that another plug-in wrote. */
     void ClaimStoredValues();
     void HandChunk(const std::vector<char>& chunk);

@@ -26,6 +26,17 @@ const typename Map::mapped_type* Find(const Map& map, vst3::AttrID id)
     return it == map.end() ? nullptr : &it->second;
 }
 
+/** Copies the value stored under `id` into `value`. */
+template <class Map, class Value>
+vst3::tresult Load(const Map& map, vst3::AttrID id, Value& value)
+{
+    const auto* found = Find(map, id);
+    if (found == nullptr)
+        return vst3::kResultFalse;
+    value = *found;
+    return vst3::kResultOk;
+}
+
 } // namespace
 
 vst3::tresult CZVNVST3AttributeList::setInt(vst3::AttrID id, int64_t value)
@@ -35,11 +46,7 @@ vst3::tresult CZVNVST3AttributeList::setInt(vst3::AttrID id, int64_t value)
 
 vst3::tresult CZVNVST3AttributeList::getInt(vst3::AttrID id, int64_t& value)
 {
-    const auto* found = Find(integers_, id);
-    if (found == nullptr)
-        return vst3::kResultFalse;
-    value = *found;
-    return vst3::kResultOk;
+    return Load(integers_, id, value);
 }
 
 vst3::tresult CZVNVST3AttributeList::setFloat(vst3::AttrID id, double value)
@@ -49,11 +56,7 @@ vst3::tresult CZVNVST3AttributeList::setFloat(vst3::AttrID id, double value)
 
 vst3::tresult CZVNVST3AttributeList::getFloat(vst3::AttrID id, double& value)
 {
-    const auto* found = Find(floats_, id);
-    if (found == nullptr)
-        return vst3::kResultFalse;
-    value = *found;
-    return vst3::kResultOk;
+    return Load(floats_, id, value);
 }
 
 vst3::tresult CZVNVST3AttributeList::setString(vst3::AttrID id, const vst3::TChar* string)

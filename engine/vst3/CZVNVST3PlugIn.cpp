@@ -41,11 +41,6 @@ constexpr int32_t kDefaultValueFlag = 0x400;
 /** Points the plug-in may add per parameter and block before the list allocates. */
 constexpr size_t kOutputPointRoom = 16;
 
-bool IsTrue(ZVNTribool value)
-{
-    return bool(value == true);
-}
-
 std::string Narrow(const TChar* text, size_t room)
 {
     size_t length = 0;
@@ -98,6 +93,21 @@ std::vector<char> Drain(IBStream& stream)
     return bytes;
 }
 
+/** What `object` (the component or the edit controller) writes of its
+ *  state; empty when it writes none. */
+template <class Object>
+std::vector<char> StateOf(Object& object)
+{
+    std::vector<char> state;
+    CZVNStream* stream = new CZVNStream;
+    if (object.getState(stream) == kResultOk) {
+        stream->seek(0, kIBSeekSet, nullptr);
+        state = Drain(*stream);
+    }
+    stream->release();
+    return state;
+}
+
 template <class T>
 T* Query(FUnknown* object, const Uid& iid)
 {
@@ -139,13 +149,6 @@ CZVNVST3PlugIn::~CZVNVST3PlugIn()
     // The plug-in's objects are all released: now the module may be left.
     factory_ = nullptr;
     module_.reset();
-}
-
-int32_t CZVNVST3PlugIn::queryInterface(const ZVN_FUID& iid, std::shared_ptr<IZVNUnknown>& out)
-{
-    if (AnswerQuery(iid, IID_IZVNAudioPlugIn, out) == 0)
-        return 0;
-    return AnswerQuery(iid, IID_IZVNProcessingUnit, out);
 }
 
 void CZVNVST3PlugIn::Quiesce()
@@ -632,13 +635,11 @@ std::pair<int32_t, int32_t> CZVNVST3PlugIn::GetMainChannelCounts() const
 
 void CZVNVST3PlugIn::Process(CZVNAudioBus<float>& input, CZVNAudioBus<float>& output) noexcept
 {
-    static const std::vector<float> kUnity;
     ZVNAudioUsers::Scope use(users_);
     if (!running_.load())
         return;
     if (bypass_.load(std::memory_order_acquire)) {
-        if (&input != &output)
-            output.CopyWithGains(input, kUnity);
+        output.TakeUnchanged(input);
         return;
     }
     int64_t frames = output.ShortestFramesInUse(input.ShortestFramesInUse(setup_.maxSamplesPerBlock));
@@ -879,30 +880,13 @@ void CZVNVST3PlugIn::PushState()
 
 int32_t CZVNVST3PlugIn::SaveState()
 {
-    StoreCurrentProgram();
-    if (!effectConfiguration_)
-        return 1;
-    std::vector<char>& state = effectConfiguration_->GetState();
-    state.clear();
-    if (component_ != nullptr) {
-        CZVNStream* stream = new CZVNStream;
-        if (component_->getState(stream) == kResultOk) {
-            stream->seek(0, kIBSeekSet, nullptr);
-            state = Drain(*stream);
-        }
-        stream->release();
-    }
-    std::vector<char>& own = effectConfiguration_->GetControllerState();
-    own.clear();
-    if (controller_ != nullptr && !singleClass_) {
-        CZVNStream* stream = new CZVNStream;
-        if (controller_->getState(stream) == kResultOk) {
-            stream->seek(0, kIBSeekSet, nullptr);
-            own = Drain(*stream);
-        }
-        stream->release();
-    }
-    return ZVNStoreParameters(*this, effectConfiguration_.get());
+    return ZVNSaveState(*this, effectConfiguration_.get(), [this](CZVNEffectModuleCfg& configuration) {
+        if (component_ != nullptr)
+            configuration.GetState() = StateOf(*component_);
+        configuration.GetControllerState().clear();
+        if (controller_ != nullptr && !singleClass_)
+            configuration.GetControllerState() = StateOf(*controller_);
+    });
 }
 
 int32_t CZVNVST3PlugIn::RestoreState()
@@ -912,8 +896,7 @@ int32_t CZVNVST3PlugIn::RestoreState()
 
 void CZVNVST3PlugIn::AdoptConfiguration(const std::shared_ptr<IZVNConfiguration>& configuration)
 {
-    effectConfiguration_ = std::dynamic_pointer_cast<CZVNEffectModuleCfg>(configuration);
-    bypass_.store(effectConfiguration_ && IsTrue(effectConfiguration_->GetBypass()), std::memory_order_release);
+    effectConfiguration_ = ZVNAdoptEffectConfiguration(configuration, bypass_);
 }
 
 int32_t CZVNVST3PlugIn::Configure(std::shared_ptr<IZVNConfiguration> configuration)

@@ -66,7 +66,11 @@ public:
                    std::string name);
     ~CZVNVST3PlugIn() override;
 
-    int32_t queryInterface(const ZVN_FUID& iid, std::shared_ptr<IZVNUnknown>& out) override;
+    /** Answers IZVNAudioPlugIn and IZVNProcessingUnit. */
+    int32_t queryInterface(const ZVN_FUID& iid, std::shared_ptr<IZVNUnknown>& out) override
+    {
+        return AnswerPlugInQuery(iid, out);
+    }
 
     // Processing unit.
     int32_t Stop() override;
