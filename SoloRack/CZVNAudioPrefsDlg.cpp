@@ -59,6 +59,16 @@ void SelectChannel(QComboBox& combo, int32_t channel, int fallback)
     combo.setCurrentIndex(item < combo.count() && item >= 0 ? int(item) : fallback);
 }
 
+/** The left and right channels of a channel setup in their combos; a side
+ *  the setup does not have or leaves unset keeps its combo as it is. */
+void ShowChannels(const std::vector<int32_t>& map, QComboBox& left, QComboBox& right)
+{
+    if (!map.empty() && map[0] != kZVNUnsetLong)
+        SelectChannel(left, map[0], 0);
+    if (map.size() >= 2 && map[1] != kZVNUnsetLong)
+        SelectChannel(right, map[1], 1);
+}
+
 /** Combo entry `index` (0: "none", then the driver's channels) as the
  *  channel of side `side` (0 left, 1 right); a map without that side keeps
  *  its size. */
@@ -210,17 +220,11 @@ void CZVNAudioPrefsDlg::RefreshChannelSetup()
     const auto controller = GetController();
     if (const auto chain = ChainOf(controller, 0)) {
         inputChannelMap_ = chain->GetInputChannelsSetup();
-        if (!inputChannelMap_.empty() && inputChannelMap_[0] != kZVNUnsetLong)
-            SelectChannel(*inputLCombo_, inputChannelMap_[0], 0);
-        if (inputChannelMap_.size() >= 2 && inputChannelMap_[1] != kZVNUnsetLong)
-            SelectChannel(*inputRCombo_, inputChannelMap_[1], 1);
+        ShowChannels(inputChannelMap_, *inputLCombo_, *inputRCombo_);
     }
     if (const auto chain = ChainOf(controller, 1)) {
         outputChannelMap_ = chain->GetOutputChannelsSetup();
-        if (!outputChannelMap_.empty() && outputChannelMap_[0] != kZVNUnsetLong)
-            SelectChannel(*outputLCombo_, outputChannelMap_[0], 0);
-        if (outputChannelMap_.size() >= 2 && outputChannelMap_[1] != kZVNUnsetLong)
-            SelectChannel(*outputRCombo_, outputChannelMap_[1], 1);
+        ShowChannels(outputChannelMap_, *outputLCombo_, *outputRCombo_);
     }
 }
 

@@ -188,6 +188,16 @@ int32_t CZVNHostPreferences::CreateEngineModules()
         Keep(module, instance);
         return instance;
     };
+    // The driver modules run once configured when the preferences say so.
+    const auto configureAndStart = [this, startProcessing](CZVNModule& instance, ZVNEngineModule module,
+                                                           std::shared_ptr<IZVNConfiguration> configuration,
+                                                           const char* event, const char* start) -> int32_t {
+        if (const int32_t r = instance.Configure(std::move(configuration)); r != 0)
+            return r;
+        if (startProcessing)
+            SendStartRequest(ZVNEngineModuleKeyAddress(module), event, start);
+        return 0;
+    };
 
     if (auto host = make(ZVNEngineModule::VSTHost))
         if (const int32_t r = host->Configure(preferences_->GetVSTHostConfiguration()); r != 0)
@@ -198,13 +208,11 @@ int32_t CZVNHostPreferences::CreateEngineModules()
     if (auto midi = make(ZVNEngineModule::MIDIInterface)) {
         const auto midiCfg = preferences_->GetMIDIInterfaceConfiguration();
         midiCfg->SetRunning(false);
-        if (!safeMode_) {
-            if (const int32_t r = midi->Configure(midiCfg); r != 0)
+        if (!safeMode_)
+            if (const int32_t r = configureAndStart(*midi, ZVNEngineModule::MIDIInterface, midiCfg,
+                                                    zvnevent::kMIDIInterfaceEvent, zvnevent::kMIDIStart);
+                r != 0)
                 return r;
-            if (startProcessing)
-                SendStartRequest(ZVNEngineModuleKeyAddress(ZVNEngineModule::MIDIInterface),
-                                 zvnevent::kMIDIInterfaceEvent, zvnevent::kMIDIStart);
-        }
     }
     if (auto audio = make(ZVNEngineModule::AudioInterface)) {
         asio_ = std::dynamic_pointer_cast<CZVNAsioInterface>(audio);
@@ -213,12 +221,10 @@ int32_t CZVNHostPreferences::CreateEngineModules()
         if (safeMode_) {
             if (factory_.refreshDriverList)
                 factory_.refreshDriverList(*audio, asioCfg);
-        } else {
-            if (const int32_t r = audio->Configure(asioCfg); r != 0)
-                return r;
-            if (startProcessing)
-                SendStartRequest(ZVNEngineModuleKeyAddress(ZVNEngineModule::AudioInterface),
-                                 zvnevent::kAudioInterfaceEvent, zvnevent::kDriverStart);
+        } else if (const int32_t r = configureAndStart(*audio, ZVNEngineModule::AudioInterface, asioCfg,
+                                                       zvnevent::kAudioInterfaceEvent, zvnevent::kDriverStart);
+                   r != 0) {
+            return r;
         }
     }
     if (auto program = make(ZVNEngineModule::Program))
@@ -270,8 +276,8 @@ bool CZVNHostPreferences::Save()
     saveOutcome_->failed = preferences_->GetDictionary()->SerializeToFile(preferenceFile_) != 0;
     saveOutcome_->reason = saveOutcome_->failed ? dictionary.GetLastError() : std::string();
     if (saveOutcome_->failed)
-        PostErrorToGui("The preferences could not be written to \"" + preferenceFile_ + "\" (" +
-                       saveOutcome_->reason + "); the file was left as it was.");
+        PostErrorToGui("The preferences could not be written to \"" + preferenceFile_ + "\" (" + saveOutcome_->reason +
+                       "); the file was left as it was.");
     return !saveOutcome_->failed;
 }
 
