@@ -8,7 +8,6 @@
 #include "TubeStageLibrary.h"
 
 #include <SystemUtil.h>
-#include <Utf8Util.h>
 
 #include <algorithm>
 #include <cstring>
@@ -29,6 +28,8 @@ struct AmpRig::Shared {
     }
 };
 
+using Amp = CZVNKolGrenFreeParentDSP;
+
 namespace {
 
 std::mutex& SharedMutex()
@@ -41,23 +42,6 @@ std::weak_ptr<void>& SharedSlot()
 {
     static std::weak_ptr<void> slot;
     return slot;
-}
-
-std::string ReadFolder(const char16_t* name, const std::string& fallback)
-{
-    std::u16string value;
-    if (ReadRegistryString(kProductRegistryKey, name, value)) {
-        try {
-            std::string folder = UTF8FromUTF16(value);
-            // Callers append file names: a folder written without its
-            // trailing separator names the same folder.
-            if (!folder.empty() && folder.back() != '/')
-                folder.push_back('/');
-            return folder;
-        } catch (const std::exception&) {
-        }
-    }
-    return fallback;
 }
 
 } // namespace
@@ -90,20 +74,22 @@ AmpRig::AmpRig(const Folders& folders)
     if (cabinetLoaded_) {
         // A file that is there but rejected would leave the cabinet
         // convolving with silence: it counts as missing.
-        shared_->speakers->SetSampleRate(44100.0);
-        shared_->mics->SetSampleRate(44100.0);
+        shared_->speakers->SetSampleRate(Amp::kBuildSampleRate);
+        shared_->mics->SetSampleRate(Amp::kBuildSampleRate);
         cabinetLoaded_ = shared_->speakers->LoadErrors().empty() && shared_->mics->LoadErrors().empty();
     }
     if (cabinetLoaded_)
-        cabinet_ = std::make_unique<CabinetSimulator>(shared_->speakers, shared_->mics, 44100.0, 256);
+        cabinet_ = std::make_unique<CabinetSimulator>(shared_->speakers, shared_->mics, Amp::kBuildSampleRate,
+                                                      CabinetSimulator::kUnusedValue);
     else
         cabinet_ = std::make_unique<CabinetSimulator>(1);
     reverb_ = std::make_unique<BlockConvolver>(true);
     reverb_->SetDryGain(1.0f);
     powerAmp_ = std::make_unique<CZVNTubePowerAmps>(*shared_->library, folders.dat);
-    model_ = std::make_unique<CZVNMesaBoogieDualRectFreeDSP>(44100.0, 512, cabinet_.get(), reverb_.get(),
-                                                             powerAmp_.get(), *shared_->library);
-    model_->PrepareBlockLength(CZVNKolGrenFreeParentDSP::kLongestHostBlock);
+    model_ =
+        std::make_unique<CZVNMesaBoogieDualRectFreeDSP>(Amp::kBuildSampleRate, Amp::kBuildBlockLength, cabinet_.get(),
+                                                        reverb_.get(), powerAmp_.get(), *shared_->library);
+    model_->PrepareBlockLength(Amp::kLongestHostBlock);
     model_->RaiseApplyResetPending();
 }
 
@@ -124,24 +110,12 @@ bool AmpRig::LoadPreset(const std::string& name)
     return model_->LoadPreset(name);
 }
 
-namespace {
-
-void RaiseSpeakerFlag(CZVNMesaBoogieDualRectFreeDSP& model, int32_t id)
-{
-    if (id >= 6 && id <= 11)
-        model.SetLeftSpeakerChanged(true);
-    else if (id >= 14 && id <= 19)
-        model.SetRightSpeakerChanged(true);
-}
-
-} // namespace
-
 bool AmpRig::SetParameter(int32_t id, double value)
 {
     CZVNDSPParameter* p = model_->FindParameter(id);
     if (p == nullptr)
         return false;
-    RaiseSpeakerFlag(*model_, id);
+    model_->RaiseSpeakerChangedFor(id);
     p->SetValue(value);
     return true;
 }
@@ -151,7 +125,7 @@ bool AmpRig::SetParameterNormalized(int32_t id, double normalized)
     CZVNDSPParameter* p = model_->FindParameter(id);
     if (p == nullptr)
         return false;
-    RaiseSpeakerFlag(*model_, id);
+    model_->RaiseSpeakerChangedFor(id);
     p->SetNormalized(normalized);
     return true;
 }

@@ -43,31 +43,24 @@ constexpr float kFactoryPresets[5][CZVNKolGrenFreeParentDSP::kPresetValueCount] 
      100.0f, 11.1411f, -2.90076f, 2.0f,     100.0f, 4.25655f, 13.4417f, 100.0f,    46.3681f, 0.0f},
 };
 
-// Parameter ids of the chain.
-enum : int32_t {
-    kInputVolume = 5,
-    kLeftSpeakerModel = 6,
-    kLeftMicModel = 7,
-    kLeftX = 8,
-    kLeftY = 9,
-    kLeftDistance = 10,
-    kLeftMicAngle = 11,
-    kLeftPan = 12,
-    kLeftOutput = 13,
-    kRightSpeakerModel = 14,
-    kRightMicModel = 15,
-    kRightX = 16,
-    kRightY = 17,
-    kRightDistance = 18,
-    kRightMicAngle = 19,
-    kRightPan = 20,
-    kRightOutput = 21,
-    kGateThreshold = 22,
-    kGateRelease = 23,
-    kPresence = 25,
-    kReverb = 26,
-    kMasterOutput = 27,
-};
+// Taps per phase of the oversampling filters: factor f runs filters of
+// kOversamplerTapsPerPhase x f taps up and down.
+constexpr int kOversamplerTapsPerPhase = 5;
+// Blocks of the first speaker set-up interval (after construction), and of
+// every later one, in seconds; the time learning listens, in seconds.
+constexpr double kFirstSpeakerSetupSeconds = 0.25;
+constexpr double kSpeakerSetupSeconds = 0.1;
+constexpr double kLearnSeconds = 5.0;
+// Corner of the DC blocker after the power amplifier, Hz.
+constexpr double kDcBlockerCornerHz = 15.0;
+// Partition length of the reverb convolver.
+constexpr int32_t kReverbPartition = 64;
+
+std::unique_ptr<PolyphaseResampler> MakeOversampler(int factor)
+{
+    const int taps = kOversamplerTapsPerPhase * factor;
+    return std::make_unique<PolyphaseResampler>(factor, taps, factor, taps);
+}
 
 // Ids of the noise gate's own parameters.
 enum : int32_t { kGateThresholdLevel = 6, kGateAttenuation = 7, kGateAttack = 8, kGateReleaseTime = 9 };
@@ -97,11 +90,11 @@ const std::array<const char*, 5> CZVNKolGrenFreeParentDSP::kFactoryPresetNames =
 CZVNKolGrenFreeParentDSP::CZVNKolGrenFreeParentDSP(double sampleRate, uint32_t blockLength, CabinetSimulator* speaker,
                                                    BlockConvolver* reverb, CZVNTubePowerAmps* powerAmp)
     : CZVNDSPGMAAlgInterface(sampleRate, blockLength), powerAmp_(powerAmp), reverb_(reverb),
-      oversampler2_(std::make_unique<PolyphaseResampler>(2, 10, 2, 10)),
-      oversampler4_(std::make_unique<PolyphaseResampler>(4, 20, 4, 20)), speaker_(speaker), bufA_(new float[512]()),
-      bufB_(new float[512]()), bufC_(new double[512]()), lastAppliedRate_(sampleRate), requestedRate_(sampleRate)
+      oversampler2_(MakeOversampler(2)), oversampler4_(MakeOversampler(kMaxOversampling)), speaker_(speaker),
+      bufA_(new float[kInitialWorkCapacity]()), bufB_(new float[kInitialWorkCapacity]()),
+      bufC_(new double[kInitialWorkCapacity]()), lastAppliedRate_(sampleRate), requestedRate_(sampleRate)
 {
-    const int32_t throttle = static_cast<int32_t>(sampleRate * 0.25 / blockLength);
+    const int32_t throttle = static_cast<int32_t>(sampleRate * kFirstSpeakerSetupSeconds / blockLength);
     speakerThrottleCounter_ = throttle;
     speakerThrottleReload_ = throttle;
 
@@ -135,45 +128,55 @@ void CZVNKolGrenFreeParentDSP::BuildPresets()
 
 void CZVNKolGrenFreeParentDSP::BuildParameters()
 {
+    using enum AmpParameter;
     const std::vector<std::string> speakers{"Rect 4x12V30 Closed Back"};
     const std::vector<std::string> mics{"Dynamic S57"};
     powerAmpNames_ = {"Matched PowerAmp"};
 
-    auto linear = [this](int32_t id, const char* name, const char* unit, double lo, double hi, double step) {
-        AddParameter(id, std::make_unique<CZVNDSPParameter>(this, name, unit, lo, hi, step, double(DefaultValue(id)),
-                                                            CZVNDSPParameter::kCurveLinear));
-    };
-    auto list = [this](int32_t id, const char* name, const std::vector<std::string>& items) {
-        AddParameter(id, std::make_unique<CZVNDSPParameter>(this, name, items, double(DefaultValue(id)),
-                                                            CZVNDSPParameter::kCurveList));
-    };
-    linear(kInputVolume, "Input Volume", "dB", -20, 20, 1);
-    list(kLeftSpeakerModel, "Left Speaker Model", speakers);
-    list(kLeftMicModel, "Left Mic Model", mics);
-    linear(kLeftX, "Left X Position", "%", 0, 100, 1);
-    linear(kLeftY, "Left Y Position", "%", 0, 100, 1);
-    linear(kLeftDistance, "Left Distance", "%", 0, 100, 1);
-    linear(kLeftMicAngle, "Left Mic Angle", "degree", 0, 45, 1);
-    linear(kLeftPan, "Left Speaker Pan", "", 0, 100, 1);
-    linear(kLeftOutput, "Left Speaker Output", "dB", -40, 20, 1);
-    list(kRightSpeakerModel, "Right Speaker Model", speakers);
-    list(kRightMicModel, "Right Mic Model", mics);
-    linear(kRightX, "Right X Position", "%", 0, 100, 1);
-    linear(kRightY, "Right Y Position", "%", 0, 100, 1);
-    linear(kRightDistance, "Right Distance", "%", 0, 100, 1);
-    linear(kRightMicAngle, "Right Mic Angle", "degree", 0, 45, 1);
-    linear(kRightPan, "Right Speaker Pan", "", 0, 100, 1);
-    linear(kRightOutput, "Right Speaker Output", "dB", -40, 20, 1);
-    linear(kGateThreshold, "Noise Gate Threshold", "dB", -60, 0, 1);
-    linear(kGateRelease, "Noise Gate Release", "ms", 20, 2000, 10);
+    AddLinearParameter(InputVolume, "Input Volume", "dB", -20, 20);
+    for (const auto& [side, name] : {std::pair{kLeftSpeakerSide, std::string("Left")}, {kRightSpeakerSide, "Right"}}) {
+        AddListParameter(side.speakerModel, name + " Speaker Model", speakers);
+        AddListParameter(side.micModel, name + " Mic Model", mics);
+        AddLinearParameter(side.xPosition, name + " X Position", "%", 0, 100);
+        AddLinearParameter(side.yPosition, name + " Y Position", "%", 0, 100);
+        AddLinearParameter(side.distance, name + " Distance", "%", 0, 100);
+        AddLinearParameter(side.micAngle, name + " Mic Angle", "degree", 0, 45);
+        AddLinearParameter(side.pan, name + " Speaker Pan", "", 0, 100);
+        AddLinearParameter(side.output, name + " Speaker Output", "dB", -40, 20);
+    }
+    AddLinearParameter(NoiseGateThreshold, "Noise Gate Threshold", "dB", -60, 0);
+    AddLinearParameter(NoiseGateRelease, "Noise Gate Release", "ms", 20, 2000, 10);
 }
 
-double CZVNKolGrenFreeParentDSP::Normalized(int32_t id) const noexcept
+void CZVNKolGrenFreeParentDSP::AddLinearParameter(AmpParameter id, const std::string& name, const char* unit, double lo,
+                                                  double hi, double step)
+{
+    AddParameter(ParameterId(id),
+                 std::make_unique<CZVNDSPParameter>(this, name, unit, lo, hi, step, double(DefaultValue(id)),
+                                                    CZVNDSPParameter::kCurveLinear));
+}
+
+void CZVNKolGrenFreeParentDSP::AddListParameter(AmpParameter id, const std::string& name,
+                                                const std::vector<std::string>& items)
+{
+    AddParameter(ParameterId(id), std::make_unique<CZVNDSPParameter>(this, name, items, double(DefaultValue(id)),
+                                                                     CZVNDSPParameter::kCurveList));
+}
+
+void CZVNKolGrenFreeParentDSP::RaiseSpeakerChangedFor(int32_t id) noexcept
+{
+    if (kLeftSpeakerSide.ChoosesResponse(id))
+        SetLeftSpeakerChanged(true);
+    else if (kRightSpeakerSide.ChoosesResponse(id))
+        SetRightSpeakerChanged(true);
+}
+
+double CZVNKolGrenFreeParentDSP::Normalized(AmpParameter id) const noexcept
 {
     return FindParameter(id)->GetNormalized();
 }
 
-double CZVNKolGrenFreeParentDSP::Value(int32_t id) const noexcept
+double CZVNKolGrenFreeParentDSP::Value(AmpParameter id) const noexcept
 {
     return FindParameter(id)->GetValue();
 }
@@ -204,7 +207,7 @@ int32_t CZVNKolGrenFreeParentDSP::ReverbConversionCapacity(double rate) noexcept
 void CZVNKolGrenFreeParentDSP::LoadReverbImpulse(double rate)
 {
     if (rate == ReverbImpulse::kSampleRate) {
-        reverb_->LoadImpulse(ReverbImpulse::Samples(), ReverbImpulse::kLength, 64);
+        reverb_->LoadImpulse(ReverbImpulse::Samples(), ReverbImpulse::kLength, kReverbPartition);
         loadedReverbLength_ = ReverbImpulse::kLength;
         return;
     }
@@ -214,7 +217,7 @@ void CZVNKolGrenFreeParentDSP::LoadReverbImpulse(double rate)
     const float scale = static_cast<float>(ReverbImpulse::kSampleRate / rate);
     for (int32_t i = 0; i < count; ++i)
         converted[i] *= scale;
-    reverb_->LoadImpulse(converted.data(), count, 64);
+    reverb_->LoadImpulse(converted.data(), count, kReverbPartition);
     loadedReverbLength_ = count;
 }
 
@@ -227,8 +230,8 @@ void CZVNKolGrenFreeParentDSP::UpdateBlockCounts(int32_t frames, bool restart) n
         levelRing_.SetLength(static_cast<int32_t>(rate / frames));
     else
         levelRing_.Resize(static_cast<int32_t>(rate / frames));
-    speakerThrottleReload_ = static_cast<int32_t>(rate * 0.1 / frames);
-    SetLearnLengthBlocks(static_cast<int32_t>(rate * 5.0 / frames));
+    speakerThrottleReload_ = static_cast<int32_t>(rate * kSpeakerSetupSeconds / frames);
+    SetLearnLengthBlocks(static_cast<int32_t>(rate * kLearnSeconds / frames));
 }
 
 int32_t CZVNKolGrenFreeParentDSP::ApplyParameters(bool reset)
@@ -294,7 +297,7 @@ void CZVNKolGrenFreeParentDSP::DesignDcBlocker(double runRate) noexcept
 {
     // The blocker runs on the up-sampled signal: its corner is computed at
     // that rate so that it stays at 15 Hz at every factor.
-    const double t = std::tan(15.0 * kPi / runRate);
+    const double t = std::tan(kDcBlockerCornerHz * kPi / runRate);
     dcA_ = (t - 1.0) / (t + 1.0);
     dcB0_ = (1.0 - dcA_) * 0.5;
     dcC1_ = -1.0;
@@ -303,21 +306,21 @@ void CZVNKolGrenFreeParentDSP::DesignDcBlocker(double runRate) noexcept
 
 void CZVNKolGrenFreeParentDSP::ApplyGainsAndGate()
 {
-    outputGain_ = std::pow(10.0f, static_cast<float>(Value(kMasterOutput)) / 20.0f);
-    inputGain_ = std::pow(10.0f, static_cast<float>(Value(kInputVolume)) / 20.0f);
+    outputGain_ = std::pow(10.0f, static_cast<float>(Value(AmpParameter::MasterOutput)) / 20.0f);
+    inputGain_ = std::pow(10.0f, static_cast<float>(Value(AmpParameter::InputVolume)) / 20.0f);
 
-    gate_->FindParameter(kGateThresholdLevel)->SetNormalized(Normalized(kGateThreshold));
+    gate_->FindParameter(kGateThresholdLevel)->SetNormalized(Normalized(AmpParameter::NoiseGateThreshold));
     gate_->FindParameter(kGateAttenuation)->SetValue(-70.0);
     gate_->FindParameter(kGateAttack)->SetValue(20.0);
-    gate_->FindParameter(kGateReleaseTime)->SetNormalized(Normalized(kGateRelease));
+    gate_->FindParameter(kGateReleaseTime)->SetNormalized(Normalized(AmpParameter::NoiseGateRelease));
 }
 
 void CZVNKolGrenFreeParentDSP::ApplyPowerAmpAndReverb()
 {
     powerAmp_->SetType(rectifierChoice_, false);
-    presenceValue_ = static_cast<float>(Normalized(kPresence));
+    presenceValue_ = static_cast<float>(Normalized(AmpParameter::Presence));
     powerAmp_->SetPresence(presenceToPowerAmp_ ? presenceValue_ : 0.0f);
-    reverbAmount_ = static_cast<float>(Normalized(kReverb));
+    reverbAmount_ = static_cast<float>(Normalized(AmpParameter::Reverb));
     reverb_->SetWetGain(reverbAmount_);
 }
 
@@ -326,10 +329,12 @@ void CZVNKolGrenFreeParentDSP::ApplySpeakerParameters(bool reset)
     // The effect raises a changed flag before it writes the new value; a block
     // may take the flag between the two. Comparing the positions themselves
     // catches a value that arrives after its flag was taken.
-    const std::array<float, 8> positions = {float(Normalized(kLeftY)),  float(Normalized(kLeftDistance)),
-                                            float(Normalized(kLeftX)),  float(Normalized(kLeftMicAngle)),
-                                            float(Normalized(kRightY)), float(Normalized(kRightDistance)),
-                                            float(Normalized(kRightX)), float(Normalized(kRightMicAngle))};
+    const SpeakerSide& l = kLeftSpeakerSide;
+    const SpeakerSide& r = kRightSpeakerSide;
+    const std::array<float, 8> positions = {float(Normalized(l.yPosition)), float(Normalized(l.distance)),
+                                            float(Normalized(l.xPosition)), float(Normalized(l.micAngle)),
+                                            float(Normalized(r.yPosition)), float(Normalized(r.distance)),
+                                            float(Normalized(r.xPosition)), float(Normalized(r.micAngle))};
     const bool leftChanged = TakeLeftSpeakerChanged();
     const bool rightChanged = TakeRightSpeakerChanged();
     const bool moved = positions != selectedPositions_;
@@ -340,10 +345,10 @@ void CZVNKolGrenFreeParentDSP::ApplySpeakerParameters(bool reset)
         speaker_->SelectRight(2, positions[4], positions[5], positions[6], 1, positions[7], 0);
     }
 
-    leftPan_ = static_cast<float>(Normalized(kLeftPan));
-    rightPan_ = static_cast<float>(Normalized(kRightPan));
-    speaker_->SetLeftLevelPan(std::pow(10.0f, static_cast<float>(Value(kLeftOutput)) / 20.0f), 1.0f - leftPan_);
-    speaker_->SetRightLevelPan(std::pow(10.0f, static_cast<float>(Value(kRightOutput)) / 20.0f), rightPan_);
+    leftPan_ = static_cast<float>(Normalized(l.pan));
+    rightPan_ = static_cast<float>(Normalized(r.pan));
+    speaker_->SetLeftLevelPan(std::pow(10.0f, static_cast<float>(Value(l.output)) / 20.0f), 1.0f - leftPan_);
+    speaker_->SetRightLevelPan(std::pow(10.0f, static_cast<float>(Value(r.output)) / 20.0f), rightPan_);
 }
 
 bool CZVNKolGrenFreeParentDSP::ProcessCoreThroughPowerAmp(const float*, double*, int32_t) noexcept

@@ -1,4 +1,5 @@
 #pragma once
+#include "AmpParameter.h"
 #include "CZVNDSPGMAAlgInterface.h"
 #include "LevelReportRing.h"
 
@@ -37,9 +38,9 @@ class ToneStack;
 class CZVNKolGrenFreeParentDSP : public CZVNDSPGMAAlgInterface {
 public:
     /** Number of values of a factory preset (parameters 5 to 34). */
-    static constexpr int32_t kPresetValueCount = 30;
+    static constexpr int32_t kPresetValueCount = ParameterId(kLastDspParameter) - ParameterId(kFirstDspParameter) + 1;
     /** Id of the first parameter of a preset. */
-    static constexpr int32_t kFirstParameterId = 5;
+    static constexpr int32_t kFirstParameterId = ParameterId(kFirstDspParameter);
     /** Names of the five factory presets, preset keys 0 to 4. */
     static const std::array<const char*, 5> kFactoryPresetNames;
 
@@ -49,6 +50,10 @@ public:
     /** The longest block the plug-in's hosts and the render tool send; they
      *  prepare for it so that a block of any length they use renders whole. */
     static constexpr int32_t kLongestHostBlock = 8192;
+    /** The sample rate and block length an amplifier is built for; the
+     *  host's own rate follows with a reset before the first block. */
+    static constexpr double kBuildSampleRate = 44100.0;
+    static constexpr uint32_t kBuildBlockLength = 512;
 
     /** [main thread] Keeps the collaborators, loads the reverb impulse for
      *  `sampleRate`, builds the presets, the parameters 5 to 23 and the
@@ -56,6 +61,14 @@ public:
     CZVNKolGrenFreeParentDSP(double sampleRate, uint32_t blockLength, CabinetSimulator* speaker, BlockConvolver* reverb,
                              CZVNTubePowerAmps* powerAmp);
     ~CZVNKolGrenFreeParentDSP() override;
+
+    using CZVNDSPAlgInterface::FindParameter;
+    /** The parameter `id`, or null when the chain has none by that name. */
+    CZVNDSPParameter* FindParameter(AmpParameter id) const noexcept { return FindParameter(ParameterId(id)); }
+    /** [main thread] After a write to parameter `id`: raises the changed
+     *  flag of the speaker side whose response it chooses (speaker and
+     *  microphone model, X, Y, distance, angle); other ids change nothing. */
+    void RaiseSpeakerChangedFor(int32_t id) noexcept;
 
     /** [audio thread] One block. `in` is modified in place: a sample that is
      *  no number becomes 0, one beyond +-kInputLimit is held there, and the
@@ -140,10 +153,17 @@ public:
 
 protected:
     /** The default value of parameter `id` (5..34) from the preset "Clean". */
-    float DefaultValue(int32_t id) const noexcept { return defaultValues_[id - kFirstParameterId]; }
+    float DefaultValue(AmpParameter id) const noexcept { return defaultValues_[ParameterId(id) - kFirstParameterId]; }
     /** Normalised / real value of one of the chain's own parameters. */
-    double Normalized(int32_t id) const noexcept;
-    double Value(int32_t id) const noexcept;
+    double Normalized(AmpParameter id) const noexcept;
+    double Value(AmpParameter id) const noexcept;
+    /** [construction] Parameter `id`, linear from `lo` to `hi`, its default
+     *  from the preset "Clean". */
+    void AddLinearParameter(AmpParameter id, const std::string& name, const char* unit, double lo, double hi,
+                            double step = 1.0);
+    /** [construction] Parameter `id`, a choice of `items`, its default from
+     *  the preset "Clean". */
+    void AddListParameter(AmpParameter id, const std::string& name, const std::vector<std::string>& items);
 
     /** The tone stack in use (replaced on every reset). */
     kg::ToneStack* GetToneStack() const noexcept { return toneStack_.get(); }
@@ -200,7 +220,9 @@ private:
     bool speakerDisabled_ = false;
     float presenceValue_ = 0.0f;
     int32_t currentFactor_ = 1;
-    int32_t workCapacity_ = 512;
+    // Frames of every work buffer before the first PrepareBlockLength.
+    static constexpr int32_t kInitialWorkCapacity = 512;
+    int32_t workCapacity_ = kInitialWorkCapacity;
     int32_t rectifierChoice_ = 0;
     double outputScaleDivisor_ = 400.0;
     bool presenceToPowerAmp_ = true;

@@ -17,20 +17,6 @@
 
 namespace {
 
-enum : int32_t {
-    kPowerAmpType = 24,
-    kPresence = 25,
-    kReverb = 26,
-    kMasterOutput = 27,
-    kChannel = 28,
-    kGain = 29,
-    kBass = 30,
-    kMiddle = 31,
-    kTreble = 32,
-    kVolume = 33,
-    kRectifier = 34,
-};
-
 constexpr float kChangeThreshold = 0.001f;
 
 std::atomic<bool> g_sampleRunnersAllowed{true};
@@ -49,27 +35,20 @@ CZVNMesaBoogieDualRectFreeDSP::CZVNMesaBoogieDualRectFreeDSP(double sampleRate, 
     SetTypeText("Rect HiGain");
     SetTag(kg::FourCC("kg09"));
 
+    using enum AmpParameter;
     const std::vector<std::string> channels(kChannelNames.begin(), kChannelNames.end());
     const std::vector<std::string> rectifiers{"Semiconductor", "Tube"};
-    auto linear = [this](int32_t id, const char* name, const char* unit, double lo, double hi) {
-        AddParameter(id, std::make_unique<CZVNDSPParameter>(this, name, unit, lo, hi, 1.0, double(DefaultValue(id)),
-                                                            CZVNDSPParameter::kCurveLinear));
-    };
-    auto list = [this](int32_t id, const char* name, const std::vector<std::string>& items) {
-        AddParameter(id, std::make_unique<CZVNDSPParameter>(this, name, items, double(DefaultValue(id)),
-                                                            CZVNDSPParameter::kCurveList));
-    };
-    list(kPowerAmpType, "Power Amp type", GetPowerAmpNames());
-    linear(kPresence, "Presence", "%", 0, 100);
-    linear(kReverb, "Reverb", "%", 0, 100);
-    linear(kMasterOutput, "Master Output", "dB", -40, 20);
-    list(kChannel, "Channel", channels);
-    linear(kGain, "Gain", "%", 0, 100);
-    linear(kBass, "Bass", "%", 0, 100);
-    linear(kMiddle, "Middle", "%", 0, 100);
-    linear(kTreble, "Treble", "%", 0, 100);
-    linear(kVolume, "Volume", "%", 0, 100);
-    list(kRectifier, "Rectifier", rectifiers);
+    AddListParameter(PowerAmpType, "Power Amp type", GetPowerAmpNames());
+    AddLinearParameter(Presence, "Presence", "%", 0, 100);
+    AddLinearParameter(Reverb, "Reverb", "%", 0, 100);
+    AddLinearParameter(MasterOutput, "Master Output", "dB", -40, 20);
+    AddListParameter(Channel, "Channel", channels);
+    AddLinearParameter(Gain, "Gain", "%", 0, 100);
+    AddLinearParameter(Bass, "Bass", "%", 0, 100);
+    AddLinearParameter(Middle, "Middle", "%", 0, 100);
+    AddLinearParameter(Treble, "Treble", "%", 0, 100);
+    AddLinearParameter(Volume, "Volume", "%", 0, 100);
+    AddListParameter(Rectifier, "Rectifier", rectifiers);
     LoadPreset("Clean");
 
     for (int32_t i = 0; i < 7; ++i)
@@ -125,14 +104,14 @@ void CZVNMesaBoogieDualRectFreeDSP::ResetState()
 
 int32_t CZVNMesaBoogieDualRectFreeDSP::ApplyModelParameters(bool reset)
 {
-    channel_ = static_cast<int32_t>(FindParameter(kChannel)->GetRoundedValue() + 0.1);
+    channel_ = static_cast<int32_t>(FindParameter(AmpParameter::Channel)->GetRoundedValue() + 0.1);
     channel_ = std::clamp(channel_, 0, 4);
-    gain_.target = static_cast<float>(FindParameter(kGain)->GetNormalized());
-    bass_.target = static_cast<float>(FindParameter(kBass)->GetNormalized());
-    middle_.target = static_cast<float>(FindParameter(kMiddle)->GetNormalized());
-    treble_.target = static_cast<float>(FindParameter(kTreble)->GetNormalized());
-    volume_.target = static_cast<float>(FindParameter(kVolume)->GetNormalized());
-    SetRectifierChoice(static_cast<int32_t>(FindParameter(kRectifier)->GetRoundedValue() + 0.5));
+    gain_.target = static_cast<float>(FindParameter(AmpParameter::Gain)->GetNormalized());
+    bass_.target = static_cast<float>(FindParameter(AmpParameter::Bass)->GetNormalized());
+    middle_.target = static_cast<float>(FindParameter(AmpParameter::Middle)->GetNormalized());
+    treble_.target = static_cast<float>(FindParameter(AmpParameter::Treble)->GetNormalized());
+    volume_.target = static_cast<float>(FindParameter(AmpParameter::Volume)->GetNormalized());
+    SetRectifierChoice(static_cast<int32_t>(FindParameter(AmpParameter::Rectifier)->GetRoundedValue() + 0.5));
 
     const double runRate = GetCurrentOversampling() * GetSampleRate();
     if (reset) {

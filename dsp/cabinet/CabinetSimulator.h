@@ -19,6 +19,8 @@ class SpeakerIRSet;
  *  and a selection may allocate when the response sizes grow. */
 class CabinetSimulator {
 public:
+    /** What the plug-in passes for the constructor's unused integer. */
+    static constexpr int kUnusedValue = 256;
     /** Prepares both sets for `rate` and sizes the buffers for their longest
      *  responses. The integer is kept and not used. */
     CabinetSimulator(std::shared_ptr<SpeakerIRSet> speakers, std::shared_ptr<MicIRSet> mics, double rate, int unused);

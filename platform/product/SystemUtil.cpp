@@ -29,6 +29,23 @@ bool ReadRegistryString(const std::u16string& key, const std::u16string& name, s
     return true;
 }
 
+std::string ReadFolder(const char16_t* name, const std::string& fallback)
+{
+    std::u16string value;
+    if (ReadRegistryString(kProductRegistryKey, name, value)) {
+        try {
+            std::string folder = UTF8FromUTF16(value);
+            // A folder written without its trailing separator names the same
+            // folder.
+            if (!folder.empty() && folder.back() != '/')
+                folder.push_back('/');
+            return folder;
+        } catch (const utf8util::utf8_conversion_error&) {
+        }
+    }
+    return fallback;
+}
+
 bool OpenUrl(const std::string& target)
 {
     return CurrentUrlOpener().Open(target);

@@ -18,6 +18,14 @@ inline constexpr char kMakerWebSite[] = "https://www.zelvorn.com";
 bool ReadRegistryString(const std::u16string& key, const std::u16string& name, std::u16string& out,
                         bool view64 = false);
 
+/**
+ * A folder value `name` of the product's settings key ("DATPath", "IRPath"),
+ * ending in '/' so that callers can append file names; `fallback` when the
+ * key has no such value or the value is no text that converts to UTF-8.
+ * Other failures (out of memory) are thrown.
+ */
+std::string ReadFolder(const char16_t* name, const std::string& fallback);
+
 /** Opens a web page or document with the desktop's handler; true on success. */
 bool OpenUrl(const std::string& target);
 

@@ -7,34 +7,11 @@
 #include "CZVNEffectProcessRTAS.h"
 #include "LibraryEntry.h"
 #include "SystemUtil.h"
-#include "Utf8Util.h"
 
 #include <platform/FourCC.h>
 #include <platform/ProductSettings.h>
 
 #include <new>
-
-namespace {
-
-/** A folder value of the product's settings key, or `fallback`. */
-std::string ReadFolder(const char16_t* name, const std::string& fallback)
-{
-    std::u16string value;
-    if (ReadRegistryString(kProductRegistryKey, name, value)) {
-        try {
-            std::string folder = UTF8FromUTF16(value);
-            // Callers append file names: a folder written without its
-            // trailing separator names the same folder.
-            if (!folder.empty() && folder.back() != '/')
-                folder.push_back('/');
-            return folder;
-        } catch (const utf8util::utf8_conversion_error&) {
-        }
-    }
-    return fallback;
-}
-
-} // namespace
 
 CZVNEffectGroupSpecific::CZVNEffectGroupSpecific()
 {

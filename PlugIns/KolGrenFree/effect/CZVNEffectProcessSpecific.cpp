@@ -30,6 +30,8 @@
 #include <cmath>
 #include <set>
 
+using Amp = CZVNKolGrenFreeParentDSP;
+
 namespace {
 
 /** What every process of the library shares: created by the first process,
@@ -80,8 +82,8 @@ CZVNEffectProcessSpecific::CZVNEffectProcessSpecific()
             // Read the files now: one that is there but rejected would
             // otherwise leave the cabinet convolving with silence.
             if (shared.speakers->AllFilesPresent() && shared.mics->AllFilesPresent()) {
-                shared.speakers->SetSampleRate(44100.0);
-                shared.mics->SetSampleRate(44100.0);
+                shared.speakers->SetSampleRate(Amp::kBuildSampleRate);
+                shared.mics->SetSampleRate(Amp::kBuildSampleRate);
                 shared.rejectedFiles = shared.speakers->LoadErrors() + shared.mics->LoadErrors();
                 if (!shared.rejectedFiles.empty())
                     ShowMessageBox(nullptr, kRejectedResponseCaption,
@@ -92,16 +94,18 @@ CZVNEffectProcessSpecific::CZVNEffectProcessSpecific()
         cabinetLoaded_ =
             shared.speakers->AllFilesPresent() && shared.mics->AllFilesPresent() && shared.rejectedFiles.empty();
         if (cabinetLoaded_)
-            cabinet_ = std::make_unique<CabinetSimulator>(shared.speakers, shared.mics, 44100.0, 256);
+            cabinet_ = std::make_unique<CabinetSimulator>(shared.speakers, shared.mics, Amp::kBuildSampleRate,
+                                                          CabinetSimulator::kUnusedValue);
         else
             cabinet_ = std::make_unique<CabinetSimulator>(1);
 
         reverb_ = std::make_unique<BlockConvolver>(true);
         reverb_->SetDryGain(1.0f);
         powerAmp_ = std::make_unique<CZVNTubePowerAmps>(*shared.library, datFolder_);
-        auto model = std::make_unique<CZVNMesaBoogieDualRectFreeDSP>(44100.0, 512, cabinet_.get(), reverb_.get(),
-                                                                     powerAmp_.get(), *shared.library);
-        model->PrepareBlockLength(CZVNKolGrenFreeParentDSP::kLongestHostBlock);
+        auto model = std::make_unique<CZVNMesaBoogieDualRectFreeDSP>(Amp::kBuildSampleRate, Amp::kBuildBlockLength,
+                                                                     cabinet_.get(), reverb_.get(), powerAmp_.get(),
+                                                                     *shared.library);
+        model->PrepareBlockLength(Amp::kLongestHostBlock);
         SetModel(std::move(model));
         if (CZVNPlistDocument* document = GetPresetDocument())
             document->LoadPresets(*GetDSP());
@@ -189,16 +193,16 @@ int32_t CZVNEffectProcessSpecific::SetControlValue(int32_t index, int32_t value)
 {
     const float v = ControlValueToFloat(value);
     CZVNMesaBoogieDualRectFreeDSP* dsp = GetDSP();
-    if (dsp != nullptr && index >= 1 && index <= kLastControlIndex) {
+    if (dsp != nullptr && index >= ParameterId(kFirstAmpSwitch) && index <= ParameterId(kLastDspParameter)) {
         switch (index) {
-        case kBypassIndex:
+        case ParameterId(AmpParameter::Bypass):
             dsp->SetBypass(static_cast<int32_t>(v + 0.5f) == 1);
             break;
-        case kInputIndex:
+        case ParameterId(AmpParameter::Input):
             inputMode_ = BandIndex(v);
             dsp->SetInputMode(inputMode_);
             break;
-        case kQualityIndex: {
+        case ParameterId(AmpParameter::Quality): {
             qualityIndex_ = BandIndex(v);
             const int32_t factor = qualityIndex_ == 2 ? 4 : qualityIndex_ + 1;
             if (factor != dsp->GetRequestedOversampling()) {
@@ -207,7 +211,7 @@ int32_t CZVNEffectProcessSpecific::SetControlValue(int32_t index, int32_t value)
             }
             break;
         }
-        case kLearnIndex: {
+        case ParameterId(AmpParameter::Learn): {
             const bool on = v > 0.5f;
             if (on)
                 pendingLearnEnd_.store(false, std::memory_order_release);
@@ -219,10 +223,7 @@ int32_t CZVNEffectProcessSpecific::SetControlValue(int32_t index, int32_t value)
             break;
         }
         default:
-            if (index >= 6 && index <= 11)
-                dsp->SetLeftSpeakerChanged(true);
-            else if (index >= 14 && index <= 19)
-                dsp->SetRightSpeakerChanged(true);
+            dsp->RaiseSpeakerChangedFor(index);
             if (CZVNDSPParameter* parameter = dsp->FindParameter(index))
                 parameter->SetNormalized(v);
             break;
@@ -403,7 +404,7 @@ int32_t CZVNEffectProcessSpecific::ConnectControlViews(OpaqueGrafPtr* port)
 
 double CZVNEffectProcessSpecific::GetParameter(int32_t index)
 {
-    if (index > kLastControlIndex)
+    if (index > ParameterId(kLastDspParameter))
         return 0.0;
     int32_t value = 0;
     CProcess::GetControlValue(index, &value);
@@ -412,7 +413,7 @@ double CZVNEffectProcessSpecific::GetParameter(int32_t index)
 
 void CZVNEffectProcessSpecific::SetParameter(int32_t index, float value)
 {
-    if (index > kLastControlIndex)
+    if (index > ParameterId(kLastDspParameter))
         return;
     SetControlValue(index, FloatToControlValue(value));
 }
@@ -422,7 +423,8 @@ void CZVNEffectProcessSpecific::SyncAllParameters()
     CZVNMesaBoogieDualRectFreeDSP* dsp = GetDSP();
     if (dsp == nullptr)
         return;
-    for (int32_t id = 5; id <= 4 + dsp->GetParameterCount(); ++id) {
+    const int32_t first = ParameterId(kFirstDspParameter);
+    for (int32_t id = first; id < first + dsp->GetParameterCount(); ++id) {
         if (CZVNDSPParameter* parameter = dsp->FindParameter(id))
             SetParameter(id, static_cast<float>(parameter->GetNormalized()));
     }
@@ -433,7 +435,7 @@ int32_t CZVNEffectProcessSpecific::Idle()
     if (pendingInputLevelSet_.exchange(false, std::memory_order_acq_rel))
         SetControlValue(kInputLevelId, pendingInputLevel_.load(std::memory_order_acquire));
     if (pendingLearnEnd_.exchange(false, std::memory_order_acq_rel))
-        SetControlValue(kLearnIndex, FloatToControlValue(0.0f));
+        SetControlValue(ParameterId(AmpParameter::Learn), FloatToControlValue(0.0f));
     const int32_t result = CZVNEffectProcess::Idle();
     // The generic window's views get the idle calls the editor gets from
     // here: a text editor blinks its caret at idle. A control view's idle
@@ -531,7 +533,7 @@ void CZVNEffectProcessSpecific::LearnInputLevel(float* in[2], float* out[2], int
         else
             target = std::min(target, hi);
         const int32_t controlValue = FloatToControlValue(static_cast<float>(level->ToNormalized(target)));
-        // The DSP side of SetControlValue(27, ...) here; the library's control
+        // The DSP side of SetControlValue(kInputLevelId, ...) here; the library's control
         // follows on the main thread.
         level->SetNormalized(ControlValueToFloat(controlValue));
         dsp->RaiseApplyPending();

@@ -1,4 +1,5 @@
 #pragma once
+#include "AmpParameter.h"
 #include "CZVNEffectProcess.h"
 #include "CPlugInView.h"
 
@@ -18,8 +19,8 @@ class CZVNTubePowerAmps;
  * the library), declares the controls, turns control changes into DSP
  * parameters and runs the input-level learning of the render entries.
  *
- * Controls: 1 Bypass, 2 Input, 3 Quality, 4 Learn, then one control per DSP
- * parameter, its index equal to the parameter id (5 to 34).
+ * Controls (`AmpParameter`): 1 Bypass, 2 Input, 3 Quality, 4 Learn, then one
+ * control per DSP parameter, its index equal to the parameter id (5 to 34).
  *
  * Threads: construction, controls and idle on the [main thread];
  * `LearnInputLevel` on the [audio thread] (or the offline render thread).
@@ -30,13 +31,8 @@ class CZVNTubePowerAmps;
  */
 class CZVNEffectProcessSpecific : public CZVNEffectProcess {
 public:
-    static constexpr int32_t kBypassIndex = 1;
-    static constexpr int32_t kInputIndex = 2;
-    static constexpr int32_t kQualityIndex = 3;
-    static constexpr int32_t kLearnIndex = 4;
-    static constexpr int32_t kLastControlIndex = 34;
     /** The DSP parameter that learning moves (input level). */
-    static constexpr int32_t kInputLevelId = 27;
+    static constexpr int32_t kInputLevelId = ParameterId(AmpParameter::MasterOutput);
     /** Caption and first line of the message shown once when a speaker or
      *  microphone response file is there but cannot be used; the reasons,
      *  one per line, follow the text. */

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 
+#include "AmpParameter.h"
 #include "CZVNKolGrenFreeCtrlBaseSet.h"
 #include "PresetMenuManager.h"
 
@@ -85,7 +86,10 @@ public:
     CZVNPresetSaveContainer* GetSaveContainer() const { return saveContainer; }
     COptionMenu* GetDeleteMenu() const { return deleteMenu; }
     /** The microphone centre distance of a side (left: index 10). */
-    float GetMicCentreDistance(int32_t index) const { return index == 10 ? leftCentre : rightCentre; }
+    float GetMicCentreDistance(int32_t index) const
+    {
+        return index == ParameterId(AmpParameter::LeftDistance) ? leftCentre : rightCentre;
+    }
     int32_t GetLearnCountdown() const { return learnCountdown; }
 
 protected:

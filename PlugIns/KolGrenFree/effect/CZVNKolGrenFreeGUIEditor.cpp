@@ -1,6 +1,7 @@
 #include "CZVNKolGrenFreeGUIEditor.h"
 
 #include <cstdio>
+#include <iterator>
 
 #include "CAboutView.h"
 #include "CPositionControl3DanimShadowPos.h"
@@ -36,6 +37,61 @@ CPositionControl3DanimShadowPos* PositionControl(Panel* set, int32_t tag)
 {
     return set ? dynamic_cast<CPositionControl3DanimShadowPos*>(set->FindControl(tag)) : nullptr;
 }
+
+/** A microphone of the panel: its position control and the side it places. */
+struct Microphone {
+    int32_t tag;
+    const SpeakerSide* side;
+    const char* positionName;
+};
+constexpr Microphone kMicrophones[] = {{Panel::kLeftPositionTag, &kLeftSpeakerSide, "Left Mic Position"},
+                                       {Panel::kRightPositionTag, &kRightSpeakerSide, "Right Mic Position"}};
+
+/** The microphone that parameter `id` places (X, Y, distance or angle), or null. */
+const Microphone* MicrophonePlacedBy(int32_t id)
+{
+    for (const Microphone& m : kMicrophones)
+        if (m.side->PlacesMic(id))
+            return &m;
+    return nullptr;
+}
+
+/** What a placing parameter does to its microphone's position control. */
+enum class MicRole { None, X, Y, Distance, Angle };
+
+MicRole RoleOf(const Microphone* m, int32_t id)
+{
+    if (!m)
+        return MicRole::None;
+    const SpeakerSide& side = *m->side;
+    const AmpParameter placing[] = {side.xPosition, side.yPosition, side.distance, side.micAngle};
+    const MicRole roles[] = {MicRole::X, MicRole::Y, MicRole::Distance, MicRole::Angle};
+    for (size_t i = 0; i < std::size(placing); ++i)
+        if (id == ParameterId(placing[i]))
+            return roles[i];
+    return MicRole::None;
+}
+
+/** Sets the position control's value that parameter `role` stands for. */
+void PlaceMicrophone(CPositionControl3DanimShadowPos& mic, MicRole role, float value)
+{
+    switch (role) {
+    case MicRole::X:
+        mic.SetX(value);
+        break;
+    case MicRole::Y:
+        mic.SetY(value);
+        break;
+    case MicRole::Distance:
+        mic.SetDistance(value);
+        break;
+    case MicRole::Angle:
+        mic.SetFrameValue(value);
+        break;
+    case MicRole::None:
+        break;
+    }
+}
 } // namespace
 
 CZVNKolGrenFreeGUIEditor::CZVNKolGrenFreeGUIEditor(void* effect, CZVNPlugInInterface* plug,
@@ -55,13 +111,13 @@ CZVNKolGrenFreeGUIEditor::CZVNKolGrenFreeGUIEditor(void* effect, CZVNPlugInInter
         for (const auto& [tag, control] : controlSet->GetControls())
             if (const CZVNDSPParameter* p = dsp->FindParameter(tag))
                 control->setDefaultValue(static_cast<float>(p->GetDefaultNormalized()));
-        for (auto [tag, first] : {std::pair{Panel::kLeftPositionTag, 8}, {Panel::kRightPositionTag, 16}})
-            if (auto* mic = PositionControl(controlSet.get(), tag)) {
-                auto def = [&](int32_t id) {
+        for (const Microphone& m : kMicrophones)
+            if (auto* mic = PositionControl(controlSet.get(), m.tag)) {
+                auto def = [&](AmpParameter id) {
                     const CZVNDSPParameter* p = dsp->FindParameter(id);
                     return p ? static_cast<float>(p->GetDefaultNormalized()) : 0.0f;
                 };
-                mic->SetDefaults(def(first), def(first + 1), def(first + 2));
+                mic->SetDefaults(def(m.side->xPosition), def(m.side->yPosition), def(m.side->distance));
             }
     }
 }
@@ -114,7 +170,7 @@ bool CZVNKolGrenFreeGUIEditor::open(void* window)
             add(tag, control);
     menus.RebuildMenus("", true);
 
-    for (int32_t index = 1; index <= 4; ++index)
+    for (int32_t index = ParameterId(kFirstAmpSwitch); index <= ParameterId(kLastAmpSwitch); ++index)
         setParameter(index, static_cast<float>(plugIn->GetParameter(index)));
     ShowLines(kWelcomeLine1, kWelcomeLine2);
     RefreshControls();
@@ -186,38 +242,22 @@ void CZVNKolGrenFreeGUIEditor::RefreshControls()
 {
     if (!controlSet || !dsp)
         return;
-    for (int32_t id = 5; id <= 34; ++id) {
+    for (int32_t id = ParameterId(kFirstDspParameter); id <= ParameterId(kLastDspParameter); ++id) {
         const CZVNDSPParameter* p = dsp->FindParameter(id);
         CControl* c = controlSet->FindControl(id);
         if (!p || !c)
             continue;
         const float v = static_cast<float>(p->GetNormalized());
         SetControlValue(id, v);
-        const bool leftSide = id >= 8 && id <= 11;
-        const bool rightSide = id >= 16 && id <= 19;
-        if (!leftSide && !rightSide)
-            continue;
-        auto* mic = PositionControl(controlSet.get(), leftSide ? Panel::kLeftPositionTag : Panel::kRightPositionTag);
-        if (!mic)
-            continue;
-        switch (id - (leftSide ? 8 : 16)) {
-        case 0:
-            mic->SetX(v);
-            break;
-        case 1:
-            mic->SetY(v);
-            break;
-        case 2:
-            mic->SetDistance(v);
-            break;
-        default:
-            mic->SetFrameValue(v);
-            break;
+        const Microphone* placed = MicrophonePlacedBy(id);
+        if (auto* mic = placed ? PositionControl(controlSet.get(), placed->tag) : nullptr) {
+            PlaceMicrophone(*mic, RoleOf(placed, id), v);
+            mic->invalid();
         }
-        mic->invalid();
     }
-    if (CControl* c5 = controlSet->FindControl(5); c5 && c5->getFrame())
-        c5->getFrame()->invalid();
+    CControl* first = controlSet->FindControl(ParameterId(kFirstDspParameter));
+    if (first && first->getFrame())
+        first->getFrame()->invalid();
 }
 
 float CZVNKolGrenFreeGUIEditor::MapMicDistance(float p, int32_t index) const
@@ -248,32 +288,32 @@ void CZVNKolGrenFreeGUIEditor::setParameter(int32_t index, float value)
     std::string first;
     std::string second;
     switch (index) {
-    case 1: {
+    case ParameterId(AmpParameter::Bypass): {
         const bool bypassed = dsp->IsBypassed();
         first = bypassed ? "Effect Off" : "Effect On";
         SetControlValue(Panel::kBypassLampTag, bypassed ? 0.25f : 0.0f);
         break;
     }
-    case 2: {
+    case ParameterId(AmpParameter::Input): {
         const int32_t mode = dsp->GetInputMode();
         first = mode == 0 ? "Left Input" : mode == 1 ? "Dual Input" : "Right Input";
         SetControlValue(Panel::kInputLampTag, (static_cast<float>(mode) + 0.3f) / 3.0f);
         break;
     }
-    case 3: {
+    case ParameterId(AmpParameter::Quality): {
         const int32_t factor = dsp->GetRequestedOversampling();
         first = std::string(factor == 1 ? "Normal" : factor == 2 ? "High" : "Very High") + " Quality";
         SetControlValue(Panel::kQualityLampTag, static_cast<float>(factor - 1) * 0.25f);
         break;
     }
-    case 4:
+    case ParameterId(AmpParameter::Learn):
         if (dsp->IsLearning()) {
             first = "Learning Started";
             second = "Play for 5 seconds";
             SetControlValue(Panel::kLearnLampTag, 0.25f);
         } else {
             first = "Learning Finished";
-            if (const CZVNDSPParameter* p = dsp->FindParameter(27))
+            if (const CZVNDSPParameter* p = dsp->FindParameter(AmpParameter::MasterOutput))
                 second = FormatParameterValue(*p, true, true);
             SetControlValue(Panel::kLearnLampTag, 0.0f);
         }
@@ -284,21 +324,15 @@ void CZVNKolGrenFreeGUIEditor::setParameter(int32_t index, float value)
             first = current->GetName() + " Preset Loaded";
         break;
     default: {
-        if (index < 5 || index > 34)
+        if (index < ParameterId(kFirstDspParameter) || index > ParameterId(kLastDspParameter))
             return;
-        const bool leftSide = index >= 8 && index <= 11;
-        const bool rightSide = index >= 16 && index <= 19;
-        auto* mic = leftSide || rightSide ? PositionControl(controlSet.get(), leftSide ? Panel::kLeftPositionTag
-                                                                                       : Panel::kRightPositionTag)
-                                          : nullptr;
-        const int32_t role = leftSide ? index - 8 : rightSide ? index - 16 : -1;
+        const Microphone* placed = MicrophonePlacedBy(index);
+        auto* mic = placed ? PositionControl(controlSet.get(), placed->tag) : nullptr;
+        const MicRole role = RoleOf(placed, index);
         if (mic) {
-            if (role == 0)
-                mic->SetX(value);
-            else if (role == 1)
-                mic->SetY(value);
-            else if (role == 2)
-                mic->SetDistance(value);
+            // The angle moves the pictures' frame below, with its text.
+            if (role != MicRole::Angle)
+                PlaceMicrophone(*mic, role, value);
             mic->invalid();
         }
         const CZVNDSPParameter* p = dsp->FindParameter(index);
@@ -308,15 +342,14 @@ void CZVNKolGrenFreeGUIEditor::setParameter(int32_t index, float value)
         if (!c) {
             first = p->GetName();
             second = FormatParameterValue(*p, false, true);
-        } else if (role == 0 || role == 1) {
-            const int32_t x = leftSide ? 8 : 16;
-            first = leftSide ? "Left Mic Position" : "Right Mic Position";
-            const CZVNDSPParameter* px = dsp->FindParameter(x);
-            const CZVNDSPParameter* py = dsp->FindParameter(x + 1);
+        } else if (role == MicRole::X || role == MicRole::Y) {
+            first = placed->positionName;
+            const CZVNDSPParameter* px = dsp->FindParameter(placed->side->xPosition);
+            const CZVNDSPParameter* py = dsp->FindParameter(placed->side->yPosition);
             second = "X: " + (px ? FormatParameterValue(*px, false, true) : std::string()) +
                      "  Y: " + (py ? FormatParameterValue(*py, false, true) : std::string());
             SetControlValue(index, value);
-        } else if (role == 2) {
+        } else if (role == MicRole::Distance) {
             const float d = MapMicDistance(value, index);
             first = p->GetName();
             char text[64];
@@ -324,7 +357,7 @@ void CZVNKolGrenFreeGUIEditor::setParameter(int32_t index, float value)
                           static_cast<double>(d) * 39.37008);
             second = text;
             SetControlValue(index, value);
-        } else if (index == 12 || index == 20) {
+        } else if (index == ParameterId(kLeftSpeakerSide.pan) || index == ParameterId(kRightSpeakerSide.pan)) {
             const double q = p->GetValue();
             first = p->GetName();
             if (q > 48.0 && q < 52.0)
@@ -334,9 +367,9 @@ void CZVNKolGrenFreeGUIEditor::setParameter(int32_t index, float value)
             else
                 second = "Left" + Format(" %2.0f %%", 100.0 - q);
             SetControlValue(index, value);
-        } else if (role == 3) {
+        } else if (role == MicRole::Angle) {
             if (mic) {
-                mic->SetFrameValue(value);
+                PlaceMicrophone(*mic, role, value);
                 mic->invalid();
             }
             first = p->GetName();
@@ -354,7 +387,7 @@ void CZVNKolGrenFreeGUIEditor::setParameter(int32_t index, float value)
     }
     if (displayEnabled)
         ShowLines(first, second);
-    if (welcomePending && index == 34) {
+    if (welcomePending && index == ParameterId(kLastDspParameter)) {
         ShowLines(kWelcomeLine1, kWelcomeLine2);
         welcomePending = false;
     }
@@ -369,14 +402,15 @@ void CZVNKolGrenFreeGUIEditor::valueChanged(CControl* control)
     const float v = control->getValue();
     const int32_t tag = control->getTag();
     PresetMenuManager& menus = controlSet->GetPresetMenuManager();
+    using enum AmpParameter;
     switch (tag) {
-    case 1:
-    case 4:
+    case ParameterId(Bypass):
+    case ParameterId(Learn):
         if (v == 1.0f)
             plugIn->SetParameter(tag, static_cast<float>(1.0 - plugIn->GetParameter(tag)));
         break;
-    case 2:
-    case 3:
+    case ParameterId(Input):
+    case ParameterId(Quality):
         if (v == 1.0f) {
             double n = plugIn->GetParameter(tag) + 0.4;
             if (n >= 1.0)
@@ -384,11 +418,11 @@ void CZVNKolGrenFreeGUIEditor::valueChanged(CControl* control)
             plugIn->SetParameter(tag, static_cast<float>(n));
         }
         break;
-    case 6:
-    case 7:
-    case 14:
-    case 15:
-    case 24:
+    case ParameterId(LeftSpeakerModel):
+    case ParameterId(LeftMicModel):
+    case ParameterId(RightSpeakerModel):
+    case ParameterId(RightMicModel):
+    case ParameterId(PowerAmpType):
         if (const CZVNDSPParameter* p = dsp->FindParameter(tag); p && p->GetMaximum() != 0.0)
             plugIn->SetParameter(tag, static_cast<float>(v / p->GetMaximum()));
         break;
@@ -397,15 +431,17 @@ void CZVNKolGrenFreeGUIEditor::valueChanged(CControl* control)
         auto* mic = dynamic_cast<CPositionControl3DanimShadowPos*>(control);
         if (!mic)
             break;
-        const int32_t x = tag == Panel::kLeftPositionTag ? 8 : 16;
+        const SpeakerSide& side = tag == Panel::kLeftPositionTag ? kLeftSpeakerSide : kRightSpeakerSide;
+        const int32_t x = ParameterId(side.xPosition);
+        const int32_t y = ParameterId(side.yPosition);
         plugIn->SetParameter(x, mic->GetX());
-        plugIn->SetParameter(x + 2, mic->GetZ());
-        plugIn->SetParameter(x + 1, mic->GetY());
+        plugIn->SetParameter(ParameterId(side.distance), mic->GetZ());
+        plugIn->SetParameter(y, mic->GetY());
         // Nothing is taken off the pending queue: entries other controls
         // queued meanwhile must survive.
         SetControlValue(x, mic->GetX());
-        SetControlValue(x + 1, mic->GetY());
-        setParameter(x + 1, mic->GetY());
+        SetControlValue(y, mic->GetY());
+        setParameter(y, mic->GetY());
         break;
     }
     case Panel::kPresetMenuTag: {
@@ -454,7 +490,7 @@ void CZVNKolGrenFreeGUIEditor::valueChanged(CControl* control)
             CloseAbout();
         break;
     default:
-        if ((tag >= 5 && tag <= 34))
+        if (tag >= ParameterId(kFirstDspParameter) && tag <= ParameterId(kLastDspParameter))
             plugIn->SetParameter(tag, v);
         break;
     }

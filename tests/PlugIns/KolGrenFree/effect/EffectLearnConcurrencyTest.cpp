@@ -32,8 +32,8 @@ public:
 };
 
 constexpr int32_t kBlock = 2048;
-constexpr int32_t kQualityIndex = CZVNEffectProcessSpecific::kQualityIndex;
-constexpr int32_t kLearnIndex = CZVNEffectProcessSpecific::kLearnIndex;
+constexpr int32_t kQualityIndex = ParameterId(AmpParameter::Quality);
+constexpr int32_t kLearnIndex = ParameterId(AmpParameter::Learn);
 constexpr int32_t kLevelId = CZVNEffectProcessSpecific::kInputLevelId; // Master Output
 constexpr int32_t kReverbId = 26;
 constexpr int32_t kGainId = 29;
