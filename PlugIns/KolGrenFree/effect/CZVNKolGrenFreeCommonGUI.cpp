@@ -58,10 +58,10 @@ CZVNKolGrenFreeCommonGUI::CZVNKolGrenFreeCommonGUI(CZVNDSPAlgInterface* alg, CZV
         CBitmap* b = GetBitmap(id);
         RegisterControl(tag, new CKickButton(At(x, y, W(b), H(b, 2)), l, tag, b));
     };
-    kick(1, 100, 194, 253);
-    kick(2, 107, 39, 253);
-    kick(3, 108, 39, 507);
-    kick(4, 111, 133, 253);
+    kick(ParameterId(AmpParameter::Bypass), 100, 194, 253);
+    kick(ParameterId(AmpParameter::Input), 107, 39, 253);
+    kick(ParameterId(AmpParameter::Quality), 108, 39, 507);
+    kick(ParameterId(AmpParameter::Learn), 111, 133, 253);
 
     auto lamp = [&](int32_t tag, int32_t id, int32_t frames, int32_t x, int32_t y) {
         CBitmap* b = GetBitmap(id);
@@ -85,7 +85,7 @@ CZVNKolGrenFreeCommonGUI::CZVNKolGrenFreeCommonGUI(CZVNDSPAlgInterface* alg, CZV
         RegisterControl(tag, new CVerticalSlider(At(x, 304, W(back), H(back)), l, tag, 304, 304 + H(back) - H(handle),
                                                  handle, back, CPoint(), kBottom));
     };
-    levelSlider(5, 97);
+    levelSlider(ParameterId(AmpParameter::InputVolume), 97);
 
     auto meter = [&](int32_t tag, int32_t off, int32_t on, int32_t x) {
         CBitmap* offB = GetBitmap(off);
@@ -120,17 +120,17 @@ CZVNKolGrenFreeCommonGUI::CZVNKolGrenFreeCommonGUI(CZVNDSPAlgInterface* alg, CZV
         CBitmap* b = GetBitmap(301);
         RegisterControl(tag, new CAnimKnob(At(x, y, W(b), H(b, 140)), l, tag, 140, H(b, 140), b));
     };
-    knob(26, 674, 333);
-    knob(25, 524, 333);
+    knob(ParameterId(AmpParameter::Reverb), 674, 333);
+    knob(ParameterId(AmpParameter::Presence), 524, 333);
     auto smallKnob = [&](int32_t tag, int32_t x, int32_t y) {
         CBitmap* b = GetBitmap(300);
         RegisterControl(tag, new CZVNAnimKnob(At(x, y, W(b), H(b, 140)), l, tag, 140, H(b, 140), b, CPoint(),
                                               GetBitmap(207), 2, &referenceValue, CPoint()));
     };
-    smallKnob(22, 108, 566);
-    smallKnob(23, 188, 566);
+    smallKnob(ParameterId(AmpParameter::NoiseGateThreshold), 108, 566);
+    smallKnob(ParameterId(AmpParameter::NoiseGateRelease), 188, 566);
     lamp(kGateLampTag, 200, 4, 47, 556);
-    levelSlider(27, 212);
+    levelSlider(ParameterId(AmpParameter::MasterOutput), 212);
 
     // The delete submenu shares tag 49 with the action menu; registering it
     // would release the action menu, so the panel keeps it itself.
@@ -150,7 +150,7 @@ CZVNKolGrenFreeCommonGUI::~CZVNKolGrenFreeCommonGUI()
 void CZVNKolGrenFreeCommonGUI::BuildSpeakerSection(int32_t x, int32_t y, bool left)
 {
     CControlListener* l = listener;
-    const int32_t base = left ? 6 : 14;
+    const SpeakerSide& side = left ? kLeftSpeakerSide : kRightSpeakerSide;
     auto display = [&](int32_t tag, const CRect& r) {
         auto* t = new CTextEdit(r, l, tag, "", nullptr, kTextStyle);
         StyleDisplay(t);
@@ -181,22 +181,25 @@ void CZVNKolGrenFreeCommonGUI::BuildSpeakerSection(int32_t x, int32_t y, bool le
         RegisterControl(tag, new CZVNAnimKnob(At(kx, ky, W(b), H(b, 140)), l, tag, 140, H(b, 140), b, CPoint(),
                                               GetBitmap(207), 2, &referenceValue, CPoint()));
     };
-    smallKnob(base + 5, x + 255, y + 269);
-    smallKnob(base + 6, x + 15, y + 269);
-    smallKnob(base + 7, x + 75, y + 269);
+    smallKnob(ParameterId(side.micAngle), x + 255, y + 269);
+    smallKnob(ParameterId(side.pan), x + 15, y + 269);
+    smallKnob(ParameterId(side.output), x + 75, y + 269);
 
     CBitmap* vBack = GetBitmap(450);
     CBitmap* vHandle = GetBitmap(451);
-    RegisterControl(base + 4, new CVerticalSlider(At(x + 2, y + 25, W(vBack), H(vBack)), l, base + 4, y + 25,
-                                                  y + 25 + H(vBack) - H(vHandle), vHandle, vBack, CPoint(), kBottom));
-    RegisterControl(base + 3,
-                    new CVerticalSlider(At(x + 324 - W(vBack), y + 25, W(vBack), H(vBack)), l, base + 3, y + 25,
-                                        y + 25 + H(vBack) - H(vHandle), vHandle, vBack, CPoint(), kBottom));
+    auto verticalSlider = [&](AmpParameter id, int32_t sliderX) {
+        RegisterControl(ParameterId(id),
+                        new CVerticalSlider(At(sliderX, y + 25, W(vBack), H(vBack)), l, ParameterId(id), y + 25,
+                                            y + 25 + H(vBack) - H(vHandle), vHandle, vBack, CPoint(), kBottom));
+    };
+    verticalSlider(side.distance, x + 2);
+    verticalSlider(side.yPosition, x + 324 - W(vBack));
     CBitmap* hBack = GetBitmap(452);
     CBitmap* hHandle = GetBitmap(453);
-    RegisterControl(base + 2,
-                    new CHorizontalSlider(At(x + 178, y + 3, W(hBack), H(hBack)), l, base + 2, x + 178,
-                                          x + 178 + W(hBack) - W(hHandle) - 1, hHandle, hBack, CPoint(), kLeft));
+    RegisterControl(ParameterId(side.xPosition),
+                    new CHorizontalSlider(At(x + 178, y + 3, W(hBack), H(hBack)), l, ParameterId(side.xPosition),
+                                          x + 178, x + 178 + W(hBack) - W(hHandle) - 1, hHandle, hBack, CPoint(),
+                                          kLeft));
     (left ? leftCentre : rightCentre) = kMicCentreDistance;
 }
 

@@ -13,17 +13,21 @@ CZVNMesaBoogieDualRectGUI::CZVNMesaBoogieDualRectGUI(CZVNDSPAlgInterface* alg, C
     auto height = [](CBitmap* b, int32_t n) { return b ? b->getHeight() / n : 0; };
     auto width = [](CBitmap* b) { return b ? b->getWidth() : 0; };
 
+    using enum AmpParameter;
     CBitmap* sw = GetBitmap(400);
-    RegisterControl(
-        28, new CVerticalSwitch(CRect(299, 176, 299 + width(sw), 176 + height(sw, 5)), l, 28, 5, height(sw, 5), 5, sw));
+    RegisterControl(ParameterId(Channel), new CVerticalSwitch(CRect(299, 176, 299 + width(sw), 176 + height(sw, 5)), l,
+                                                              ParameterId(Channel), 5, height(sw, 5), 5, sw));
 
     CBitmap* knob = GetBitmap(301);
     const int32_t kw = width(knob), kh = height(knob, 140);
-    for (auto [tag, x] : {std::pair{29, 346}, {30, 453}, {31, 513}, {32, 573}, {33, 740}})
-        RegisterControl(tag, new CAnimKnob(CRect(x, 185, x + kw, 185 + kh), l, tag, 140, kh, knob));
-    MoveControl(25, 633, 185);
-    MoveControl(26, 800, 185);
+    for (auto [id, x] : {std::pair{Gain, 346}, {Bass, 453}, {Middle, 513}, {Treble, 573}, {Volume, 740}})
+        RegisterControl(ParameterId(id),
+                        new CAnimKnob(CRect(x, 185, x + kw, 185 + kh), l, ParameterId(id), 140, kh, knob));
+    MoveControl(ParameterId(Presence), 633, 185);
+    MoveControl(ParameterId(Reverb), 800, 185);
 
     CBitmap* model = GetBitmap(112);
-    RegisterControl(34, new CMovieButton(CRect(866, 204, 866 + width(model), 204 + height(model, 2)), l, 34, model));
+    RegisterControl(ParameterId(Rectifier),
+                    new CMovieButton(CRect(866, 204, 866 + width(model), 204 + height(model, 2)), l,
+                                     ParameterId(Rectifier), model));
 }

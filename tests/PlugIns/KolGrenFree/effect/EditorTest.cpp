@@ -40,6 +40,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -471,6 +472,52 @@ TEST_F(EditorTest, MicrophoneMoveKeepsOtherPendingChanges)
     editor->idle();
     EXPECT_EQ(editor->GetPendingCount(), 0u);
     EXPECT_FLOAT_EQ(Control(30)->getValue(), 0.6f);
+}
+
+// A side's distance and height (Y) sliders share their range and stand next
+// to each other in the numbering: a mix-up anywhere between the panel and the
+// parameter would sound, but no other test would see it. Turning each of a
+// microphone's controls with the wheel, where it sits on the panel, moves
+// that one parameter and nothing else.
+TEST_F(EditorTest, TurningAMicrophoneControlMovesItsParameterAndNoOther)
+{
+    struct Case {
+        const char* control;
+        CPoint where; // on the panel: left section at (265, 297), right at (599, 297)
+        AmpParameter moved;
+    };
+    const Case cases[] = {
+        {"left distance slider", {277, 400}, AmpParameter::LeftDistance},
+        {"left height slider", {578, 400}, AmpParameter::LeftYPosition},
+        {"left X slider", {506, 310}, AmpParameter::LeftXPosition},
+        {"left angle knob", {545, 610}, AmpParameter::LeftMicAngle},
+        {"left microphone", {438, 422}, AmpParameter::LeftDistance},
+        {"right distance slider", {611, 400}, AmpParameter::RightDistance},
+        {"right height slider", {912, 400}, AmpParameter::RightYPosition},
+        {"right X slider", {840, 310}, AmpParameter::RightXPosition},
+        {"right angle knob", {879, 610}, AmpParameter::RightMicAngle},
+        {"right microphone", {772, 422}, AmpParameter::RightDistance},
+    };
+    auto values = [&] {
+        std::map<int32_t, double> v;
+        for (const auto& [id, parameter] : Dsp().GetParameters())
+            v[id] = parameter->GetNormalized();
+        return v;
+    };
+    for (const Case& c : cases) {
+        const std::map<int32_t, double> before = values();
+        const double start = before.at(ParameterId(c.moved));
+        // Towards the middle, so that the value has room to move.
+        frame->mouseWheel(c.where, start < 0.5 ? 1.0f : -1.0f, 0);
+        const std::map<int32_t, double> after = values();
+        for (const auto& [id, value] : after) {
+            const std::string& name = Dsp().FindParameter(id)->GetName();
+            if (id == ParameterId(c.moved))
+                EXPECT_GT(std::abs(value - start), 0.05) << c.control << " left " << name << " where it was";
+            else
+                EXPECT_NEAR(value, before.at(id), 1e-6) << c.control << " moved " << name;
+        }
+    }
 }
 
 class RecordingOpener : public kg::platform::UrlOpener {
