@@ -71,6 +71,26 @@ TEST_F(Settings, ValueThatIsNotUtf8IsNotRead)
     EXPECT_EQ(out, u"x");
 }
 
+TEST_F(Settings, ReadFolderEndsInASeparatorOrFallsBack)
+{
+    struct Case {
+        const char* file; // the user's settings file
+        const char16_t* name;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"DATPath=/u/dat\n", u"DATPath", "/u/dat/"},
+        {"DATPath=/u/dat/\n", u"DATPath", "/u/dat/"},
+        {"DATPath=\n", u"DATPath", ""},
+        {"IRPath=/u/\xC3\x28\n", u"IRPath", "fallback"}, // no text
+        {"", u"HelpPath", "fallback"}, // no such value
+    };
+    for (const Case& c : cases) {
+        user.Write("Zelvorn/kolGren Free.conf", c.file);
+        EXPECT_EQ(ReadFolder(c.name, "fallback"), c.want) << c.file;
+    }
+}
+
 TEST(SystemUtil, MessageBoxMapsKindsAndAnswers)
 {
     ScriptedSink sink;
