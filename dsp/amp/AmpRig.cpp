@@ -110,24 +110,34 @@ bool AmpRig::LoadPreset(const std::string& name)
     return model_->LoadPreset(name);
 }
 
+namespace {
+
+/** Parameter `id` of `model`, its speaker side flagged for the write to
+ *  come; null when there is none. */
+CZVNDSPParameter* ParameterToWrite(CZVNMesaBoogieDualRectFreeDSP& model, int32_t id)
+{
+    CZVNDSPParameter* p = model.FindParameter(id);
+    if (p != nullptr)
+        model.RaiseSpeakerChangedFor(id);
+    return p;
+}
+
+} // namespace
+
 bool AmpRig::SetParameter(int32_t id, double value)
 {
-    CZVNDSPParameter* p = model_->FindParameter(id);
-    if (p == nullptr)
-        return false;
-    model_->RaiseSpeakerChangedFor(id);
-    p->SetValue(value);
-    return true;
+    CZVNDSPParameter* p = ParameterToWrite(*model_, id);
+    if (p != nullptr)
+        p->SetValue(value);
+    return p != nullptr;
 }
 
 bool AmpRig::SetParameterNormalized(int32_t id, double normalized)
 {
-    CZVNDSPParameter* p = model_->FindParameter(id);
-    if (p == nullptr)
-        return false;
-    model_->RaiseSpeakerChangedFor(id);
-    p->SetNormalized(normalized);
-    return true;
+    CZVNDSPParameter* p = ParameterToWrite(*model_, id);
+    if (p != nullptr)
+        p->SetNormalized(normalized);
+    return p != nullptr;
 }
 
 bool AmpRig::SetQuality(int32_t factor)

@@ -227,6 +227,24 @@ void MiddlePass(const float* xr, const float* xi, int s, int n1, const float* tw
     }
 }
 
+// One twiddle-free DFT of radix 8, 4 or 2 in place on r[0..radix-1],
+// i[0..radix-1]; `c` is cos(pi/4) in the element type.
+template <class T>
+inline void DftOfRadix(int radix, T* r, T* i, T c) noexcept
+{
+    if (radix == 8) {
+        Dft8(r, i, c);
+    } else if (radix == 4) {
+        Dft4(r[0], i[0], r[1], i[1], r[2], i[2], r[3], i[3]);
+    } else {
+        const T r0 = r[0], i0 = i[0];
+        r[0] = r0 + r[1];
+        i[0] = i0 + i[1];
+        r[1] = r0 - r[1];
+        i[1] = i0 - i[1];
+    }
+}
+
 // The last pass: one twiddle-free DFT of radix 2, 4 or 8 per q, reading
 // x[q + j s] and writing output q + k s (the same places, so it may run in
 // place on split arrays).
@@ -242,17 +260,7 @@ void LastPass(const float* xr, const float* xi, int radix, int s, const Out& out
                 r[j] = _mm_loadu_ps(xr + q + j * s);
                 i[j] = _mm_loadu_ps(xi + q + j * s);
             }
-            if (radix == 8) {
-                Dft8(r, i, c);
-            } else if (radix == 4) {
-                Dft4(r[0], i[0], r[1], i[1], r[2], i[2], r[3], i[3]);
-            } else {
-                const __m128 r0 = r[0], i0 = i[0];
-                r[0] = r0 + r[1];
-                i[0] = i0 + i[1];
-                r[1] = r0 - r[1];
-                i[1] = i0 - i[1];
-            }
+            DftOfRadix(radix, r, i, c);
             for (int k = 0; k < radix; ++k)
                 out.Store(q + k * s, r[k], i[k]);
         }
@@ -263,17 +271,7 @@ void LastPass(const float* xr, const float* xi, int radix, int s, const Out& out
             r[j] = xr[q + j * s];
             i[j] = xi[q + j * s];
         }
-        if (radix == 8) {
-            Dft8(r, i, 0.70710678118654752f);
-        } else if (radix == 4) {
-            Dft4(r[0], i[0], r[1], i[1], r[2], i[2], r[3], i[3]);
-        } else {
-            const float r0 = r[0], i0 = i[0];
-            r[0] = r0 + r[1];
-            i[0] = i0 + i[1];
-            r[1] = r0 - r[1];
-            i[1] = i0 - i[1];
-        }
+        DftOfRadix(radix, r, i, 0.70710678118654752f);
         for (int k = 0; k < radix; ++k)
             out.Store(q + k * s, r[k], i[k]);
     }
