@@ -77,14 +77,19 @@ bool TubeDataFile::ReadRecordHeader(double header[3], int32_t& coefficientCount)
     return Remaining() >= int64_t(coefficientCount) * 8;
 }
 
+bool TubeDataFile::ReadRecord(double header[3])
+{
+    int32_t n = 0;
+    if (!ReadRecordHeader(header, n))
+        return false;
+    scratch_.resize(static_cast<size_t>(n));
+    return ReadDoubles(scratch_.data(), n);
+}
+
 std::unique_ptr<SplineTable> TubeDataFile::ReadTable()
 {
     double header[3];
-    int32_t n = 0;
-    if (!ReadRecordHeader(header, n))
-        return nullptr;
-    scratch_.resize(static_cast<size_t>(n));
-    if (!ReadDoubles(scratch_.data(), n))
+    if (!ReadRecord(header))
         return nullptr;
     return std::make_unique<SplineTable>(header, scratch_.data());
 }
@@ -98,11 +103,7 @@ bool TubeDataFile::ReadRecords(int32_t count, bool keepCoefficients, SplineTable
     read.reserve(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) {
         double header[3];
-        int32_t n = 0;
-        if (!ReadRecordHeader(header, n))
-            return false;
-        scratch_.resize(static_cast<size_t>(n));
-        if (!ReadDoubles(scratch_.data(), n))
+        if (!ReadRecord(header))
             return false;
         read.push_back(keepCoefficients ? std::make_unique<SplineTable>(header, scratch_.data())
                                         : std::make_unique<SplineTable>(header));

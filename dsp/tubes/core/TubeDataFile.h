@@ -125,6 +125,9 @@ private:
         void operator()(std::FILE* f) const noexcept { std::fclose(f); }
     };
     bool ReadRecordHeader(double header[3], int32_t& coefficientCount);
+    /** One record: its header into `header`, its coefficients into
+     *  `scratch_`; false when the file cannot hold it. */
+    bool ReadRecord(double header[3]);
     bool ReadRecords(int32_t count, bool keepCoefficients, SplineTableArray& tables);
 
     std::unique_ptr<std::FILE, Closer> file_;
