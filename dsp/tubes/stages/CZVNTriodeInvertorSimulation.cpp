@@ -182,18 +182,9 @@ void CZVNTriodeInvertorSimulation::ProcessSample(double x, double& out1, double&
     }
     const double d = y - feedback;
 
-    // Curve index from the second capacitor's voltage, kept inside the
-    // family: beyond the built curves the outermost curve is used.
-    const double position = state_.capState2 - curveOrigin_;
-    int32_t i = 0;
-    double f = 0.0;
-    if (position >= static_cast<double>(curveCount_ - 1)) {
-        i = curveCount_ - 2;
-        f = 1.0;
-    } else if (position > 0.0) {
-        i = static_cast<int32_t>(position);
-        f = position - i;
-    }
+    int32_t i;
+    double f;
+    CurvePosition(i, f);
     const double v = d - state_.capState1;
     const double g = 1.0 - f;
     const double p1 = g * plateTables1_[i]->Evaluate(v) + f * plateTables1_[i + 1]->Evaluate(v);

@@ -130,6 +130,22 @@ public:
     const SplineTable* GetTable(int family, int32_t k) const noexcept;
 
 private:
+    /** The curve pair around the second capacitor's voltage: curve `i` and
+     *  the weight `f` of curve i + 1, kept inside the family (beyond the
+     *  built curves the outermost curve is used). */
+    [[gnu::always_inline]] void CurvePosition(int32_t& i, double& f) const noexcept
+    {
+        const double position = state_.capState2 - curveOrigin_;
+        i = 0;
+        f = 0.0;
+        if (position >= static_cast<double>(curveCount_ - 1)) {
+            i = curveCount_ - 2;
+            f = 1.0;
+        } else if (position > 0.0) {
+            i = static_cast<int32_t>(position);
+            f = position - i;
+        }
+    }
     /** Node voltages, operating point and capacitor states: the 21 doubles
      *  that the data file and `RestoreStates` carry, in that order. */
     struct States {
@@ -212,16 +228,9 @@ inline void CZVNTriodeInvertorSimulation::ProcessSampleOnOneGrid(double x, doubl
     inputState3_ = inputB3_ * u - inputA3_ * y;
     const double d = y - feedback;
 
-    const double position = state_.capState2 - curveOrigin_;
-    int32_t i = 0;
-    double f = 0.0;
-    if (position >= static_cast<double>(curveCount_ - 1)) {
-        i = curveCount_ - 2;
-        f = 1.0;
-    } else if (position > 0.0) {
-        i = static_cast<int32_t>(position);
-        f = position - i;
-    }
+    int32_t i;
+    double f;
+    CurvePosition(i, f);
     const double v = d - state_.capState1;
     const double g = 1.0 - f;
     const SplineTable::Position p = plateTables1_[0]->Locate(v);
