@@ -186,15 +186,8 @@ void CZVNTriodeInvertorSimulation::ProcessSample(double x, double& out1, double&
     double f;
     CurvePosition(i, f);
     const double v = d - state_.capState1;
-    const double g = 1.0 - f;
-    const double p1 = g * plateTables1_[i]->Evaluate(v) + f * plateTables1_[i + 1]->Evaluate(v);
-    const double p2 = g * plateTables2_[i]->Evaluate(v) + f * plateTables2_[i + 1]->Evaluate(v);
-    const double c1 = g * capCurrentTables1_[i]->Evaluate(v) + f * capCurrentTables1_[i + 1]->Evaluate(v);
-    const double c2 = g * capCurrentTables2_[i]->Evaluate(v) + f * capCurrentTables2_[i + 1]->Evaluate(v);
-    state_.capState1 += kCap1_ * c1;
-    state_.capState2 += kCap2_ * c2;
-    out1 = p1 - state_.operatingPoint[2];
-    out2 = p2 - state_.operatingPoint[3];
+    StepCurves(
+        i, f, [v](const SplineTable& t) { return t.Evaluate(v); }, out1, out2);
 }
 
 bool CZVNTriodeInvertorSimulation::TablesShareOneGrid() const noexcept

@@ -133,6 +133,22 @@ private:
     /** The curve pair around the second capacitor's voltage: curve `i` and
      *  the weight `f` of curve i + 1, kept inside the family (beyond the
      *  built curves the outermost curve is used). */
+    /** Blends curves i and i + 1 of each family with weight `f`, each
+     *  curve read by `value` at the tube's present input, steps both
+     *  capacitors and gives both outputs. */
+    template <class Value>
+    [[gnu::always_inline]] void StepCurves(int32_t i, double f, const Value& value, double& out1, double& out2) noexcept
+    {
+        const double g = 1.0 - f;
+        const double p1 = g * value(*plateTables1_[i]) + f * value(*plateTables1_[i + 1]);
+        const double p2 = g * value(*plateTables2_[i]) + f * value(*plateTables2_[i + 1]);
+        const double c1 = g * value(*capCurrentTables1_[i]) + f * value(*capCurrentTables1_[i + 1]);
+        const double c2 = g * value(*capCurrentTables2_[i]) + f * value(*capCurrentTables2_[i + 1]);
+        state_.capState1 += kCap1_ * c1;
+        state_.capState2 += kCap2_ * c2;
+        out1 = p1 - state_.operatingPoint[2];
+        out2 = p2 - state_.operatingPoint[3];
+    }
     [[gnu::always_inline]] void CurvePosition(int32_t& i, double& f) const noexcept
     {
         const double position = state_.capState2 - curveOrigin_;
@@ -231,15 +247,7 @@ inline void CZVNTriodeInvertorSimulation::ProcessSampleOnOneGrid(double x, doubl
     int32_t i;
     double f;
     CurvePosition(i, f);
-    const double v = d - state_.capState1;
-    const double g = 1.0 - f;
-    const SplineTable::Position p = plateTables1_[0]->Locate(v);
-    const double p1 = g * plateTables1_[i]->EvaluateAt(p) + f * plateTables1_[i + 1]->EvaluateAt(p);
-    const double p2 = g * plateTables2_[i]->EvaluateAt(p) + f * plateTables2_[i + 1]->EvaluateAt(p);
-    const double c1 = g * capCurrentTables1_[i]->EvaluateAt(p) + f * capCurrentTables1_[i + 1]->EvaluateAt(p);
-    const double c2 = g * capCurrentTables2_[i]->EvaluateAt(p) + f * capCurrentTables2_[i + 1]->EvaluateAt(p);
-    state_.capState1 += kCap1_ * c1;
-    state_.capState2 += kCap2_ * c2;
-    out1 = p1 - state_.operatingPoint[2];
-    out2 = p2 - state_.operatingPoint[3];
+    const SplineTable::Position p = plateTables1_[0]->Locate(d - state_.capState1);
+    StepCurves(
+        i, f, [&p](const SplineTable& t) { return t.EvaluateAt(p); }, out1, out2);
 }
