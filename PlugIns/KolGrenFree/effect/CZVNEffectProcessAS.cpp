@@ -70,10 +70,5 @@ int32_t CZVNEffectProcessAS::RenderAudioSuite()
 
 CEffectProcess* CreateProcessAS()
 {
-    try {
-        auto* process = new CZVNEffectProcessAS();
-        return static_cast<CEffectProcess*>(process);
-    } catch (...) {
-        return nullptr;
-    }
+    return NewProcessOrNull<CZVNEffectProcessAS>();
 }

@@ -40,10 +40,5 @@ int32_t CZVNEffectProcessRTAS::RenderRTAS(float* in[2], float* out[2], int32_t f
 
 CEffectProcess* CreateProcessRTAS()
 {
-    try {
-        auto* process = new CZVNEffectProcessRTAS();
-        return static_cast<CEffectProcess*>(process);
-    } catch (...) {
-        return nullptr;
-    }
+    return NewProcessOrNull<CZVNEffectProcessRTAS>();
 }

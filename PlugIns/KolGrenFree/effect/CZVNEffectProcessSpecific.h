@@ -150,3 +150,16 @@ private:
     std::array<std::atomic<float>, 4> panelLevels_{};
     std::atomic<bool> panelLevelsValid_{false};
 };
+
+/** A new process of kind `Process` as its library part, or null when it
+ *  cannot be made (the host then reports the failure): what the types'
+ *  factories return. */
+template <class Process>
+CEffectProcess* NewProcessOrNull() noexcept
+{
+    try {
+        return new Process();
+    } catch (...) {
+        return nullptr;
+    }
+}

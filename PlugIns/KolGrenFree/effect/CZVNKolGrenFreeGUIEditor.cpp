@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <iterator>
+#include <utility>
 
 #include "CAboutView.h"
 #include "CPositionControl3DanimShadowPos.h"
@@ -542,10 +543,8 @@ void CZVNKolGrenFreeGUIEditor::ShowAbout()
 
 void CZVNKolGrenFreeGUIEditor::CloseAbout()
 {
-    CSplashScreen* s = splash;
-    CAboutView* a = about;
-    splash = nullptr;
-    about = nullptr;
+    CSplashScreen* s = std::exchange(splash, nullptr);
+    CAboutView* a = std::exchange(about, nullptr);
     if (frame && a && frame->getModalView() == a)
         frame->setModalView(nullptr);
     ReleaseClosedAbout();
@@ -557,10 +556,8 @@ void CZVNKolGrenFreeGUIEditor::CloseAbout()
 
 void CZVNKolGrenFreeGUIEditor::ReleaseClosedAbout()
 {
-    CSplashScreen* s = closedSplash;
-    CAboutView* a = closedAbout;
-    closedSplash = nullptr;
-    closedAbout = nullptr;
+    CSplashScreen* s = std::exchange(closedSplash, nullptr);
+    CAboutView* a = std::exchange(closedAbout, nullptr);
     if (s && s->getFrame() && s->getFrame()->isChild(s))
         s->getFrame()->removeView(s, true);
     else if (s)
