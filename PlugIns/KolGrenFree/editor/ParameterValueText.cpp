@@ -43,23 +43,17 @@ std::string FormatParameterValue(const CZVNDSPParameter& p, bool withName, bool 
         break;
     }
     case 5:
-        if (v > p.GetMinimum())
-            label = name(0);
-        else
-            number = "-Inf";
-        break;
     case 7:
-        if (v > p.GetMinimum())
+    case 8: {
+        // Away from the end that switches the value off, the unit; at it, a
+        // word in place of the number.
+        const bool on = curve == 8 ? v < p.GetMaximum() : v > p.GetMinimum();
+        if (on)
             label = name(0);
         else
-            number = "Off";
+            number = curve == 5 ? "-Inf" : "Off";
         break;
-    case 8:
-        if (v < p.GetMaximum())
-            label = name(0);
-        else
-            number = "Off";
-        break;
+    }
     default:
         break;
     }

@@ -76,22 +76,12 @@ MicRole RoleOf(const Microphone* m, int32_t id)
 /** Sets the position control's value that parameter `role` stands for. */
 void PlaceMicrophone(CPositionControl3DanimShadowPos& mic, MicRole role, float value)
 {
-    switch (role) {
-    case MicRole::X:
-        mic.SetX(value);
-        break;
-    case MicRole::Y:
-        mic.SetY(value);
-        break;
-    case MicRole::Distance:
-        mic.SetDistance(value);
-        break;
-    case MicRole::Angle:
-        mic.SetFrameValue(value);
-        break;
-    case MicRole::None:
-        break;
-    }
+    using Mic = CPositionControl3DanimShadowPos;
+    // By MicRole: None, X, Y, Distance, Angle.
+    constexpr void (Mic::*kSetters[])(float) = {nullptr, &Mic::SetX, &Mic::SetY, &Mic::SetDistance,
+                                                &Mic::SetFrameValue};
+    if (const auto set = kSetters[static_cast<size_t>(role)])
+        (mic.*set)(value);
 }
 } // namespace
 
