@@ -6,6 +6,7 @@
 #include "CZVNNetworkCfg.h"
 #include "IZVNUnknown.h"
 #include "ZVNEventVocabulary.h"
+#include "platform/SharedLibrary.h"
 #include "platform/network/NetworkLibrary.h"
 
 #include <QCoreApplication>
@@ -13,7 +14,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <dlfcn.h>
 #include <iostream>
 
 namespace {
@@ -65,9 +65,9 @@ private:
     std::shared_ptr<kg::network::INetworkServer> server_;
 };
 
-// The library stays loaded once loaded: the server's code lives in it, and
+// The library stays mapped once loaded: the server's code lives in it, and
 // the broker may hold the server until the very end.
-void* OpenLibrary(const std::string& folder, std::string& error)
+std::unique_ptr<kg::platform::SharedLibrary> OpenLibrary(const std::string& folder, std::string& error)
 {
     if (folder.empty()) {
         error = "no application folder";
@@ -77,12 +77,7 @@ void* OpenLibrary(const std::string& folder, std::string& error)
     if (path.back() != '/')
         path += '/';
     path += CZVNNetworkModule::kLibraryFileName;
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
-        const char* reason = dlerror();
-        error = reason ? reason : path;
-    }
-    return handle;
+    return kg::platform::SharedLibrary::Load(path, error, kg::platform::SharedLibrary::Unmap::Never);
 }
 
 } // namespace
@@ -155,10 +150,10 @@ int32_t CZVNNetworkModule::StartServer()
     }
 
     std::string error;
-    void* library = OpenLibrary(libraryFolder_, error);
+    const auto library = OpenLibrary(libraryFolder_, error);
     kg::network::INetworkFactory* factory = nullptr;
-    if (library != nullptr) {
-        auto entry = reinterpret_cast<kg::network::GetObjectFactoryFn>(dlsym(library, kg::network::kFactoryEntryName));
+    if (library) {
+        auto entry = reinterpret_cast<kg::network::GetObjectFactoryFn>(library->Symbol(kg::network::kFactoryEntryName));
         if (entry == nullptr)
             error = std::string("no entry point ") + kg::network::kFactoryEntryName;
         else if ((factory = entry()) == nullptr)

@@ -21,7 +21,7 @@
 #include "ZVNKeyAddress.h"
 #include "ZVNTimerClient.h"
 #include "vst/Vst2Abi.h"
-#include "vst/VstLibrary.h"
+#include "platform/SharedLibrary.h"
 
 using namespace vst2;
 
@@ -37,7 +37,7 @@ constexpr char kNotInitialized[] = "Not Initialized";
 
 } // namespace
 
-CZVNVST2PlugIn::CZVNVST2PlugIn(std::unique_ptr<kg::vst::VstLibrary> library, PluginEntryProc entry,
+CZVNVST2PlugIn::CZVNVST2PlugIn(std::unique_ptr<kg::platform::SharedLibrary> library, PluginEntryProc entry,
                                std::shared_ptr<CZVNHostController> controller, std::string name)
     : CZVNUnitModule<IZVNAudioPlugIn>(std::move(controller), std::move(name)), library_(std::move(library)),
       entry_(entry)

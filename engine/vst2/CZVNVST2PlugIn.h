@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "vst/VstLibrary.h"
+#include "platform/SharedLibrary.h"
 
 namespace vst2 {
 struct AEffect;
@@ -46,7 +46,7 @@ public:
      *  program), its entry point, the broker and the module name; registers
      *  on "Engine Connection" and listens to "FxModuleEvent". Nothing is
      *  sent to the plug-in. [main thread] */
-    CZVNVST2PlugIn(std::unique_ptr<kg::vst::VstLibrary> library, vst2::PluginEntryProc entry,
+    CZVNVST2PlugIn(std::unique_ptr<kg::platform::SharedLibrary> library, vst2::PluginEntryProc entry,
                    std::shared_ptr<CZVNHostController> controller, std::string name);
     /** Stops the idle timer, unregisters, terminates the plug-in. */
     ~CZVNVST2PlugIn() override;
@@ -156,7 +156,7 @@ private:
     std::unique_ptr<CZVNAudioBus<float>> inputBus_;
     std::unique_ptr<CZVNAudioBus<float>> outputBus_;
     std::shared_ptr<CZVNEffectModuleCfg> effectConfiguration_;
-    std::unique_ptr<kg::vst::VstLibrary> library_;
+    std::unique_ptr<kg::platform::SharedLibrary> library_;
     bool editorOpen_ = false;
     bool opened_ = false;
     /** The plug-in was switched on and not off since: many plug-ins assert

@@ -30,7 +30,7 @@
 #include "ZVNHostAudioInfo.h"
 #include "platform/ModulePath.h"
 #include "vst/Vst2Abi.h"
-#include "vst/VstLibrary.h"
+#include "platform/SharedLibrary.h"
 #include "vst/Vst3Module.h"
 
 namespace fs = std::filesystem;
@@ -698,10 +698,10 @@ bool CZVNVSTHost::IsVst3Path(const std::string& path)
 
 std::shared_ptr<IZVNAudioPlugIn> CZVNVSTHost::LoadVst2Module(const std::string& path, const std::string& moduleName)
 {
-    std::unique_ptr<kg::vst::VstLibrary> library;
+    std::unique_ptr<kg::platform::SharedLibrary> library;
     try {
-        library = kg::vst::VstLibrary::Open(path);
-    } catch (const kg::vst::VstLibraryError& error) {
+        library = kg::platform::SharedLibrary::Open(path, "plug-in library");
+    } catch (const kg::platform::SharedLibraryError& error) {
         lastLoadError_ = error.what();
         return {};
     }
@@ -722,7 +722,7 @@ std::shared_ptr<IZVNAudioPlugIn> CZVNVSTHost::LoadVst3Module(const std::string& 
     std::shared_ptr<kg::vst::Vst3Module> module;
     try {
         module = kg::vst::Vst3Module::Open(path);
-    } catch (const kg::vst::VstLibraryError& error) {
+    } catch (const kg::platform::SharedLibraryError& error) {
         lastLoadError_ = error.what();
         return {};
     }

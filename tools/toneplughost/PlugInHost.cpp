@@ -1,7 +1,5 @@
 #include "PlugInHost.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -18,6 +16,7 @@
 #include "hostlibs/HostWindowPreference.h"
 #include "platform/FourCC.h"
 #include "platform/ModulePath.h"
+#include "platform/SharedLibrary.h"
 
 using toneplughost::FourCCText;
 using toneplughost::ResultText;
@@ -30,16 +29,17 @@ constexpr int32_t kFixedBlock = 32;
 // Under AddressSanitizer a library stays mapped after it is closed, so what
 // its dependencies keep until the process ends is reported (and suppressed)
 // by name instead of as an unknown module.
+using kg::platform::SharedLibrary;
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kKeepLoadedForLeakReports = RTLD_NODELETE;
+constexpr SharedLibrary::Unmap kUnmap = SharedLibrary::Unmap::Never;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr int kKeepLoadedForLeakReports = RTLD_NODELETE;
+constexpr SharedLibrary::Unmap kUnmap = SharedLibrary::Unmap::Never;
 #else
-constexpr int kKeepLoadedForLeakReports = 0;
+constexpr SharedLibrary::Unmap kUnmap = SharedLibrary::Unmap::OnClose;
 #endif
 #else
-constexpr int kKeepLoadedForLeakReports = 0;
+constexpr SharedLibrary::Unmap kUnmap = SharedLibrary::Unmap::OnClose;
 #endif
 constexpr int32_t kOfflineBlock = 8192;
 
@@ -164,12 +164,6 @@ std::string PascalText(const char* pascal, size_t capacity)
     return std::string(pascal + 1, length);
 }
 
-std::string DlError()
-{
-    const char* text = dlerror();
-    return text != nullptr ? text : "unknown error";
-}
-
 } // namespace
 
 kg::hostlibs::EventLoop& PlugInHost::RunLoop()
@@ -205,26 +199,20 @@ void PlugInHost::Check(int32_t code, const std::string& what)
 
 void PlugInHost::Open(const std::filesystem::path& library)
 {
-    if (handle != nullptr)
+    if (loaded)
         throw PlugInHostError("a plug-in library is already open: '" + path.string() + "'");
     std::error_code ec;
     if (!std::filesystem::exists(library, ec))
         throw PlugInHostError("plug-in library '" + library.string() + "' does not exist");
-    dlerror();
-    // An unqualified name would be searched on the library path; a file
-    // name is meant as a file.
-    const std::filesystem::path file = library.has_parent_path() ? library : std::filesystem::path(".") / library;
-    void* opened = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL | kKeepLoadedForLeakReports);
-    if (opened == nullptr)
-        throw PlugInHostError("cannot load plug-in library '" + library.string() + "': " + DlError());
+    std::string reason;
+    std::unique_ptr<SharedLibrary> opened = SharedLibrary::Load(library, reason, kUnmap);
+    if (!opened)
+        throw PlugInHostError("cannot load plug-in library '" + library.string() + "': " + reason);
     auto lookup = [&](const char* name) {
-        dlerror();
-        void* symbol = dlsym(opened, name);
-        if (symbol == nullptr) {
-            dlclose(opened);
+        void* symbol = opened->Symbol(name);
+        if (symbol == nullptr)
             throw PlugInHostError("'" + library.string() + "' is not a plug-in library: it has no entry point '" +
                                   name + "'");
-        }
         return symbol;
     };
     auto* open = reinterpret_cast<int32_t (*)(int32_t)>(lookup("WinPlugInOpen"));
@@ -237,13 +225,12 @@ void PlugInHost::Open(const std::filesystem::path& library)
         // the open, which a close takes back.
         if (result != -1)
             close();
-        dlclose(opened);
         if (result == -1)
             throw PlugInHostError("plug-in library '" + library.string() + "' refused interface version 73", result);
         throw PlugInHostError("plug-in library '" + library.string() + "' failed to open: " + ResultText(result),
                               result);
     }
-    handle = opened;
+    loaded = std::move(opened);
     path = library;
     getRoutine = get;
     closeLibrary = close;
@@ -262,7 +249,7 @@ void PlugInHost::Open(const std::filesystem::path& library)
 
 void PlugInHost::Close() noexcept
 {
-    if (handle == nullptr)
+    if (!loaded)
         return;
     // A library without a close routine still gets its library close.
     if (RawFn close = FindRoutine(HostSelector::CloseProcess))
@@ -270,15 +257,14 @@ void PlugInHost::Close() noexcept
             reinterpret_cast<int32_t (*)(uint32_t, int32_t)>(close)(key.first, key.second);
     instances.clear();
     closeLibrary();
-    dlclose(handle);
-    handle = nullptr;
+    loaded.reset();
     getRoutine = nullptr;
     closeLibrary = nullptr;
 }
 
 PlugInHost::RawFn PlugInHost::RawRoutine(HostSelector selector) const
 {
-    if (handle == nullptr)
+    if (!loaded)
         throw PlugInHostError("no plug-in library is open");
     RawFn routine = nullptr;
     const int32_t result = getRoutine(SelectorNumber(selector), &routine);
@@ -291,7 +277,7 @@ PlugInHost::RawFn PlugInHost::RawRoutine(HostSelector selector) const
 
 PlugInHost::RawFn PlugInHost::FindRoutine(HostSelector selector) const noexcept
 {
-    if (handle == nullptr || getRoutine == nullptr)
+    if (!loaded || getRoutine == nullptr)
         return nullptr;
     RawFn routine = nullptr;
     return getRoutine(SelectorNumber(selector), &routine) == 0 ? routine : nullptr;

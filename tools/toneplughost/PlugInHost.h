@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <span>
 #include <string>
 #include <utility>
@@ -50,6 +51,10 @@ struct RealtimeRoute {
     bool hostSampleCount = false; // false: the routine renders 32 frames per call
 };
 
+namespace kg::platform {
+class SharedLibrary;
+}
+
 /** Loads a plug-in library with dlopen (RTLD_NOW | RTLD_LOCAL), opens it with
  *  interface version 73, hands it the host callback and the object tracker,
  *  and drives effect types and instances through the routines it hands out
@@ -78,7 +83,7 @@ public:
     void Open(const std::filesystem::path& library);
     /** Closes every instance still open, then the library. Never throws. */
     void Close() noexcept;
-    bool IsOpen() const noexcept { return handle != nullptr; }
+    bool IsOpen() const noexcept { return loaded != nullptr; }
     const std::filesystem::path& LibraryPath() const noexcept { return path; }
 
     /** The effect types in the library's order. */
@@ -167,7 +172,7 @@ private:
     InstanceState& State(const PlugInInstance& instance);
     const InstanceState& State(const PlugInInstance& instance) const;
 
-    void* handle = nullptr;
+    std::unique_ptr<kg::platform::SharedLibrary> loaded;
     std::filesystem::path path;
     int32_t (*getRoutine)(uint32_t, RawFn*) = nullptr;
     int32_t (*closeLibrary)() = nullptr;

@@ -34,23 +34,25 @@ std::shared_ptr<Vst3Module> Vst3Module::Open(const fs::path& path)
     const fs::path library = LibraryPath(path);
     std::error_code ec;
     if (!fs::exists(library, ec))
-        throw VstLibraryError("'" + path.string() + "' holds no Linux library (" + library.string() + " is missing)");
+        throw kg::platform::SharedLibraryError("'" + path.string() + "' holds no Linux library (" + library.string() +
+                                               " is missing)");
     const fs::path key = fs::weakly_canonical(library, ec);
     auto& loaded = LoadedModules();
     if (auto existing = loaded[key.string()].lock())
         return existing;
-    std::unique_ptr<VstLibrary> opened = VstLibrary::Open(library);
+    std::unique_ptr<kg::platform::SharedLibrary> opened = kg::platform::SharedLibrary::Open(library, "plug-in library");
     std::shared_ptr<Vst3Module> module(new Vst3Module(std::move(opened), path));
     loaded[key.string()] = module;
     return module;
 }
 
-Vst3Module::Vst3Module(std::unique_ptr<VstLibrary> library, fs::path path)
+Vst3Module::Vst3Module(std::unique_ptr<kg::platform::SharedLibrary> library, fs::path path)
     : library_(std::move(library)), path_(std::move(path))
 {
     auto factoryEntry = reinterpret_cast<vst3::GetFactoryProc>(library_->Symbol("GetPluginFactory"));
     if (factoryEntry == nullptr)
-        throw VstLibraryError("'" + path_.string() + "' is not a VST 3 module: it exports no GetPluginFactory");
+        throw kg::platform::SharedLibraryError("'" + path_.string() +
+                                               "' is not a VST 3 module: it exports no GetPluginFactory");
     auto entry = reinterpret_cast<vst3::ModuleEntryProc>(library_->Symbol("ModuleEntry"));
     exit_ = reinterpret_cast<vst3::ModuleExitProc>(library_->Symbol("ModuleExit"));
     bool entered = true;
@@ -64,7 +66,7 @@ Vst3Module::Vst3Module(std::unique_ptr<VstLibrary> library, fs::path path)
     if (!entered) {
         // Not entered: never left, and no factory is asked for.
         exit_ = nullptr;
-        throw VstLibraryError("'" + path_.string() + "' refused to start (ModuleEntry failed)");
+        throw kg::platform::SharedLibraryError("'" + path_.string() + "' refused to start (ModuleEntry failed)");
     }
     try {
         factory_ = factoryEntry();
@@ -75,7 +77,7 @@ Vst3Module::Vst3Module(std::unique_ptr<VstLibrary> library, fs::path path)
         if (exit_ != nullptr)
             exit_();
         exit_ = nullptr;
-        throw VstLibraryError("'" + path_.string() + "' offers no plug-in factory");
+        throw kg::platform::SharedLibraryError("'" + path_.string() + "' offers no plug-in factory");
     }
 }
 

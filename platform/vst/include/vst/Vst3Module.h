@@ -4,7 +4,7 @@
 #include <string>
 
 #include "vst/Vst3Abi.h"
-#include "vst/VstLibrary.h"
+#include "platform/SharedLibrary.h"
 
 namespace kg::vst {
 
@@ -20,7 +20,7 @@ namespace kg::vst {
  *  Threads: [main thread]. */
 class Vst3Module {
 public:
-    /** Loads (or finds loaded) the module at `path`. Throws VstLibraryError
+    /** Loads (or finds loaded) the module at `path`. Throws kg::platform::SharedLibraryError
      *  naming the file and the reason: no library in the bundle, the loader
      *  refused it, no GetPluginFactory, ModuleEntry answered false, or the
      *  factory is null. */
@@ -38,9 +38,9 @@ public:
     const std::filesystem::path& Path() const noexcept { return path_; }
 
 private:
-    Vst3Module(std::unique_ptr<VstLibrary> library, std::filesystem::path path);
+    Vst3Module(std::unique_ptr<kg::platform::SharedLibrary> library, std::filesystem::path path);
 
-    std::unique_ptr<VstLibrary> library_;
+    std::unique_ptr<kg::platform::SharedLibrary> library_;
     std::filesystem::path path_;
     vst3::ModuleExitProc exit_ = nullptr;
     vst3::IPluginFactory* factory_ = nullptr;
