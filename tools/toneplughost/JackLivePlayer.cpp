@@ -7,9 +7,9 @@
 #include <cstring>
 #include <ctime>
 #include <thread>
-#include <xmmintrin.h>
 
 #include "platform/CancelShield.h"
+#include "platform/Denormals.h"
 #include "PlugInHostError.h"
 
 namespace toneplughost {
@@ -45,20 +45,19 @@ JackLivePlayer::JackLivePlayer(PlugInHost& hostRef, const PlugInInstance& inst, 
         jack_set_thread_init_callback(client, &JackLivePlayer::ThreadInitTrampoline, this);
         jack_on_info_shutdown(
             client, [](jack_status_t, const char* reason, void* self) { ShutdownTrampoline(reason, self); }, this);
-        for (int32_t c = 0; c < route.mainInputs; ++c) {
-            const std::string name = "in_" + std::to_string(c + 1);
-            jack_port_t* port = jack_port_register(client, name.c_str(), JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
-            if (port == nullptr)
-                throw PlugInHostError("cannot register the JACK port " + name);
-            inPorts.push_back(port);
-        }
-        for (int32_t c = 0; c < route.outputs; ++c) {
-            const std::string name = "out_" + std::to_string(c + 1);
-            jack_port_t* port = jack_port_register(client, name.c_str(), JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
-            if (port == nullptr)
-                throw PlugInHostError("cannot register the JACK port " + name);
-            outPorts.push_back(port);
-        }
+        // Ports "in_1".. and "out_1".., one a channel of the instance.
+        const auto registerPorts = [this](const char* prefix, int32_t count, unsigned long flags,
+                                          std::vector<jack_port_t*>& ports) {
+            for (int32_t c = 0; c < count; ++c) {
+                const std::string name = prefix + std::to_string(c + 1);
+                jack_port_t* port = jack_port_register(client, name.c_str(), JACK_DEFAULT_AUDIO_TYPE, flags, 0);
+                if (port == nullptr)
+                    throw PlugInHostError("cannot register the JACK port " + name);
+                ports.push_back(port);
+            }
+        };
+        registerPorts("in_", route.mainInputs, JackPortIsInput, inPorts);
+        registerPorts("out_", route.outputs, JackPortIsOutput, outPorts);
         inBuffers.resize(inPorts.size());
         outBuffers.resize(outPorts.size());
 
@@ -321,8 +320,7 @@ void JackLivePlayer::ShutdownTrampoline(const char* reason, void* self)
 
 void JackLivePlayer::ThreadInitTrampoline(void*)
 {
-    // Denormal arithmetic is slow on x86; the audio thread flushes to zero.
-    _mm_setcsr(_mm_getcsr() | 0x8040);
+    kg::platform::DisableDenormalsOnThisThread();
 }
 
 } // namespace toneplughost

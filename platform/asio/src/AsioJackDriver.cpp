@@ -1,5 +1,6 @@
 #include "asio/AsioJackDriver.h"
 #include "platform/CancelShield.h"
+#include "platform/Denormals.h"
 
 #include <jack/jack.h>
 
@@ -10,7 +11,6 @@
 #include <cstring>
 #include <initializer_list>
 #include <mutex>
-#include <xmmintrin.h>
 
 namespace {
 
@@ -407,7 +407,5 @@ int AsioJackDriver::XrunTrampoline(void* self)
 
 void AsioJackDriver::ThreadInitTrampoline(void*)
 {
-    // Flush denormals to zero (FTZ) and read them as zero (DAZ) on the
-    // process thread.
-    _mm_setcsr(_mm_getcsr() | 0x8040);
+    kg::platform::DisableDenormalsOnThisThread();
 }
