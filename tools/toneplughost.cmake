@@ -16,10 +16,9 @@ target_link_libraries(kg_toneplughost PUBLIC kg_pluginlib_base kg_platform ${CMA
 file(GLOB KG_TONEPLUGHOST_COMMANDS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/toneplughost/*Command.cpp)
 add_executable(toneplug-host
   ${CMAKE_CURRENT_LIST_DIR}/toneplughost/ToneplugHostMain.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/toneplughost/HostCommandRegistry.cpp
   ${KG_TONEPLUGHOST_COMMANDS}
 )
-target_link_libraries(toneplug-host PRIVATE kg_toneplughost)
+target_link_libraries(toneplug-host PRIVATE kg_toolcommon kg_toneplughost)
 # Sound files for the commands that render them.
 pkg_check_modules(KG_TONEPLUGHOST_SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 target_link_libraries(toneplug-host PRIVATE PkgConfig::KG_TONEPLUGHOST_SNDFILE)

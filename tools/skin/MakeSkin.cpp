@@ -35,6 +35,17 @@ void Set(cairo_t* cr, Rgb c, double a = 1.0)
     cairo_set_source_rgba(cr, c.r, c.g, c.b, a);
 }
 
+/** Makes a linear gradient from `from` at (x0, y0) to `to` at (x1, y1) the
+ *  source; cairo holds the pattern while it is the source. */
+void SetLinear(cairo_t* cr, double x0, double y0, double x1, double y1, Rgb from, Rgb to)
+{
+    cairo_pattern_t* g = cairo_pattern_create_linear(x0, y0, x1, y1);
+    cairo_pattern_add_color_stop_rgb(g, 0, from.r, from.g, from.b);
+    cairo_pattern_add_color_stop_rgb(g, 1, to.r, to.g, to.b);
+    cairo_set_source(cr, g);
+    cairo_pattern_destroy(g);
+}
+
 void RoundRect(cairo_t* cr, double x, double y, double w, double h, double r)
 {
     cairo_new_sub_path(cr);
@@ -118,13 +129,9 @@ std::function<void(cairo_t*)> Button(int w, int h, std::string label, bool led)
 {
     return Strip(2, h, [=](cairo_t* cr, int state) {
         RoundRect(cr, 1.5, 1.5, w - 3, h - 3, 4);
-        cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
         const double lift = state ? -0.04 : 0.06;
-        cairo_pattern_add_color_stop_rgb(g, 0, 0.30 + lift, 0.30 + lift, 0.32 + lift);
-        cairo_pattern_add_color_stop_rgb(g, 1, 0.16, 0.16, 0.17);
-        cairo_set_source(cr, g);
+        SetLinear(cr, 0, 0, 0, h, Rgb{0.30 + lift, 0.30 + lift, 0.32 + lift}, Rgb{0.16, 0.16, 0.17});
         cairo_fill_preserve(cr);
-        cairo_pattern_destroy(g);
         Set(cr, state ? kAccent : Rgb{0.05, 0.05, 0.05});
         cairo_set_line_width(cr, 1.0);
         cairo_stroke(cr);
@@ -285,12 +292,8 @@ void Section(cairo_t* cr, double x, double y, double w, double h, const std::str
 /** The panel background, with the labels of every control. */
 void Panel(cairo_t* cr, bool labels)
 {
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, 625);
-    cairo_pattern_add_color_stop_rgb(g, 0, 0.16, 0.16, 0.17);
-    cairo_pattern_add_color_stop_rgb(g, 1, 0.09, 0.09, 0.10);
-    cairo_set_source(cr, g);
+    SetLinear(cr, 0, 0, 0, 625, Rgb{0.16, 0.16, 0.17}, Rgb{0.09, 0.09, 0.10});
     cairo_paint(cr);
-    cairo_pattern_destroy(g);
     Text(cr, "kolGren Free", 30, 40, 30, kCream, true, 0.0);
     Text(cr, "GUITAR AMPLIFIER SIMULATOR", 32, 68, 11, kAccent, true, 0.0);
     Text(cr, "Zelvorn", 930, 40, 18, kCream, false, 1.0);
@@ -329,12 +332,8 @@ void Panel(cairo_t* cr, bool labels)
 void AmpFace(cairo_t* cr)
 {
     RoundRect(cr, 1, 1, 655, 162, 10);
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, 164);
-    cairo_pattern_add_color_stop_rgb(g, 0, 0.24, 0.23, 0.22);
-    cairo_pattern_add_color_stop_rgb(g, 1, 0.12, 0.12, 0.12);
-    cairo_set_source(cr, g);
+    SetLinear(cr, 0, 0, 0, 164, Rgb{0.24, 0.23, 0.22}, Rgb{0.12, 0.12, 0.12});
     cairo_fill_preserve(cr);
-    cairo_pattern_destroy(g);
     Set(cr, kMetal);
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
@@ -356,12 +355,8 @@ void AmpFace(cairo_t* cr)
 /** The about picture: 960 x 625. */
 void About(cairo_t* cr)
 {
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 960, 625);
-    cairo_pattern_add_color_stop_rgb(g, 0, 0.10, 0.10, 0.12);
-    cairo_pattern_add_color_stop_rgb(g, 1, 0.20, 0.14, 0.08);
-    cairo_set_source(cr, g);
+    SetLinear(cr, 0, 0, 960, 625, Rgb{0.10, 0.10, 0.12}, Rgb{0.20, 0.14, 0.08});
     cairo_paint(cr);
-    cairo_pattern_destroy(g);
     Set(cr, kAccent);
     cairo_set_line_width(cr, 3);
     cairo_arc(cr, 480, 250, 150, 0.75 * kPi, 2.25 * kPi);
@@ -457,12 +452,8 @@ std::vector<Skin> AllBitmaps()
     auto handle = [](int w, int h, bool vertical) {
         return [=](cairo_t* cr) {
             RoundRect(cr, 1, 1, w - 2, h - 2, 3);
-            cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, vertical ? 0 : w, vertical ? h : 0);
-            cairo_pattern_add_color_stop_rgb(g, 0, 0.75, 0.75, 0.77);
-            cairo_pattern_add_color_stop_rgb(g, 1, 0.35, 0.35, 0.37);
-            cairo_set_source(cr, g);
+            SetLinear(cr, 0, 0, vertical ? 0 : w, vertical ? h : 0, Rgb{0.75, 0.75, 0.77}, Rgb{0.35, 0.35, 0.37});
             cairo_fill(cr);
-            cairo_pattern_destroy(g);
             Set(cr, kAccent);
             cairo_set_line_width(cr, 2);
             if (vertical) {

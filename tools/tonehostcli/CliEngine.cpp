@@ -1,11 +1,18 @@
 #include "CliEngine.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 
+#include "CZVNASIOCfg.h"
+#include "CZVNAudioPropertiesCfg.h"
 #include "CZVNDictionary.h"
 #include "CZVNHostController.h"
+#include "CZVNModule.h"
 #include "CZVNPreferencesCfg.h"
+#include "CZVNProgram.h"
+#include "CZVNProgramCfg.h"
 #include "ZVNFolderUtil.h"
 #include "ZVNTextUtil.h"
 #include "CZVNEffectModuleCfg.h"
@@ -32,7 +39,90 @@ namespace {
 /** The application whose preferences hold the plug-in list. */
 constexpr char16_t kApplicationName[] = u"tonehost";
 
+/** Stands in for the audio module: the chains and the offline processor read
+ *  the driver's properties (rate, block size, channels) from its
+ *  configuration. */
+class CliDriverStandIn : public CZVNModule {
+public:
+    CliDriverStandIn(std::shared_ptr<CZVNHostController> controller, const CZVNAudioPropertiesCfg& properties)
+        : CZVNModule(std::move(controller), "<dict><key>ASIO Host Configuration</key></dict>")
+    {
+        auto asio = std::make_shared<CZVNASIOCfg>();
+        asio->SetAudioProperties(std::make_shared<CZVNAudioPropertiesCfg>(properties));
+        CZVNModule::SetConfiguration(asio);
+        RegisterWithController(zvnevent::kEngineConnection);
+    }
+    ~CliDriverStandIn() override { UnregisterFromController(); }
+};
+
 } // namespace
+
+void CliEngine::SetAudioProperties(double rate, int32_t block, int32_t channels)
+{
+    CZVNAudioPropertiesCfg properties;
+    properties.SetSampleRate(rate);
+    properties.SetBufferSize(block);
+    properties.SetInputLatency(0);
+    properties.SetOutputLatency(0);
+    for (int32_t c = 0; c < channels; ++c) {
+        properties.GetInputChannels()[c] = "In " + std::to_string(c + 1);
+        properties.GetOutputChannels()[c] = "Out " + std::to_string(c + 1);
+    }
+    host_->SetAudioProperties(properties);
+    driver_ = std::make_unique<CliDriverStandIn>(broker_, properties);
+}
+
+std::shared_ptr<CZVNProgram> CliEngine::BuildProgram(const std::shared_ptr<CZVNProgramCfg>& configuration,
+                                                     const std::string& what, bool withReason)
+{
+    auto program = std::make_shared<CZVNProgram>(broker_);
+    if (program->Configure(configuration) != 0)
+        throw CliError("cannot build the program " + what +
+                       (!withReason || program->GetLastError().empty() ? "" : ": " + program->GetLastError()));
+    program->SetConfiguration(configuration);
+    return program;
+}
+
+void ReadCliArguments(int argc, char** argv, const std::vector<std::string*>& positional, void (*usage)(std::FILE* to),
+                      const std::string& missing, const CliOptionReader& option)
+{
+    std::vector<std::string> given;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        const CliOptionValue value = [&]() {
+            if (i + 1 >= argc)
+                throw CliError(argument + " needs a value");
+            return std::string(argv[++i]);
+        };
+        if (argument.size() > 1 && argument[0] == '-') {
+            if (!option(argument, value))
+                throw CliError("unknown option '" + argument + "'");
+        } else {
+            given.push_back(argument);
+        }
+    }
+    if (given.size() != positional.size()) {
+        usage(stderr);
+        throw CliError(missing);
+    }
+    for (size_t p = 0; p < given.size(); ++p)
+        *positional[p] = given[p];
+}
+
+void RefuseFolder(const std::string& path)
+{
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        throw CliError("'" + path + "' is a folder, not a sound file");
+}
+
+kg::platform::ReplacingFile ReplacingOutput(const std::string& output)
+{
+    RefuseFolder(output);
+    const std::filesystem::path target = std::filesystem::absolute(output);
+    return kg::platform::ReplacingFile(
+        target, target.parent_path() / ("." + target.filename().string() + ".tonehost-" + std::to_string(getpid())));
+}
 
 std::string CliEngine::PreferenceFile()
 {
@@ -98,8 +188,8 @@ std::string CliEngine::ResolvePlugIn(const std::string& plugIn, const std::strin
                                  CZVNVSTHost::ModuleKindOf(named.front()->GetModulePath());
     if (oneKind)
         return named.front()->GetModulePath();
-    std::string text = "'" + plugIn + "' is offered by " + std::to_string(named.size()) +
-                       " plug-in files; name the file instead:";
+    std::string text =
+        "'" + plugIn + "' is offered by " + std::to_string(named.size()) + " plug-in files; name the file instead:";
     for (const auto& item : named)
         text += "\n  " + CZVNVSTHost::ModuleKindOf(item->GetModulePath()) + "  " + item->GetModulePath();
     throw CliError(text);

@@ -1,12 +1,22 @@
 #pragma once
 // What the commands of tonehost-cli share: an engine broker with the plug-in
-// host module, the scan, and finding a plug-in by path or effect name.
+// host module, the scan, finding a plug-in by path or effect name, the
+// engine's audio properties and program, and how a command reads its
+// arguments and writes its output file.
+#include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/ReplacingFile.h"
+
 class CZVNEffectModuleCfg;
 class CZVNHostController;
+class CZVNModule;
+class CZVNProgram;
+class CZVNProgramCfg;
 class IZVNAudioPlugIn;
 class CZVNVSTHost;
 class CZVNVSTHostCfg;
@@ -41,6 +51,18 @@ public:
                                                 const std::shared_ptr<CZVNEffectModuleCfg>& configuration,
                                                 const std::string& moduleName);
 
+    /** Sets the engine's audio as a driver would: `channels` inputs
+     *  "In 1".. and outputs "Out 1".., `rate`, `block` frames, no latency.
+     *  The plug-in host takes them, and a stand-in of the audio module
+     *  (which the chains and the offline processor read them from) is
+     *  registered with the broker until the engine ends. Once per engine. */
+    void SetAudioProperties(double rate, int32_t block, int32_t channels);
+    /** A program built from `configuration` on the broker, its plug-ins
+     *  loaded. Throws CliError("cannot build the program " + `what`), with
+     *  the program's own reason after it when `withReason` and it gave one. */
+    std::shared_ptr<CZVNProgram> BuildProgram(const std::shared_ptr<CZVNProgramCfg>& configuration,
+                                              const std::string& what, bool withReason);
+
     const std::shared_ptr<CZVNHostController>& Broker() const { return broker_; }
     CZVNVSTHost& Host() { return *host_; }
     CZVNVSTHostCfg& HostConfiguration() { return *configuration_; }
@@ -49,5 +71,29 @@ private:
     std::shared_ptr<CZVNHostController> broker_;
     std::shared_ptr<CZVNVSTHostCfg> configuration_;
     std::shared_ptr<CZVNVSTHost> host_;
+    std::unique_ptr<CZVNModule> driver_;
     bool scanned_ = false;
 };
+
+/** Takes the value after an option; throws CliError("OPTION needs a value")
+ *  when there is none. */
+using CliOptionValue = std::function<std::string()>;
+/** Reads one option (and its value, through `value`); answers false for an
+ *  option it does not know. */
+using CliOptionReader = std::function<bool(const std::string& option, const CliOptionValue& value)>;
+
+/** Reads a command's arguments after its name. An argument starting with
+ *  '-' ("-" alone aside) is an option for `option`; one it does not know is
+ *  refused as "unknown option 'X'". The others are positional and fill
+ *  `positional` in order; when their number differs, `usage` goes to the
+ *  standard error stream and CliError(`missing`) is thrown. */
+void ReadCliArguments(int argc, char** argv, const std::vector<std::string*>& positional, void (*usage)(std::FILE* to),
+                      const std::string& missing, const CliOptionReader& option);
+
+/** Throws CliError("'PATH' is a folder, not a sound file") when it is one. */
+void RefuseFolder(const std::string& path);
+
+/** The sound file `output` (as the user gave it) is written to a hidden file
+ *  beside it that replaces it once whole, so a failure leaves an existing
+ *  file as it was. Refuses a folder (RefuseFolder). */
+kg::platform::ReplacingFile ReplacingOutput(const std::string& output);

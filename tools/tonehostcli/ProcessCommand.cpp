@@ -14,7 +14,6 @@
 // samples is clipped to full scale; the run says what it changed and exits
 // with 3 when the output is not clean.
 #include <sndfile.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -23,7 +22,6 @@
 #include <string>
 #include <vector>
 
-#include "CZVNASIOCfg.h"
 #include "CZVNAudioBus.h"
 #include "CZVNChainCfg.h"
 #include "CZVNChainContentCfg.h"
@@ -90,16 +88,9 @@ bool ParseInteger(const std::string& text, long min, long max, long& out)
 Options ParseOptions(int argc, char** argv)
 {
     Options options;
-    std::vector<std::string> positional;
-    auto valueOf = [&](int& i, const std::string& flag) {
-        if (i + 1 >= argc)
-            throw CliError(flag + " needs a value");
-        return std::string(argv[++i]);
-    };
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
+    const auto readOption = [&](const std::string& argument, const CliOptionValue& valueOf) {
         if (argument == "--param") {
-            const std::string pair = valueOf(i, argument);
+            const std::string pair = valueOf();
             const size_t equals = pair.find('=');
             long index = 0;
             char* end = nullptr;
@@ -110,30 +101,24 @@ Options ParseOptions(int argc, char** argv)
                 throw CliError("--param takes INDEX=VALUE with VALUE from 0 to 1, not '" + pair + "'");
             options.parameters.emplace_back(int32_t(index), value);
         } else if (argument == "--state-in") {
-            options.stateIn = valueOf(i, argument);
+            options.stateIn = valueOf();
         } else if (argument == "--state-out") {
-            options.stateOut = valueOf(i, argument);
+            options.stateOut = valueOf();
         } else if (argument == "--save-program") {
-            options.saveProgram = valueOf(i, argument);
+            options.saveProgram = valueOf();
         } else if (argument == "--block") {
             long block = 0;
-            const std::string text = valueOf(i, argument);
+            const std::string text = valueOf();
             if (!ParseInteger(text, 1, kMaxBlock, block))
                 throw CliError("--block takes 1 to " + std::to_string(kMaxBlock) + " frames, not '" + text + "'");
             options.block = int32_t(block);
-        } else if (argument.size() > 1 && argument[0] == '-') {
-            throw CliError("unknown option '" + argument + "'");
         } else {
-            positional.push_back(argument);
+            return false;
         }
-    }
-    if (positional.size() != 3) {
-        Usage(stderr);
-        throw CliError("process needs PLUGIN, IN and OUT");
-    }
-    options.plugIn = positional[0];
-    options.input = positional[1];
-    options.output = positional[2];
+        return true;
+    };
+    ReadCliArguments(argc, argv, {&options.plugIn, &options.input, &options.output}, &Usage,
+                     "process needs PLUGIN, IN and OUT", readOption);
     return options;
 }
 
@@ -144,21 +129,6 @@ struct SoundFile {
         if (file != nullptr)
             sf_close(file);
     }
-};
-
-/** Stands in for the audio module: the chains read the driver's properties
- *  (rate, block size, channels) from its configuration. */
-class CliAudioModule : public CZVNModule {
-public:
-    CliAudioModule(std::shared_ptr<CZVNHostController> controller, const CZVNAudioPropertiesCfg& properties)
-        : CZVNModule(std::move(controller), "<dict><key>ASIO Host Configuration</key></dict>")
-    {
-        auto asio = std::make_shared<CZVNASIOCfg>();
-        asio->SetAudioProperties(std::make_shared<CZVNAudioPropertiesCfg>(properties));
-        CZVNModule::SetConfiguration(asio);
-        RegisterWithController(zvnevent::kEngineConnection);
-    }
-    ~CliAudioModule() override { UnregisterFromController(); }
 };
 
 std::shared_ptr<CZVNChainCfg> Chain(const char* type, int32_t content, std::vector<int32_t> inputs,
@@ -201,130 +171,101 @@ std::shared_ptr<CZVNProgramCfg> OneEffectProgram(const std::shared_ptr<CZVNEffec
     return program;
 }
 
-} // namespace
+/** IN, open for reading; refused when it is no sound file the plug-ins can
+ *  run at. */
+struct InputFile {
+    SoundFile sound;
+    SF_INFO info{};
+};
 
-int RunProcessCommand(int argc, char** argv)
+void OpenInput(const std::string& input, InputFile& in)
 {
-    for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
-            Usage(stdout);
-            return 0;
-        }
-    }
-    const Options options = ParseOptions(argc, argv);
     namespace fs = std::filesystem;
-
-    SF_INFO inInfo{};
-    SoundFile in;
-    std::error_code ec;
-    if (fs::is_directory(options.input, ec))
-        throw CliError("'" + options.input + "' is a folder, not a sound file");
-    in.file = sf_open(options.input.c_str(), SFM_READ, &inInfo);
-    if (in.file == nullptr)
-        throw CliError("cannot read sound file '" + options.input + "': " + sf_strerror(nullptr));
-    if (inInfo.channels <= 0 || inInfo.samplerate <= 0)
-        throw CliError("'" + options.input + "' has no channels or no sample rate");
+    RefuseFolder(input);
+    in.sound.file = sf_open(input.c_str(), SFM_READ, &in.info);
+    if (in.sound.file == nullptr)
+        throw CliError("cannot read sound file '" + input + "': " + sf_strerror(nullptr));
+    if (in.info.channels <= 0 || in.info.samplerate <= 0)
+        throw CliError("'" + input + "' has no channels or no sample rate");
     // The rates `render` reads, refused in its words: plug-ins are not made
     // for rates of megahertz.
-    const std::string rateProblem = CZVNSndFileEngine::FileRateProblem(inInfo.samplerate);
+    const std::string rateProblem = CZVNSndFileEngine::FileRateProblem(in.info.samplerate);
     if (!rateProblem.empty())
-        throw CliError("cannot read '" + fs::absolute(options.input).string() + "': " + rateProblem);
+        throw CliError("cannot read '" + fs::absolute(input).string() + "': " + rateProblem);
+}
 
+/** The plug-in's effect-module configuration: the state file's, or empty. */
+std::shared_ptr<CZVNEffectModuleCfg> ReadState(const std::string& stateIn)
+{
     auto configuration = std::make_shared<CZVNEffectModuleCfg>();
-    if (!options.stateIn.empty() && configuration->GetDictionary()->DeserializeFromFile(options.stateIn) != 0)
-        throw CliError("cannot read the state file '" + options.stateIn + "' (not an effect-module property list)");
+    if (!stateIn.empty() && configuration->GetDictionary()->DeserializeFromFile(stateIn) != 0)
+        throw CliError("cannot read the state file '" + stateIn + "' (not an effect-module property list)");
+    return configuration;
+}
 
-    CliEngine engine;
+/** Finds PLUGIN, puts it first in the engine's plug-in list and names it
+ *  in `configuration`: the program asks for its plug-in by effect name, as
+ *  a stored program does. Answers that effect name. */
+std::string ListPlugIn(CliEngine& engine, const std::string& plugIn, CZVNEffectModuleCfg& configuration)
+{
     // A name offered by both kinds takes the kind the state was saved with.
-    const std::string path = engine.ResolvePlugIn(options.plugIn, configuration->GetModuleKind());
-    // The program asks for its plug-in by effect name, as a stored program does.
+    const std::string path = engine.ResolvePlugIn(plugIn, configuration.GetModuleKind());
     auto item = std::make_shared<CZVNVSTModuleListItemCfg>();
     item->SetModulePath(path);
     ZVNObjectVector listed;
     if (engine.Host().ProbePlugInHere(path, item, listed) != 0)
         throw CliError("Can't initialize '" + path + "': " + engine.Host().GetLastLoadError());
     engine.HostConfiguration().GetVSTListItems().insert(engine.HostConfiguration().GetVSTListItems().begin(), item);
-    configuration->SetName(item->GetEffectName());
-    configuration->SetModuleKind(CZVNVSTHost::ModuleKindOf(path));
-    configuration->SetModulePath(path);
+    configuration.SetName(item->GetEffectName());
+    configuration.SetModuleKind(CZVNVSTHost::ModuleKindOf(path));
+    configuration.SetModulePath(path);
+    return item->GetEffectName();
+}
 
-    const int32_t channels = inInfo.channels;
-    CZVNAudioPropertiesCfg properties;
-    properties.SetSampleRate(double(inInfo.samplerate));
-    properties.SetBufferSize(options.block);
-    properties.SetInputLatency(0);
-    properties.SetOutputLatency(0);
-    for (int32_t c = 0; c < channels; ++c) {
-        properties.GetInputChannels()[c] = "In " + std::to_string(c + 1);
-        properties.GetOutputChannels()[c] = "Out " + std::to_string(c + 1);
-    }
-    engine.Host().SetAudioProperties(properties);
-    CliAudioModule audio(engine.Broker(), properties);
-    auto programConfiguration = OneEffectProgram(configuration, channels);
-    auto program = std::make_shared<CZVNProgram>(engine.Broker());
-    if (program->Configure(programConfiguration) != 0)
-        throw CliError("cannot build the program around '" + item->GetEffectName() + "'");
-    program->SetConfiguration(programConfiguration);
-    IZVNModule* unitModule = engine.Broker()->FindModule(MakeChainContentEffectKeyAddress(0, 0));
-    auto* unit = dynamic_cast<IZVNAudioPlugIn*>(unitModule);
-    if (unit == nullptr)
-        throw CliError("Can't initialize " + item->GetEffectName() + " plug-In!");
-    const int32_t parameterCount = unit->GetParameterCount();
-    for (const auto& [index, value] : options.parameters) {
+/** Sets the values of --param on the program's plug-in. */
+void ApplyParameters(IZVNAudioPlugIn& unit, const std::vector<std::pair<int32_t, double>>& parameters)
+{
+    const int32_t parameterCount = unit.GetParameterCount();
+    for (const auto& [index, value] : parameters) {
         if (index >= parameterCount)
-            throw CliError("parameter " + std::to_string(index) + " does not exist: '" + unit->GetEffectName() +
+            throw CliError("parameter " + std::to_string(index) + " does not exist: '" + unit.GetEffectName() +
                            "' has " + std::to_string(parameterCount) + " parameters");
-        unit->SetParameter(index, value);
+        unit.SetParameter(index, value);
     }
-    // The program is written with the plug-in as it now stands (the values
-    // given and its state), so that rendering it sounds as this run does.
-    if (!options.saveProgram.empty() &&
-        (unit->SaveState() != 0 || programConfiguration->GetDictionary()->SerializeToFile(options.saveProgram) != 0))
-        throw CliError("cannot write the program file '" + options.saveProgram + "'");
+}
 
-    CZVNAudioBus<float> input(0, double(inInfo.samplerate));
-    CZVNAudioBus<float> output(1, double(inInfo.samplerate));
+/** What streaming IN through the program did. */
+struct StreamResult {
+    sf_count_t done = 0; ///< frames read from IN
+    int64_t delay = 0; ///< the program's latency, trimmed from the output
+    ZVNSampleCounts read;
+    ZVNSampleCounts written;
+    bool failed = false; ///< writing OUT failed
+};
+
+/** Runs IN through the program block by block into OUT, (de)interleaving
+ *  and showing its progress. The output lines up with the input: the
+ *  plug-in's delay is dropped from the start and its tail rendered to the
+ *  end. */
+StreamResult Stream(CZVNProgram& program, InputFile& in, SNDFILE* out, int32_t outFormat, const Options& options)
+{
+    const int32_t channels = in.info.channels;
+    CZVNAudioBus<float> input(0, double(in.info.samplerate));
+    CZVNAudioBus<float> output(1, double(in.info.samplerate));
     input.Resize(channels, options.block, options.block);
     output.Resize(channels, options.block, options.block);
-
-    SF_INFO outInfo{};
-    outInfo.samplerate = inInfo.samplerate;
-    outInfo.channels = channels;
-    outInfo.format = inInfo.format;
-    if (!sf_format_check(&outInfo))
-        outInfo.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    const fs::path target = fs::absolute(options.output);
-    if (fs::is_directory(target, ec))
-        throw CliError("'" + options.output + "' is a folder, not a sound file");
-    // The output goes to a hidden file beside OUT that replaces it once whole.
-    kg::platform::ReplacingFile replacing(
-        target, target.parent_path() / ("." + target.filename().string() + ".tonehost-" + std::to_string(getpid())));
-    const fs::path& temporary = replacing.Temporary();
-    SoundFile out;
-    out.file = sf_open(temporary.c_str(), SFM_WRITE, &outInfo);
-    if (out.file == nullptr)
-        throw CliError("cannot write sound file '" + options.output + "': " + sf_strerror(nullptr));
-    // Full scale itself must not wrap around in 32-bit PCM either.
-    if (!SoundFormatStoresFloats(outInfo.format))
-        sf_command(out.file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
-    ZVNSampleCounts read, written;
-
+    StreamResult result;
     std::vector<float> interleaved(size_t(options.block) * size_t(channels));
-    const sf_count_t total = inInfo.frames;
-    sf_count_t done = 0;
+    const sf_count_t total = in.info.frames;
     int lastPercent = -1;
-    bool failed = false;
-    // The output lines up with the input: the plug-in's delay is dropped
-    // from the start and its tail rendered to the end.
-    const ZVNProgramLatency latency(*program);
+    const ZVNProgramLatency latency(program);
     ZVNLatencyTrim trim;
-    int64_t delay = 0;
     // The program runs whole blocks; `frames` of them came from IN.
     const auto processBlock = [&](sf_count_t frames) {
-        program->Process(input, output);
-        if (done == 0 && frames > 0) {
-            delay = latency.Frames();
-            trim.SetLatency(delay);
+        program.Process(input, output);
+        if (result.done == 0 && frames > 0) {
+            result.delay = latency.Frames();
+            trim.SetLatency(result.delay);
         }
         const ZVNLatencyTrim::Range keep = trim.Take(options.block, frames);
         for (int32_t c = 0; c < channels; ++c) {
@@ -332,15 +273,15 @@ int RunProcessCommand(int argc, char** argv)
             for (int64_t i = 0; i < keep.count; ++i)
                 interleaved[size_t(i) * size_t(channels) + size_t(c)] = samples[i];
         }
-        written += GuardSamplesForFormat(interleaved.data(), size_t(keep.count) * size_t(channels), outInfo.format);
-        if (sf_writef_float(out.file, interleaved.data(), keep.count) != keep.count)
-            failed = true;
+        result.written += GuardSamplesForFormat(interleaved.data(), size_t(keep.count) * size_t(channels), outFormat);
+        if (sf_writef_float(out, interleaved.data(), keep.count) != keep.count)
+            result.failed = true;
     };
     for (;;) {
-        const sf_count_t frames = sf_readf_float(in.file, interleaved.data(), options.block);
+        const sf_count_t frames = sf_readf_float(in.sound.file, interleaved.data(), options.block);
         if (frames <= 0)
             break;
-        read.nonFinite += ZeroNonFiniteSamples(interleaved.data(), size_t(frames) * size_t(channels));
+        result.read.nonFinite += ZeroNonFiniteSamples(interleaved.data(), size_t(frames) * size_t(channels));
         // A last short block is padded with silence.
         input.Clear();
         for (int32_t c = 0; c < channels; ++c) {
@@ -349,23 +290,69 @@ int RunProcessCommand(int argc, char** argv)
                 samples[i] = interleaved[size_t(i) * size_t(channels) + size_t(c)];
         }
         processBlock(frames);
-        if (failed)
+        if (result.failed)
             break;
-        done += frames;
-        const int percent = total > 0 ? int(done * 100 / total) : 100;
+        result.done += frames;
+        const int percent = total > 0 ? int(result.done * 100 / total) : 100;
         if (percent != lastPercent) {
-            std::fprintf(stderr, "\rprocessing %s: %3d%%", fs::path(options.input).filename().c_str(), percent);
+            std::fprintf(stderr, "\rprocessing %s: %3d%%", std::filesystem::path(options.input).filename().c_str(),
+                         percent);
             lastPercent = percent;
         }
     }
     input.Clear();
-    while (!failed && trim.Owed() > 0)
+    while (!result.failed && trim.Owed() > 0)
         processBlock(0);
     std::fprintf(stderr, "\n");
+    return result;
+}
+
+} // namespace
+
+int RunProcessCommand(int argc, char** argv)
+{
+    const Options options = ParseOptions(argc, argv);
+    InputFile in;
+    OpenInput(options.input, in);
+    auto configuration = ReadState(options.stateIn);
+    CliEngine engine;
+    const std::string effectName = ListPlugIn(engine, options.plugIn, *configuration);
+
+    const int32_t channels = in.info.channels;
+    engine.SetAudioProperties(double(in.info.samplerate), options.block, channels);
+    auto programConfiguration = OneEffectProgram(configuration, channels);
+    auto program = engine.BuildProgram(programConfiguration, "around '" + effectName + "'", false);
+    IZVNModule* unitModule = engine.Broker()->FindModule(MakeChainContentEffectKeyAddress(0, 0));
+    auto* unit = dynamic_cast<IZVNAudioPlugIn*>(unitModule);
+    if (unit == nullptr)
+        throw CliError("Can't initialize " + effectName + " plug-In!");
+    ApplyParameters(*unit, options.parameters);
+    // The program is written with the plug-in as it now stands (the values
+    // given and its state), so that rendering it sounds as this run does.
+    if (!options.saveProgram.empty() &&
+        (unit->SaveState() != 0 || programConfiguration->GetDictionary()->SerializeToFile(options.saveProgram) != 0))
+        throw CliError("cannot write the program file '" + options.saveProgram + "'");
+
+    SF_INFO outInfo{};
+    outInfo.samplerate = in.info.samplerate;
+    outInfo.channels = channels;
+    outInfo.format = in.info.format;
+    if (!sf_format_check(&outInfo))
+        outInfo.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    kg::platform::ReplacingFile replacing = ReplacingOutput(options.output);
+    SoundFile out;
+    out.file = sf_open(replacing.Temporary().c_str(), SFM_WRITE, &outInfo);
+    if (out.file == nullptr)
+        throw CliError("cannot write sound file '" + options.output + "': " + sf_strerror(nullptr));
+    // Full scale itself must not wrap around in 32-bit PCM either.
+    if (!SoundFormatStoresFloats(outInfo.format))
+        sf_command(out.file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+
+    const StreamResult result = Stream(*program, in, out.file, outInfo.format, options);
     const std::string writeError = sf_strerror(out.file);
     sf_close(out.file);
     out.file = nullptr;
-    if (failed)
+    if (result.failed)
         throw CliError("cannot write sound file '" + options.output + "': " + writeError);
     if (replacing.Commit())
         throw CliError("cannot write sound file '" + options.output + "'");
@@ -375,16 +362,16 @@ int RunProcessCommand(int argc, char** argv)
         if (!saved || unit->SaveState() != 0 || saved->GetDictionary()->SerializeToFile(options.stateOut) != 0)
             throw CliError("cannot write the state file '" + options.stateOut + "'");
     }
-    std::fprintf(stderr, "%lld frames of %d channel(s) at %d Hz through '%s' into %s\n", (long long)done, channels,
-                 inInfo.samplerate, unit->GetEffectName().c_str(), options.output.c_str());
-    if (delay > 0)
+    std::fprintf(stderr, "%lld frames of %d channel(s) at %d Hz through '%s' into %s\n", (long long)result.done,
+                 channels, in.info.samplerate, unit->GetEffectName().c_str(), options.output.c_str());
+    if (result.delay > 0)
         std::fprintf(stderr, "the plug-in's latency of %lld frames is trimmed: the output lines up with the input\n",
-                     (long long)delay);
-    const int status = ReportSampleCounts(read, written, options.output);
+                     (long long)result.delay);
+    const int status = ReportSampleCounts(result.read, result.written, options.output);
     program.reset();
     CZVNRenderEpoch::Instance().Collect();
     return status;
 }
 
-static const CliCommandRegistry::Registrar kProcess{"process", "run a sound file through a plug-in",
-                                                    &RunProcessCommand};
+static const CliCommandRegistry::Registrar kProcess{"process", "run a sound file through a plug-in", &RunProcessCommand,
+                                                    &Usage};

@@ -12,8 +12,6 @@
 // says so and exits with 3 when the output is not clean.
 #include <QCoreApplication>
 
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -24,7 +22,6 @@
 #include <thread>
 #include <vector>
 
-#include "CZVNASIOCfg.h"
 #include "CZVNAudioBus.h"
 #include "CZVNAudioPropertiesCfg.h"
 #include "CZVNAudioTrackCfg.h"
@@ -69,14 +66,7 @@ void Usage(std::FILE* to)
 Options ParseOptions(int argc, char** argv)
 {
     Options options;
-    std::vector<std::string> positional;
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
-        const auto value = [&]() {
-            if (i + 1 >= argc)
-                throw CliError(argument + " needs a value");
-            return std::string(argv[++i]);
-        };
+    const auto readOption = [&](const std::string& argument, const CliOptionValue& value) {
         if (argument == "--rate") {
             const std::string text = value();
             char* end = nullptr;
@@ -89,36 +79,15 @@ Options ParseOptions(int argc, char** argv)
             options.rate = rate;
         } else if (argument == "--plugin-folder") {
             options.folders.push_back(value());
-        } else if (argument.size() > 1 && argument[0] == '-') {
-            throw CliError("unknown option '" + argument + "'");
         } else {
-            positional.push_back(argument);
+            return false;
         }
-    }
-    if (positional.size() != 3) {
-        Usage(stderr);
-        throw CliError("render needs PROGRAM.plist, IN and OUT");
-    }
-    options.program = positional[0];
-    options.input = positional[1];
-    options.output = positional[2];
+        return true;
+    };
+    ReadCliArguments(argc, argv, {&options.program, &options.input, &options.output}, &Usage,
+                     "render needs PROGRAM.plist, IN and OUT", readOption);
     return options;
 }
-
-/** Stands in for the audio module: the chains and the offline processor read
- *  the driver's properties from its configuration. */
-class CliDriverStandIn : public CZVNModule {
-public:
-    CliDriverStandIn(std::shared_ptr<CZVNHostController> controller, const CZVNAudioPropertiesCfg& properties)
-        : CZVNModule(std::move(controller), "<dict><key>ASIO Host Configuration</key></dict>")
-    {
-        auto asio = std::make_shared<CZVNASIOCfg>();
-        asio->SetAudioProperties(std::make_shared<CZVNAudioPropertiesCfg>(properties));
-        CZVNModule::SetConfiguration(asio);
-        RegisterWithController(zvnevent::kEngineConnection);
-    }
-    ~CliDriverStandIn() override { UnregisterFromController(); }
-};
 
 /** What a window's offline page would show: the processor's records, as
  *  progress on the standard error stream. [main thread] */
@@ -185,24 +154,31 @@ std::shared_ptr<CZVNProgramCfg> ReadProgram(const std::string& path)
     return program;
 }
 
+/** Throws CliError when a plug-in of the program did not load. */
+void RequireEffects(const CZVNProgramCfg& programConfiguration, CZVNHostController& broker)
+{
+    for (const auto& [contentId, contentObject] : programConfiguration.GetChainContents()->GetChainContent()) {
+        auto content = std::dynamic_pointer_cast<CZVNChainContentCfg>(contentObject);
+        if (!content)
+            continue;
+        for (const auto& [effectId, effectObject] : content->GetEffectModules()) {
+            auto effect = std::dynamic_pointer_cast<CZVNEffectModuleCfg>(effectObject);
+            if (effect && !broker.FindModule(MakeChainContentEffectKeyAddress(contentId, effectId)))
+                throw CliError("Can't initialize " + effect->GetName() + " plug-In! (no scanned plug-in offers it)");
+        }
+    }
+}
+
 } // namespace
 
 int RunRenderCommand(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
-            Usage(stdout);
-            return 0;
-        }
-    }
     const Options options = ParseOptions(argc, argv);
     namespace fs = std::filesystem;
-    std::error_code ec;
     const auto programConfiguration = ReadProgram(options.program);
 
     // What IN holds decides the engine's geometry.
-    if (fs::is_directory(options.input, ec))
-        throw CliError("'" + options.input + "' is a folder, not a sound file");
+    RefuseFolder(options.input);
     const std::string input = fs::absolute(options.input).string();
     auto inTrack = std::make_shared<CZVNAudioTrackCfg>();
     inTrack->SetDefaults();
@@ -212,13 +188,7 @@ int RunRenderCommand(int argc, char** argv)
         throw CliError(probe.GetLastError());
     const int32_t channels = inTrack->GetChannels();
     const double rate = options.rate > 0.0 ? options.rate : double(inTrack->GetSampleRate());
-
-    const fs::path target = fs::absolute(options.output);
-    if (fs::is_directory(target, ec))
-        throw CliError("'" + options.output + "' is a folder, not a sound file");
-    // The render goes to a hidden file beside OUT that replaces it once whole.
-    kg::platform::ReplacingFile replacing(
-        target, target.parent_path() / ("." + target.filename().string() + ".tonehost-" + std::to_string(getpid())));
+    kg::platform::ReplacingFile replacing = ReplacingOutput(options.output);
     const fs::path& temporary = replacing.Temporary();
 
     int qtArgc = 1;
@@ -226,34 +196,9 @@ int RunRenderCommand(int argc, char** argv)
     QCoreApplication application(qtArgc, qtArgv);
     CliEngine engine;
     engine.Scan(options.folders);
-
-    CZVNAudioPropertiesCfg properties;
-    properties.SetSampleRate(rate);
-    properties.SetBufferSize(kOfflineBlock);
-    properties.SetInputLatency(0);
-    properties.SetOutputLatency(0);
-    for (int32_t c = 0; c < channels; ++c) {
-        properties.GetInputChannels()[c] = "In " + std::to_string(c + 1);
-        properties.GetOutputChannels()[c] = "Out " + std::to_string(c + 1);
-    }
-    engine.Host().SetAudioProperties(properties);
-    CliDriverStandIn driver(engine.Broker(), properties);
-
-    auto program = std::make_shared<CZVNProgram>(engine.Broker());
-    if (program->Configure(programConfiguration) != 0)
-        throw CliError("cannot build the program of '" + options.program + "'" +
-                       (program->GetLastError().empty() ? "" : ": " + program->GetLastError()));
-    program->SetConfiguration(programConfiguration);
-    for (const auto& [contentId, contentObject] : programConfiguration->GetChainContents()->GetChainContent()) {
-        auto content = std::dynamic_pointer_cast<CZVNChainContentCfg>(contentObject);
-        if (!content)
-            continue;
-        for (const auto& [effectId, effectObject] : content->GetEffectModules()) {
-            auto effect = std::dynamic_pointer_cast<CZVNEffectModuleCfg>(effectObject);
-            if (effect && !engine.Broker()->FindModule(MakeChainContentEffectKeyAddress(contentId, effectId)))
-                throw CliError("Can't initialize " + effect->GetName() + " plug-In! (no scanned plug-in offers it)");
-        }
-    }
+    engine.SetAudioProperties(rate, kOfflineBlock, channels);
+    auto program = engine.BuildProgram(programConfiguration, "of '" + options.program + "'", true);
+    RequireEffects(*programConfiguration, *engine.Broker());
 
     // The output file: 32-bit float WAV at the engine's rate.
     auto outTrack = std::make_shared<CZVNAudioTrackCfg>();
@@ -321,12 +266,12 @@ int RunRenderCommand(int argc, char** argv)
     if (processor.GetLatency() > 0)
         std::fprintf(stderr, "the program's latency of %lld frames is trimmed: the output lines up with the input\n",
                      (long long)processor.GetLatency());
-    const int status =
-        ReportSampleCounts(source ? source->GetReadCounts() : ZVNSampleCounts{}, out.GetWrittenCounts(), options.output);
+    const int status = ReportSampleCounts(source ? source->GetReadCounts() : ZVNSampleCounts{}, out.GetWrittenCounts(),
+                                          options.output);
     program.reset();
     CZVNRenderEpoch::Instance().Collect();
     return status;
 }
 
 static const CliCommandRegistry::Registrar kRender{"render", "run a sound file through a program file offline",
-                                                   &RunRenderCommand};
+                                                   &RunRenderCommand, &Usage};

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "EffectRender.h"
-#include "HostCommandRegistry.h"
+#include "CommandRegistry.h"
 #include "PlugInHost.h"
 #include "PlugInHostError.h"
 
@@ -102,7 +102,7 @@ int RunDemoCommand(int argc, char** argv)
     return 0;
 }
 
-const HostCommandRegistry::Registrar kDemo{
+const CommandRegistry::Registrar kDemo{
     "demo", "render the built-in demo clip through every factory preset: demo OUTDIR", &RunDemoCommand, &Usage};
 
 } // namespace

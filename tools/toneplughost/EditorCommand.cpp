@@ -10,7 +10,7 @@
 
 #include "EditorWindow.h"
 #include "EffectRender.h"
-#include "HostCommandRegistry.h"
+#include "CommandRegistry.h"
 #include "PlugInHost.h"
 #include "PlugInHostError.h"
 
@@ -19,11 +19,11 @@ namespace {
 void Usage(std::FILE* to)
 {
     std::fprintf(to, "usage: toneplug-host editor [--type kgf1|kgf2|kgf3] [--preset NAME] [--snapshot FILE.png]\n"
-                         "                            [--generic] [--library PATH]\n"
-                         "  --generic   show the library's generic window of the instance's controls\n"
-                         "              (one row per control) instead of the plug-in's own editor\n"
-                         "  --snapshot  write a picture of the editor to FILE.png and exit\n"
-                         "  Without --snapshot the window stays until it is closed (or Ctrl+C).\n");
+                     "                            [--generic] [--library PATH]\n"
+                     "  --generic   show the library's generic window of the instance's controls\n"
+                     "              (one row per control) instead of the plug-in's own editor\n"
+                     "  --snapshot  write a picture of the editor to FILE.png and exit\n"
+                     "  Without --snapshot the window stays until it is closed (or Ctrl+C).\n");
 }
 
 volatile std::sig_atomic_t stopRequested = 0;
@@ -39,25 +39,20 @@ int RunEditorCommand(int argc, char** argv)
     std::filesystem::path library = PlugInHost::DefaultLibraryPath();
     std::filesystem::path snapshot;
     bool generic = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--type" && hasValue) {
-            settings.type = argv[++i];
-        } else if (arg == "--preset" && hasValue) {
-            settings.preset = argv[++i];
-        } else if (arg == "--snapshot" && hasValue) {
+    const auto other = [&](const std::string& arg, int& i) {
+        if (arg == "--snapshot" && i + 1 < argc) {
             snapshot = argv[++i];
         } else if (arg == "--generic") {
             generic = true;
-        } else if (arg == "--library" && hasValue) {
-            library = argv[++i];
         } else {
             std::fprintf(stderr, "toneplug-host: editor: unknown argument \"%s\"\n", arg.c_str());
             Usage(stderr);
-            return 2;
+            return false;
         }
-    }
+        return true;
+    };
+    if (!toneplughost::ReadEffectArguments(argc, argv, settings, library, false, other))
+        return 2;
     if (!toneplughost::EditorWindow::DisplayAvailable())
         throw PlugInHostError("the editor needs an X display (set DISPLAY, or run under xvfb-run)");
 
@@ -97,7 +92,7 @@ int RunEditorCommand(int argc, char** argv)
     return status;
 }
 
-const HostCommandRegistry::Registrar kEditor{
+const CommandRegistry::Registrar kEditor{
     "editor",
     "show an instance's editor: editor [--type kgf1|kgf2|kgf3] [--preset NAME] [--snapshot FILE.png] [--generic]",
     &RunEditorCommand, &Usage};

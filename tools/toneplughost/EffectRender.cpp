@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <optional>
 
@@ -245,6 +246,35 @@ SoundBuffer RenderThroughEffect(PlugInHost& host, const SoundBuffer& input, cons
     if (report)
         std::fprintf(stderr, "\n");
     return out;
+}
+
+bool ReadEffectArguments(int argc, char** argv, EffectRenderSettings& settings, std::filesystem::path& library,
+                         bool controls, const std::function<bool(const std::string& arg, int& i)>& other)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--preset" && hasValue) {
+            settings.preset = argv[++i];
+        } else if (arg == "--type" && hasValue) {
+            settings.type = argv[++i];
+        } else if (arg == "--library" && hasValue) {
+            library = argv[++i];
+        } else if (arg == "--set" && hasValue && controls) {
+            const std::string pair = argv[++i];
+            const auto eq = pair.rfind('=');
+            char* end = nullptr;
+            const float value = eq == std::string::npos ? 0.0f : std::strtof(pair.c_str() + eq + 1, &end);
+            if (eq == std::string::npos || eq == 0 || end == pair.c_str() + eq + 1 || *end != '\0') {
+                std::fprintf(stderr, "toneplug-host: --set takes CONTROL=VALUE, not \"%s\"\n", pair.c_str());
+                return false;
+            }
+            settings.controls.emplace_back(pair.substr(0, eq), value);
+        } else if (!other(arg, i)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace toneplughost

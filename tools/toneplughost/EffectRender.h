@@ -3,6 +3,7 @@
 // host: the shared work of the "render" and "demo" commands.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,18 @@ struct EffectRenderSettings {
     std::vector<std::pair<std::string, float>> controls; // control name, normalised value
     bool progress = false; // report progress on standard error
 };
+
+/** Reads the arguments after a command's name. The options of the commands
+ *  that open an instance of kolGren Free, each followed by its value, go
+ *  into `settings` and `library`: --preset NAME, --type TYPE,
+ *  --library PATH and, when `controls`, --set CONTROL=VALUE (VALUE a
+ *  number). Every other argument goes to `other` with its index, which it
+ *  may step over a value of its own; `other` answers false when the command
+ *  cannot go on (it has said why). Answers false when `other` did, or a
+ *  --set was not CONTROL=VALUE (said on the standard error stream): the
+ *  command then ends with exit code 2. */
+bool ReadEffectArguments(int argc, char** argv, EffectRenderSettings& settings, std::filesystem::path& library,
+                         bool controls, const std::function<bool(const std::string& arg, int& i)>& other);
 
 /** Audio in memory: channels of equal length. */
 struct SoundBuffer {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "HostCommandRegistry.h"
+#include "CommandRegistry.h"
 #include "HostText.h"
 #include "PlugInHost.h"
 
@@ -51,7 +51,7 @@ int RunListCommand(int argc, char** argv)
     return 0;
 }
 
-const HostCommandRegistry::Registrar kList{"list", "list the effect types and their controls: list [LIBRARY]",
-                                           &RunListCommand, &Usage};
+const CommandRegistry::Registrar kList{"list", "list the effect types and their controls: list [LIBRARY]",
+                                       &RunListCommand, &Usage};
 
 } // namespace

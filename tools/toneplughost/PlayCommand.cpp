@@ -5,7 +5,6 @@
 // SIGINT or SIGTERM.
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -17,7 +16,7 @@
 #include "EditorWindow.h"
 #include "EffectRender.h"
 #include "platform/FourCC.h"
-#include "HostCommandRegistry.h"
+#include "CommandRegistry.h"
 #include "JackLivePlayer.h"
 #include "PlugInHost.h"
 #include "PlugInHostError.h"
@@ -27,14 +26,13 @@ namespace {
 
 void Usage(std::FILE* to)
 {
-    std::fprintf(to,
-                 "usage: toneplug-host play [--type kgf1|kgf2] [--preset NAME] [--set CONTROL=VALUE]...\n"
-                 "                          [--connect] [--no-editor] [--state FILE] [--library PATH]\n"
-                 "  --type     the real-time type: kgf1 (stereo, the default) or kgf2 (mono)\n"
-                 "  --connect  connect to the first physical capture and playback ports\n"
-                 "  --no-editor  open no editor window (it opens when an X display is there; closing it stops)\n"
-                 "  --state    restore the instance's settings from FILE when it exists, save them there on exit\n"
-                 "  Stops on Ctrl+C (SIGINT) or SIGTERM.\n");
+    std::fprintf(to, "usage: toneplug-host play [--type kgf1|kgf2] [--preset NAME] [--set CONTROL=VALUE]...\n"
+                     "                          [--connect] [--no-editor] [--state FILE] [--library PATH]\n"
+                     "  --type     the real-time type: kgf1 (stereo, the default) or kgf2 (mono)\n"
+                     "  --connect  connect to the first physical capture and playback ports\n"
+                     "  --no-editor  open no editor window (it opens when an X display is there; closing it stops)\n"
+                     "  --state    restore the instance's settings from FILE when it exists, save them there on exit\n"
+                     "  Stops on Ctrl+C (SIGINT) or SIGTERM.\n");
 }
 
 std::vector<uint8_t> ReadStateFile(const std::filesystem::path& path)
@@ -68,37 +66,22 @@ int RunPlayCommand(int argc, char** argv)
     std::filesystem::path statePath;
     bool connect = false;
     bool editor = true;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--preset" && hasValue) {
-            settings.preset = argv[++i];
-        } else if (arg == "--type" && hasValue) {
-            settings.type = argv[++i];
-        } else if (arg == "--library" && hasValue) {
-            library = argv[++i];
-        } else if (arg == "--state" && hasValue) {
+    const auto other = [&](const std::string& arg, int& i) {
+        if (arg == "--state" && i + 1 < argc) {
             statePath = argv[++i];
         } else if (arg == "--connect") {
             connect = true;
         } else if (arg == "--no-editor") {
             editor = false;
-        } else if (arg == "--set" && hasValue) {
-            const std::string pair = argv[++i];
-            const auto eq = pair.rfind('=');
-            char* end = nullptr;
-            const float value = eq == std::string::npos ? 0.0f : std::strtof(pair.c_str() + eq + 1, &end);
-            if (eq == std::string::npos || eq == 0 || end == pair.c_str() + eq + 1 || *end != '\0') {
-                std::fprintf(stderr, "toneplug-host: --set takes CONTROL=VALUE, not \"%s\"\n", pair.c_str());
-                return 2;
-            }
-            settings.controls.emplace_back(pair.substr(0, eq), value);
         } else {
             std::fprintf(stderr, "toneplug-host: play: unknown argument \"%s\"\n", arg.c_str());
             Usage(stderr);
-            return 2;
+            return false;
         }
-    }
+        return true;
+    };
+    if (!toneplughost::ReadEffectArguments(argc, argv, settings, library, true, other))
+        return 2;
     if (settings.type != "kgf1" && settings.type != "kgf2")
         throw PlugInHostError("play runs a real-time type, kgf1 or kgf2, not \"" + settings.type + "\"");
 
@@ -179,7 +162,7 @@ int RunPlayCommand(int argc, char** argv)
     return status;
 }
 
-const HostCommandRegistry::Registrar kPlay{
+const CommandRegistry::Registrar kPlay{
     "play",
     "play a real-time type live on JACK: play [--type kgf1|kgf2] [--preset NAME] [--set CONTROL=VALUE]... "
     "[--connect] [--state FILE]",

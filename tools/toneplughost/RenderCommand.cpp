@@ -3,11 +3,10 @@
 // Renders a sound file through kolGren Free: the offline type by default,
 // or block by block through a real-time type.
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "EffectRender.h"
-#include "HostCommandRegistry.h"
+#include "CommandRegistry.h"
 #include "PlugInHost.h"
 #include "PlugInHostError.h"
 
@@ -16,10 +15,10 @@ namespace {
 void Usage(std::FILE* to)
 {
     std::fprintf(to, "usage: toneplug-host render IN OUT [--preset NAME] [--set CONTROL=VALUE]...\n"
-                         "                            [--type kgf1|kgf2|kgf3] [--library PATH]\n"
-                         "  IN     any sound file libsndfile reads, mono or stereo\n"
-                         "  OUT    32-bit float WAV\n"
-                         "  VALUE  the control's normalised value, 0 to 1 (--set Bypass=1, --set Gain=0.8)\n");
+                     "                            [--type kgf1|kgf2|kgf3] [--library PATH]\n"
+                     "  IN     any sound file libsndfile reads, mono or stereo\n"
+                     "  OUT    32-bit float WAV\n"
+                     "  VALUE  the control's normalised value, 0 to 1 (--set Bypass=1, --set Gain=0.8)\n");
 }
 
 int RunRenderCommand(int argc, char** argv)
@@ -28,41 +27,27 @@ int RunRenderCommand(int argc, char** argv)
     settings.progress = true;
     std::string in, out;
     std::filesystem::path library = PlugInHost::DefaultLibraryPath();
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--preset" && hasValue) {
-            settings.preset = argv[++i];
-        } else if (arg == "--type" && hasValue) {
-            settings.type = argv[++i];
-        } else if (arg == "--library" && hasValue) {
-            library = argv[++i];
-        } else if (arg == "--set" && hasValue) {
-            const std::string pair = argv[++i];
-            const auto eq = pair.rfind('=');
-            char* end = nullptr;
-            const float value = eq == std::string::npos ? 0.0f : std::strtof(pair.c_str() + eq + 1, &end);
-            if (eq == std::string::npos || eq == 0 || end == pair.c_str() + eq + 1 || *end != '\0') {
-                std::fprintf(stderr, "toneplug-host: --set takes CONTROL=VALUE, not \"%s\"\n", pair.c_str());
-                return 2;
-            }
-            settings.controls.emplace_back(pair.substr(0, eq), value);
-        } else if (!arg.empty() && arg[0] == '-') {
+    const auto other = [&](const std::string& arg, int&) {
+        if (!arg.empty() && arg[0] == '-') {
             if (arg == "--preset" || arg == "--type" || arg == "--library" || arg == "--set")
                 std::fprintf(stderr, "toneplug-host: render: option '%s' needs a value\n", arg.c_str());
             else
                 std::fprintf(stderr, "toneplug-host: render: unknown option '%s'\n", arg.c_str());
             Usage(stderr);
-            return 2;
-        } else if (in.empty()) {
+            return false;
+        }
+        if (in.empty()) {
             in = arg;
         } else if (out.empty()) {
             out = arg;
         } else {
             Usage(stderr);
-            return 2;
+            return false;
         }
-    }
+        return true;
+    };
+    if (!toneplughost::ReadEffectArguments(argc, argv, settings, library, true, other))
+        return 2;
     if (in.empty() || out.empty()) {
         Usage(stderr);
         return 2;
@@ -80,7 +65,7 @@ int RunRenderCommand(int argc, char** argv)
     return 0;
 }
 
-const HostCommandRegistry::Registrar kRender{
+const CommandRegistry::Registrar kRender{
     "render",
     "render a sound file through kolGren Free: render IN OUT [--preset NAME] [--set CONTROL=VALUE]... "
     "[--type kgf1|kgf2|kgf3]",
