@@ -26,6 +26,21 @@ void CopyText(char* target, size_t size, const char* text)
     target[size - 1] = '\0';
 }
 
+/** Asks the current driver for an input and an output figure; without a
+ *  driver both are 0. */
+ASIOError AskPair(int32_t* input, int32_t* output, ASIOError (IAsioDriver::*ask)(int32_t*, int32_t*))
+{
+    IAsioDriver* driver = Current();
+    if (!driver) {
+        if (input)
+            *input = 0;
+        if (output)
+            *output = 0;
+        return ASE_NotPresent;
+    }
+    return (driver->*ask)(input, output);
+}
+
 } // namespace
 
 AsioDriverList* GetAsioDriverList()
@@ -105,28 +120,12 @@ ASIOError ASIOStop()
 
 ASIOError ASIOGetChannels(int32_t* inputs, int32_t* outputs)
 {
-    IAsioDriver* driver = Current();
-    if (!driver) {
-        if (inputs)
-            *inputs = 0;
-        if (outputs)
-            *outputs = 0;
-        return ASE_NotPresent;
-    }
-    return driver->getChannels(inputs, outputs);
+    return AskPair(inputs, outputs, &IAsioDriver::getChannels);
 }
 
 ASIOError ASIOGetLatencies(int32_t* inputLatency, int32_t* outputLatency)
 {
-    IAsioDriver* driver = Current();
-    if (!driver) {
-        if (inputLatency)
-            *inputLatency = 0;
-        if (outputLatency)
-            *outputLatency = 0;
-        return ASE_NotPresent;
-    }
-    return driver->getLatencies(inputLatency, outputLatency);
+    return AskPair(inputLatency, outputLatency, &IAsioDriver::getLatencies);
 }
 
 ASIOError ASIOGetBufferSize(int32_t* minimum, int32_t* maximum, int32_t* preferred, int32_t* granularity)

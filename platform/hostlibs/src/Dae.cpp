@@ -7,6 +7,8 @@
 #include <cstring>
 
 using kg::hostlibs::detail::GetState;
+using kg::hostlibs::detail::Locked;
+using kg::hostlibs::detail::State;
 using Lock = std::lock_guard<std::mutex>;
 
 namespace {
@@ -18,22 +20,22 @@ bool IsLive(kg::hostlibs::detail::State& s, FicObjectRef object)
 
 int16_t RecordListenerCall(FicObjectRef listener, const char* what, intptr_t value)
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    if (!IsLive(s, listener))
-        return -1;
-    s.listenerCalls.push_back({listener, what, value});
-    return 0;
+    return Locked([&](State& s) -> int16_t {
+        if (!IsLive(s, listener))
+            return -1;
+        s.listenerCalls.push_back({listener, what, value});
+        return 0;
+    });
 }
 
 // Records a connection call on a pin and answers its scripted status.
 int16_t RecordConnectionCall(const char* what, intptr_t pin)
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    s.connectionCalls.push_back({what, int16_t(pin)});
-    auto it = s.connectionStatus.find({what, int16_t(pin)});
-    return it == s.connectionStatus.end() ? 0 : it->second;
+    return Locked([&](State& s) {
+        s.connectionCalls.push_back({what, int16_t(pin)});
+        auto it = s.connectionStatus.find({what, int16_t(pin)});
+        return it == s.connectionStatus.end() ? 0 : it->second;
+    });
 }
 
 std::string NameOf(const char* name)
@@ -45,178 +47,148 @@ std::string NameOf(const char* name)
 
 int16_t FicGestalt(uint32_t selector, intptr_t* answer)
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    ++s.gestaltCalls[selector];
-    auto it = s.gestalts.find(selector);
-    if (it == s.gestalts.end())
-        return -1;
-    if (it->second.first == 0 && answer)
-        *answer = it->second.second;
-    return it->second.first;
+    return Locked([&](State& s) -> int16_t {
+        ++s.gestaltCalls[selector];
+        auto it = s.gestalts.find(selector);
+        if (it == s.gestalts.end())
+            return -1;
+        if (it->second.first == 0 && answer)
+            *answer = it->second.second;
+        return it->second.first;
+    });
 }
 
 bool FicIsAlive()
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    return s.alive;
+    return Locked([&](State& s) { return s.alive; });
 }
 
 FicObjectRef FicNewServer()
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    if (!s.alive)
-        return nullptr;
-    auto* server = new FicObject;
-    server->kind = 1;
-    s.objects.insert(server);
-    return server;
+    return Locked([&](State& s) -> FicObjectRef {
+        if (!s.alive)
+            return nullptr;
+        auto* server = new FicObject;
+        server->kind = 1;
+        s.objects.insert(server);
+        return server;
+    });
 }
 
 int32_t FicFindStandardType(FicObjectRef server, int32_t standardType)
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    if (!IsLive(s, server) || server->kind != 1)
-        return 0;
-    return 1000 + standardType;
+    return Locked([&](State& s) -> int32_t {
+        if (!IsLive(s, server) || server->kind != 1)
+            return 0;
+        return 1000 + standardType;
+    });
 }
 
 FicObjectRef FicNewObject(FicObjectRef server, int32_t type)
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    if (!IsLive(s, server) || server->kind != 1 || type == 0)
-        return nullptr;
-    if (s.failObjectAfter == 0)
-        return nullptr;
-    if (s.failObjectAfter > 0)
-        --s.failObjectAfter;
-    auto* object = new FicObject;
-    object->kind = 2;
-    object->type = type;
-    s.objects.insert(object);
-    return object;
+    return Locked([&](State& s) -> FicObjectRef {
+        if (!IsLive(s, server) || server->kind != 1 || type == 0)
+            return nullptr;
+        if (s.failObjectAfter == 0)
+            return nullptr;
+        if (s.failObjectAfter > 0)
+            --s.failObjectAfter;
+        auto* object = new FicObject;
+        object->kind = 2;
+        object->type = type;
+        s.objects.insert(object);
+        return object;
+    });
 }
 
 void FicDelete(FicObjectRef object)
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    if (!IsLive(s, object))
-        return;
-    s.objects.erase(object);
-    delete object;
+    Locked([&](State& s) {
+        if (!IsLive(s, object))
+            return;
+        s.objects.erase(object);
+        delete object;
+    });
 }
 
 int16_t FicSDSReserveName(int32_t parentId, const char* name, int32_t* id)
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    if (s.reserveStatus != 0)
-        return s.reserveStatus;
-    if (!name || !id)
-        return -1;
-    int32_t newId = s.nextNameId++;
-    s.names.push_back({parentId, name, newId, false});
-    *id = newId;
-    return 0;
+    return Locked([&](State& s) -> int16_t {
+        if (s.reserveStatus != 0)
+            return s.reserveStatus;
+        if (!name || !id)
+            return -1;
+        int32_t newId = s.nextNameId++;
+        s.names.push_back({parentId, name, newId, false});
+        *id = newId;
+        return 0;
+    });
 }
 
 int16_t FicSDSGetNameId(int32_t parentId, const char* name, int32_t* id)
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    const std::string text = NameOf(name);
-    for (const auto& n : s.names) {
-        if (!n.freed && n.parent == parentId && n.name == text) {
-            if (id)
-                *id = n.id;
-            return 0;
+    return Locked([&](State& s) -> int16_t {
+        const std::string text = NameOf(name);
+        for (const auto& n : s.names) {
+            if (!n.freed && n.parent == parentId && n.name == text) {
+                if (id)
+                    *id = n.id;
+                return 0;
+            }
         }
-    }
-    return -1;
+        return -1;
+    });
 }
 
 int16_t FicSDSFreeName(int32_t parentOrId, const char* name)
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    const std::string text = NameOf(name);
-    for (auto& n : s.names) {
-        if (n.freed || n.id == 1)
-            continue;
-        const bool match = text.empty() ? n.id == parentOrId : (n.parent == parentOrId && n.name == text);
-        if (match) {
-            n.freed = true;
-            return 0;
+    return Locked([&](State& s) -> int16_t {
+        const std::string text = NameOf(name);
+        for (auto& n : s.names) {
+            if (n.freed || n.id == 1)
+                continue;
+            const bool match = text.empty() ? n.id == parentOrId : (n.parent == parentOrId && n.name == text);
+            if (match) {
+                n.freed = true;
+                return 0;
+            }
         }
-    }
-    return -1;
+        return -1;
+    });
 }
 
-int16_t FicSDSSetListenerName(FicObjectRef l, intptr_t v)
-{
-    return RecordListenerCall(l, "Name", v);
-}
-int16_t FicSDSSetListenerType(FicObjectRef l, intptr_t v)
-{
-    return RecordListenerCall(l, "Type", v);
-}
-int16_t FicSDSSetListenerSubType(FicObjectRef l, intptr_t v)
-{
-    return RecordListenerCall(l, "SubType", v);
-}
-int16_t FicSDSSetListenerGoal(FicObjectRef l, intptr_t v)
-{
-    return RecordListenerCall(l, "Goal", v);
-}
-int16_t FicSDSSetListenerCriticalFlag(FicObjectRef l, intptr_t v)
-{
-    return RecordListenerCall(l, "CriticalFlag", v);
-}
-int16_t FicSDSSetListenerLatestFlag(FicObjectRef l, intptr_t v)
-{
-    return RecordListenerCall(l, "LatestFlag", v);
-}
-int16_t FicSDSSetListenerTaskVal(FicObjectRef l, intptr_t v)
-{
-    return RecordListenerCall(l, "TaskVal", v);
-}
-int16_t FicSDSSetListenerTask(FicObjectRef l, intptr_t v)
-{
-    return RecordListenerCall(l, "Task", v);
-}
-int16_t FicSDSSetListenerProtocol(FicObjectRef l, intptr_t v)
-{
-    return RecordListenerCall(l, "Protocol", v);
-}
-int16_t FicSDSSetListenerManufacturer(FicObjectRef l, intptr_t v)
-{
-    return RecordListenerCall(l, "Manufacturer", v);
-}
+// The listener setters of the messaging server, one a field: each records
+// the field's name and the value on a live listener.
+#define KG_DAE_LISTENER_FIELDS(X)                                                                                      \
+    X(Name) X(Type) X(SubType) X(Goal) X(CriticalFlag) X(LatestFlag) X(TaskVal) X(Task) X(Protocol) X(Manufacturer)
+#define KG_DAE_LISTENER_SETTER(field)                                                                                  \
+    int16_t FicSDSSetListener##field(FicObjectRef listener, intptr_t value)                                            \
+    {                                                                                                                  \
+        return RecordListenerCall(listener, #field, value);                                                            \
+    }
+KG_DAE_LISTENER_FIELDS(KG_DAE_LISTENER_SETTER)
+#undef KG_DAE_LISTENER_SETTER
+#undef KG_DAE_LISTENER_FIELDS
 
 FicSDSToken* FicSDSGetTokenAndTaskVal(FicObjectRef object, FicSDSToken** token, intptr_t* taskValue, int32_t* extra)
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    if (token)
-        *token = nullptr;
-    if (!IsLive(s, object) || object->inbox.empty())
-        return nullptr;
-    auto [value, task] = object->inbox.front();
-    object->inbox.pop_front();
-    auto* out = new FicSDSToken(value);
-    s.tokensOut.insert(out);
-    if (token)
-        *token = out;
-    if (taskValue)
-        *taskValue = task;
-    if (extra)
-        *extra = 0;
-    return out;
+    return Locked([&](State& s) -> FicSDSToken* {
+        if (token)
+            *token = nullptr;
+        if (!IsLive(s, object) || object->inbox.empty())
+            return nullptr;
+        auto [value, task] = object->inbox.front();
+        object->inbox.pop_front();
+        auto* out = new FicSDSToken(value);
+        s.tokensOut.insert(out);
+        if (token)
+            *token = out;
+        if (taskValue)
+            *taskValue = task;
+        if (extra)
+            *extra = 0;
+        return out;
+    });
 }
 
 int16_t FicSDSDispatchToken(const FicSDSToken* token)
@@ -254,19 +226,17 @@ int16_t FicSDSDispatchToken(const FicSDSToken* token)
 
 int16_t FicSDSDoneWithToken(FicSDSToken* token)
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    if (!token || s.tokensOut.erase(token) == 0)
-        return -1;
-    delete token;
-    return 0;
+    return Locked([&](State& s) -> int16_t {
+        if (!token || s.tokensOut.erase(token) == 0)
+            return -1;
+        delete token;
+        return 0;
+    });
 }
 
 void FicPersonalityDoIdle()
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    ++s.idleCalls;
+    Locked([&](State& s) { ++s.idleCalls; });
 }
 
 int16_t FicPrepareForConnectionsStatus(int32_t)
@@ -305,16 +275,16 @@ int16_t FicCreatePlugInSpec(uint32_t manufacturer, uint32_t product, uint32_t pl
 
 int16_t FicRegisterDirectMIDIClient(int32_t node, void*, intptr_t reference, intptr_t)
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    s.midiNodesTried.push_back(node);
-    if (node < 1 || node > s.midiHighestNode)
-        return -1;
-    if (reference && !s.midiLeavesNoClient) {
-        const int32_t clientRef = 0x1000 + node;
-        std::memcpy(reinterpret_cast<void*>(reference), &clientRef, sizeof clientRef);
-    }
-    return 0;
+    return Locked([&](State& s) -> int16_t {
+        s.midiNodesTried.push_back(node);
+        if (node < 1 || node > s.midiHighestNode)
+            return -1;
+        if (reference && !s.midiLeavesNoClient) {
+            const int32_t clientRef = 0x1000 + node;
+            std::memcpy(reinterpret_cast<void*>(reference), &clientRef, sizeof clientRef);
+        }
+        return 0;
+    });
 }
 
 int16_t FicUnRegisterDirectMIDIClient(int32_t node)

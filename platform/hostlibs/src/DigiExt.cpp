@@ -9,7 +9,9 @@
 
 using kg::hostlibs::detail::GetState;
 using kg::hostlibs::detail::HandleBlock;
+using kg::hostlibs::detail::Locked;
 using kg::hostlibs::detail::Resource;
+using kg::hostlibs::detail::State;
 using Lock = std::lock_guard<std::mutex>;
 
 namespace digiext {
@@ -100,44 +102,42 @@ Handle ResourceHandleLocked(kg::hostlibs::detail::State& s, const Resource& r)
 
 Handle NewHandle(int32_t size)
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    return NewBlockLocked(s, nullptr, size);
+    return Locked([&](State& s) { return NewBlockLocked(s, nullptr, size); });
 }
 
 void DisposeHandle(Handle handle)
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    if (HandleBlock* block = BlockOf(s, handle))
-        FreeBlockLocked(s, block);
+    Locked([&](State& s) {
+        if (HandleBlock* block = BlockOf(s, handle))
+            FreeBlockLocked(s, block);
+    });
 }
 
 char* LockHandle(Handle handle)
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    HandleBlock* block = BlockOf(s, handle);
-    if (!block)
-        return nullptr;
-    ++block->locks;
-    return block->master;
+    return Locked([&](State& s) -> char* {
+        HandleBlock* block = BlockOf(s, handle);
+        if (!block)
+            return nullptr;
+        ++block->locks;
+        return block->master;
+    });
 }
 
 void UnlockHandle(Handle handle)
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    if (HandleBlock* block = BlockOf(s, handle); block && block->locks > 0)
-        --block->locks;
+    Locked([&](State& s) {
+        if (HandleBlock* block = BlockOf(s, handle); block && block->locks > 0)
+            --block->locks;
+    });
 }
 
 int32_t GetHandleSize(Handle handle)
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    HandleBlock* block = BlockOf(s, handle);
-    return block ? block->size : 0;
+    return Locked([&](State& s) {
+        HandleBlock* block = BlockOf(s, handle);
+        return block ? block->size : 0;
+    });
 }
 
 void PrepareHandle(Handle)
@@ -146,41 +146,39 @@ void PrepareHandle(Handle)
 
 int16_t CurrentResFile()
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    return s.currentRes;
+    return Locked([&](State& s) { return s.currentRes; });
 }
 
 void UseResFile(int16_t refNum)
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    if (refNum == 1 || s.openFiles.count(refNum))
-        s.currentRes = refNum;
+    Locked([&](State& s) {
+        if (refNum == 1 || s.openFiles.count(refNum))
+            s.currentRes = refNum;
+    });
 }
 
 int16_t OpenResFile(const FileSpec* spec)
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    if (!spec || spec->name[0] == 0 || s.resOpenFails || s.nextRef >= 32000)
-        return -1;
-    const int16_t ref = s.nextRef++;
-    s.openFiles[ref] = PascalText(spec->name);
-    s.lastOpened = s.openFiles[ref];
-    ++s.resOpens;
-    return ref;
+    return Locked([&](State& s) -> int16_t {
+        if (!spec || spec->name[0] == 0 || s.resOpenFails || s.nextRef >= 32000)
+            return -1;
+        const int16_t ref = s.nextRef++;
+        s.openFiles[ref] = PascalText(spec->name);
+        s.lastOpened = s.openFiles[ref];
+        ++s.resOpens;
+        return ref;
+    });
 }
 
 void CloseResFile(int16_t refNum)
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    if (s.openFiles.erase(refNum) == 0)
-        return;
-    ++s.resCloses;
-    if (s.currentRes == refNum)
-        s.currentRes = 1;
+    Locked([&](State& s) {
+        if (s.openFiles.erase(refNum) == 0)
+            return;
+        ++s.resCloses;
+        if (s.currentRes == refNum)
+            s.currentRes = 1;
+    });
 }
 
 int16_t RegisterResourceFile(const char* path, ResourceSwapProc swap)
@@ -205,17 +203,17 @@ int16_t RegisterResourceFile(const char* path, ResourceSwapProc swap)
 
 int16_t ReleaseResourceFile(const char* path)
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    if (!path)
-        return -43;
-    for (auto it = s.registered.begin(); it != s.registered.end(); ++it) {
-        if (*it == path) {
-            s.registered.erase(it);
-            return 0;
+    return Locked([&](State& s) -> int16_t {
+        if (!path)
+            return -43;
+        for (auto it = s.registered.begin(); it != s.registered.end(); ++it) {
+            if (*it == path) {
+                s.registered.erase(it);
+                return 0;
+            }
         }
-    }
-    return -43;
+        return -43;
+    });
 }
 
 int16_t MakeFileSpec(int16_t volume, int32_t directory, const uint8_t* pascalName, FileSpec* spec)
@@ -231,64 +229,62 @@ int16_t MakeFileSpec(int16_t volume, int32_t directory, const uint8_t* pascalNam
 
 Handle GetNamedResource(uint32_t type, const uint8_t* pascalName)
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    const std::string name = PascalText(pascalName);
-    for (const Resource* r : OpenResourcesLocked(s, type))
-        if (r->name == name)
-            return ResourceHandleLocked(s, *r);
-    return nullptr;
+    return Locked([&](State& s) -> Handle {
+        const std::string name = PascalText(pascalName);
+        for (const Resource* r : OpenResourcesLocked(s, type))
+            if (r->name == name)
+                return ResourceHandleLocked(s, *r);
+        return nullptr;
+    });
 }
 
 Handle GetIndexedResource(uint32_t type, int16_t index)
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    auto all = OpenResourcesLocked(s, type);
-    if (index < 1 || size_t(index) > all.size())
-        return nullptr;
-    return ResourceHandleLocked(s, *all[size_t(index) - 1]);
+    return Locked([&](State& s) -> Handle {
+        auto all = OpenResourcesLocked(s, type);
+        if (index < 1 || size_t(index) > all.size())
+            return nullptr;
+        return ResourceHandleLocked(s, *all[size_t(index) - 1]);
+    });
 }
 
 int16_t CountResources(uint32_t type)
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    return int16_t(OpenResourcesLocked(s, type).size());
+    return Locked([&](State& s) { return int16_t(OpenResourcesLocked(s, type).size()); });
 }
 
 void GetResourceInfo(Handle resource, int16_t* id, uint32_t* type, uint8_t* pascalName)
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    HandleBlock* block = BlockOf(s, resource);
-    if (!block)
-        return;
-    if (id)
-        *id = block->resId;
-    if (type)
-        *type = block->resType;
-    if (pascalName) {
-        const size_t n = std::min<size_t>(block->resName.size(), 255);
-        pascalName[0] = uint8_t(n);
-        std::memcpy(pascalName + 1, block->resName.data(), n);
-    }
+    Locked([&](State& s) {
+        HandleBlock* block = BlockOf(s, resource);
+        if (!block)
+            return;
+        if (id)
+            *id = block->resId;
+        if (type)
+            *type = block->resType;
+        if (pascalName) {
+            const size_t n = std::min<size_t>(block->resName.size(), 255);
+            pascalName[0] = uint8_t(n);
+            std::memcpy(pascalName + 1, block->resName.data(), n);
+        }
+    });
 }
 
 void ReleaseResource(Handle resource)
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    if (HandleBlock* block = BlockOf(s, resource); block && block->resource)
-        FreeBlockLocked(s, block);
+    Locked([&](State& s) {
+        if (HandleBlock* block = BlockOf(s, resource); block && block->resource)
+            FreeBlockLocked(s, block);
+    });
 }
 
 void DetachResource(Handle resource)
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    if (HandleBlock* block = BlockOf(s, resource))
-        block->resource = false;
+    Locked([&](State& s) {
+        if (HandleBlock* block = BlockOf(s, resource))
+            block->resource = false;
+    });
 }
 
 namespace {
@@ -320,37 +316,37 @@ Handle FindResourceLocked(kg::hostlibs::detail::State& s, uint32_t type, int16_t
 
 Handle GetResource(uint32_t type, int16_t id)
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    Handle h = FindResourceLocked(s, type, id, false);
-    lastResError = h ? 0 : -192;
-    return h;
+    return Locked([&](State& s) {
+        Handle h = FindResourceLocked(s, type, id, false);
+        lastResError = h ? 0 : -192;
+        return h;
+    });
 }
 
 Handle Get1Resource(uint32_t type, int16_t id)
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    Handle h = FindResourceLocked(s, type, id, true);
-    lastResError = h ? 0 : -192;
-    return h;
+    return Locked([&](State& s) {
+        Handle h = FindResourceLocked(s, type, id, true);
+        lastResError = h ? 0 : -192;
+        return h;
+    });
 }
 
 int16_t Count1Resources(uint32_t type)
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    auto open = s.openFiles.find(s.currentRes);
-    if (open == s.openFiles.end())
-        return 0;
-    int16_t count = 0;
-    for (const std::string& key : {open->second, open->second + ".rsr"}) {
-        auto it = s.store.find(key);
-        if (it != s.store.end())
-            for (const auto& r : it->second)
-                count = int16_t(count + (r.type == type ? 1 : 0));
-    }
-    return count;
+    return Locked([&](State& s) -> int16_t {
+        auto open = s.openFiles.find(s.currentRes);
+        if (open == s.openFiles.end())
+            return 0;
+        int16_t count = 0;
+        for (const std::string& key : {open->second, open->second + ".rsr"}) {
+            auto it = s.store.find(key);
+            if (it != s.store.end())
+                for (const auto& r : it->second)
+                    count = int16_t(count + (r.type == type ? 1 : 0));
+        }
+        return count;
+    });
 }
 
 int16_t ResError()
@@ -462,30 +458,22 @@ uint64_t TickCount64()
 
 void HostEvent(int32_t, void*)
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    ++s.hostEvents;
+    Locked([&](State& s) { ++s.hostEvents; });
 }
 
 int16_t PendingErrorA()
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    return s.pendingA;
+    return Locked([&](State& s) { return s.pendingA; });
 }
 
 int16_t PendingErrorB()
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    return s.pendingB;
+    return Locked([&](State& s) { return s.pendingB; });
 }
 
 void DebuggerText(const char* text)
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    s.debuggerTexts.push_back(text ? text : "");
+    Locked([&](State& s) { s.debuggerTexts.push_back(text ? text : ""); });
 }
 
 void* NewHostObject()
@@ -513,37 +501,35 @@ void DisposeHostObject(void* object)
 
 void SaveHostState(int32_t* a, int32_t* b)
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    if (a)
-        *a = s.hostStateA;
-    if (b)
-        *b = s.hostStateB;
+    Locked([&](State& s) {
+        if (a)
+            *a = s.hostStateA;
+        if (b)
+            *b = s.hostStateB;
+    });
 }
 
 void RestoreHostState(int32_t a, int32_t b)
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    s.hostStateA = a;
-    s.hostStateB = b;
+    Locked([&](State& s) {
+        s.hostStateA = a;
+        s.hostStateB = b;
+    });
 }
 
 bool SwitchHostState(int32_t value)
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    if (s.switchFails)
-        return false;
-    s.hostStateA = value;
-    return true;
+    return Locked([&](State& s) -> bool {
+        if (s.switchFails)
+            return false;
+        s.hostStateA = value;
+        return true;
+    });
 }
 
 void SwitchHostStateBack(int32_t)
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    s.hostStateA = 0;
+    Locked([&](State& s) { s.hostStateA = 0; });
 }
 
 void* HostRecordBlock()

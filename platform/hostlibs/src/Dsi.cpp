@@ -2,34 +2,28 @@
 #include "HostState.h"
 
 using kg::hostlibs::detail::GetState;
+using kg::hostlibs::detail::Locked;
+using kg::hostlibs::detail::State;
 using Lock = std::lock_guard<std::mutex>;
 
 int16_t InitSADriver()
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    return s.initSADriverStatus;
+    return Locked([&](State& s) { return s.initSADriverStatus; });
 }
 
 DsiCardRecord* GetCardList(int32_t)
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    return s.cards;
+    return Locked([&](State& s) { return s.cards; });
 }
 
 DsiDspRecord* GetDSPList(int32_t)
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    return s.dsps;
+    return Locked([&](State& s) { return s.dsps; });
 }
 
 DsiClientRecord* GetClientList(int32_t)
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    return s.clients;
+    return Locked([&](State& s) { return s.clients; });
 }
 
 int16_t DsiSendMsg(DsiMessage* message)
@@ -44,7 +38,5 @@ int16_t DsiSendMsg(DsiMessage* message)
 
 void DsiPrintf(const char* text)
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    s.dsiTexts.push_back(text ? text : "");
+    Locked([&](State& s) { s.dsiTexts.push_back(text ? text : ""); });
 }

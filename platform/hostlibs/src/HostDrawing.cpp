@@ -690,28 +690,38 @@ void OvalPath(cairo_t* cr, double left, double top, double right, double bottom)
     cairo_restore(cr);
 }
 
-} // namespace
-
-void EraseRect(const Rect& r)
+/** Fills a rectangle (a non-empty one) with the source `set` chooses. */
+void FillRectWith(const Rect& r, void (*set)(PortState&, cairo_t*))
 {
     if (EmptyRect(r))
         return;
     WithCairo([&](PortState& s, cairo_t* cr) {
-        SetErase(s, cr);
+        set(s, cr);
         RectPath(cr, r);
         cairo_fill(cr);
     });
 }
 
-void PaintRect(const Rect& r)
+/** Fills an oval with the source `set` chooses. */
+void FillOvalWith(const Rect& r, void (*set)(PortState&, cairo_t*))
 {
-    if (EmptyRect(r))
-        return;
     WithCairo([&](PortState& s, cairo_t* cr) {
-        SetPen(s, cr);
-        RectPath(cr, r);
+        set(s, cr);
+        OvalPath(cr, r.left, r.top, r.right, r.bottom);
         cairo_fill(cr);
     });
+}
+
+} // namespace
+
+void EraseRect(const Rect& r)
+{
+    FillRectWith(r, &SetErase);
+}
+
+void PaintRect(const Rect& r)
+{
+    FillRectWith(r, &SetPen);
 }
 
 void FrameRect(const Rect& r)
@@ -740,20 +750,12 @@ void FrameRect(const Rect& r)
 
 void EraseOval(const Rect& r)
 {
-    WithCairo([&](PortState& s, cairo_t* cr) {
-        SetErase(s, cr);
-        OvalPath(cr, r.left, r.top, r.right, r.bottom);
-        cairo_fill(cr);
-    });
+    FillOvalWith(r, &SetErase);
 }
 
 void PaintOval(const Rect& r)
 {
-    WithCairo([&](PortState& s, cairo_t* cr) {
-        SetPen(s, cr);
-        OvalPath(cr, r.left, r.top, r.right, r.bottom);
-        cairo_fill(cr);
-    });
+    FillOvalWith(r, &SetPen);
 }
 
 void FrameOval(const Rect& r)

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <deque>
 #include <optional>
+#include <utility>
 
 #include "DrawingState.h"
 #include "hostlibs/HostEvents.h"
@@ -178,17 +179,16 @@ int16_t KeyCodeFromKeysym(unsigned long keysym)
 
 uint16_t ModifiersFromXState(unsigned int state)
 {
+    // The X state bit of each modifier of an event record.
+    constexpr std::pair<unsigned, uint16_t> kModifiers[] = {{ControlMask, kCommandModifier},
+                                                            {ShiftMask, kShiftModifier},
+                                                            {LockMask, kAlphaLockModifier},
+                                                            {Mod1Mask, kOptionModifier},
+                                                            {Mod4Mask, kControlModifier}};
     uint16_t bits = 0;
-    if (state & ControlMask)
-        bits |= kCommandModifier;
-    if (state & ShiftMask)
-        bits |= kShiftModifier;
-    if (state & LockMask)
-        bits |= kAlphaLockModifier;
-    if (state & Mod1Mask)
-        bits |= kOptionModifier;
-    if (state & Mod4Mask)
-        bits |= kControlModifier;
+    for (const auto& [mask, bit] : kModifiers)
+        if (state & mask)
+            bits |= bit;
     if (!(state & (Button1Mask | Button2Mask | Button3Mask)))
         bits |= kButtonStateBit;
     return bits;

@@ -3,7 +3,9 @@
 #include "HostState.h"
 
 using kg::hostlibs::detail::GetState;
+using kg::hostlibs::detail::Locked;
 using kg::hostlibs::detail::Lower;
+using kg::hostlibs::detail::State;
 using Lock = std::lock_guard<std::mutex>;
 
 namespace {
@@ -28,36 +30,36 @@ bool IsKnown(kg::hostlibs::detail::State& s, HostModule* module)
 
 HostModule* GetHostModuleHandle(const char* name)
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    HostModule* m = FindLocked(s, name);
-    return m && (m->preloaded || m->loads > 0) ? m : nullptr;
+    return Locked([&](State& s) {
+        HostModule* m = FindLocked(s, name);
+        return m && (m->preloaded || m->loads > 0) ? m : nullptr;
+    });
 }
 
 HostModule* LoadHostLibrary(const char* name)
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    HostModule* m = FindLocked(s, name);
-    if (m)
-        ++m->loads;
-    return m;
+    return Locked([&](State& s) {
+        HostModule* m = FindLocked(s, name);
+        if (m)
+            ++m->loads;
+        return m;
+    });
 }
 
 void* GetHostProcAddress(HostModule* module, const char* name)
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    if (!name || !IsKnown(s, module))
-        return nullptr;
-    auto it = module->entries.find(name);
-    return it != module->entries.end() ? it->second : nullptr;
+    return Locked([&](State& s) -> void* {
+        if (!name || !IsKnown(s, module))
+            return nullptr;
+        auto it = module->entries.find(name);
+        return it != module->entries.end() ? it->second : nullptr;
+    });
 }
 
 void FreeHostLibrary(HostModule* module)
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    if (IsKnown(s, module) && module->loads > 0)
-        --module->loads;
+    Locked([&](State& s) {
+        if (IsKnown(s, module) && module->loads > 0)
+            --module->loads;
+    });
 }

@@ -4,7 +4,9 @@
 #include "hostlibs/HostInput.h"
 
 using kg::hostlibs::detail::GetState;
+using kg::hostlibs::detail::Locked;
 using kg::hostlibs::detail::Lower;
+using kg::hostlibs::detail::State;
 using Lock = std::lock_guard<std::mutex>;
 
 namespace kg::hostlibs {
@@ -22,130 +24,98 @@ void HostScript::Reset()
 
 void HostScript::SetGestalt(uint32_t selector, int16_t status, intptr_t answer)
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    s.gestalts[selector] = {status, answer};
+    Locked([&](State& s) { s.gestalts[selector] = {status, answer}; });
 }
 
 void HostScript::RemoveGestalt(uint32_t selector)
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    s.gestalts.erase(selector);
+    Locked([&](State& s) { s.gestalts.erase(selector); });
 }
 
 int HostScript::GestaltCalls(uint32_t selector)
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    auto it = s.gestaltCalls.find(selector);
-    return it == s.gestaltCalls.end() ? 0 : it->second;
+    return Locked([&](State& s) {
+        auto it = s.gestaltCalls.find(selector);
+        return it == s.gestaltCalls.end() ? 0 : it->second;
+    });
 }
 
 void HostScript::SetAlive(bool alive)
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    s.alive = alive;
+    Locked([&](State& s) { s.alive = alive; });
 }
 
 void HostScript::SetReserveStatus(int16_t status)
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    s.reserveStatus = status;
+    Locked([&](State& s) { s.reserveStatus = status; });
 }
 
 void HostScript::FailNewObjectAfter(int count)
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    s.failObjectAfter = count;
+    Locked([&](State& s) { s.failObjectAfter = count; });
 }
 
 std::vector<SdsName> HostScript::Names()
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    return s.names;
+    return Locked([&](State& s) { return s.names; });
 }
 
 std::vector<SdsListenerCall> HostScript::ListenerCalls()
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    return s.listenerCalls;
+    return Locked([&](State& s) { return s.listenerCalls; });
 }
 
 std::vector<FicSDSToken> HostScript::DispatchedTokens()
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    return s.dispatched;
+    return Locked([&](State& s) { return s.dispatched; });
 }
 
 void HostScript::PostToken(FicObjectRef object, const FicSDSToken& token, intptr_t taskValue)
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    if (object && s.objects.count(object))
-        object->inbox.emplace_back(token, taskValue);
+    Locked([&](State& s) {
+        if (object && s.objects.count(object))
+            object->inbox.emplace_back(token, taskValue);
+    });
 }
 
 int HostScript::LiveObjects()
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    return int(s.objects.size());
+    return Locked([&](State& s) { return int(s.objects.size()); });
 }
 
 int HostScript::TokensOut()
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    return int(s.tokensOut.size());
+    return Locked([&](State& s) { return int(s.tokensOut.size()); });
 }
 
 int HostScript::IdleCalls()
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    return s.idleCalls;
+    return Locked([&](State& s) { return s.idleCalls; });
 }
 
 void HostScript::SetDirectMidiHighestNode(int32_t node)
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    s.midiHighestNode = node;
+    Locked([&](State& s) { s.midiHighestNode = node; });
 }
 
 void HostScript::SetDirectMidiLeavesNoClient(bool leaves)
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    s.midiLeavesNoClient = leaves;
+    Locked([&](State& s) { s.midiLeavesNoClient = leaves; });
 }
 
 std::vector<int32_t> HostScript::DirectMidiNodesTried()
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    return s.midiNodesTried;
+    return Locked([&](State& s) { return s.midiNodesTried; });
 }
 
 std::vector<ConnectionCall> HostScript::ConnectionCalls()
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    return s.connectionCalls;
+    return Locked([&](State& s) { return s.connectionCalls; });
 }
 
 void HostScript::SetConnectionStatus(const std::string& what, int16_t pin, int16_t status)
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    s.connectionStatus[{what, pin}] = status;
+    Locked([&](State& s) { s.connectionStatus[{what, pin}] = status; });
 }
 
 void HostScript::SetManualTicks(uint32_t ticks)
@@ -170,172 +140,140 @@ void HostScript::UseRealTicks()
 
 void HostScript::FailNewHandleAfter(int count)
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    s.failHandleAfter = count;
+    Locked([&](State& s) { s.failHandleAfter = count; });
 }
 
 int HostScript::LiveHandles()
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    return int(s.handles.size());
+    return Locked([&](State& s) { return int(s.handles.size()); });
 }
 
 void HostScript::SetPendingErrors(int16_t a, int16_t b)
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    s.pendingA = a;
-    s.pendingB = b;
+    Locked([&](State& s) {
+        s.pendingA = a;
+        s.pendingB = b;
+    });
 }
 
 std::vector<std::string> HostScript::DebuggerTexts()
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    return s.debuggerTexts;
+    return Locked([&](State& s) { return s.debuggerTexts; });
 }
 
 int HostScript::HostEventCalls()
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    return s.hostEvents;
+    return Locked([&](State& s) { return s.hostEvents; });
 }
 
 void HostScript::SetHostObjectsFail(bool fail)
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    s.hostObjectsFail = fail;
+    Locked([&](State& s) { s.hostObjectsFail = fail; });
 }
 
 void HostScript::SetHostStateSwitchFails(bool fail)
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    s.switchFails = fail;
+    Locked([&](State& s) { s.switchFails = fail; });
 }
 
 void HostScript::AddResource(const std::string& path, uint32_t type, int16_t id, const std::string& name,
                              const std::vector<uint8_t>& data)
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    s.store[path].push_back({type, id, name, data});
+    Locked([&](State& s) { s.store[path].push_back({type, id, name, data}); });
 }
 
 void HostScript::SetResFileOpenFails(bool fail)
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    s.resOpenFails = fail;
+    Locked([&](State& s) { s.resOpenFails = fail; });
 }
 
 int HostScript::ResFileOpens()
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    return s.resOpens;
+    return Locked([&](State& s) { return s.resOpens; });
 }
 
 int HostScript::ResFileCloses()
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    return s.resCloses;
+    return Locked([&](State& s) { return s.resCloses; });
 }
 
 int HostScript::OpenResFiles()
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    return int(s.openFiles.size());
+    return Locked([&](State& s) { return int(s.openFiles.size()); });
 }
 
 std::string HostScript::LastOpenedResFile()
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    return s.lastOpened;
+    return Locked([&](State& s) { return s.lastOpened; });
 }
 
 std::vector<std::string> HostScript::RegisteredResourceFiles()
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    return s.registered;
+    return Locked([&](State& s) { return s.registered; });
 }
 
 void HostScript::AddModule(const std::string& name, bool preloaded)
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    auto& m = s.modules[Lower(name)];
-    if (!m)
-        m = std::make_unique<HostModule>();
-    m->name = name;
-    m->exists = true;
-    m->preloaded = preloaded;
-    m->loads = 0;
-    m->entries.clear();
+    Locked([&](State& s) {
+        auto& m = s.modules[Lower(name)];
+        if (!m)
+            m = std::make_unique<HostModule>();
+        m->name = name;
+        m->exists = true;
+        m->preloaded = preloaded;
+        m->loads = 0;
+        m->entries.clear();
+    });
 }
 
 void HostScript::AddModuleEntry(const std::string& module, const std::string& entry, void* address)
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    auto it = s.modules.find(Lower(module));
-    if (it != s.modules.end() && it->second->exists)
-        it->second->entries[entry] = address;
+    Locked([&](State& s) {
+        auto it = s.modules.find(Lower(module));
+        if (it != s.modules.end() && it->second->exists)
+            it->second->entries[entry] = address;
+    });
 }
 
 void HostScript::RemoveModule(const std::string& name)
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    auto it = s.modules.find(Lower(name));
-    if (it != s.modules.end())
-        it->second->exists = false;
+    Locked([&](State& s) {
+        auto it = s.modules.find(Lower(name));
+        if (it != s.modules.end())
+            it->second->exists = false;
+    });
 }
 
 int HostScript::ModuleLoads(const std::string& name)
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    auto it = s.modules.find(Lower(name));
-    return it == s.modules.end() ? 0 : it->second->loads;
+    return Locked([&](State& s) {
+        auto it = s.modules.find(Lower(name));
+        return it == s.modules.end() ? 0 : it->second->loads;
+    });
 }
 
 void HostScript::SetInitSADriverStatus(int16_t status)
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    s.initSADriverStatus = status;
+    Locked([&](State& s) { s.initSADriverStatus = status; });
 }
 
 void HostScript::SetDsiLists(DsiCardRecord* cards, DsiDspRecord* dsps, DsiClientRecord* clients)
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    s.cards = cards;
-    s.dsps = dsps;
-    s.clients = clients;
+    Locked([&](State& s) {
+        s.cards = cards;
+        s.dsps = dsps;
+        s.clients = clients;
+    });
 }
 
 std::vector<DsiMessage> HostScript::DsiMessages()
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    return s.dsiMessages;
+    return Locked([&](State& s) { return s.dsiMessages; });
 }
 
 std::vector<std::string> HostScript::DsiTexts()
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    return s.dsiTexts;
+    return Locked([&](State& s) { return s.dsiTexts; });
 }
 
 void HostScript::SetLockServiceVersion(int32_t version)
@@ -345,9 +283,7 @@ void HostScript::SetLockServiceVersion(int32_t version)
 
 std::vector<std::string> HostScript::LockNames()
 {
-    auto& s = GetState();
-    Lock lock(s.mutex);
-    return s.lockNames;
+    return Locked([&](State& s) { return s.lockNames; });
 }
 
 int HostScript::LiveLocks()

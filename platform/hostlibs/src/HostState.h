@@ -118,6 +118,16 @@ struct State {
 /** The one state of the stand-ins. */
 State& GetState();
 
+/** Runs `body` on the state with its lock held and answers what it
+ *  answers. */
+template <class Body>
+auto Locked(Body&& body)
+{
+    State& s = GetState();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return body(s);
+}
+
 /** The lock service table that the gestalt 'pisi' answers. */
 void* LockServiceAddress();
 

@@ -217,10 +217,12 @@ int16_t DriverType(intptr_t dsp, intptr_t out)
     return 0;
 }
 
-int16_t DoHostCommand(intptr_t dsp, intptr_t command, intptr_t limit)
+/** Records the call `name` and, when it succeeds on a DSP that is not
+ *  busy, queues the host command. */
+int16_t QueueHostCommand(const char* name, intptr_t dsp, intptr_t command, intptr_t limit)
 {
     Lock lock(L().mutex);
-    const int16_t r = Call("DsiDoHostCommand", DsiRef(dsp), {command, limit});
+    const int16_t r = Call(name, DsiRef(dsp), {command, limit});
     if (r == 0) {
         if (Dsp(DsiRef(dsp))->busy)
             return -7218;
@@ -229,16 +231,14 @@ int16_t DoHostCommand(intptr_t dsp, intptr_t command, intptr_t limit)
     return r;
 }
 
+int16_t DoHostCommand(intptr_t dsp, intptr_t command, intptr_t limit)
+{
+    return QueueHostCommand("DsiDoHostCommand", dsp, command, limit);
+}
+
 int16_t DoHostCommandOnEmpty(intptr_t dsp, intptr_t command, intptr_t limit)
 {
-    Lock lock(L().mutex);
-    const int16_t r = Call("DsiDoHostCommandOnEmptyHostPort", DsiRef(dsp), {command, limit});
-    if (r == 0) {
-        if (Dsp(DsiRef(dsp))->busy)
-            return -7218;
-        Dsp(DsiRef(dsp))->commands.push_back(int32_t(command));
-    }
-    return r;
+    return QueueHostCommand("DsiDoHostCommandOnEmptyHostPort", dsp, command, limit);
 }
 
 int16_t SendWord(SimDsp* d, int32_t word)

@@ -114,6 +114,64 @@ void CopyName(const std::string& name, char16_t (&out)[kMidiProductNameLength])
         out[i] = i < length ? wide[i] : u'\0';
 }
 
+/** Lists the devices of one direction again; answers how many there are. */
+uint32_t ListDevices(bool inputs)
+{
+    auto& system = System();
+    std::lock_guard<std::mutex> lock(system.mutex);
+    auto& list = inputs ? system.inputs : system.outputs;
+    list = List(system, inputs);
+    (inputs ? system.inputsListed : system.outputsListed) = true;
+    return uint32_t(list.size());
+}
+
+/** Fills the capabilities of a listed device: its name, the rest zero. */
+template <class Caps>
+MMRESULT FillCaps(bool inputs, uintptr_t device, Caps* caps, uint32_t size)
+{
+    if (!caps || size != sizeof(Caps))
+        return MMSYSERR_INVALPARAM;
+    auto& system = System();
+    std::lock_guard<std::mutex> lock(system.mutex);
+    const ListedDevice* listed = Find(system, inputs, device);
+    if (!listed)
+        return MMSYSERR_BADDEVICEID;
+    *caps = Caps{};
+    CopyName(listed->device.name, caps->szPname);
+    return MMSYSERR_NOERROR;
+}
+
+/** A new handle of `Device` on listed device `index` of one direction,
+ *  with its backend; `id` receives the device's id. */
+template <class Device>
+MMRESULT NewHandle(bool inputs, uint32_t index, std::unique_ptr<Device>& handle, std::string& id)
+{
+    auto& system = System();
+    std::lock_guard<std::mutex> lock(system.mutex);
+    const ListedDevice* listed = Find(system, inputs, index);
+    if (!listed)
+        return MMSYSERR_BADDEVICEID;
+    handle.reset(new (std::nothrow) Device);
+    if (!handle)
+        return MMSYSERR_ERROR;
+    handle->backend = listed->backend;
+    id = listed->device.id;
+    return MMSYSERR_NOERROR;
+}
+
+/** Takes `backends` (or the default ones when `defaults`); every device is
+ *  listed again when next asked for. */
+void ReplaceBackends(bool defaults, std::vector<std::shared_ptr<MidiBackend>> backends)
+{
+    auto& system = System();
+    std::lock_guard<std::mutex> lock(system.mutex);
+    system.defaults = defaults;
+    system.backends = std::move(backends);
+    system.inputs.clear();
+    system.outputs.clear();
+    system.inputsListed = system.outputsListed = false;
+}
+
 } // namespace
 
 std::vector<std::shared_ptr<MidiBackend>> GetMidiBackends()
@@ -125,47 +183,22 @@ std::vector<std::shared_ptr<MidiBackend>> GetMidiBackends()
 
 void SetMidiBackends(std::vector<std::shared_ptr<MidiBackend>> backends)
 {
-    auto& system = System();
-    std::lock_guard<std::mutex> lock(system.mutex);
-    system.defaults = false;
-    system.backends = std::move(backends);
-    system.inputs.clear();
-    system.outputs.clear();
-    system.inputsListed = system.outputsListed = false;
+    ReplaceBackends(false, std::move(backends));
 }
 
 void ResetMidiBackends()
 {
-    auto& system = System();
-    std::lock_guard<std::mutex> lock(system.mutex);
-    system.defaults = true;
-    system.backends.clear();
-    system.inputs.clear();
-    system.outputs.clear();
-    system.inputsListed = system.outputsListed = false;
+    ReplaceBackends(true, {});
 }
 
 uint32_t midiInGetNumDevs()
 {
-    auto& system = System();
-    std::lock_guard<std::mutex> lock(system.mutex);
-    system.inputs = List(system, true);
-    system.inputsListed = true;
-    return uint32_t(system.inputs.size());
+    return ListDevices(true);
 }
 
 MMRESULT midiInGetDevCapsW(uintptr_t device, MIDIINCAPSW* caps, uint32_t size)
 {
-    if (!caps || size != sizeof(MIDIINCAPSW))
-        return MMSYSERR_INVALPARAM;
-    auto& system = System();
-    std::lock_guard<std::mutex> lock(system.mutex);
-    const ListedDevice* listed = Find(system, true, device);
-    if (!listed)
-        return MMSYSERR_BADDEVICEID;
-    *caps = MIDIINCAPSW{};
-    CopyName(listed->device.name, caps->szPname);
-    return MMSYSERR_NOERROR;
+    return FillCaps(true, device, caps, size);
 }
 
 MMRESULT midiInOpen(HMIDIIN* device, uint32_t index, uintptr_t callback, uintptr_t instance, uint32_t flags)
@@ -176,20 +209,13 @@ MMRESULT midiInOpen(HMIDIIN* device, uint32_t index, uintptr_t callback, uintptr
     const uint32_t kind = flags & 0x70000;
     if (kind != CALLBACK_NULL && kind != CALLBACK_FUNCTION)
         return MMSYSERR_INVALFLAG;
-    auto& system = System();
-    std::unique_lock<std::mutex> lock(system.mutex);
-    const ListedDevice* listed = Find(system, true, index);
-    if (!listed)
-        return MMSYSERR_BADDEVICEID;
-    auto handle = std::unique_ptr<MidiInDevice>(new (std::nothrow) MidiInDevice);
-    if (!handle)
-        return MMSYSERR_ERROR;
-    handle->backend = listed->backend;
+    std::unique_ptr<MidiInDevice> handle;
+    std::string id;
+    if (const MMRESULT result = NewHandle(true, index, handle, id); result != MMSYSERR_NOERROR)
+        return result;
     handle->callback = kind == CALLBACK_FUNCTION ? reinterpret_cast<MidiInCallback>(callback) : nullptr;
     handle->instance = instance;
     handle->status = (flags & MIDI_IO_STATUS) != 0;
-    const std::string id = listed->device.id;
-    lock.unlock();
     if (const uint32_t result = handle->backend->OpenInput(id, handle.get(), handle->token); result != 0)
         return result;
     handle->Call(MIM_OPEN, 0, 0);
@@ -236,26 +262,15 @@ MMRESULT midiInClose(HMIDIIN device)
 
 uint32_t midiOutGetNumDevs()
 {
-    auto& system = System();
-    std::lock_guard<std::mutex> lock(system.mutex);
-    system.outputs = List(system, false);
-    system.outputsListed = true;
-    return uint32_t(system.outputs.size());
+    return ListDevices(false);
 }
 
 MMRESULT midiOutGetDevCapsW(uintptr_t device, MIDIOUTCAPSW* caps, uint32_t size)
 {
-    if (!caps || size != sizeof(MIDIOUTCAPSW))
-        return MMSYSERR_INVALPARAM;
-    auto& system = System();
-    std::lock_guard<std::mutex> lock(system.mutex);
-    const ListedDevice* listed = Find(system, false, device);
-    if (!listed)
-        return MMSYSERR_BADDEVICEID;
-    *caps = MIDIOUTCAPSW{};
-    CopyName(listed->device.name, caps->szPname);
-    caps->wChannelMask = 0xFFFF;
-    return MMSYSERR_NOERROR;
+    const MMRESULT result = FillCaps(false, device, caps, size);
+    if (result == MMSYSERR_NOERROR)
+        caps->wChannelMask = 0xFFFF;
+    return result;
 }
 
 MMRESULT midiOutOpen(HMIDIOUT* device, uint32_t index, uintptr_t, uintptr_t, uint32_t)
@@ -263,17 +278,10 @@ MMRESULT midiOutOpen(HMIDIOUT* device, uint32_t index, uintptr_t, uintptr_t, uin
     if (!device)
         return MMSYSERR_INVALPARAM;
     *device = nullptr;
-    auto& system = System();
-    std::unique_lock<std::mutex> lock(system.mutex);
-    const ListedDevice* listed = Find(system, false, index);
-    if (!listed)
-        return MMSYSERR_BADDEVICEID;
-    auto handle = std::unique_ptr<MidiOutDevice>(new (std::nothrow) MidiOutDevice);
-    if (!handle)
-        return MMSYSERR_ERROR;
-    handle->backend = listed->backend;
-    const std::string id = listed->device.id;
-    lock.unlock();
+    std::unique_ptr<MidiOutDevice> handle;
+    std::string id;
+    if (const MMRESULT result = NewHandle(false, index, handle, id); result != MMSYSERR_NOERROR)
+        return result;
     if (const uint32_t result = handle->backend->OpenOutput(id, handle->token); result != 0)
         return result;
     *device = handle.release();

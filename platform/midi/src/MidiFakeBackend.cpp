@@ -75,18 +75,19 @@ int MidiFakeBackend::InputCloseCalls() const
 
 std::vector<MidiBackend::Device> MidiFakeBackend::ListInputs()
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    std::vector<Device> list;
-    for (const auto& name : inputs_)
-        list.push_back({name, name});
-    return list;
+    return ListNamed(inputs_);
 }
 
 std::vector<MidiBackend::Device> MidiFakeBackend::ListOutputs()
 {
+    return ListNamed(outputs_);
+}
+
+std::vector<MidiBackend::Device> MidiFakeBackend::ListNamed(const std::vector<std::string>& names) const
+{
     std::lock_guard<std::mutex> lock(mutex_);
     std::vector<Device> list;
-    for (const auto& name : outputs_)
+    for (const auto& name : names)
         list.push_back({name, name});
     return list;
 }

@@ -30,10 +30,7 @@ void CAnimKnob::draw(CDrawContext* context)
 {
     if (value >= 0.0f && background) {
         const CPoint where(offset.h, frameOffsetFor(value) + offset.v);
-        if (transparencyEnabled)
-            background->drawTransparent(context, size, where);
-        else
-            background->draw(context, size, where);
+        drawBitmap(context, background, size, where);
     }
     lastDrawnPoint = CPoint(0, frameOffsetFor(value));
     setDirty(false);

@@ -72,6 +72,37 @@ bool CControl::onWheel(const CPoint&, const float&, const int32_t&)
     return false;
 }
 
+CMouseEventResult CControl::beginMouseEdit(int32_t buttons)
+{
+    if (!(buttons & kLButton))
+        return kMouseEventNotHandled;
+    beginEdit();
+    if (!checkDefaultValue(buttons))
+        return kMouseEventHandled;
+    value = defaultValue;
+    reportIfDirty();
+    endEdit();
+    return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
+}
+
+void CControl::reportIfDirty()
+{
+    if (isDirty()) {
+        valueChanged();
+        invalid();
+    }
+}
+
+void CControl::reportEditIfDirty()
+{
+    if (isDirty()) {
+        beginEdit();
+        valueChanged();
+        endEdit();
+        invalid();
+    }
+}
+
 bool CControl::applyWheel(float distance, int32_t buttons)
 {
     if (!mouseEnabled)
@@ -79,11 +110,6 @@ bool CControl::applyWheel(float distance, int32_t buttons)
     const float step = (buttons & kZoomModifier) ? wheelInc * 0.1f : wheelInc;
     value += distance * step;
     bounceValue();
-    if (isDirty()) {
-        beginEdit();
-        valueChanged();
-        endEdit();
-        invalid();
-    }
+    reportEditIfDirty();
     return true;
 }

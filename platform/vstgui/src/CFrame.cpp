@@ -86,30 +86,33 @@ struct CFrame::Window {
 
 namespace {
 
+/** An X state bit and the button-state bit it stands for. */
+struct StateBit {
+    unsigned mask;
+    int32_t bit;
+};
+constexpr StateBit kModifierBits[] = {
+    {ShiftMask, kShift}, {ControlMask, kControl}, {Mod1Mask, kAlt}, {Mod4Mask, kApple}};
+constexpr StateBit kButtonBits[] = {{Button1Mask, kLButton}, {Button2Mask, kMButton}, {Button3Mask, kRButton}};
+
+template <size_t N>
+int32_t StateBits(unsigned state, const StateBit (&table)[N])
+{
+    int32_t bits = 0;
+    for (const StateBit& entry : table)
+        if (state & entry.mask)
+            bits |= entry.bit;
+    return bits;
+}
+
 int32_t Modifiers(unsigned state)
 {
-    int32_t m = 0;
-    if (state & ShiftMask)
-        m |= kShift;
-    if (state & ControlMask)
-        m |= kControl;
-    if (state & Mod1Mask)
-        m |= kAlt;
-    if (state & Mod4Mask)
-        m |= kApple;
-    return m;
+    return StateBits(state, kModifierBits);
 }
 
 int32_t Buttons(unsigned state)
 {
-    int32_t b = Modifiers(state);
-    if (state & Button1Mask)
-        b |= kLButton;
-    if (state & Button2Mask)
-        b |= kMButton;
-    if (state & Button3Mask)
-        b |= kRButton;
-    return b;
+    return Modifiers(state) | StateBits(state, kButtonBits);
 }
 
 int32_t ButtonBit(unsigned button)

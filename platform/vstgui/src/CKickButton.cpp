@@ -17,10 +17,7 @@ void CKickButton::draw(CDrawContext* context)
 {
     if (background) {
         const CPoint where(offset.h, offset.v + (value == vmax ? heightOfOneImage : 0));
-        if (transparencyEnabled)
-            background->drawTransparent(context, size, where);
-        else
-            background->draw(context, size, where);
+        drawBitmap(context, background, size, where);
     }
     setDirty(false);
 }

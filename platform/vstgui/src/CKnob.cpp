@@ -30,18 +30,9 @@ float CKnob::valueFromPoint(const CPoint& where) const
 
 CMouseEventResult CKnob::onMouseDown(CPoint& where, const int32_t& buttons)
 {
-    if (!(buttons & kLButton))
-        return kMouseEventNotHandled;
-    beginEdit();
-    if (checkDefaultValue(buttons)) {
-        value = defaultValue;
-        if (isDirty()) {
-            valueChanged();
-            invalid();
-        }
-        endEdit();
-        return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
-    }
+    const CMouseEventResult begun = beginMouseEdit(buttons);
+    if (begun != kMouseEventHandled)
+        return begun;
     mode = kLinearMode;
     if (parentFrame && parentFrame->getEditor())
         mode = parentFrame->getEditor()->getKnobMode();
@@ -79,10 +70,7 @@ CMouseEventResult CKnob::onMouseMoved(CPoint& where, const int32_t& buttons)
     }
     bounceValue();
     lastPoint = where;
-    if (isDirty()) {
-        valueChanged();
-        invalid();
-    }
+    reportIfDirty();
     return kMouseEventHandled;
 }
 

@@ -25,10 +25,7 @@ void CMovieBitmap::draw(CDrawContext* context)
 {
     if (background) {
         const CPoint where(offset.h, offset.v + frameFor(value) * heightOfOneImage);
-        if (transparencyEnabled)
-            background->drawTransparent(context, size, where);
-        else
-            background->draw(context, size, where);
+        drawBitmap(context, background, size, where);
     }
     setDirty(false);
 }

@@ -18,10 +18,7 @@ void CMovieButton::draw(CDrawContext* context)
     if (background) {
         const bool on = value > (vmin + vmax) / 2.0f;
         const CPoint where(offset.h, offset.v + (on ? heightOfOneImage : 0));
-        if (transparencyEnabled)
-            background->drawTransparent(context, size, where);
-        else
-            background->draw(context, size, where);
+        drawBitmap(context, background, size, where);
     }
     setDirty(false);
 }

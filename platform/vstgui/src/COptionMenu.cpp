@@ -18,11 +18,7 @@ CMenuItem::~CMenuItem()
 
 void CMenuItem::setSubmenu(COptionMenu* menu)
 {
-    if (menu)
-        menu->remember();
-    if (submenu)
-        submenu->forget();
-    submenu = menu;
+    AssignRemembered(submenu, menu);
 }
 
 COptionMenu::COptionMenu(const CRect& s, CControlListener* l, int32_t t, CBitmap* bg, CBitmap* bgClick, int32_t st)
@@ -201,12 +197,7 @@ bool COptionMenu::popup()
 void COptionMenu::draw(CDrawContext* context)
 {
     CBitmap* shown = open && bgWhenClick ? bgWhenClick : background;
-    if (shown) {
-        if (transparencyEnabled)
-            shown->drawTransparent(context, size);
-        else
-            shown->draw(context, size);
-    }
+    drawBitmap(context, shown, size);
     if (!(style & kNoTextStyle)) {
         const CMenuItem* item = getEntry(current);
         CBitmap* saved = background;

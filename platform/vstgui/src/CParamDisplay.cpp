@@ -14,10 +14,7 @@ void CParamDisplay::drawText(CDrawContext* context, const std::string& text, con
     if (style & kNoDrawStyle)
         return;
     if (background) {
-        if (transparencyEnabled)
-            background->drawTransparent(context, area);
-        else
-            background->draw(context, area);
+        drawBitmap(context, background, area);
     } else if (!transparencyEnabled) {
         context->setFillColor(backColor);
         context->fillRect(area);

@@ -19,11 +19,7 @@ CSlider::~CSlider()
 
 void CSlider::setHandle(CBitmap* h)
 {
-    if (h)
-        h->remember();
-    if (handle)
-        handle->forget();
-    handle = h;
+    AssignRemembered(handle, h);
     handleLength = handle ? (vertical() ? handle->getHeight() : handle->getWidth()) : 0;
     setDirty(true);
 }
@@ -51,12 +47,7 @@ CRect CSlider::handleRect() const
 
 void CSlider::draw(CDrawContext* context)
 {
-    if (background) {
-        if (transparencyEnabled)
-            background->drawTransparent(context, size, offset);
-        else
-            background->draw(context, size, offset);
-    }
+    drawBitmap(context, background, size, offset);
     if (handle)
         handle->drawTransparent(context, handleRect());
     setDirty(false);
@@ -74,18 +65,9 @@ float CSlider::valueAt(int32_t pixel) const
 
 CMouseEventResult CSlider::onMouseDown(CPoint& where, const int32_t& buttons)
 {
-    if (!(buttons & kLButton))
-        return kMouseEventNotHandled;
-    beginEdit();
-    if (checkDefaultValue(buttons)) {
-        value = defaultValue;
-        if (isDirty()) {
-            valueChanged();
-            invalid();
-        }
-        endEdit();
-        return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
-    }
+    const CMouseEventResult begun = beginMouseEdit(buttons);
+    if (begun != kMouseEventHandled)
+        return begun;
     const CRect hr = handleRect();
     const int32_t along = vertical() ? where.v : where.h;
     const int32_t handleStart = vertical() ? hr.top : hr.left;
@@ -117,10 +99,7 @@ CMouseEventResult CSlider::onMouseMoved(CPoint& where, const int32_t& buttons)
         value = valueAt(along - grabDelta);
     }
     bounceValue();
-    if (isDirty()) {
-        valueChanged();
-        invalid();
-    }
+    reportIfDirty();
     return kMouseEventHandled;
 }
 

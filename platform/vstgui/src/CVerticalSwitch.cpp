@@ -23,10 +23,7 @@ void CVerticalSwitch::draw(CDrawContext* context)
 {
     if (background) {
         const CPoint where(offset.h, offset.v + positionFor(value) * heightOfOneImage);
-        if (transparencyEnabled)
-            background->drawTransparent(context, size, where);
-        else
-            background->draw(context, size, where);
+        drawBitmap(context, background, size, where);
     }
     setDirty(false);
 }
@@ -39,26 +36,14 @@ void CVerticalSwitch::pick(const CPoint& where)
     int32_t p = static_cast<int32_t>(std::floor(static_cast<float>(where.v - size.top) / cell));
     p = p < 0 ? 0 : (p > maxPositions - 1 ? maxPositions - 1 : p);
     value = vmin + (vmax - vmin) * static_cast<float>(p) / static_cast<float>(maxPositions - 1);
-    if (isDirty()) {
-        valueChanged();
-        invalid();
-    }
+    reportIfDirty();
 }
 
 CMouseEventResult CVerticalSwitch::onMouseDown(CPoint& where, const int32_t& buttons)
 {
-    if (!(buttons & kLButton))
-        return kMouseEventNotHandled;
-    beginEdit();
-    if (checkDefaultValue(buttons)) {
-        value = defaultValue;
-        if (isDirty()) {
-            valueChanged();
-            invalid();
-        }
-        endEdit();
-        return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
-    }
+    const CMouseEventResult begun = beginMouseEdit(buttons);
+    if (begun != kMouseEventHandled)
+        return begun;
     pick(where);
     return kMouseEventHandled;
 }
@@ -84,11 +69,6 @@ bool CVerticalSwitch::onWheel(const CPoint&, const float& distance, const int32_
     int32_t p = positionFor(value) - (distance > 0 ? 1 : (distance < 0 ? -1 : 0));
     p = p < 0 ? 0 : (p > maxPositions - 1 ? maxPositions - 1 : p);
     value = vmin + (vmax - vmin) * static_cast<float>(p) / static_cast<float>(maxPositions - 1);
-    if (isDirty()) {
-        beginEdit();
-        valueChanged();
-        endEdit();
-        invalid();
-    }
+    reportEditIfDirty();
     return true;
 }

@@ -23,14 +23,19 @@ CView::~CView()
         background->forget();
 }
 
+void CView::drawBitmap(CDrawContext* context, const CBitmap* bitmap, const CRect& area, const CPoint& offset) const
+{
+    if (!bitmap)
+        return;
+    if (transparencyEnabled)
+        bitmap->drawTransparent(context, area, offset);
+    else
+        bitmap->draw(context, area, offset);
+}
+
 void CView::draw(CDrawContext* context)
 {
-    if (background) {
-        if (transparencyEnabled)
-            background->drawTransparent(context, size);
-        else
-            background->draw(context, size);
-    }
+    drawBitmap(context, background, size);
     setDirty(false);
 }
 
@@ -100,11 +105,7 @@ void CView::setVisible(bool on)
 
 void CView::setBackground(CBitmap* bitmap)
 {
-    if (bitmap)
-        bitmap->remember();
-    if (background)
-        background->forget();
-    background = bitmap;
+    AssignRemembered(background, bitmap);
     setDirty(true);
 }
 

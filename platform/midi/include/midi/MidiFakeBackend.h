@@ -44,6 +44,9 @@ private:
         bool lost = false;
     };
 
+    /** The devices `names` lists, each with its name as id. */
+    std::vector<Device> ListNamed(const std::vector<std::string>& names) const;
+
     mutable std::mutex mutex_;
     std::vector<std::string> inputs_;
     std::vector<std::string> outputs_;

@@ -22,3 +22,15 @@ public:
 private:
     int32_t nbReference = 1;
 };
+
+/** Points `slot` at `object`: remembers the new object first, then forgets
+ *  the one `slot` held, so handing the same object again keeps it. */
+template <class T>
+void AssignRemembered(T*& slot, T* object) noexcept
+{
+    if (object)
+        object->remember();
+    if (slot)
+        slot->forget();
+    slot = object;
+}

@@ -67,6 +67,16 @@ public:
     bool isTypeOf(std::string_view name) const override { return name == "CControl" || CView::isTypeOf(name); }
 
 protected:
+    /** The start of a mouse press on a value control: a press of the left
+     *  button begins an edit; with the default-value modifier it also sets
+     *  the default value and ends the edit at once. Answers what onMouseDown
+     *  answers then: kMouseEventHandled when the control goes on with the
+     *  press, else the answer for the press that is over. */
+    CMouseEventResult beginMouseEdit(int32_t buttons);
+    /** Tells the listener and redraws when the value moved. */
+    void reportIfDirty();
+    /** The same inside an edit of its own (a change made in one step). */
+    void reportEditIfDirty();
     /** Steps the value by the wheel increment per notch (a tenth with the
      *  zoom modifier) and reports a change inside one edit. */
     bool applyWheel(float distance, int32_t buttons);

@@ -77,6 +77,11 @@ public:
     virtual bool isContainer() const { return false; }
 
 protected:
+    /** Draws `bitmap` (when there is one) into `area` from `offset`, blended
+     *  when transparency is on. */
+    void drawBitmap(CDrawContext* context, const CBitmap* bitmap, const CRect& area,
+                    const CPoint& offset = CPoint()) const;
+
     CRect size;
     CRect mouseableArea;
     CFrame* parentFrame = nullptr;
