@@ -26,6 +26,14 @@ void CopyText(char* target, size_t size, const char* text)
     target[size - 1] = '\0';
 }
 
+/** Calls `call` on the current driver; ASE_NotPresent without one. */
+template <class... Params, class... Args>
+ASIOError Forward(ASIOError (IAsioDriver::*call)(Params...), Args... args)
+{
+    IAsioDriver* driver = Current();
+    return driver ? (driver->*call)(args...) : ASE_NotPresent;
+}
+
 /** Asks the current driver for an input and an output figure; without a
  *  driver both are 0. */
 ASIOError AskPair(int32_t* input, int32_t* output, ASIOError (IAsioDriver::*ask)(int32_t*, int32_t*))
@@ -108,14 +116,12 @@ ASIOError ASIOExit()
 
 ASIOError ASIOStart()
 {
-    IAsioDriver* driver = Current();
-    return driver ? driver->start() : ASE_NotPresent;
+    return Forward(&IAsioDriver::start);
 }
 
 ASIOError ASIOStop()
 {
-    IAsioDriver* driver = Current();
-    return driver ? driver->stop() : ASE_NotPresent;
+    return Forward(&IAsioDriver::stop);
 }
 
 ASIOError ASIOGetChannels(int32_t* inputs, int32_t* outputs)
@@ -142,26 +148,22 @@ ASIOError ASIOGetBufferSize(int32_t* minimum, int32_t* maximum, int32_t* preferr
 
 ASIOError ASIOCanSampleRate(double rate)
 {
-    IAsioDriver* driver = Current();
-    return driver ? driver->canSampleRate(rate) : ASE_NotPresent;
+    return Forward(&IAsioDriver::canSampleRate, rate);
 }
 
 ASIOError ASIOGetSampleRate(double* rate)
 {
-    IAsioDriver* driver = Current();
-    return driver ? driver->getSampleRate(rate) : ASE_NotPresent;
+    return Forward(&IAsioDriver::getSampleRate, rate);
 }
 
 ASIOError ASIOSetSampleRate(double rate)
 {
-    IAsioDriver* driver = Current();
-    return driver ? driver->setSampleRate(rate) : ASE_NotPresent;
+    return Forward(&IAsioDriver::setSampleRate, rate);
 }
 
 ASIOError ASIOGetSamplePosition(int64_t* position, int64_t* systemTime)
 {
-    IAsioDriver* driver = Current();
-    return driver ? driver->getSamplePosition(position, systemTime) : ASE_NotPresent;
+    return Forward(&IAsioDriver::getSamplePosition, position, systemTime);
 }
 
 ASIOError ASIOGetChannelInfo(ASIOChannelInfo* info)
@@ -191,14 +193,12 @@ ASIOError ASIOCreateBuffers(ASIOBufferInfo* infos, int32_t count, int32_t buffer
 
 ASIOError ASIOControlPanel()
 {
-    IAsioDriver* driver = Current();
-    return driver ? driver->controlPanel() : ASE_NotPresent;
+    return Forward(&IAsioDriver::controlPanel);
 }
 
 ASIOError ASIOOutputReady()
 {
-    IAsioDriver* driver = Current();
-    return driver ? driver->outputReady() : ASE_NotPresent;
+    return Forward(&IAsioDriver::outputReady);
 }
 
 bool ASIODriverSchedulesItsThread()

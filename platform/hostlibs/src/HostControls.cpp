@@ -1,6 +1,7 @@
 // System controls drawn by the layer: push buttons, check boxes, radio
 // buttons.
 #include "hostlibs/HostControls.h"
+#include "PortStyleScope.h"
 
 #include <cstring>
 #include <new>
@@ -28,13 +29,7 @@ namespace {
 
 void DrawControl(ControlHandle c)
 {
-    GrafPtr saved = nullptr;
-    GetPort(&saved);
-    SetPort(c->window);
-    RGBColor fore, back;
-    GetForeColor(&fore);
-    GetBackColor(&back);
-    const int16_t font = GetPortTextFont(c->window), size = GetPortTextSize(c->window);
+    const PortStyleScope scope(c->window);
     TextFont(0);
     TextSize(12);
     PenNormal();
@@ -81,11 +76,6 @@ void DrawControl(ControlHandle c)
         MoveTo(int16_t(box.right + 4), baseline);
     }
     DrawText(c->title.data(), 0, int16_t(c->title.size()));
-    TextFont(font);
-    TextSize(size);
-    RGBForeColor(fore);
-    RGBBackColor(back);
-    SetPort(saved);
 }
 
 } // namespace

@@ -873,53 +873,25 @@ void PlotIcon(const Rect& r, Handle icon)
 
 // ---------------------------------------------------------------- text
 
-void TextFont(int16_t font)
-{
-    if (PortState* s = CurrentState())
-        s->textFont = font;
-}
-
-void TextSize(int16_t size)
-{
-    if (PortState* s = CurrentState())
-        s->textSize = size;
-}
-
-void TextFace(int16_t face)
-{
-    if (PortState* s = CurrentState())
-        s->textFace = face;
-}
-
-void TextMode(int16_t mode)
-{
-    if (PortState* s = CurrentState())
-        s->textMode = mode;
-}
-
-int16_t GetPortTextFont(GrafPtr port)
-{
-    PortState* s = StateOf(port);
-    return s ? s->textFont : 0;
-}
-
-int16_t GetPortTextSize(GrafPtr port)
-{
-    PortState* s = StateOf(port);
-    return s ? s->textSize : 0;
-}
-
-int16_t GetPortTextFace(GrafPtr port)
-{
-    PortState* s = StateOf(port);
-    return s ? s->textFace : 0;
-}
-
-int16_t GetPortTextMode(GrafPtr port)
-{
-    PortState* s = StateOf(port);
-    return s ? s->textMode : int16_t(kSrcOr);
-}
+// The text style of a port, one entry a field (name, field, answer for no
+// port): the setters TextFont .. TextMode act on the current port, the
+// getters GetPortTextFont .. GetPortTextMode read any port.
+#define KG_TEXT_STYLE(X)                                                                                               \
+    X(Font, textFont, 0) X(Size, textSize, 0) X(Face, textFace, 0) X(Mode, textMode, int16_t(kSrcOr))
+#define KG_TEXT_STYLE_ACCESS(name, field, none)                                                                        \
+    void Text##name(int16_t value)                                                                                     \
+    {                                                                                                                  \
+        if (PortState* s = CurrentState())                                                                             \
+            s->field = value;                                                                                          \
+    }                                                                                                                  \
+    int16_t GetPortText##name(GrafPtr port)                                                                            \
+    {                                                                                                                  \
+        PortState* s = StateOf(port);                                                                                  \
+        return s ? s->field : none;                                                                                    \
+    }
+KG_TEXT_STYLE(KG_TEXT_STYLE_ACCESS)
+#undef KG_TEXT_STYLE_ACCESS
+#undef KG_TEXT_STYLE
 
 namespace {
 void SelectPortFont(cairo_t* cr)

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "DrawingState.h"
+#include "PortStyleScope.h"
 #include "hostlibs/DigiExt.h"
 
 namespace digiext {
@@ -41,14 +42,7 @@ std::optional<std::string>& Scrap()
 template <typename Body>
 void InRecordPort(TEHandle te, Body body)
 {
-    GrafPtr saved = nullptr;
-    GetPort(&saved);
-    SetPort(te->port);
-    RGBColor fore, back;
-    GetForeColor(&fore);
-    GetBackColor(&back);
-    const int16_t font = GetPortTextFont(te->port), size = GetPortTextSize(te->port), face = GetPortTextFace(te->port),
-                  mode = GetPortTextMode(te->port);
+    const PortStyleScope scope(te->port);
     TextFont(te->font);
     TextSize(te->size);
     TextFace(te->face);
@@ -56,13 +50,6 @@ void InRecordPort(TEHandle te, Body body)
     RGBForeColor(te->fore);
     RGBBackColor(te->back);
     body();
-    TextFont(font);
-    TextSize(size);
-    TextFace(face);
-    TextMode(mode);
-    RGBForeColor(fore);
-    RGBBackColor(back);
-    SetPort(saved);
 }
 
 int16_t LineLeft(TEHandle te, int width)

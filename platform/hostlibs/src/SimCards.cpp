@@ -167,23 +167,27 @@ int16_t InfoRecord(intptr_t dsp, intptr_t out)
     return 0;
 }
 
-int16_t CardTypeOf(intptr_t dsp, intptr_t out)
-{
-    Lock lock(L().mutex);
-    Log("DsiGetCardTypeFromDSP", DsiRef(dsp), 0, {});
-    if (!Dsp(DsiRef(dsp)))
-        return -1;
-    *reinterpret_cast<int32_t*>(out) = CardType(DsiRef(dsp));
-    return 0;
-}
-
-int16_t Flag(const char* name, intptr_t dsp, intptr_t out, bool value)
+/** Logs the call `name` and, on a DSP that exists, writes `value` to `out`
+ *  as a `T`. */
+template <class T>
+int16_t Answer(const char* name, intptr_t dsp, intptr_t out, T value)
 {
     Log(name, DsiRef(dsp), 0, {});
     if (!Dsp(DsiRef(dsp)))
         return -1;
-    *reinterpret_cast<uint8_t*>(out) = value ? 1 : 0;
+    *reinterpret_cast<T*>(out) = value;
     return 0;
+}
+
+int16_t CardTypeOf(intptr_t dsp, intptr_t out)
+{
+    Lock lock(L().mutex);
+    return Answer<int32_t>("DsiGetCardTypeFromDSP", dsp, out, CardType(DsiRef(dsp)));
+}
+
+int16_t Flag(const char* name, intptr_t dsp, intptr_t out, bool value)
+{
+    return Answer<uint8_t>(name, dsp, out, value ? 1 : 0);
 }
 
 int16_t Is321(intptr_t dsp, intptr_t out)
@@ -210,11 +214,7 @@ int16_t IsTdm2(intptr_t dsp, intptr_t out)
 int16_t DriverType(intptr_t dsp, intptr_t out)
 {
     Lock lock(L().mutex);
-    Log("DsiDSPToDriverType", DsiRef(dsp), 0, {});
-    if (!Dsp(DsiRef(dsp)))
-        return -1;
-    *reinterpret_cast<int32_t*>(out) = 0xEE90;
-    return 0;
+    return Answer<int32_t>("DsiDSPToDriverType", dsp, out, 0xEE90);
 }
 
 /** Records the call `name` and, when it succeeds on a DSP that is not

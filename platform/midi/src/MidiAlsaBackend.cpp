@@ -5,6 +5,7 @@
 #include <alsa/asoundlib.h>
 
 #include <cstdio>
+#include <utility>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -26,6 +27,20 @@ bool ParseAddress(const std::string& id, int& client, int& port)
 uint32_t Pack(unsigned status, unsigned data1, unsigned data2)
 {
     return (status & 0xFF) | (data1 & 0x7F) << 8 | (data2 & 0x7F) << 16;
+}
+
+/** The status byte (channel 0) of a note or one-data-byte channel event. */
+unsigned StatusOf(snd_seq_event_type_t type)
+{
+    constexpr std::pair<snd_seq_event_type_t, unsigned> kStatus[] = {{SND_SEQ_EVENT_NOTEOFF, 0x80},
+                                                                     {SND_SEQ_EVENT_NOTEON, 0x90},
+                                                                     {SND_SEQ_EVENT_KEYPRESS, 0xA0},
+                                                                     {SND_SEQ_EVENT_PGMCHANGE, 0xC0},
+                                                                     {SND_SEQ_EVENT_CHANPRESS, 0xD0}};
+    for (const auto& [kind, status] : kStatus)
+        if (kind == type)
+            return status;
+    return 0;
 }
 
 } // namespace
@@ -252,22 +267,16 @@ void MidiAlsaBackend::Handle(const void* data, bool more)
     const auto& control = event->data.control;
     switch (event->type) {
     case SND_SEQ_EVENT_NOTEON:
-        packed = Pack(0x90 | note.channel, note.note, note.velocity);
-        break;
     case SND_SEQ_EVENT_NOTEOFF:
-        packed = Pack(0x80 | note.channel, note.note, note.velocity);
-        break;
     case SND_SEQ_EVENT_KEYPRESS:
-        packed = Pack(0xA0 | note.channel, note.note, note.velocity);
+        packed = Pack(StatusOf(event->type) | note.channel, note.note, note.velocity);
         break;
     case SND_SEQ_EVENT_CONTROLLER:
         packed = Pack(0xB0 | control.channel, control.param, control.value);
         break;
     case SND_SEQ_EVENT_PGMCHANGE:
-        packed = Pack(0xC0 | control.channel, control.value, 0);
-        break;
     case SND_SEQ_EVENT_CHANPRESS:
-        packed = Pack(0xD0 | control.channel, control.value, 0);
+        packed = Pack(StatusOf(event->type) | control.channel, control.value, 0);
         break;
     case SND_SEQ_EVENT_PITCHBEND: {
         const int value = control.value + 8192;

@@ -1,25 +1,8 @@
 #include "vstgui/CKickButton.h"
 
-#include "vstgui/CBitmap.h"
-
-CKickButton::CKickButton(const CRect& s, CControlListener* l, int32_t t, int32_t frameHeight, CBitmap* bg,
-                         const CPoint& off)
-    : CControl(s, l, t, bg), heightOfOneImage(frameHeight), offset(off)
-{
-}
-
-CKickButton::CKickButton(const CRect& s, CControlListener* l, int32_t t, CBitmap* bg, const CPoint& off)
-    : CKickButton(s, l, t, bg ? bg->getHeight() / 2 : s.height(), bg, off)
-{
-}
-
 void CKickButton::draw(CDrawContext* context)
 {
-    if (background) {
-        const CPoint where(offset.h, offset.v + (value == vmax ? heightOfOneImage : 0));
-        drawBitmap(context, background, size, where);
-    }
-    setDirty(false);
+    drawState(context, value == vmax);
 }
 
 CMouseEventResult CKickButton::onMouseDown(CPoint& where, const int32_t& buttons)
