@@ -84,7 +84,7 @@ std::shared_ptr<CZVNProgram> CliEngine::BuildProgram(const std::shared_ptr<CZVNP
 }
 
 void ReadCliArguments(int argc, char** argv, const std::vector<std::string*>& positional, void (*usage)(std::FILE* to),
-                      const std::string& missing, const CliOptionReader& option)
+                      const std::string& missing, const CliOptions& options)
 {
     std::vector<std::string> given;
     for (int i = 1; i < argc; ++i) {
@@ -95,8 +95,10 @@ void ReadCliArguments(int argc, char** argv, const std::vector<std::string*>& po
             return std::string(argv[++i]);
         };
         if (argument.size() > 1 && argument[0] == '-') {
-            if (!option(argument, value))
+            const auto option = options.find(argument);
+            if (option == options.end())
                 throw CliError("unknown option '" + argument + "'");
+            option->second(value);
         } else {
             given.push_back(argument);
         }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,17 +79,17 @@ private:
 /** Takes the value after an option; throws CliError("OPTION needs a value")
  *  when there is none. */
 using CliOptionValue = std::function<std::string()>;
-/** Reads one option (and its value, through `value`); answers false for an
- *  option it does not know. */
-using CliOptionReader = std::function<bool(const std::string& option, const CliOptionValue& value)>;
+/** The options of a command by name, each reading its value (if it takes
+ *  one) through the CliOptionValue it is handed. */
+using CliOptions = std::map<std::string, std::function<void(const CliOptionValue& value)>>;
 
 /** Reads a command's arguments after its name. An argument starting with
- *  '-' ("-" alone aside) is an option for `option`; one it does not know is
- *  refused as "unknown option 'X'". The others are positional and fill
- *  `positional` in order; when their number differs, `usage` goes to the
- *  standard error stream and CliError(`missing`) is thrown. */
+ *  '-' ("-" alone aside) is one of `options`; any other is refused as
+ *  "unknown option 'X'". The others are positional and fill `positional` in
+ *  order; when their number differs, `usage` goes to the standard error
+ *  stream and CliError(`missing`) is thrown. */
 void ReadCliArguments(int argc, char** argv, const std::vector<std::string*>& positional, void (*usage)(std::FILE* to),
-                      const std::string& missing, const CliOptionReader& option);
+                      const std::string& missing, const CliOptions& options);
 
 /** Throws CliError("'PATH' is a folder, not a sound file") when it is one. */
 void RefuseFolder(const std::string& path);

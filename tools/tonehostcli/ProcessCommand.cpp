@@ -88,37 +88,32 @@ bool ParseInteger(const std::string& text, long min, long max, long& out)
 Options ParseOptions(int argc, char** argv)
 {
     Options options;
-    const auto readOption = [&](const std::string& argument, const CliOptionValue& valueOf) {
-        if (argument == "--param") {
-            const std::string pair = valueOf();
-            const size_t equals = pair.find('=');
-            long index = 0;
-            char* end = nullptr;
-            const std::string valueText = equals == std::string::npos ? std::string() : pair.substr(equals + 1);
-            const double value = std::strtod(valueText.c_str(), &end);
-            if (equals == std::string::npos || !ParseInteger(pair.substr(0, equals), 0, INT32_MAX, index) ||
-                valueText.empty() || *end != '\0' || !std::isfinite(value) || value < 0.0 || value > 1.0)
-                throw CliError("--param takes INDEX=VALUE with VALUE from 0 to 1, not '" + pair + "'");
-            options.parameters.emplace_back(int32_t(index), value);
-        } else if (argument == "--state-in") {
-            options.stateIn = valueOf();
-        } else if (argument == "--state-out") {
-            options.stateOut = valueOf();
-        } else if (argument == "--save-program") {
-            options.saveProgram = valueOf();
-        } else if (argument == "--block") {
-            long block = 0;
-            const std::string text = valueOf();
-            if (!ParseInteger(text, 1, kMaxBlock, block))
-                throw CliError("--block takes 1 to " + std::to_string(kMaxBlock) + " frames, not '" + text + "'");
-            options.block = int32_t(block);
-        } else {
-            return false;
-        }
-        return true;
+    const auto takeParameter = [&](const CliOptionValue& valueOf) {
+        const std::string pair = valueOf();
+        const size_t equals = pair.find('=');
+        long index = 0;
+        char* end = nullptr;
+        const std::string valueText = equals == std::string::npos ? std::string() : pair.substr(equals + 1);
+        const double value = std::strtod(valueText.c_str(), &end);
+        if (equals == std::string::npos || !ParseInteger(pair.substr(0, equals), 0, INT32_MAX, index) ||
+            valueText.empty() || *end != '\0' || !std::isfinite(value) || value < 0.0 || value > 1.0)
+            throw CliError("--param takes INDEX=VALUE with VALUE from 0 to 1, not '" + pair + "'");
+        options.parameters.emplace_back(int32_t(index), value);
+    };
+    const auto takeBlock = [&](const CliOptionValue& valueOf) {
+        long block = 0;
+        const std::string text = valueOf();
+        if (!ParseInteger(text, 1, kMaxBlock, block))
+            throw CliError("--block takes 1 to " + std::to_string(kMaxBlock) + " frames, not '" + text + "'");
+        options.block = int32_t(block);
     };
     ReadCliArguments(argc, argv, {&options.plugIn, &options.input, &options.output}, &Usage,
-                     "process needs PLUGIN, IN and OUT", readOption);
+                     "process needs PLUGIN, IN and OUT",
+                     {{"--param", takeParameter},
+                      {"--state-in", [&](const CliOptionValue& valueOf) { options.stateIn = valueOf(); }},
+                      {"--state-out", [&](const CliOptionValue& valueOf) { options.stateOut = valueOf(); }},
+                      {"--save-program", [&](const CliOptionValue& valueOf) { options.saveProgram = valueOf(); }},
+                      {"--block", takeBlock}});
     return options;
 }
 

@@ -66,26 +66,20 @@ void Usage(std::FILE* to)
 Options ParseOptions(int argc, char** argv)
 {
     Options options;
-    const auto readOption = [&](const std::string& argument, const CliOptionValue& value) {
-        if (argument == "--rate") {
-            const std::string text = value();
-            char* end = nullptr;
-            const double rate = std::strtod(text.c_str(), &end);
-            if (text.empty() || *end != '\0' || !std::isfinite(rate) || rate < CZVNSndFileEngine::kMinimumRate ||
-                rate > CZVNSndFileEngine::kMaximumRate || rate != std::floor(rate))
-                throw CliError("--rate takes a whole number of Hz from " +
-                               std::to_string(CZVNSndFileEngine::kMinimumRate) + " to " +
-                               std::to_string(CZVNSndFileEngine::kMaximumRate) + ", not '" + text + "'");
-            options.rate = rate;
-        } else if (argument == "--plugin-folder") {
-            options.folders.push_back(value());
-        } else {
-            return false;
-        }
-        return true;
+    const auto takeRate = [&](const CliOptionValue& value) {
+        const std::string text = value();
+        char* end = nullptr;
+        const double rate = std::strtod(text.c_str(), &end);
+        if (text.empty() || *end != '\0' || !std::isfinite(rate) || rate < CZVNSndFileEngine::kMinimumRate ||
+            rate > CZVNSndFileEngine::kMaximumRate || rate != std::floor(rate))
+            throw CliError("--rate takes a whole number of Hz from " + std::to_string(CZVNSndFileEngine::kMinimumRate) +
+                           " to " + std::to_string(CZVNSndFileEngine::kMaximumRate) + ", not '" + text + "'");
+        options.rate = rate;
     };
     ReadCliArguments(argc, argv, {&options.program, &options.input, &options.output}, &Usage,
-                     "render needs PROGRAM.plist, IN and OUT", readOption);
+                     "render needs PROGRAM.plist, IN and OUT",
+                     {{"--rate", takeRate},
+                      {"--plugin-folder", [&](const CliOptionValue& value) { options.folders.push_back(value()); }}});
     return options;
 }
 

@@ -39,19 +39,10 @@ int RunEditorCommand(int argc, char** argv)
     std::filesystem::path library = PlugInHost::DefaultLibraryPath();
     std::filesystem::path snapshot;
     bool generic = false;
-    const auto other = [&](const std::string& arg, int& i) {
-        if (arg == "--snapshot" && i + 1 < argc) {
-            snapshot = argv[++i];
-        } else if (arg == "--generic") {
-            generic = true;
-        } else {
-            std::fprintf(stderr, "toneplug-host: editor: unknown argument \"%s\"\n", arg.c_str());
-            Usage(stderr);
-            return false;
-        }
-        return true;
-    };
-    if (!toneplughost::ReadEffectArguments(argc, argv, settings, library, false, other))
+    toneplughost::CommandArguments arguments{"editor", &Usage, false};
+    arguments.paths["--snapshot"] = &snapshot;
+    arguments.flags["--generic"] = [&] { generic = true; };
+    if (!toneplughost::ReadCommandArguments(argc, argv, settings, library, arguments))
         return 2;
     if (!toneplughost::EditorWindow::DisplayAvailable())
         throw PlugInHostError("the editor needs an X display (set DISPLAY, or run under xvfb-run)");

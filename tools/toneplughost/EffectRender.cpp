@@ -248,6 +248,25 @@ SoundBuffer RenderThroughEffect(PlugInHost& host, const SoundBuffer& input, cons
     return out;
 }
 
+bool ReadCommandArguments(int argc, char** argv, EffectRenderSettings& settings, std::filesystem::path& library,
+                          const CommandArguments& arguments)
+{
+    const auto other = [&](const std::string& arg, int& i) {
+        if (const auto path = arguments.paths.find(arg); path != arguments.paths.end() && i + 1 < argc) {
+            *path->second = argv[++i];
+            return true;
+        }
+        if (const auto flag = arguments.flags.find(arg); flag != arguments.flags.end()) {
+            flag->second();
+            return true;
+        }
+        std::fprintf(stderr, "toneplug-host: %s: unknown argument \"%s\"\n", arguments.command, arg.c_str());
+        arguments.usage(stderr);
+        return false;
+    };
+    return ReadEffectArguments(argc, argv, settings, library, arguments.controls, other);
+}
+
 bool ReadEffectArguments(int argc, char** argv, EffectRenderSettings& settings, std::filesystem::path& library,
                          bool controls, const std::function<bool(const std::string& arg, int& i)>& other)
 {

@@ -2,8 +2,10 @@
 // Rendering sound through kolGren Free's effect types with the command-line
 // host: the shared work of the "render" and "demo" commands.
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,6 +34,24 @@ struct EffectRenderSettings {
  *  command then ends with exit code 2. */
 bool ReadEffectArguments(int argc, char** argv, EffectRenderSettings& settings, std::filesystem::path& library,
                          bool controls, const std::function<bool(const std::string& arg, int& i)>& other);
+
+/** The arguments of a command that takes no positional ones: besides the
+ *  effect options, `paths` (an option followed by a path) and `flags` (an
+ *  option alone, which runs its action). */
+struct CommandArguments {
+    const char* command; ///< the command's name, for "unknown argument"
+    void (*usage)(std::FILE* to);
+    bool controls; ///< whether --set is taken
+    std::map<std::string, std::filesystem::path*> paths;
+    std::map<std::string, std::function<void()>> flags;
+};
+
+/** Reads the arguments after a command's name as `arguments` says
+ *  (ReadEffectArguments); any other argument is refused as
+ *  "toneplug-host: COMMAND: unknown argument" with the command's usage.
+ *  Answers false when the command ends with exit code 2. */
+bool ReadCommandArguments(int argc, char** argv, EffectRenderSettings& settings, std::filesystem::path& library,
+                          const CommandArguments& arguments);
 
 /** Audio in memory: channels of equal length. */
 struct SoundBuffer {

@@ -66,21 +66,11 @@ int RunPlayCommand(int argc, char** argv)
     std::filesystem::path statePath;
     bool connect = false;
     bool editor = true;
-    const auto other = [&](const std::string& arg, int& i) {
-        if (arg == "--state" && i + 1 < argc) {
-            statePath = argv[++i];
-        } else if (arg == "--connect") {
-            connect = true;
-        } else if (arg == "--no-editor") {
-            editor = false;
-        } else {
-            std::fprintf(stderr, "toneplug-host: play: unknown argument \"%s\"\n", arg.c_str());
-            Usage(stderr);
-            return false;
-        }
-        return true;
-    };
-    if (!toneplughost::ReadEffectArguments(argc, argv, settings, library, true, other))
+    toneplughost::CommandArguments arguments{"play", &Usage, true};
+    arguments.paths["--state"] = &statePath;
+    arguments.flags["--connect"] = [&] { connect = true; };
+    arguments.flags["--no-editor"] = [&] { editor = false; };
+    if (!toneplughost::ReadCommandArguments(argc, argv, settings, library, arguments))
         return 2;
     if (settings.type != "kgf1" && settings.type != "kgf2")
         throw PlugInHostError("play runs a real-time type, kgf1 or kgf2, not \"" + settings.type + "\"");

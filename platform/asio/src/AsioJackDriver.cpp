@@ -38,14 +38,23 @@ jack_client_t* OpenQuietly(const AsioJackDriverOptions& options, jack_status_t& 
     static std::once_flag once;
     std::call_once(once, [] { jack_set_error_function(&PrintJackError); });
     t_quietJack = true;
-    jack_client_t* client =
-        options.serverName.empty()
-            ? jack_client_open(options.clientName.c_str(), JackNoStartServer, &status)
-            : jack_client_open(options.clientName.c_str(),
-                               static_cast<jack_options_t>(JackNoStartServer | JackServerName), &status,
-                               options.serverName.c_str());
+    jack_client_t* client = options.serverName.empty()
+                                ? jack_client_open(options.clientName.c_str(), JackNoStartServer, &status)
+                                : jack_client_open(options.clientName.c_str(),
+                                                   static_cast<jack_options_t>(JackNoStartServer | JackServerName),
+                                                   &status, options.serverName.c_str());
     t_quietJack = false;
     return client;
+}
+
+/** Whether a query may be answered: every place for an answer given
+ *  (ASE_InvalidParameter otherwise), and a client (ASE_NotPresent). */
+ASIOError Ready(const jack_client_t* client, std::initializer_list<const void*> answers)
+{
+    for (const void* answer : answers)
+        if (answer == nullptr)
+            return ASE_InvalidParameter;
+    return client ? ASE_OK : ASE_NotPresent;
 }
 
 } // namespace
@@ -188,10 +197,8 @@ int32_t AsioJackDriver::ConnectedPortCount() const
 
 ASIOError AsioJackDriver::getChannels(int32_t* inputs, int32_t* outputs)
 {
-    if (!inputs || !outputs)
-        return ASE_InvalidParameter;
-    if (!client_)
-        return ASE_NotPresent;
+    if (const ASIOError ready = Ready(client_, {inputs, outputs}); ready != ASE_OK)
+        return ready;
     *inputs = static_cast<int32_t>(inputPorts_.size());
     *outputs = static_cast<int32_t>(outputPorts_.size());
     return ASE_OK;
@@ -199,10 +206,8 @@ ASIOError AsioJackDriver::getChannels(int32_t* inputs, int32_t* outputs)
 
 ASIOError AsioJackDriver::getLatencies(int32_t* inputLatency, int32_t* outputLatency)
 {
-    if (!inputLatency || !outputLatency)
-        return ASE_InvalidParameter;
-    if (!client_)
-        return ASE_NotPresent;
+    if (const ASIOError ready = Ready(client_, {inputLatency, outputLatency}); ready != ASE_OK)
+        return ready;
     // One period each way: the server's own latencies are the graph's.
     const auto period = static_cast<int32_t>(jack_get_buffer_size(client_));
     *inputLatency = period;
@@ -212,10 +217,8 @@ ASIOError AsioJackDriver::getLatencies(int32_t* inputLatency, int32_t* outputLat
 
 ASIOError AsioJackDriver::getBufferSize(int32_t* minimum, int32_t* maximum, int32_t* preferred, int32_t* granularity)
 {
-    if (!minimum || !maximum || !preferred || !granularity)
-        return ASE_InvalidParameter;
-    if (!client_)
-        return ASE_NotPresent;
+    if (const ASIOError ready = Ready(client_, {minimum, maximum, preferred, granularity}); ready != ASE_OK)
+        return ready;
     const auto period = static_cast<int32_t>(jack_get_buffer_size(client_));
     *minimum = *maximum = *preferred = period;
     *granularity = 0;
@@ -231,10 +234,8 @@ ASIOError AsioJackDriver::canSampleRate(double rate)
 
 ASIOError AsioJackDriver::getSampleRate(double* rate)
 {
-    if (!rate)
-        return ASE_InvalidParameter;
-    if (!client_)
-        return ASE_NotPresent;
+    if (const ASIOError ready = Ready(client_, {rate}); ready != ASE_OK)
+        return ready;
     *rate = static_cast<double>(jack_get_sample_rate(client_));
     return ASE_OK;
 }
@@ -246,10 +247,8 @@ ASIOError AsioJackDriver::setSampleRate(double rate)
 
 ASIOError AsioJackDriver::getSamplePosition(int64_t* position, int64_t* systemTime)
 {
-    if (!position || !systemTime)
-        return ASE_InvalidParameter;
-    if (!client_)
-        return ASE_NotPresent;
+    if (const ASIOError ready = Ready(client_, {position, systemTime}); ready != ASE_OK)
+        return ready;
     *position = position_.load(std::memory_order_acquire);
     *systemTime = static_cast<int64_t>(jack_get_time()) * 1000;
     return ASE_OK;
@@ -257,10 +256,8 @@ ASIOError AsioJackDriver::getSamplePosition(int64_t* position, int64_t* systemTi
 
 ASIOError AsioJackDriver::getChannelInfo(ASIOChannelInfo* info)
 {
-    if (!info)
-        return ASE_InvalidParameter;
-    if (!client_)
-        return ASE_NotPresent;
+    if (const ASIOError ready = Ready(client_, {info}); ready != ASE_OK)
+        return ready;
     const auto& ports = info->isInput ? inputPorts_ : outputPorts_;
     if (info->channel < 0 || info->channel >= static_cast<int32_t>(ports.size()))
         return ASE_InvalidParameter;

@@ -43,6 +43,17 @@ unsigned StatusOf(snd_seq_event_type_t type)
     return 0;
 }
 
+/** Subscribes (or unsubscribes) `dest` to the events of `sender`; answers
+ *  the sequencer's result. */
+int Subscribe(snd_seq_t* seq, bool subscribe, snd_seq_addr_t sender, snd_seq_addr_t dest)
+{
+    snd_seq_port_subscribe_t* subscription = nullptr;
+    snd_seq_port_subscribe_alloca(&subscription);
+    snd_seq_port_subscribe_set_sender(subscription, &sender);
+    snd_seq_port_subscribe_set_dest(subscription, &dest);
+    return subscribe ? snd_seq_subscribe_port(seq, subscription) : snd_seq_unsubscribe_port(seq, subscription);
+}
+
 } // namespace
 
 MidiAlsaBackend::MidiAlsaBackend() = default;
@@ -143,14 +154,19 @@ std::vector<MidiBackend::Device> MidiAlsaBackend::ListOutputs()
     return List(SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE);
 }
 
+uint32_t MidiAlsaBackend::Find(const std::string& id, int& client, int& port)
+{
+    if (!Connect())
+        return MMSYSERR_NODRIVER;
+    return ParseAddress(id, client, port) ? MMSYSERR_NOERROR : MMSYSERR_BADDEVICEID;
+}
+
 uint32_t MidiAlsaBackend::OpenInput(const std::string& id, MidiInputSink* sink, void*& token)
 {
     int client = 0;
     int port = 0;
-    if (!Connect())
-        return MMSYSERR_NODRIVER;
-    if (!ParseAddress(id, client, port))
-        return MMSYSERR_BADDEVICEID;
+    if (const uint32_t found = Find(id, client, port); found != MMSYSERR_NOERROR)
+        return found;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         for (const auto& [input, open] : inputs_)
@@ -162,13 +178,8 @@ uint32_t MidiAlsaBackend::OpenInput(const std::string& id, MidiInputSink* sink, 
         std::lock_guard<std::mutex> lock(mutex_);
         inputs_.emplace(input, true);
     }
-    snd_seq_addr_t sender{uint8_t(client), uint8_t(port)};
-    snd_seq_addr_t dest{uint8_t(inputClient_), uint8_t(inputPort_)};
-    snd_seq_port_subscribe_t* subscription = nullptr;
-    snd_seq_port_subscribe_alloca(&subscription);
-    snd_seq_port_subscribe_set_sender(subscription, &sender);
-    snd_seq_port_subscribe_set_dest(subscription, &dest);
-    const int result = snd_seq_subscribe_port(control_, subscription);
+    const int result =
+        Subscribe(control_, true, {uint8_t(client), uint8_t(port)}, {uint8_t(inputClient_), uint8_t(inputPort_)});
     // Subscribing twice (another input of the same port) is not an error.
     if (result < 0 && result != -EBUSY) {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -190,13 +201,8 @@ void MidiAlsaBackend::CloseInput(void* token)
         inputs_.erase(input);
     }
     if (!lost && control_) {
-        snd_seq_addr_t sender{uint8_t(input->client), uint8_t(input->port)};
-        snd_seq_addr_t dest{uint8_t(inputClient_), uint8_t(inputPort_)};
-        snd_seq_port_subscribe_t* subscription = nullptr;
-        snd_seq_port_subscribe_alloca(&subscription);
-        snd_seq_port_subscribe_set_sender(subscription, &sender);
-        snd_seq_port_subscribe_set_dest(subscription, &dest);
-        snd_seq_unsubscribe_port(control_, subscription);
+        Subscribe(control_, false, {uint8_t(input->client), uint8_t(input->port)},
+                  {uint8_t(inputClient_), uint8_t(inputPort_)});
     }
     delete input;
 }
@@ -205,10 +211,8 @@ uint32_t MidiAlsaBackend::OpenOutput(const std::string& id, void*& token)
 {
     int client = 0;
     int port = 0;
-    if (!Connect())
-        return MMSYSERR_NODRIVER;
-    if (!ParseAddress(id, client, port))
-        return MMSYSERR_BADDEVICEID;
+    if (const uint32_t found = Find(id, client, port); found != MMSYSERR_NOERROR)
+        return found;
     snd_seq_port_info_t* info = nullptr;
     snd_seq_port_info_alloca(&info);
     if (snd_seq_get_any_port_info(control_, client, port, info) < 0)

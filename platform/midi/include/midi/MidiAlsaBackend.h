@@ -46,6 +46,9 @@ private:
     };
 
     bool Connect();
+    /** Connects and reads the "client:port" of `id`; answers the error code
+     *  of the open calls, or MMSYSERR_NOERROR. */
+    uint32_t Find(const std::string& id, int& client, int& port);
     std::vector<Device> List(unsigned capabilities);
     void Read();
     void Handle(const void* event, bool more);
