@@ -307,28 +307,32 @@ int16_t Receive(intptr_t dsp, intptr_t out, intptr_t limit)
     return r == 0 ? ReceiveWord(Dsp(DsiRef(dsp)), reinterpret_cast<int32_t*>(out)) : r;
 }
 
-int16_t SendCheck(intptr_t dsp, intptr_t words, intptr_t n, intptr_t limit)
+/** Records the call `name` and, when it succeeds, moves `n` words one at a
+ *  time with `move` (the DSP, the word's index), up to the first failure. */
+template <class Move>
+int16_t MoveWords(const char* name, intptr_t dsp, intptr_t n, intptr_t limit, Move move)
 {
     Lock lock(L().mutex);
-    const int16_t r = Call("DsiSendLo24of32Check", DsiRef(dsp), {n, limit});
+    const int16_t r = Call(name, DsiRef(dsp), {n, limit});
     if (r != 0)
         return r;
     for (intptr_t i = 0; i < n; ++i)
-        if (int16_t s = SendWord(Dsp(DsiRef(dsp)), reinterpret_cast<const int32_t*>(words)[i]); s != 0)
+        if (const int16_t s = move(Dsp(DsiRef(dsp)), i); s != 0)
             return s;
     return 0;
 }
 
+int16_t SendCheck(intptr_t dsp, intptr_t words, intptr_t n, intptr_t limit)
+{
+    const auto* in = reinterpret_cast<const int32_t*>(words);
+    return MoveWords("DsiSendLo24of32Check", dsp, n, limit, [&](SimDsp* d, intptr_t i) { return SendWord(d, in[i]); });
+}
+
 int16_t ReceiveCheck(intptr_t dsp, intptr_t words, intptr_t n, intptr_t limit)
 {
-    Lock lock(L().mutex);
-    const int16_t r = Call("DsiGetLo24ofS32Check", DsiRef(dsp), {n, limit});
-    if (r != 0)
-        return r;
-    for (intptr_t i = 0; i < n; ++i)
-        if (int16_t s = ReceiveWord(Dsp(DsiRef(dsp)), &reinterpret_cast<int32_t*>(words)[i]); s != 0)
-            return s;
-    return 0;
+    auto* out = reinterpret_cast<int32_t*>(words);
+    return MoveWords("DsiGetLo24ofS32Check", dsp, n, limit,
+                     [&](SimDsp* d, intptr_t i) { return ReceiveWord(d, &out[i]); });
 }
 
 int16_t SetHostBit(intptr_t dsp, intptr_t bit, intptr_t value)
