@@ -418,25 +418,25 @@ bool PlugInHost::IsRealTime(const PlugInInstance& instance) const
 
 int32_t PlugInHost::InputCount(const PlugInInstance& instance)
 {
-    const InstanceState& state = State(instance);
-    if (state.realTime)
-        return ReadRenderCustomData(state.customData).mainInputs;
-    int16_t count = 0;
-    Check(Routine<int32_t (*)(uint32_t, int32_t, int16_t*)>(HostSelector::GetInputChannels)(instance.typeId,
-                                                                                            instance.index, &count),
-          "reading the input channel count");
-    return count;
+    return ChannelCount(instance, true);
 }
 
 int32_t PlugInHost::OutputCount(const PlugInInstance& instance)
 {
+    return ChannelCount(instance, false);
+}
+
+int32_t PlugInHost::ChannelCount(const PlugInInstance& instance, bool inputs)
+{
     const InstanceState& state = State(instance);
-    if (state.realTime)
-        return ReadRenderCustomData(state.customData).outputs;
+    if (state.realTime) {
+        const auto route = ReadRenderCustomData(state.customData);
+        return inputs ? route.mainInputs : route.outputs;
+    }
     int16_t count = 0;
-    Check(Routine<int32_t (*)(uint32_t, int32_t, int16_t*)>(HostSelector::GetOutputChannels)(instance.typeId,
-                                                                                             instance.index, &count),
-          "reading the output channel count");
+    const HostSelector selector = inputs ? HostSelector::GetInputChannels : HostSelector::GetOutputChannels;
+    Check(Routine<int32_t (*)(uint32_t, int32_t, int16_t*)>(selector)(instance.typeId, instance.index, &count),
+          inputs ? "reading the input channel count" : "reading the output channel count");
     return count;
 }
 

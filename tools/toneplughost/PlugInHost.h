@@ -158,6 +158,8 @@ public:
     static void Check(int32_t code, const std::string& what);
 
 private:
+    /** The instance's input (or output) channel count. */
+    int32_t ChannelCount(const PlugInInstance& instance, bool inputs);
     using RawFn = void (*)();
     RawFn RawRoutine(HostSelector selector) const;
     /** The routine of a selector, or null when the library has none. */
