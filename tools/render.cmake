@@ -1,5 +1,5 @@
 # Writes the built-in reverb impulse as C++ source; the amplifier library
-# compiles the result (see dsp/amp/amp.cmake).
+# compiles the result (see dsp/amp/CMakeLists.txt).
 add_executable(kg-make-reverb-impulse ${CMAKE_CURRENT_LIST_DIR}/MakeReverbImpulse.cpp)
 
 # Renders sound files (and the built-in demo clip) through the amplifier.
