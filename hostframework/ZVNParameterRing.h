@@ -86,15 +86,16 @@ public:
             return count;
         for (size_t i = 0; i < kLevelSlots; ++i) {
             LevelSlot& slot = levels_[i];
+            // Older levels of its key may still be in the queue. Checked
+            // without taking the slot: a pusher that found it taken would
+            // queue its newer level, to be delivered before this older one.
+            // Only the drain empties a slot, so a full slot's mark stays put.
+            if (slot.state.load(std::memory_order_acquire) != kFull || slot.after > head_)
+                continue;
             // A slot a pusher holds just now waits for the next drain.
             uint32_t expected = kFull;
             if (!slot.state.compare_exchange_strong(expected, kReading, std::memory_order_acquire))
                 continue;
-            if (slot.after > head_) {
-                // Older levels of its key may still be in the queue.
-                slot.state.store(kFull, std::memory_order_release);
-                continue;
-            }
             sink(slot.record.Viewed());
             slot.state.store(kEmpty, std::memory_order_release);
             waitingLevels_.fetch_sub(1, std::memory_order_acq_rel);
