@@ -311,6 +311,7 @@ int32_t CZVNSndFileEngine::BuildBuffers()
             for (int32_t c = 0; c < info_.channels; ++c)
                 resamplers_[c] = std::make_unique<PolyphaseResampler>(info_.samplerate, int32_t(sampleRate_));
             inputNeeded_ = InputFramesFor(blockSize_);
+            convertedLeft_ = ConvertedLength();
             // The most a block can take: one block's worth plus a phase.
             inputBlockFrames_ = (blockSize_ * down_ + up_ - 1) / up_ + kInputMargin;
             inputs_.assign(size_t(info_.channels), std::vector<float>(size_t(inputBlockFrames_)));
@@ -336,16 +337,19 @@ int64_t CZVNSndFileEngine::InputFramesFor(int64_t outputs) const
     return std::max<int64_t>(0, (phase_ + outputs * down_) / up_ - 1);
 }
 
+int64_t CZVNSndFileEngine::ConvertedLength() const
+{
+    // The converters write a little past the last input (every output k
+    // with k x down < (frames + 1) x up); the file ends where its last
+    // sample's period ends, so a converted file keeps its duration.
+    return (int64_t(info_.frames) * up_ + down_ - 1) / down_;
+}
+
 int64_t CZVNSndFileEngine::GetBlockCount() const
 {
     if (!open_ || mode_ != kRead || blockSize_ < 1)
         return 0;
-    int64_t frames = info_.frames;
-    if (!resamplers_.empty()) {
-        // From the start every output k with k x down < (frames + 1) x up is written.
-        const int64_t limit = (info_.frames + 1) * up_;
-        frames = (limit + down_ - 1) / down_;
-    }
+    const int64_t frames = resamplers_.empty() ? int64_t(info_.frames) : ConvertedLength();
     return (frames + blockSize_ - 1) / blockSize_;
 }
 
@@ -372,8 +376,10 @@ int32_t CZVNSndFileEngine::Reset()
     remaining_ = info_.frames;
     end_ = false;
     readCounts_ = {};
-    if (!resamplers_.empty())
+    if (!resamplers_.empty()) {
         inputNeeded_ = InputFramesFor(blockSize_);
+        convertedLeft_ = ConvertedLength();
+    }
     if (file_ != nullptr)
         sf_seek(file_, 0, SEEK_SET);
     return 0;
@@ -401,7 +407,7 @@ int32_t CZVNSndFileEngine::Read(CZVNAudioBus<float>& bus)
             return 1;
         n = std::min(inputNeeded_, remaining_);
     }
-    if (n == 0 && carried_ == 0)
+    if ((n == 0 && carried_ == 0) || (converting && convertedLeft_ == 0))
         return kEndOfFile;
     if (n > 0) {
         const sf_count_t asked = sf_count_t(n) * channels;
@@ -434,7 +440,8 @@ int32_t CZVNSndFileEngine::Read(CZVNAudioBus<float>& bus)
         }
         phase_ += written * down_ - n * up_;
         const int64_t available = carried_ + written;
-        produced = std::min(block, available);
+        produced = std::min({block, available, convertedLeft_});
+        convertedLeft_ -= produced;
         for (int32_t c = 0; c < channels; ++c) {
             float* converted = converted_[size_t(c)].data();
             if (c < shared)

@@ -101,6 +101,9 @@ private:
     /** The most input frames that produce no more than `outputs` outputs
      *  from the converters' current phase. */
     int64_t InputFramesFor(int64_t outputs) const;
+    /** The file's length at the engine's rate: the outputs whose times lie
+     *  within the file, ceil(frames x up / down). */
+    int64_t ConvertedLength() const;
 
     std::vector<float> interleaved_;
     std::vector<std::vector<float>> inputs_;
@@ -108,6 +111,8 @@ private:
      *  room for one conversion's output. */
     std::vector<std::vector<float>> converted_;
     int64_t carried_ = 0;
+    /** Converted frames still to hand out before the end of the file. */
+    int64_t convertedLeft_ = 0;
     SF_INFO info_{};
     SNDFILE* file_ = nullptr;
     int64_t position_ = 0;

@@ -198,7 +198,7 @@ TEST_F(OfflineOutput, LatencyIsTrimmedAndTheTailRendered)
     ASSERT_EQ(converted.status, 0) << converted.out;
     ReadAll(rendered, info);
     EXPECT_EQ(info.samplerate, 48000);
-    EXPECT_NEAR(double(info.frames), 20000.0 * 48000.0 / 44100.0, 3.0);
+    EXPECT_EQ(info.frames, 21769) << "20000 frames at 44100 Hz last 21768.7 frames at 48000 Hz";
 }
 
 // The rates render reads are the rates process reads; a file outside them

@@ -99,7 +99,7 @@ TEST_F(RenderCommand, RendersAsProcessDoesWithProgress)
     const auto resampled = ReadAll(out, renderedInfo);
     EXPECT_EQ(renderedInfo.samplerate, 44100);
     EXPECT_FALSE(resampled.empty());
-    EXPECT_NEAR(double(renderedInfo.frames), 20000.0 * 44100.0 / 48000.0, 3.0);
+    EXPECT_EQ(renderedInfo.frames, 18375);
 
     // However fine the ratio: a 44101 Hz file at 48000 Hz.
     const std::string odd = dir.folder() + "odd.wav";
@@ -108,7 +108,7 @@ TEST_F(RenderCommand, RendersAsProcessDoesWithProgress)
     ASSERT_EQ(fine.status, 0) << fine.out;
     const auto fineSamples = ReadAll(out, renderedInfo);
     EXPECT_EQ(renderedInfo.samplerate, 48000);
-    EXPECT_NEAR(double(renderedInfo.frames), 48000.0, 3.0);
+    EXPECT_EQ(renderedInfo.frames, 48000);
     ASSERT_FALSE(fineSamples.empty());
     double finePeak = 0.0;
     for (float v : fineSamples)

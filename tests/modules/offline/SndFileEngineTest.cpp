@@ -96,7 +96,8 @@ TEST(SndFileEngine, ConvertsRatesInFullBlocksWithTheToneKept)
         EXPECT_EQ(int64_t(blocks.size()), r.engine.GetBlockCount());
         for (size_t i = 0; i + 1 < blocks.size(); ++i)
             EXPECT_EQ(blocks[i], 8192) << "block " << i;
-        EXPECT_NEAR(double(all.size()), c.engineRate, 3.0);
+        // One second in gives one second out, to the frame.
+        EXPECT_EQ(all.size(), size_t(c.engineRate));
         EXPECT_EQ(r.engine.Read(r.bus), IZVNAudioFile::kEndOfFile);
         // One second of 220 Hz at half scale stays a 220 Hz tone at half scale.
         const size_t from = size_t(c.engineRate / 10), to = size_t(c.engineRate * 0.9);
@@ -115,7 +116,9 @@ TEST(SndFileEngine, ConvertedReadsGiveTheSameSamplesAsEver)
 {
     // Fingerprints of a stereo noise file read block by block at another
     // rate, taken from the engine as it has always converted: the usual
-    // rates must keep delivering these samples bit for bit.
+    // rates must keep delivering these samples bit for bit. (The reads once
+    // went on for one or two frames past the file's length at the engine's
+    // rate; those frames were cut, every other sample is the same.)
     struct Golden {
         int fileRate;
         double engineRate;
@@ -123,8 +126,8 @@ TEST(SndFileEngine, ConvertedReadsGiveTheSameSamplesAsEver)
         uint64_t hash;
     };
     for (const Golden& g :
-         {Golden{44100, 48000.0, 48002, 0xe8771184fb56abb4ull}, Golden{48000, 44100.0, 44101, 0xf1b79bae1432c129ull},
-          Golden{96000, 44100.0, 44101, 0xe3d90c5ab49d5805ull}, Golden{22050, 44100.0, 44102, 0x434eb3ecb67db3c6ull}}) {
+         {Golden{44100, 48000.0, 48000, 0xcf73b7844c8f2eebull}, Golden{48000, 44100.0, 44100, 0xb84057ad4b443043ull},
+          Golden{96000, 44100.0, 44100, 0x051224e04d694319ull}, Golden{22050, 44100.0, 44100, 0x2a88756ce7af3da1ull}}) {
         SCOPED_TRACE(g.fileRate);
         kgtest::TempDir dir;
         const std::string path = dir.folder() + "noise.wav";
