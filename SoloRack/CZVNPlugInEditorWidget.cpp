@@ -52,8 +52,10 @@ std::pair<int32_t, void*> CZVNPlugInEditorWidget::PackSize(int32_t width, int32_
 
 void CZVNPlugInEditorWidget::AttachEditor()
 {
-    if (attached_)
+    const std::string effect = effectCfg_ ? effectCfg_->GetName() : std::string();
+    if (attached_ && effect == attachedEffect_)
         return;
+    attached_ = false;
     auto request = std::make_shared<CZVNDataEvent<std::pair<int32_t, void*>>>(
         zvnevent::kGuiConnection, GetId(), GetName(), zvnevent::kFxModuleEvent, zvnevent::kFxEditorAttach);
     // Asking for the id makes the widget a native window the plug-in can draw into.
@@ -65,6 +67,7 @@ void CZVNPlugInEditorWidget::AttachEditor()
 void CZVNPlugInEditorWidget::OnFxEditorAttached(const std::pair<int32_t, void*>& values)
 {
     attached_ = true;
+    attachedEffect_ = effectCfg_ ? effectCfg_->GetName() : std::string();
     setFocus(Qt::OtherFocusReason);
     const int32_t width = values.first;
     const auto height = static_cast<int32_t>(reinterpret_cast<intptr_t>(values.second));

@@ -41,8 +41,10 @@ public:
      *  editor's width and its height plus menu bar and status bar. */
     void OnFxEditorAttached(const std::pair<int32_t, void*>& values) override;
 
-    /** Sends the attach request with the window id, unless the editor has
-     *  answered already. */
+    /** Sends the attach request with the window id, unless the editor of
+     *  the same effect has answered already. A program that hosts another
+     *  effect replaces the unit, whose editor then goes with it: the new
+     *  unit is asked again. */
     void AttachEditor();
     /** Tells the wrapper that the editor closes (only once it had answered)
      *  and closes the widget. */
@@ -64,4 +66,6 @@ private:
     std::shared_ptr<CZVNEffectModuleCfg> effectCfg_;
     std::unique_ptr<Ui::PlugInEditorWidget> ui_;
     bool attached_ = false;
+    /** The effect whose editor answered. */
+    std::string attachedEffect_;
 };

@@ -7,6 +7,7 @@
 #include "CZVNPreferencesCfg.h"
 #include "CZVNSoloRackMainWnd.h"
 #include "HostMain.h"
+#include "ZVNDefaultProgram.h"
 #include "ZVNEditorKey.h"
 #include "ZVNKeyAddress.h"
 
@@ -144,6 +145,37 @@ TEST(MainWindow, TheWindowTakesTheEditorsSizeAndFollowsALaterOne)
 
     window.SetConfiguration(window.GetConfiguration());
     EXPECT_EQ(effect.seen.size(), 2u) << "no request once the editor answered";
+}
+
+// Another effect in the current program is another unit behind the key, and
+// the editor that answered went with the unit it replaced: a user who hosts
+// another effect must see its editor, not an empty window.
+TEST(MainWindow, AProgramWithAnotherEffectAsksForItsEditorAgain)
+{
+    AppUnderTest test;
+    Recorder effect(test.Engine(), MakeChainContentEffectKeyAddress(0, 0), {zvnevent::kFxModuleEvent});
+    test.Start();
+    CZVNSoloRackMainWnd& window = *test.App().GetMainWindow();
+    const auto application = std::dynamic_pointer_cast<CZVNApplicationCfg>(window.GetConfiguration());
+    ASSERT_TRUE(application && application->GetPreferences());
+    const auto host = [&](const std::string& name) {
+        application->GetPreferences()->SetCurrentProgram(BuildDefaultProgram(name));
+        window.SetConfiguration(application);
+    };
+    host("ZamTube");
+    AnswerEditor(effect, 448, 334);
+    const size_t asked = effect.seen.size();
+
+    host("ZamTube");
+    EXPECT_EQ(effect.seen.size(), asked) << "the same effect keeps its editor";
+    host("Dragonfly Room Reverb");
+    ASSERT_EQ(effect.seen.size(), asked + 1);
+    EXPECT_EQ(effect.seen.back(), "FxEditorAttach");
+    const int chrome = window.menuBar()->height() + window.statusBar()->height();
+    AnswerEditor(effect, 919, 364);
+    EXPECT_EQ(window.size(), QSize(919, 364 + chrome));
+    host("Dragonfly Room Reverb");
+    EXPECT_EQ(effect.seen.size(), asked + 1);
 }
 
 TEST(MainWindow, AnEditorWithoutASizeLeavesTheWindowAlone)
