@@ -3,20 +3,18 @@
 # translation, compiled beside the program (bin/Translations/AudioEngine/).
 find_package(Qt6 REQUIRED COMPONENTS Widgets LinguistTools)
 
-add_library(kg_solorack STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/CZVNPlugInEditorWidget.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/CZVNQtApplicationSoloRack.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/CZVNQtSoloRackProgram.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/CZVNSingleApplication.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/CZVNSoloRackMainWnd.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/HostMain.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ZVNHostSettings.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/PlugInEditorWidget.ui
-  ${CMAKE_CURRENT_LIST_DIR}/SoloRackMainWnd.ui
-)
-set_target_properties(kg_solorack PROPERTIES AUTOMOC ON AUTOUIC ON)
-target_include_directories(kg_solorack PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(kg_solorack PUBLIC kg_engine_root kg_hostmessaging kg_vst Qt6::Widgets)
+kg_add_library(kg_solorack AUTOMOC AUTOUIC
+  SOURCES
+    CZVNPlugInEditorWidget.cpp
+    CZVNQtApplicationSoloRack.cpp
+    CZVNQtSoloRackProgram.cpp
+    CZVNSingleApplication.cpp
+    CZVNSoloRackMainWnd.cpp
+    HostMain.cpp
+    ZVNHostSettings.cpp
+    PlugInEditorWidget.ui
+    SoloRackMainWnd.ui
+  PUBLIC_DEPS kg_engine_root kg_hostmessaging kg_vst Qt6::Widgets)
 qt_add_resources(kg_solorack solorack_bitmaps
   PREFIX /SoloRack
   BASE ${CMAKE_CURRENT_LIST_DIR}

@@ -3,20 +3,18 @@
 # compiled beside the program (bin/Translations/AudioEngine/).
 find_package(Qt6 REQUIRED COMPONENTS Widgets LinguistTools)
 
-add_library(kg_solorack_dialogs STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/CZVNAudioPrefsDlg.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/CZVNGeneralPrefsDlg.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/CZVNMIDIControlRouteWidget.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/CZVNMIDIControlRoutesDlg.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/CZVNMIDIPrefsDlg.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/CZVNPrefsDlg.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ZVNDialogPosition.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ZVNMIDIControllerNames.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ZVNSoloRackDialogFactories.cpp
-)
-set_target_properties(kg_solorack_dialogs PROPERTIES AUTOMOC ON)
-target_include_directories(kg_solorack_dialogs PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(kg_solorack_dialogs PUBLIC kg_solorack kg_hostmessaging Qt6::Widgets)
+kg_add_library(kg_solorack_dialogs AUTOMOC
+  SOURCES
+    CZVNAudioPrefsDlg.cpp
+    CZVNGeneralPrefsDlg.cpp
+    CZVNMIDIControlRouteWidget.cpp
+    CZVNMIDIControlRoutesDlg.cpp
+    CZVNMIDIPrefsDlg.cpp
+    CZVNPrefsDlg.cpp
+    ZVNDialogPosition.cpp
+    ZVNMIDIControllerNames.cpp
+    ZVNSoloRackDialogFactories.cpp
+  PUBLIC_DEPS kg_solorack kg_hostmessaging Qt6::Widgets)
 qt_add_resources(kg_solorack_dialogs solorack_dialog_bitmaps
   PREFIX /SoloRack
   BASE ${CMAKE_CURRENT_LIST_DIR}

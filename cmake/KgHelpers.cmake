@@ -44,3 +44,52 @@ function(kg_add_benchmark)
   set_target_properties(${B_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
   add_dependencies(kg_benchmarks ${B_NAME})
 endfunction()
+
+# kg_add_library(name SOURCES ... [AUTOMOC] [AUTOUIC] [HIDDEN] [INCLUDE_DIR dir]
+#                [PUBLIC_DEPS ...] [PRIVATE_DEPS ...])
+# A static library of the calling file's folder. Relative SOURCES and
+# INCLUDE_DIR are taken from that folder, also in an area .cmake included from
+# elsewhere; the include dir (the folder itself unless given) is public.
+# AUTOMOC and AUTOUIC turn on Qt's moc and uic. HIDDEN is for what the plug-in
+# library links: it exports only its entry points, so nothing of ours may be
+# visible from its parts.
+function(kg_add_library name)
+  cmake_parse_arguments(L "AUTOMOC;AUTOUIC;HIDDEN" "INCLUDE_DIR" "SOURCES;PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
+  if(L_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "kg_add_library(${name}): unknown arguments: ${L_UNPARSED_ARGUMENTS}")
+  endif()
+  set(sources)
+  foreach(source IN LISTS L_SOURCES)
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_LIST_DIR})
+    list(APPEND sources ${source})
+  endforeach()
+  add_library(${name} STATIC ${sources})
+
+  if(L_INCLUDE_DIR)
+    cmake_path(ABSOLUTE_PATH L_INCLUDE_DIR BASE_DIRECTORY ${CMAKE_CURRENT_LIST_DIR})
+  else()
+    set(L_INCLUDE_DIR ${CMAKE_CURRENT_LIST_DIR})
+  endif()
+  target_include_directories(${name} PUBLIC ${L_INCLUDE_DIR})
+
+  set(deps)
+  if(L_PUBLIC_DEPS)
+    list(APPEND deps PUBLIC ${L_PUBLIC_DEPS})
+  endif()
+  if(L_PRIVATE_DEPS)
+    list(APPEND deps PRIVATE ${L_PRIVATE_DEPS})
+  endif()
+  if(deps)
+    target_link_libraries(${name} ${deps})
+  endif()
+
+  if(L_AUTOMOC)
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  endif()
+  if(L_AUTOUIC)
+    set_target_properties(${name} PROPERTIES AUTOUIC ON)
+  endif()
+  if(L_HIDDEN)
+    set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  endif()
+endfunction()

@@ -1,18 +1,17 @@
 # The processing graph: buses, the processing-unit interfaces, chains, chain
 # contents, cross points and the hand-over of graph changes to the audio thread.
-add_library(kg_engine STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/CZVNAudioBuffer.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/CZVNAudioBus.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/CZVNChain.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/CZVNChainContent.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/CZVNChainContents.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/CZVNChains.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/CZVNDSPCrossPoint.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/CZVNGroupChain.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/CZVNInputChain.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/CZVNOutputChain.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/CZVNRenderEpoch.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ZVNStoredPlugInValues.cpp
-)
-target_include_directories(kg_engine PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(kg_engine PUBLIC kg_hostmessaging kg_dspframe)
+kg_add_library(kg_engine
+  SOURCES
+    CZVNAudioBuffer.cpp
+    CZVNAudioBus.cpp
+    CZVNChain.cpp
+    CZVNChainContent.cpp
+    CZVNChainContents.cpp
+    CZVNChains.cpp
+    CZVNDSPCrossPoint.cpp
+    CZVNGroupChain.cpp
+    CZVNInputChain.cpp
+    CZVNOutputChain.cpp
+    CZVNRenderEpoch.cpp
+    ZVNStoredPlugInValues.cpp
+  PUBLIC_DEPS kg_hostmessaging kg_dspframe)

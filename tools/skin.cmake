@@ -10,7 +10,7 @@ add_custom_command(OUTPUT ${KG_SKIN_SOURCE}
   COMMAND kg-make-skin --source ${KG_SKIN_SOURCE}
   DEPENDS kg-make-skin
   COMMENT "Drawing the editor's skin bitmaps")
-add_library(kgf_skin STATIC ${KG_SKIN_SOURCE})
-target_include_directories(kgf_skin PUBLIC ${PROJECT_SOURCE_DIR}/PlugIns/KolGrenFree/editor)
-target_link_libraries(kgf_skin PUBLIC kg_vstgui)
-set_target_properties(kgf_skin PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+kg_add_library(kgf_skin HIDDEN
+  SOURCES ${KG_SKIN_SOURCE}
+  INCLUDE_DIR ${PROJECT_SOURCE_DIR}/PlugIns/KolGrenFree/editor
+  PUBLIC_DEPS kg_vstgui)

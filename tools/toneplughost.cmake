@@ -5,13 +5,12 @@
 # The host class (PlugInHost) and its texts are a library that tests link.
 # Subcommands are the *Command.cpp files of toneplughost/, each registering
 # itself; a toneplughost/<area>.cmake may add what its command needs.
-add_library(kg_toneplughost STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/toneplughost/PlugInHost.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/toneplughost/HostText.cpp
-)
-target_include_directories(kg_toneplughost PUBLIC ${CMAKE_CURRENT_LIST_DIR}/toneplughost)
-# The plug-in ABI headers (render bridge, chunk header) and the chunk parser.
-target_link_libraries(kg_toneplughost PUBLIC kg_pluginlib_base kg_platform ${CMAKE_DL_LIBS})
+kg_add_library(kg_toneplughost INCLUDE_DIR toneplughost
+  SOURCES
+    toneplughost/PlugInHost.cpp
+    toneplughost/HostText.cpp
+  # The plug-in ABI headers (render bridge, chunk header) and the chunk parser.
+  PUBLIC_DEPS kg_pluginlib_base kg_platform ${CMAKE_DL_LIBS})
 
 file(GLOB KG_TONEPLUGHOST_COMMANDS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/toneplughost/*Command.cpp)
 add_executable(toneplug-host
