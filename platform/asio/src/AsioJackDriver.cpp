@@ -14,13 +14,6 @@
 
 namespace {
 
-void CopyText(char* target, size_t size, const std::string& text)
-{
-    const size_t n = std::min(size - 1, text.size());
-    std::memcpy(target, text.data(), n);
-    target[n] = '\0';
-}
-
 // libjack prints every failed attempt to reach a server (five lines and
 // more); the driver's own opens keep the reason as its error message instead,
 // so an engine retrying a server that is away does not fill the log. Other
@@ -120,11 +113,6 @@ bool AsioJackDriver::init(void*)
 void AsioJackDriver::getDriverName(char* name)
 {
     CopyText(name, 32, "JACK");
-}
-
-void AsioJackDriver::getErrorMessage(char* message)
-{
-    CopyText(message, 124, error_);
 }
 
 std::string AsioJackDriver::ClientName() const

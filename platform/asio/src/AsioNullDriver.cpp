@@ -2,18 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
-
-namespace {
-
-void CopyText(char* target, size_t size, const std::string& text)
-{
-    const size_t n = std::min(size - 1, text.size());
-    std::memcpy(target, text.data(), n);
-    target[n] = '\0';
-}
-
-} // namespace
 
 AsioNullDriver::AsioNullDriver(AsioNullDriverOptions options) : options_(std::move(options)), rate_(options_.sampleRate)
 {
@@ -38,11 +26,6 @@ bool AsioNullDriver::init(void*)
 void AsioNullDriver::getDriverName(char* name)
 {
     CopyText(name, 32, options_.name);
-}
-
-void AsioNullDriver::getErrorMessage(char* message)
-{
-    CopyText(message, 124, error_);
 }
 
 ASIOError AsioNullDriver::start()

@@ -1,5 +1,5 @@
 #pragma once
-#include "asio/IAsioDriver.h"
+#include "asio/AsioBuiltInDriver.h"
 
 #include <atomic>
 #include <cstdint>
@@ -30,7 +30,7 @@ struct AsioJackDriverOptions {
  *  change of the server sends the host a reset request; after the server
  *  shuts down no block arrives any more and the driver says it is
  *  disconnected. JACK owns the callback thread. */
-class AsioJackDriver : public IAsioDriver {
+class AsioJackDriver : public AsioBuiltInDriver {
 public:
     explicit AsioJackDriver(AsioJackDriverOptions options = {});
     /** Closes the client (after which no callback runs); a client whose
@@ -40,8 +40,6 @@ public:
 
     bool init(void* sysRef) override;
     void getDriverName(char* name) override;
-    int32_t getDriverVersion() override { return 1; }
-    void getErrorMessage(char* message) override;
     ASIOError start() override;
     ASIOError stop() override;
     ASIOError getChannels(int32_t* inputs, int32_t* outputs) override;
@@ -94,7 +92,6 @@ private:
     void ConnectPhysicalPorts();
 
     AsioJackDriverOptions options_;
-    std::string error_;
     jack_client_t* client_ = nullptr;
     std::vector<jack_port_t*> inputPorts_;
     std::vector<jack_port_t*> outputPorts_;

@@ -1,5 +1,5 @@
 #pragma once
-#include "asio/IAsioDriver.h"
+#include "asio/AsioBuiltInDriver.h"
 
 #include <atomic>
 #include <cstdint>
@@ -43,15 +43,13 @@ struct AsioNullDriverOptions {
  *  buffers, or, when clocked, from a thread of its own between start and
  *  stop. A stalled driver stays started but no longer calls back, as a
  *  device that was unplugged. */
-class AsioNullDriver : public IAsioDriver {
+class AsioNullDriver : public AsioBuiltInDriver {
 public:
     explicit AsioNullDriver(AsioNullDriverOptions options = {});
     ~AsioNullDriver() override;
 
     bool init(void* sysRef) override;
     void getDriverName(char* name) override;
-    int32_t getDriverVersion() override { return 1; }
-    void getErrorMessage(char* message) override;
     ASIOError start() override;
     ASIOError stop() override;
     ASIOError getChannels(int32_t* inputs, int32_t* outputs) override;
@@ -96,7 +94,6 @@ private:
     };
 
     AsioNullDriverOptions options_;
-    std::string error_;
     std::vector<Channel> channels_;
     const ASIOCallbacks* callbacks_ = nullptr;
     int32_t bufferSize_ = 0;
