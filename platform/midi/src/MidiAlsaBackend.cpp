@@ -207,7 +207,7 @@ void MidiAlsaBackend::CloseInput(void* token)
     delete input;
 }
 
-uint32_t MidiAlsaBackend::OpenOutput(const std::string& id, void*& token)
+uint32_t MidiAlsaBackend::CheckOutput(const std::string& id)
 {
     int client = 0;
     int port = 0;
@@ -217,12 +217,7 @@ uint32_t MidiAlsaBackend::OpenOutput(const std::string& id, void*& token)
     snd_seq_port_info_alloca(&info);
     if (snd_seq_get_any_port_info(control_, client, port, info) < 0)
         return MMSYSERR_BADDEVICEID;
-    token = nullptr;
     return MMSYSERR_NOERROR;
-}
-
-void MidiAlsaBackend::CloseOutput(void*)
-{
 }
 
 void MidiAlsaBackend::Read()

@@ -45,9 +45,9 @@ struct MidiInDevice final : MidiInputSink {
     }
 };
 
+// An open output: only its backend, kept alive while the output is open.
 struct MidiOutDevice {
     std::shared_ptr<MidiBackend> backend;
-    void* token = nullptr;
 };
 
 namespace {
@@ -282,7 +282,7 @@ MMRESULT midiOutOpen(HMIDIOUT* device, uint32_t index, uintptr_t, uintptr_t, uin
     std::string id;
     if (const MMRESULT result = NewHandle(false, index, handle, id); result != MMSYSERR_NOERROR)
         return result;
-    if (const uint32_t result = handle->backend->OpenOutput(id, handle->token); result != 0)
+    if (const uint32_t result = handle->backend->CheckOutput(id); result != 0)
         return result;
     *device = handle.release();
     return MMSYSERR_NOERROR;
@@ -297,7 +297,6 @@ MMRESULT midiOutClose(HMIDIOUT device)
 {
     if (!device)
         return MMSYSERR_INVALHANDLE;
-    device->backend->CloseOutput(device->token);
     delete device;
     return MMSYSERR_NOERROR;
 }

@@ -118,17 +118,12 @@ void MidiFakeBackend::CloseInput(void* token)
     delete port;
 }
 
-uint32_t MidiFakeBackend::OpenOutput(const std::string& id, void*& token)
+uint32_t MidiFakeBackend::CheckOutput(const std::string& id)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     if (auto failure = outputFailures_.find(id); failure != outputFailures_.end() && failure->second != 0)
         return failure->second;
     if (std::find(outputs_.begin(), outputs_.end(), id) == outputs_.end())
         return MMSYSERR_BADDEVICEID;
-    token = nullptr;
     return MMSYSERR_NOERROR;
-}
-
-void MidiFakeBackend::CloseOutput(void*)
-{
 }

@@ -175,19 +175,14 @@ void MidiJackBackend::CloseInput(void* token)
     slot->absent = false;
 }
 
-uint32_t MidiJackBackend::OpenOutput(const std::string& id, void*& token)
+uint32_t MidiJackBackend::CheckOutput(const std::string& id)
 {
     if (!Connect())
         return MMSYSERR_NODRIVER;
     jack_port_t* port = jack_port_by_name(client_, id.c_str());
     if (!port || !(jack_port_flags(port) & JackPortIsInput))
         return MMSYSERR_BADDEVICEID;
-    token = nullptr;
     return MMSYSERR_NOERROR;
-}
-
-void MidiJackBackend::CloseOutput(void*)
-{
 }
 
 void MidiJackBackend::WaitForCycle()

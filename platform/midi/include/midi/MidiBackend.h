@@ -26,7 +26,7 @@ protected:
 class MidiBackend {
 public:
     struct Device {
-        /** What OpenInput/OpenOutput take; stable while the device exists. */
+        /** What OpenInput/CheckOutput take; stable while the device exists. */
         std::string id;
         /** The name users see (UTF-8). */
         std::string name;
@@ -39,9 +39,10 @@ public:
      *  token for CloseInput, or an MMSYSERR code. */
     virtual uint32_t OpenInput(const std::string& id, MidiInputSink* sink, void*& token) = 0;
     virtual void CloseInput(void* token) = 0;
-    /** Nothing is sent to outputs; opening only checks that it exists. */
-    virtual uint32_t OpenOutput(const std::string& id, void*& token) = 0;
-    virtual void CloseOutput(void* token) = 0;
+    /** Nothing is ever sent to an output, so an open output holds nothing of
+     *  its backend: opening one only checks that it exists. Answers 0, or an
+     *  MMSYSERR code. */
+    virtual uint32_t CheckOutput(const std::string& id) = 0;
 };
 
 /** The backends whose devices the calls list, in order: by default the ALSA

@@ -46,8 +46,7 @@ public:
     std::vector<Device> ListOutputs() override;
     uint32_t OpenInput(const std::string& id, MidiInputSink* sink, void*& token) override;
     void CloseInput(void* token) override;
-    uint32_t OpenOutput(const std::string& id, void*& token) override;
-    void CloseOutput(void* token) override;
+    uint32_t CheckOutput(const std::string& id) override;
 
 private:
     struct Slot {
