@@ -7,39 +7,7 @@
 #include "ControlValueMapping.h"
 #include "CZVNKolGrenFreeGUIEditor.h"
 #include "vstgui/CFrame.h"
-
-namespace {
-// Records an X error of the requests made while it lives instead of letting
-// Xlib's default handler end the process.
-class ScopedXErrorHandler {
-public:
-    explicit ScopedXErrorHandler(Display* d) : display(d)
-    {
-        XSync(display, False);
-        failed = false;
-        previous = XSetErrorHandler(&Handler);
-    }
-    ~ScopedXErrorHandler() { XSetErrorHandler(previous); }
-    ScopedXErrorHandler(const ScopedXErrorHandler&) = delete;
-    ScopedXErrorHandler& operator=(const ScopedXErrorHandler&) = delete;
-    /** Waits for every request so far; true when one failed. */
-    bool Failed()
-    {
-        XSync(display, False);
-        return failed;
-    }
-
-private:
-    static int Handler(Display*, XErrorEvent*)
-    {
-        failed = true;
-        return 0;
-    }
-    static inline bool failed = false;
-    Display* display;
-    int (*previous)(Display*, XErrorEvent*) = nullptr;
-};
-} // namespace
+#include "vstgui/XErrorTrap.h"
 
 CZVNEffectCustomUI::CZVNEffectCustomUI(IEffectProcess* owner) : IEffectCustomUI(owner)
 {
@@ -100,7 +68,7 @@ bool CZVNEffectCustomUI::AttachWindow(unsigned long parent, int16_t originVertic
     }
     Window child = 0;
     {
-        ScopedXErrorHandler errors(display);
+        XErrorTrap errors(display);
         XWindowAttributes attributes{};
         const bool known = XGetWindowAttributes(display, parent, &attributes) != 0 && !errors.Failed();
         if (known) {
@@ -138,7 +106,7 @@ bool CZVNEffectCustomUI::DetachWindow()
         editor->close();
     bool ok = false;
     if (display != nullptr) {
-        ScopedXErrorHandler errors(display);
+        XErrorTrap errors(display);
         XDestroyWindow(display, childWindow);
         ok = !errors.Failed();
     }

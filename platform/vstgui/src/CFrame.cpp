@@ -18,45 +18,7 @@
 #include "vstgui/CDrawContext.h"
 #include "vstgui/COptionMenu.h"
 #include "vstgui/PluginGUIEditor.h"
-
-namespace {
-
-/** Catches X errors while alive instead of the default handler, which
- *  ends the process (a host may destroy its window before the editor's).
- *  The handler is the process's, so it is set only around a few calls on
- *  the main thread and put back. */
-class XErrorTrap {
-public:
-    explicit XErrorTrap(Display* d) : display(d)
-    {
-        XSync(display, False);
-        failed = false;
-        previous = XSetErrorHandler(&Handler);
-    }
-    ~XErrorTrap()
-    {
-        XSync(display, False);
-        XSetErrorHandler(previous);
-    }
-    /** Whether an error arrived so far (syncs first). */
-    bool Failed()
-    {
-        XSync(display, False);
-        return failed;
-    }
-
-private:
-    static int Handler(Display*, XErrorEvent*)
-    {
-        failed = true;
-        return 0;
-    }
-    static inline bool failed = false;
-    Display* display;
-    int (*previous)(Display*, XErrorEvent*) = nullptr;
-};
-
-} // namespace
+#include "vstgui/XErrorTrap.h"
 
 /** The frame's X11 side: its own display connection, a child window of the
  *  parent and a cairo surface on it. */
