@@ -69,6 +69,14 @@ void SetWord(std::vector<uint8_t>& r, int offset, uint32_t v)
     std::memcpy(r.data() + offset, &v, 4);
 }
 
+/** A record of `size` zero bytes under a new reference. [lock held] */
+DsiRef NewRecord(Layer& l, size_t size)
+{
+    const DsiRef ref = l.nextRef++;
+    l.records[ref].assign(size, 0);
+    return ref;
+}
+
 std::vector<uint8_t>* Rec(DsiRef ref)
 {
     auto& l = L();
@@ -708,18 +716,15 @@ void SimCards::Clear()
     l.callStatus.clear();
     l.resources.clear();
     // The standard shell of every free DSP.
-    const DsiRef standard = l.nextRef++;
-    l.records[standard].assign(kShellSize, 0);
-    l.shells.push_back(standard);
+    l.shells.push_back(NewRecord(l, kShellSize));
 }
 
 DsiRef SimCards::AddCard(int32_t cardType, bool withSyncRegister)
 {
     auto& l = L();
     Lock lock(l.mutex);
-    const DsiRef card = l.nextRef++;
+    const DsiRef card = NewRecord(l, kCardSize);
     auto& r = l.records[card];
-    r.assign(kCardSize, 0);
     SetWord(r, kCardType, uint32_t(cardType));
     if (withSyncRegister) {
         const DsiRef sync = l.nextRef++;
@@ -736,9 +741,8 @@ DsiRef SimCards::AddDsp(DsiRef card, uint32_t coreType)
 {
     auto& l = L();
     Lock lock(l.mutex);
-    const DsiRef dsp = l.nextRef++;
+    const DsiRef dsp = NewRecord(l, kDspSize);
     auto& r = l.records[dsp];
-    r.assign(kDspSize, 0);
     SetWord(r, kDspCard, card);
     SetWord(r, kDspCoreType, coreType);
     SetWord(r, kDspShell, l.shells.front());
