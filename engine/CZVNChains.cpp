@@ -8,6 +8,7 @@
 #include "CZVNOutputChain.h"
 #include "ZVNEventVocabulary.h"
 #include "ZVNKeyAddress.h"
+#include "ZVNModuleSet.h"
 
 CZVNChains::CZVNChains(std::shared_ptr<CZVNHostController> controller, std::string name)
     : CZVNModule(std::move(controller), std::move(name))
@@ -31,8 +32,7 @@ int32_t CZVNChains::Configure(std::shared_ptr<IZVNConfiguration> configuration)
 
 std::shared_ptr<CZVNChain> CZVNChains::GetChain(int32_t id) const
 {
-    const auto found = allChains_.find(id);
-    return found == allChains_.end() ? nullptr : found->second;
+    return ZVNFindModule(allChains_, id);
 }
 
 void CZVNChains::SetConfiguration(std::shared_ptr<IZVNConfiguration> configuration)
@@ -41,40 +41,24 @@ void CZVNChains::SetConfiguration(std::shared_ptr<IZVNConfiguration> configurati
     CZVNModule::SetConfiguration(configuration);
     if (!chainsConfiguration_)
         return;
-    const ZVNObjectMap& wanted = chainsConfiguration_->GetChainConfig();
-
-    std::vector<int32_t> gone;
-    for (const auto& [id, chain] : allChains_)
-        if (wanted.find(id) == wanted.end())
-            gone.push_back(id);
-    for (int32_t id : gone) {
-        inputChains_.erase(id);
-        groupChains_.erase(id);
-        outputChains_.erase(id);
-        PublishLists(); // out of the run lists before the set lets go of it
-        allChains_.erase(id);
-    }
-
-    std::map<int32_t, std::pair<std::shared_ptr<CZVNChain>, std::shared_ptr<CZVNChainCfg>>> created;
-    for (const auto& [id, entry] : wanted) {
-        auto chainConfiguration = std::dynamic_pointer_cast<CZVNChainCfg>(entry);
-        if (!chainConfiguration)
-            continue;
-        if (const auto held = allChains_.find(id); held != allChains_.end())
-            held->second->SetConfiguration(chainConfiguration);
-        else
+    ZVNMatchModules<CZVNChainCfg>(
+        allChains_, chainsConfiguration_->GetChainConfig(),
+        [this](int32_t id) {
+            inputChains_.erase(id);
+            groupChains_.erase(id);
+            outputChains_.erase(id);
+            PublishLists(); // out of the run lists before the set lets go of it
+            allChains_.erase(id);
+        },
+        [this](int32_t id, const std::shared_ptr<CZVNChainCfg>& chainConfiguration,
+               ZVNNewModules<CZVNChain, CZVNChainCfg>& created) {
             CreateChain(chainConfiguration->GetChainType(), id, chainConfiguration, created);
-    }
-    for (auto& [id, made] : created) {
-        made.first->Configure(made.second);
-        made.first->SetConfiguration(made.second);
-    }
+        });
     LinkChains();
 }
 
-void CZVNChains::CreateChain(
-    const std::string& type, int32_t id, const std::shared_ptr<CZVNChainCfg>& configuration,
-    std::map<int32_t, std::pair<std::shared_ptr<CZVNChain>, std::shared_ptr<CZVNChainCfg>>>& created)
+void CZVNChains::CreateChain(const std::string& type, int32_t id, const std::shared_ptr<CZVNChainCfg>& configuration,
+                             ZVNNewModules<CZVNChain, CZVNChainCfg>& created)
 {
     std::shared_ptr<CZVNChain> chain;
     const std::string name = MakeChainConfigKeyAddress(id);
@@ -133,10 +117,7 @@ int32_t CZVNChains::OnCreateConfiguration(const std::string& data)
 {
     if (!chainsConfiguration_)
         return 1;
-    auto chainConfiguration = std::make_shared<CZVNChainCfg>();
-    chainConfiguration->GetDictionary()->DeserializeFromString(data);
-    ZVNObjectMap& map = chainsConfiguration_->GetChainConfig();
-    map[GetLastKey(map) + 1] = chainConfiguration;
+    ZVNAddConfigFromText<CZVNChainCfg>(chainsConfiguration_->GetChainConfig(), data);
     SetConfiguration(chainsConfiguration_);
     return 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "CZVNAudioBus.h"
 #include "CZVNModule.h"
+#include "ZVNModuleSet.h"
 #include "ZVNSnapshot.h"
 
 #include <atomic>
@@ -50,7 +51,7 @@ public:
     /** Creates a chain of kind "Input", "Group" or "Output" (any other text
      *  creates nothing) under `id` and records it in `created`. */
     void CreateChain(const std::string& type, int32_t id, const std::shared_ptr<CZVNChainCfg>& configuration,
-                     std::map<int32_t, std::pair<std::shared_ptr<CZVNChain>, std::shared_ptr<CZVNChainCfg>>>& created);
+                     ZVNNewModules<CZVNChain, CZVNChainCfg>& created);
     void LinkChains();
 
     /** [main thread] */
