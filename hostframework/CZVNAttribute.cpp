@@ -272,68 +272,60 @@ void ReadArray(const TiXmlElement& key, bool apply, std::vector<Item>& member, c
         member = std::move(items);
 }
 
+// How one item of a value array is stored: the element it is written as and
+// its text.
+template <class Item>
+struct ArrayItem;
+
+template <>
+struct ArrayItem<std::string> {
+    static constexpr const char* kElement = "string";
+    static const std::string& Format(const std::string& item) { return item; }
+    static std::string Parse(const std::string& text) { return text; }
+};
+
+template <>
+struct ArrayItem<int32_t> {
+    static constexpr const char* kElement = "integer";
+    static std::string Format(int32_t item) { return zvnplist::FormatInteger(item); }
+    static int32_t Parse(const std::string& text) { return zvnplist::ParseInteger(text); }
+};
+
+template <>
+struct ArrayItem<float> {
+    static constexpr const char* kElement = "real";
+    static std::string Format(float item) { return zvnplist::FormatReal(item); }
+    static float Parse(const std::string& text) { return zvnplist::ParseFloat(text); }
+};
+
+template <>
+struct ArrayItem<double> {
+    static constexpr const char* kElement = "real";
+    static std::string Format(double item) { return zvnplist::FormatReal(item); }
+    static double Parse(const std::string& text) { return zvnplist::ParseDouble(text); }
+};
+
 } // namespace
 
-template <>
-void CZVNAttribute<std::vector<std::string>>::Serialize(TiXmlElement& dict) const
+// The value arrays share this one definition, instantiated at the end of the
+// file for the items ArrayItem knows; every other kind has its own
+// specialisation.
+template <class T>
+void CZVNAttribute<T>::Serialize(TiXmlElement& dict) const
 {
-    WriteArray(dict, name_, *member_, [](TiXmlElement& a, const std::string& s) { AppendElement(a, "string", s); });
+    using Item = typename T::value_type;
+    WriteArray(dict, name_, *member_, [](TiXmlElement& array, const Item& item) {
+        AppendElement(array, ArrayItem<Item>::kElement, ArrayItem<Item>::Format(item));
+    });
 }
 
-template <>
-int32_t CZVNAttribute<std::vector<std::string>>::Read(const TiXmlElement& key, bool apply)
+template <class T>
+int32_t CZVNAttribute<T>::Read(const TiXmlElement& key, bool apply)
 {
+    using Item = typename T::value_type;
     if (ElementText(key) != name_)
         return 1;
-    ReadArray(key, apply, *member_, "string", [](const std::string& s) { return s; });
-    return 0;
-}
-
-template <>
-void CZVNAttribute<std::vector<int32_t>>::Serialize(TiXmlElement& dict) const
-{
-    WriteArray(dict, name_, *member_,
-               [](TiXmlElement& a, int32_t v) { AppendElement(a, "integer", zvnplist::FormatInteger(v)); });
-}
-
-template <>
-int32_t CZVNAttribute<std::vector<int32_t>>::Read(const TiXmlElement& key, bool apply)
-{
-    if (ElementText(key) != name_)
-        return 1;
-    ReadArray(key, apply, *member_, "integer", [](const std::string& s) { return zvnplist::ParseInteger(s); });
-    return 0;
-}
-
-template <>
-void CZVNAttribute<std::vector<float>>::Serialize(TiXmlElement& dict) const
-{
-    WriteArray(dict, name_, *member_,
-               [](TiXmlElement& a, float v) { AppendElement(a, "real", zvnplist::FormatReal(v)); });
-}
-
-template <>
-int32_t CZVNAttribute<std::vector<float>>::Read(const TiXmlElement& key, bool apply)
-{
-    if (ElementText(key) != name_)
-        return 1;
-    ReadArray(key, apply, *member_, "real", [](const std::string& s) { return zvnplist::ParseFloat(s); });
-    return 0;
-}
-
-template <>
-void CZVNAttribute<std::vector<double>>::Serialize(TiXmlElement& dict) const
-{
-    WriteArray(dict, name_, *member_,
-               [](TiXmlElement& a, double v) { AppendElement(a, "real", zvnplist::FormatReal(v)); });
-}
-
-template <>
-int32_t CZVNAttribute<std::vector<double>>::Read(const TiXmlElement& key, bool apply)
-{
-    if (ElementText(key) != name_)
-        return 1;
-    ReadArray(key, apply, *member_, "real", [](const std::string& s) { return zvnplist::ParseDouble(s); });
+    ReadArray(key, apply, *member_, ArrayItem<Item>::kElement, &ArrayItem<Item>::Parse);
     return 0;
 }
 

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <type_traits>
 
 namespace zvnplist {
 namespace {
@@ -48,6 +49,24 @@ bool HoldsInfinity(const std::string& text)
     return upper.find("INF") != std::string::npos;
 }
 
+// Reads a number of type T; a text that is none throws, saying it is `notA`.
+// A real whose text holds "INF" (any case) is infinite, negative after a
+// leading minus.
+template <class T>
+T ParseNumber(const std::string& text, const char* notA)
+{
+    if constexpr (std::is_floating_point_v<T>) {
+        if (HoldsInfinity(text))
+            return (!text.empty() && text[0] == '-') ? -std::numeric_limits<T>::infinity()
+                                                     : std::numeric_limits<T>::infinity();
+    }
+    try {
+        return boost::lexical_cast<T>(text);
+    } catch (const boost::bad_lexical_cast&) {
+        throw CZVNPlistError(std::string(notA) + ": \"" + text + "\"");
+    }
+}
+
 int Base64Value(unsigned char c)
 {
     if (c >= 'A' && c <= 'Z')
@@ -82,35 +101,17 @@ std::string FormatReal(float value)
 
 int32_t ParseInteger(const std::string& text)
 {
-    try {
-        return boost::lexical_cast<int32_t>(text);
-    } catch (const boost::bad_lexical_cast&) {
-        throw CZVNPlistError("not an integer: \"" + text + "\"");
-    }
+    return ParseNumber<int32_t>(text, "not an integer");
 }
 
 double ParseDouble(const std::string& text)
 {
-    if (HoldsInfinity(text))
-        return (!text.empty() && text[0] == '-') ? -std::numeric_limits<double>::infinity()
-                                                 : std::numeric_limits<double>::infinity();
-    try {
-        return boost::lexical_cast<double>(text);
-    } catch (const boost::bad_lexical_cast&) {
-        throw CZVNPlistError("not a real number: \"" + text + "\"");
-    }
+    return ParseNumber<double>(text, "not a real number");
 }
 
 float ParseFloat(const std::string& text)
 {
-    if (HoldsInfinity(text))
-        return (!text.empty() && text[0] == '-') ? -std::numeric_limits<float>::infinity()
-                                                 : std::numeric_limits<float>::infinity();
-    try {
-        return boost::lexical_cast<float>(text);
-    } catch (const boost::bad_lexical_cast&) {
-        throw CZVNPlistError("not a real number: \"" + text + "\"");
-    }
+    return ParseNumber<float>(text, "not a real number");
 }
 
 std::string EncodeBase64(const std::vector<char>& bytes)
