@@ -51,9 +51,7 @@ std::vector<uint32_t> Identity(size_t n)
 CZVNChain::CZVNChain(std::shared_ptr<CZVNHostController> controller, std::string name, Kind kind)
     : CZVNModule(std::move(controller), std::move(name)), kind_(kind)
 {
-    AddEventName(zvnevent::kChainEvent);
-    AddEventName(zvnevent::kAudioInterfaceEvent);
-    RegisterWithController(zvnevent::kEngineConnection);
+    RegisterWithController(zvnevent::kEngineConnection, {zvnevent::kChainEvent, zvnevent::kAudioInterfaceEvent});
 }
 
 CZVNChain::~CZVNChain()

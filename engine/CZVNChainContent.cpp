@@ -19,9 +19,7 @@ CZVNChainContent::CZVNChainContent(std::shared_ptr<CZVNHostController> controlle
 {
     if (!ParseChainContentKeyAddress(GetName(), contentIndex_))
         contentIndex_ = -1;
-    AddEventName(zvnevent::kChainContentEvent);
-    AddEventName(zvnevent::kAudioInterfaceEvent);
-    RegisterWithController(zvnevent::kEngineConnection);
+    RegisterWithController(zvnevent::kEngineConnection, {zvnevent::kChainContentEvent, zvnevent::kAudioInterfaceEvent});
 }
 
 CZVNChainContent::~CZVNChainContent()

@@ -21,8 +21,7 @@ const double kHalfRoot2 = 1.0 / std::sqrt(2.0);
 CZVNDSPCrossPoint::CZVNDSPCrossPoint(std::shared_ptr<CZVNHostController> controller, std::string name)
     : CZVNUnitModule(std::move(controller), std::move(name))
 {
-    AddEventName(zvnevent::kFxModuleEvent);
-    RegisterWithController(zvnevent::kEngineConnection);
+    RegisterWithController(zvnevent::kEngineConnection, {zvnevent::kFxModuleEvent});
 }
 
 CZVNDSPCrossPoint::~CZVNDSPCrossPoint()

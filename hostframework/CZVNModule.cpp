@@ -139,6 +139,14 @@ void CZVNModule::RegisterWithController(const std::string& connectionName)
         registered_ = true;
 }
 
+void CZVNModule::RegisterWithController(const std::string& connectionName,
+                                        std::initializer_list<const char*> categories)
+{
+    for (const char* category : categories)
+        AddEventName(category);
+    RegisterWithController(connectionName);
+}
+
 void CZVNModule::UnregisterFromController()
 {
     if (registered_ && controller_)

@@ -3,6 +3,7 @@
 #include "ZVNRegistrationToken.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -18,9 +19,10 @@ class CZVNEvent;
  *  token and its configuration. A module overrides only the hooks it cares
  *  about; every hook defaults to doing nothing (those with a code answer 3).
  *
- *  A concrete module ends its constructor with RegisterWithController and,
- *  when its hooks use its own members, begins its destructor with
- *  UnregisterFromController (the base destructor does it otherwise).
+ *  A concrete module ends its constructor with RegisterWithController (which
+ *  may also name the event categories it listens to) and, when its hooks use
+ *  its own members, begins its destructor with UnregisterFromController (the
+ *  base destructor does it otherwise).
  *
  *  Threads: construction and destruction on the main thread; hooks, setters
  *  and the configuration are used by the broker's dispatching thread, one at
@@ -152,6 +154,9 @@ protected:
      *  the identifier, stores the connection name, adds "GeneralEvent",
      *  builds the registration token and registers it with the broker. */
     void RegisterWithController(const std::string& connectionName);
+    /** The same after adding `categories` to the events it listens to, in
+     *  that order. */
+    void RegisterWithController(const std::string& connectionName, std::initializer_list<const char*> categories);
     /** Removes the registration from the broker (once). */
     void UnregisterFromController();
 

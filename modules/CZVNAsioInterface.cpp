@@ -127,8 +127,7 @@ CZVNAsioInterface::CZVNAsioInterface(IZVNAsioModuleSite* site, std::shared_ptr<C
     ReplaceAsioDriverList(std::make_unique<AsioDriverList>());
     inputBus_ = std::make_unique<CZVNAudioBus<float>>(0, info_.sampleRate);
     outputBus_ = std::make_unique<CZVNAudioBus<float>>(1, info_.sampleRate);
-    AddEventName(zvnevent::kAudioInterfaceEvent);
-    RegisterWithController(zvnevent::kEngineConnection);
+    RegisterWithController(zvnevent::kEngineConnection, {zvnevent::kAudioInterfaceEvent});
     connect(&idleTimer_, &QTimer::timeout, this, &CZVNAsioInterface::Idle);
     idleTimer_.start(kIdlePeriodMs);
     connect(&statusTimer_, &QTimer::timeout, this, &CZVNAsioInterface::CheckDriverStatus);

@@ -5,8 +5,7 @@
 CZVNHeadlessWindow::CZVNHeadlessWindow(std::shared_ptr<CZVNHostController> controller, MessageSink sink)
     : CZVNModule(std::move(controller), zvnevent::kRootAddress), sink_(std::move(sink))
 {
-    AddEventName(zvnevent::kApplicationEvent);
-    RegisterWithController(zvnevent::kGuiConnection);
+    RegisterWithController(zvnevent::kGuiConnection, {zvnevent::kApplicationEvent});
 }
 
 CZVNHeadlessWindow::~CZVNHeadlessWindow()

@@ -11,8 +11,7 @@
 CZVNMIDIControlRoute::CZVNMIDIControlRoute(std::shared_ptr<CZVNHostController> controller, std::string name)
     : CZVNModule(std::move(controller), std::move(name))
 {
-    AddEventName(zvnevent::kMIDIInterfaceEvent);
-    RegisterWithController(zvnevent::kEngineConnection);
+    RegisterWithController(zvnevent::kEngineConnection, {zvnevent::kMIDIInterfaceEvent});
 }
 
 CZVNMIDIControlRoute::~CZVNMIDIControlRoute()

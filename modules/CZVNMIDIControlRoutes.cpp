@@ -11,8 +11,7 @@
 CZVNMIDIControlRoutes::CZVNMIDIControlRoutes(std::shared_ptr<CZVNHostController> controller, std::string name)
     : CZVNModule(std::move(controller), std::move(name))
 {
-    AddEventName(zvnevent::kMIDIInterfaceEvent);
-    RegisterWithController(zvnevent::kEngineConnection);
+    RegisterWithController(zvnevent::kEngineConnection, {zvnevent::kMIDIInterfaceEvent});
 }
 
 CZVNMIDIControlRoutes::~CZVNMIDIControlRoutes()

@@ -84,8 +84,7 @@ CZVNMIDIInterface::CZVNMIDIInterface(std::shared_ptr<CZVNHostController> control
     : QObject(nullptr), CZVNModule(std::move(controller), std::move(name)), scanTimer_(this)
 {
     connect(&scanTimer_, &QTimer::timeout, this, &CZVNMIDIInterface::ScanMidiDevices);
-    AddEventName(zvnevent::kMIDIInterfaceEvent);
-    RegisterWithController(zvnevent::kEngineConnection);
+    RegisterWithController(zvnevent::kEngineConnection, {zvnevent::kMIDIInterfaceEvent});
 }
 
 CZVNMIDIInterface::~CZVNMIDIInterface()

@@ -6,8 +6,7 @@
 CZVNMIDINoteRoutes::CZVNMIDINoteRoutes(std::shared_ptr<CZVNHostController> controller, std::string name)
     : CZVNModule(std::move(controller), std::move(name))
 {
-    AddEventName(zvnevent::kMIDIInterfaceEvent);
-    RegisterWithController(zvnevent::kEngineConnection);
+    RegisterWithController(zvnevent::kEngineConnection, {zvnevent::kMIDIInterfaceEvent});
 }
 
 CZVNMIDINoteRoutes::~CZVNMIDINoteRoutes()

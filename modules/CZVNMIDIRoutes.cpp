@@ -10,8 +10,7 @@
 CZVNMIDIRoutes::CZVNMIDIRoutes(std::shared_ptr<CZVNHostController> controller, std::string name)
     : CZVNModule(std::move(controller), std::move(name))
 {
-    AddEventName(zvnevent::kMIDIInterfaceEvent);
-    RegisterWithController(zvnevent::kEngineConnection);
+    RegisterWithController(zvnevent::kEngineConnection, {zvnevent::kMIDIInterfaceEvent});
 }
 
 CZVNMIDIRoutes::~CZVNMIDIRoutes()

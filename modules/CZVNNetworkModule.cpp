@@ -85,8 +85,7 @@ std::unique_ptr<kg::platform::SharedLibrary> OpenLibrary(const std::string& fold
 CZVNNetworkModule::CZVNNetworkModule(std::shared_ptr<CZVNHostController> controller, std::string name)
     : CZVNModule(std::move(controller), std::move(name))
 {
-    AddEventName(zvnevent::kNetworkingEvent);
-    RegisterWithController(zvnevent::kEngineConnection);
+    RegisterWithController(zvnevent::kEngineConnection, {zvnevent::kNetworkingEvent});
 }
 
 CZVNNetworkModule::~CZVNNetworkModule()

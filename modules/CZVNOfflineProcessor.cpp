@@ -33,9 +33,8 @@ enum Record : int32_t { kProcessing = 0, kTrackFrames = 1, kCurrentFrame = 2, kF
 CZVNOfflineProcessor::CZVNOfflineProcessor(std::shared_ptr<CZVNHostController> controller, std::string name)
     : QObject(nullptr), CZVNModule(std::move(controller), std::move(name))
 {
-    AddEventName(zvnevent::kGeneralEvent);
-    AddEventName(zvnevent::kOfflineProcessorEventType);
-    RegisterWithController(zvnevent::kEngineConnection);
+    RegisterWithController(zvnevent::kEngineConnection,
+                           {zvnevent::kGeneralEvent, zvnevent::kOfflineProcessorEventType});
     // The main thread notices the end of a run by polling: the worker only
     // clears an atomic.
     finishTimer_.setInterval(kFinishPollMs);

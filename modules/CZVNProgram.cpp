@@ -41,8 +41,7 @@ void CZVNProgram::SetMIDIRoutesFactory(MIDIRoutesFactory factory)
 CZVNProgram::CZVNProgram(std::shared_ptr<CZVNHostController> controller, std::string name)
     : CZVNModule(std::move(controller), std::move(name))
 {
-    AddEventName(zvnevent::kProgramEvent);
-    RegisterWithController(zvnevent::kEngineConnection);
+    RegisterWithController(zvnevent::kEngineConnection, {zvnevent::kProgramEvent});
 }
 
 CZVNProgram::~CZVNProgram()

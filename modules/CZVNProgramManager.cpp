@@ -31,8 +31,7 @@ bool HoldsOtherPropertyList(const std::string& path)
 CZVNProgramManager::CZVNProgramManager(std::shared_ptr<CZVNHostController> controller, std::string name)
     : CZVNModule(std::move(controller), std::move(name))
 {
-    AddEventName(zvnevent::kProgramManagerEvent);
-    RegisterWithController(zvnevent::kEngineConnection);
+    RegisterWithController(zvnevent::kEngineConnection, {zvnevent::kProgramManagerEvent});
 }
 
 CZVNProgramManager::~CZVNProgramManager()

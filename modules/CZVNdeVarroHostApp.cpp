@@ -20,11 +20,8 @@ CZVNdeVarroHostApp::CZVNdeVarroHostApp(std::shared_ptr<CZVNHostController> contr
                                        ZVNEngineModuleFactory factory)
     : CZVNModule(std::move(controller), std::move(name)), factory_(std::move(factory))
 {
-    AddEventName(zvnevent::kAudioInterfaceEvent);
-    AddEventName(zvnevent::kProgramEvent);
-    AddEventName(zvnevent::kProgramManagerEvent);
-    AddEventName(zvnevent::kApplicationEvent);
-    RegisterWithController(zvnevent::kEngineConnection);
+    RegisterWithController(zvnevent::kEngineConnection, {zvnevent::kAudioInterfaceEvent, zvnevent::kProgramEvent,
+                                                         zvnevent::kProgramManagerEvent, zvnevent::kApplicationEvent});
 }
 
 CZVNdeVarroHostApp::~CZVNdeVarroHostApp()

@@ -43,8 +43,7 @@ CZVNVST2PlugIn::CZVNVST2PlugIn(std::unique_ptr<kg::platform::SharedLibrary> libr
       entry_(entry)
 {
     idleTimer_ = std::make_unique<ZVNTimerClient>(this, kIdleIntervalMs);
-    AddEventName(zvnevent::kFxModuleEvent);
-    RegisterWithController(zvnevent::kEngineConnection);
+    RegisterWithController(zvnevent::kEngineConnection, {zvnevent::kFxModuleEvent});
     FindHostAudioInfo();
 }
 

@@ -140,9 +140,7 @@ CZVNVSTHost::CZVNVSTHost(std::shared_ptr<CZVNHostController> controller, std::st
         scanHelper_ = self.parent_path() / kScanHelperName;
     scanJobs_ = std::max(1u, std::thread::hardware_concurrency());
     scanObserver_ = DefaultObserver();
-    AddEventName(zvnevent::kPlugInHostEvent);
-    AddEventName(zvnevent::kAudioInterfaceEvent);
-    RegisterWithController(zvnevent::kEngineConnection);
+    RegisterWithController(zvnevent::kEngineConnection, {zvnevent::kPlugInHostEvent, zvnevent::kAudioInterfaceEvent});
 }
 
 CZVNVSTHost::~CZVNVSTHost()

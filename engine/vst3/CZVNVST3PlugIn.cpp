@@ -134,8 +134,7 @@ CZVNVST3PlugIn::CZVNVST3PlugIn(std::shared_ptr<kg::vst::Vst3Module> module,
     data_.inputParameterChanges = inputChanges_;
     data_.outputParameterChanges = outputChanges_;
     pending_.reserve(1024);
-    AddEventName(zvnevent::kFxModuleEvent);
-    RegisterWithController(zvnevent::kEngineConnection);
+    RegisterWithController(zvnevent::kEngineConnection, {zvnevent::kFxModuleEvent});
 }
 
 CZVNVST3PlugIn::~CZVNVST3PlugIn()
