@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
+#include <utility>
 
 using zvnplist::AppendElement;
 using zvnplist::ElementText;
@@ -119,78 +121,6 @@ ZVNObjectPtr ReadObject(const TiXmlElement& key, bool apply, const ZVNObjectPtr&
 
 } // namespace zvnattr
 
-// ---- long
-
-template <>
-void CZVNAttribute<int32_t>::Serialize(TiXmlElement& dict) const
-{
-    if (*member_ == kZVNUnsetLong)
-        return;
-    WriteKey(dict, name_);
-    AppendElement(dict, "integer", zvnplist::FormatInteger(*member_));
-}
-
-template <>
-int32_t CZVNAttribute<int32_t>::Read(const TiXmlElement& key, bool apply)
-{
-    if (ElementText(key) != name_)
-        return 1;
-    const TiXmlElement& value = RequiredValue(key, name_);
-    if (Named(value, "integer")) {
-        const int32_t v = zvnplist::ParseInteger(ElementText(value));
-        if (apply)
-            *member_ = v;
-    }
-    return 0;
-}
-
-// ---- double
-
-template <>
-void CZVNAttribute<double>::Serialize(TiXmlElement& dict) const
-{
-    if (*member_ == kZVNUnsetDouble)
-        return;
-    WriteKey(dict, name_);
-    AppendElement(dict, "real", zvnplist::FormatReal(*member_));
-}
-
-template <>
-int32_t CZVNAttribute<double>::Read(const TiXmlElement& key, bool apply)
-{
-    if (ElementText(key) != name_)
-        return 1;
-    const TiXmlElement& value = RequiredValue(key, name_);
-    if (Named(value, "real")) {
-        const double v = zvnplist::ParseDouble(ElementText(value));
-        if (apply)
-            *member_ = v;
-    }
-    return 0;
-}
-
-// ---- string
-
-template <>
-void CZVNAttribute<std::string>::Serialize(TiXmlElement& dict) const
-{
-    if (member_->empty())
-        return;
-    WriteKey(dict, name_);
-    AppendElement(dict, "string", *member_);
-}
-
-template <>
-int32_t CZVNAttribute<std::string>::Read(const TiXmlElement& key, bool apply)
-{
-    if (ElementText(key) != name_)
-        return 1;
-    const TiXmlElement& value = RequiredValue(key, name_);
-    if (Named(value, "string") && apply)
-        *member_ = ElementText(value);
-    return 0;
-}
-
 // ---- tribool
 
 template <>
@@ -242,7 +172,7 @@ int32_t CZVNAttribute<std::vector<char>>::Read(const TiXmlElement& key, bool app
     return 0;
 }
 
-// ---- vectors of values
+// ---- integers, reals and texts, alone or in arrays
 
 namespace {
 
@@ -272,60 +202,86 @@ void ReadArray(const TiXmlElement& key, bool apply, std::vector<Item>& member, c
         member = std::move(items);
 }
 
-// How one item of a value array is stored: the element it is written as and
-// its text.
-template <class Item>
-struct ArrayItem;
+// How a value is stored: the element it is written as, its text, and (for a
+// value held alone) the value that means "not given" and is not written.
+template <class T>
+struct ValueForm;
 
 template <>
-struct ArrayItem<std::string> {
-    static constexpr const char* kElement = "string";
-    static const std::string& Format(const std::string& item) { return item; }
-    static std::string Parse(const std::string& text) { return text; }
-};
-
-template <>
-struct ArrayItem<int32_t> {
+struct ValueForm<int32_t> {
     static constexpr const char* kElement = "integer";
-    static std::string Format(int32_t item) { return zvnplist::FormatInteger(item); }
+    static bool Unset(int32_t value) { return value == kZVNUnsetLong; }
+    static std::string Format(int32_t value) { return zvnplist::FormatInteger(value); }
     static int32_t Parse(const std::string& text) { return zvnplist::ParseInteger(text); }
 };
 
 template <>
-struct ArrayItem<float> {
+struct ValueForm<double> {
     static constexpr const char* kElement = "real";
-    static std::string Format(float item) { return zvnplist::FormatReal(item); }
+    static bool Unset(double value) { return value == kZVNUnsetDouble; }
+    static std::string Format(double value) { return zvnplist::FormatReal(value); }
+    static double Parse(const std::string& text) { return zvnplist::ParseDouble(text); }
+};
+
+template <>
+struct ValueForm<float> {
+    static constexpr const char* kElement = "real";
+    static std::string Format(float value) { return zvnplist::FormatReal(value); }
     static float Parse(const std::string& text) { return zvnplist::ParseFloat(text); }
 };
 
 template <>
-struct ArrayItem<double> {
-    static constexpr const char* kElement = "real";
-    static std::string Format(double item) { return zvnplist::FormatReal(item); }
-    static double Parse(const std::string& text) { return zvnplist::ParseDouble(text); }
+struct ValueForm<std::string> {
+    static constexpr const char* kElement = "string";
+    static bool Unset(const std::string& value) { return value.empty(); }
+    static const std::string& Format(const std::string& value) { return value; }
+    static std::string Parse(const std::string& text) { return text; }
+};
+
+template <class T>
+struct IsArray : std::false_type {
+};
+template <class Item>
+struct IsArray<std::vector<Item>> : std::true_type {
 };
 
 } // namespace
 
-// The value arrays share this one definition, instantiated at the end of the
-// file for the items ArrayItem knows; every other kind has its own
-// specialisation.
+// Integers, reals and texts, alone or in arrays, share this one definition,
+// instantiated at the end of the file for the values ValueForm knows; every
+// other kind has its own specialisation.
 template <class T>
 void CZVNAttribute<T>::Serialize(TiXmlElement& dict) const
 {
-    using Item = typename T::value_type;
-    WriteArray(dict, name_, *member_, [](TiXmlElement& array, const Item& item) {
-        AppendElement(array, ArrayItem<Item>::kElement, ArrayItem<Item>::Format(item));
-    });
+    if constexpr (IsArray<T>::value) {
+        using Form = ValueForm<typename T::value_type>;
+        WriteArray(dict, name_, *member_, [](TiXmlElement& array, const typename T::value_type& item) {
+            AppendElement(array, Form::kElement, Form::Format(item));
+        });
+    } else {
+        if (ValueForm<T>::Unset(*member_))
+            return;
+        WriteKey(dict, name_);
+        AppendElement(dict, ValueForm<T>::kElement, ValueForm<T>::Format(*member_));
+    }
 }
 
 template <class T>
 int32_t CZVNAttribute<T>::Read(const TiXmlElement& key, bool apply)
 {
-    using Item = typename T::value_type;
     if (ElementText(key) != name_)
         return 1;
-    ReadArray(key, apply, *member_, ArrayItem<Item>::kElement, &ArrayItem<Item>::Parse);
+    if constexpr (IsArray<T>::value) {
+        using Form = ValueForm<typename T::value_type>;
+        ReadArray(key, apply, *member_, Form::kElement, &Form::Parse);
+    } else {
+        const TiXmlElement& value = RequiredValue(key, name_);
+        if (Named(value, ValueForm<T>::kElement)) {
+            T read = ValueForm<T>::Parse(ElementText(value));
+            if (apply)
+                *member_ = std::move(read);
+        }
+    }
     return 0;
 }
 
