@@ -16,7 +16,9 @@ TEST_F(MIDIProgramSeam, TheDefaultFactoryMakesTheMidiInterfaceAndTheProgramsRout
 {
     const auto factory = ZVNEngineModuleFactory::Default();
     ASSERT_TRUE(factory[ZVNEngineModule::MIDIInterface]);
-    ZVNEngineModuleContext context{sides.Engine(), ZVNEngineModuleKeyAddress(ZVNEngineModule::MIDIInterface)};
+    ZVNEngineModuleContext context;
+    context.controller = sides.Engine();
+    context.keyAddress = ZVNEngineModuleKeyAddress(ZVNEngineModule::MIDIInterface);
     midi = std::dynamic_pointer_cast<CZVNMIDIInterface>(factory[ZVNEngineModule::MIDIInterface](context));
     ASSERT_NE(midi, nullptr);
     EXPECT_EQ(midi->GetName(), kMidiAddress);
