@@ -72,6 +72,23 @@ inline void Specialise(bool condition, Body&& body)
         body(std::false_type{});
 }
 
+// How a table renderer reads a family of curves at an input. Where the
+// curves share one grid the input is placed once on it (`At`) and every
+// curve read at that position; otherwise each curve places the input itself
+// (and gives the released value when it holds no coefficients). Both give a
+// curve's value with the same arithmetic.
+struct PlacedOnce {
+    using Place = SplineTable::Position;
+    static Place At(const SplineTable* grid, double x) noexcept { return grid->Locate(x); }
+    static double Read(const SplineTable& curve, const Place& p) noexcept { return curve.EvaluateAt(p); }
+};
+
+struct PlacedPerCurve {
+    using Place = double;
+    static Place At(const SplineTable*, double x) noexcept { return x; }
+    static double Read(const SplineTable& curve, Place x) noexcept { return curve.Evaluate(x); }
+};
+
 // First index whose value is below `level` (last index if none, never 0),
 // stepped back one when the previous value is nearer to the level.
 int32_t HalfSupplyCrossing(const std::vector<double>& v, double level)
@@ -1078,33 +1095,28 @@ void CZVNTriodeSimulation::RenderBlend(const double* in, double* out, int32_t n)
     const double d = stateShift_, offset = removeOffset_ * restOutput_;
     const double inverseC1 = 1.0 / c1fs_, scale = stateScale_;
     double cap = capVoltage1_;
-    const SplineTable* const pairA[2] = {&o0, &i0};
-    const SplineTable* const pairB[2] = {&o1, &i1};
-    if (state == nullptr && SplineTable::ShareOneGrid(pairA, 2) && SplineTable::ShareOneGrid(pairB, 2)) {
-        // Output and current curves of one cathode state share their grid:
-        // each shifted input is placed once for both.
+    auto render = [&](auto reads) {
+        using Reads = decltype(reads);
         for (int32_t i = 0; i < n; ++i) {
             const double x = in[i];
             const double s = cap * scale;
             const double xa = x - s * d, xb = x + (1.0 - s) * d;
-            const SplineTable::Position pa = o0.Locate(xa), pb = o1.Locate(xb);
-            out[i] = (1.0 - s) * o0.EvaluateAt(pa) + s * o1.EvaluateAt(pb) - offset;
-            const double current = (1.0 - s) * i0.EvaluateAt(pa) + s * i1.EvaluateAt(pb);
+            const typename Reads::Place pa = Reads::At(&o0, xa), pb = Reads::At(&o1, xb);
+            out[i] = (1.0 - s) * Reads::Read(o0, pa) + s * Reads::Read(o1, pb) - offset;
+            double current = (1.0 - s) * Reads::Read(i0, pa) + s * Reads::Read(i1, pb);
+            if (state != nullptr)
+                current -= state->Evaluate(cap);
             cap -= current * inverseC1;
         }
-        capVoltage1_ = cap;
-        return;
-    }
-    for (int32_t i = 0; i < n; ++i) {
-        const double x = in[i];
-        const double s = cap * scale;
-        const double xa = x - s * d, xb = x + (1.0 - s) * d;
-        out[i] = (1.0 - s) * o0.Evaluate(xa) + s * o1.Evaluate(xb) - offset;
-        double current = (1.0 - s) * i0.Evaluate(xa) + s * i1.Evaluate(xb);
-        if (state != nullptr)
-            current -= state->Evaluate(cap);
-        cap -= current * inverseC1;
-    }
+    };
+    const SplineTable* const pairA[2] = {&o0, &i0};
+    const SplineTable* const pairB[2] = {&o1, &i1};
+    // Output and current curves of one cathode state sharing their grid:
+    // each shifted input is placed once for both.
+    if (state == nullptr && SplineTable::ShareOneGrid(pairA, 2) && SplineTable::ShareOneGrid(pairB, 2))
+        render(PlacedOnce{});
+    else
+        render(PlacedPerCurve{});
     capVoltage1_ = cap;
 }
 
@@ -1116,36 +1128,30 @@ void CZVNTriodeSimulation::RenderStateGrid(const double* in, double* out, int32_
     const double origin = stateGridOrigin_, step = stateGridStep_, inverseStep = 1.0 / step;
     const int32_t count = curveTableCount_;
     const SplineTable* const* curves = curveTables_;
+    const SplineTable* grid = curves[0];
+    const SplineTable* loadCurve = inputTable_.get();
     double cap = capVoltage1_;
-    if (SplineTable::ShareOneGrid(curves, count)) {
-        // Every curve of the family places the input alike: place it once.
-        const SplineTable& grid = *curves[0];
-        const SplineTable* loadCurve = inputTable_.get();
+    auto render = [&](auto reads) {
+        using Reads = decltype(reads);
         Specialise(step == 1.0, [&](auto unitStep) {
             Specialise(mode_ == triodemode::kCoupledToNextStageTable, [&](auto curveLoad) {
                 for (int32_t i = 0; i < n; ++i) {
                     int32_t k;
                     double f;
                     GridPositionOf<unitStep>(cap, origin, inverseStep, count, &k, &f);
-                    const SplineTable::Position p = grid.Locate(in[i]);
-                    const double y = (1.0 - f) * curves[k]->EvaluateAt(p) + f * curves[k + 1]->EvaluateAt(p);
+                    const typename Reads::Place p = Reads::At(grid, in[i]);
+                    const double y = (1.0 - f) * Reads::Read(*curves[k], p) + f * Reads::Read(*curves[k + 1], p);
                     out[i] = y;
                     cap += (curveLoad ? loadCurve->Evaluate(y) : load * y) * inverseC1;
                 }
             });
         });
-        capVoltage1_ = cap;
-        return;
-    }
-    for (int32_t i = 0; i < n; ++i) {
-        int32_t k;
-        double f;
-        GridPosition(cap, origin, step, count, &k, &f);
-        const double x = in[i];
-        const double y = (1.0 - f) * curves[k]->Evaluate(x) + f * curves[k + 1]->Evaluate(x);
-        out[i] = y;
-        cap += (mode_ == triodemode::kCoupledToNextStageTable ? inputTable_->Evaluate(y) : load * y) * inverseC1;
-    }
+    };
+    // Every curve of the family placing the input alike: place it once.
+    if (SplineTable::ShareOneGrid(curves, count))
+        render(PlacedOnce{});
+    else
+        render(PlacedPerCurve{});
     capVoltage1_ = cap;
 }
 
@@ -1160,13 +1166,11 @@ void CZVNTriodeSimulation::RenderTwoStateGrid(const double* in, double* out, int
     const double origin2 = state2GridOrigin_, scale = stateScale_;
     const SplineTable* const* curves = curveTables_;
     const SplineTable* const* currents = currentTables_;
+    const SplineTable* grid = curves[0];
+    const SplineTable* loadCurve = inputTable_.get();
     double cap1 = capVoltage1_, cap2 = capVoltage2_;
-    if (SplineTable::ShareOneGrid(curves, 2 * g) && SplineTable::ShareOneGrid(currents, 2 * g) &&
-        curves[0]->SameGrid(*currents[0])) {
-        // Both families share one grid: each shifted input is placed once
-        // for the eight curves it reads.
-        const SplineTable& grid = *curves[0];
-        const SplineTable* loadCurve = inputTable_.get();
+    auto render = [&](auto reads) {
+        using Reads = decltype(reads);
         Specialise(step2 == 1.0, [&](auto unitStep) {
             Specialise(mode_ == triodemode::kBypassedCoupledToNextStageTable, [&](auto curveLoad) {
                 for (int32_t i = 0; i < n; ++i) {
@@ -1176,12 +1180,13 @@ void CZVNTriodeSimulation::RenderTwoStateGrid(const double* in, double* out, int
                     const double s = cap1 * scale;
                     const double x = in[i];
                     const double xa = x - s * d, xb = x + (1.0 - s) * d;
-                    const SplineTable::Position pa = grid.Locate(xa), pb = grid.Locate(xb);
+                    const typename Reads::Place pa = Reads::At(grid, xa), pb = Reads::At(grid, xb);
                     // One read at a time: on this stage's own chain the
                     // runner's paired reads (the same arithmetic) add latency.
                     auto blend = [&](const SplineTable* const* t) {
-                        const double p = (1.0 - f) * t[k]->EvaluateAt(pa) + f * t[k + 1]->EvaluateAt(pa);
-                        const double q = (1.0 - f) * t[g + k]->EvaluateAt(pb) + f * t[g + k + 1]->EvaluateAt(pb);
+                        const double p = (1.0 - f) * Reads::Read(*t[k], pa) + f * Reads::Read(*t[k + 1], pa);
+                        const double q =
+                            (1.0 - f) * Reads::Read(*t[g + k], pb) + f * Reads::Read(*t[g + k + 1], pb);
                         return (1.0 - s) * p + s * q;
                     };
                     const double y = blend(curves);
@@ -1192,29 +1197,14 @@ void CZVNTriodeSimulation::RenderTwoStateGrid(const double* in, double* out, int
                 }
             });
         });
-        capVoltage1_ = cap1;
-        capVoltage2_ = cap2;
-        return;
-    }
-    for (int32_t i = 0; i < n; ++i) {
-        int32_t k;
-        double f;
-        GridPosition(cap2, origin2, step2, g, &k, &f);
-        const double s = cap1 * scale;
-        const double x = in[i];
-        const double xa = x - s * d, xb = x + (1.0 - s) * d;
-        auto blend = [&](const SplineTable* const* t) {
-            const double p = (1.0 - f) * t[k]->Evaluate(xa) + f * t[k + 1]->Evaluate(xa);
-            const double q = (1.0 - f) * t[g + k]->Evaluate(xb) + f * t[g + k + 1]->Evaluate(xb);
-            return (1.0 - s) * p + s * q;
-        };
-        const double y = blend(curves);
-        const double current = blend(currents);
-        out[i] = y;
-        cap1 -= current * inverseC1;
-        cap2 +=
-            (mode_ == triodemode::kBypassedCoupledToNextStageTable ? inputTable_->Evaluate(y) : load * y) * inverseC2;
-    }
+    };
+    // Both families sharing one grid: each shifted input is placed once for
+    // the eight curves it reads.
+    if (SplineTable::ShareOneGrid(curves, 2 * g) && SplineTable::ShareOneGrid(currents, 2 * g) &&
+        curves[0]->SameGrid(*currents[0]))
+        render(PlacedOnce{});
+    else
+        render(PlacedPerCurve{});
     capVoltage1_ = cap1;
     capVoltage2_ = cap2;
 }

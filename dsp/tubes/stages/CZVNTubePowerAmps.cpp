@@ -121,6 +121,19 @@ void CZVNTubePowerAmps::ComputeNetwork() noexcept
     networkKnown_ = true;
     const double p = presenceSmoothed_;
     const double fs2 = 2.0 * sampleRate_;
+    // The first-order networks around the 22 kOhm presence control: they
+    // differ in one capacitor, the fixed terms it and the resistors add, and
+    // the feedback's scale.
+    auto firstOrderFeedback = [&](double capacitor, double capacitorTerm, double resistance, double gainDivisor) {
+        const double rp = (1.0 - p) * 22000.0;
+        const double d = (capacitor * rp + 0.00047 * rp + capacitorTerm) * fs2;
+        const double n = 1.0 / (d + resistance);
+        const double g = (0.00047 * rp * fs2 + 4700.0) * n;
+        fbB1_ = (4700.0 - 0.00047 * rp * fs2) * n / g;
+        fbA1_ = (resistance - d) * n;
+        fbB2_ = fbA2_ = 0.0;
+        fbGain_ = g / gainDivisor;
+    };
     switch (type_) {
     case 0:
     case 1: {
@@ -150,33 +163,17 @@ void CZVNTubePowerAmps::ComputeNetwork() noexcept
         fbGain_ = b0 / 40.0;
         break;
     }
-    case 2: {
-        const double rp = (1.0 - p) * 22000.0;
-        const double d = (kC0027 * rp + 0.00047 * rp + 12.69) * fs2;
-        const double n = 1.0 / (d + 31700.0);
-        const double g = (0.00047 * rp * fs2 + 4700.0) * n;
-        fbB1_ = (4700.0 - 0.00047 * rp * fs2) * n / g;
-        fbA1_ = (31700.0 - d) * n;
-        fbB2_ = fbA2_ = 0.0;
-        fbGain_ = g / 48.0;
+    case 2:
+        firstOrderFeedback(kC0027, 12.69, 31700.0, 48.0);
         break;
-    }
     case 3:
         fbGain_ = 0.0022644927536231885;
         fbB1_ = fbB2_ = fbA1_ = fbA2_ = 0.0;
         break;
     case 4:
-    case 5: {
-        const double rp = (1.0 - p) * 22000.0;
-        const double d = (0.01 * rp + 0.00047 * rp + 47.0) * fs2;
-        const double n = 1.0 / (d + 104700.0);
-        const double g = (0.00047 * rp * fs2 + 4700.0) * n;
-        fbB1_ = (4700.0 - 0.00047 * rp * fs2) * n / g;
-        fbA1_ = (104700.0 - d) * n;
-        fbB2_ = fbA2_ = 0.0;
-        fbGain_ = g / 20.0;
+    case 5:
+        firstOrderFeedback(0.01, 47.0, 104700.0, 20.0);
         break;
-    }
     case 6:
         fbGain_ = 0.001910569105691057;
         fbB1_ = fbB2_ = fbA1_ = fbA2_ = 0.0;
