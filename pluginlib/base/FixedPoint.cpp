@@ -19,24 +19,28 @@ int32_t Saturate(double v) noexcept
     return int32_t(v);
 }
 
+/** The 24-bit ends for x at or above `high` or below `low`, else x scaled
+ *  and made whole by `round`, saturated. */
+template <class Round>
+int32_t ToFixed24(double x, double high, double low, Round round) noexcept
+{
+    if (x >= high)
+        return kTop;
+    if (x < low)
+        return kBottom;
+    return Saturate(round(x * kScale));
+}
+
 } // namespace
 
 int32_t DoubleToFixed24(double x, double high, double low) noexcept
 {
-    if (x >= high)
-        return kTop;
-    if (x < low)
-        return kBottom;
-    return Saturate(std::trunc(x * kScale));
+    return ToFixed24(x, high, low, [](double v) { return std::trunc(v); });
 }
 
 int32_t DoubleToFixed24Rounded(double x, double high, double low) noexcept
 {
-    if (x >= high)
-        return kTop;
-    if (x < low)
-        return kBottom;
-    return Saturate(std::nearbyint(x * kScale));
+    return ToFixed24(x, high, low, [](double v) { return std::nearbyint(v); });
 }
 
 int32_t DoubleToFixed24Full(double x) noexcept

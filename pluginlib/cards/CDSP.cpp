@@ -377,14 +377,19 @@ void CDSP::ChangeControlBit(int32_t bit, bool on)
     WritePort(kPortControl, on ? uint8_t(control | mask) : uint8_t(control & ~mask));
 }
 
-bool CDSP::GetControlBit(int32_t bit)
+bool CDSP::PortBit(int32_t offset, int32_t bit)
 {
     if (dsiMode)
         return DriverHostBit(bit);
     if (dsp == 0 || bit < 0 || bit > 7)
         return false;
     SyncHostPort();
-    return (ReadPort(kPortControl) >> bit) & 1;
+    return (ReadPort(offset) >> bit) & 1;
+}
+
+bool CDSP::GetControlBit(int32_t bit)
+{
+    return PortBit(kPortControl, bit);
 }
 
 void CDSP::SetControlBit(int32_t bit)
@@ -394,12 +399,7 @@ void CDSP::SetControlBit(int32_t bit)
 
 bool CDSP::GetStatusBit(int32_t bit)
 {
-    if (dsiMode)
-        return DriverHostBit(bit);
-    if (dsp == 0 || bit < 0 || bit > 7)
-        return false;
-    SyncHostPort();
-    return (ReadPort(kPortStatus) >> bit) & 1;
+    return PortBit(kPortStatus, bit);
 }
 
 bool CDSP::GetHostFlag(int32_t flag)

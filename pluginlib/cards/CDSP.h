@@ -159,6 +159,9 @@ private:
     template <class F>
     int16_t Bracketed(F call);
     bool DriverHostBit(int32_t bit);
+    /** Bit `bit` of the byte port at `offset` (the driver's host bit in DSI
+     *  mode): the read behind GetControlBit and GetStatusBit. */
+    bool PortBit(int32_t offset, int32_t bit);
     void ChangeControlBit(int32_t bit, bool on);
     void FreeOwnCode();
 

@@ -1,10 +1,8 @@
 #include "CEffectProcessAS.h"
 
 #include <algorithm>
-#include <new>
 
 #include "CAdaptorPlugIn.h"
-#include "LibraryErrorCodes.h"
 
 CEffectProcessAS::CEffectProcessAS() = default;
 
@@ -17,16 +15,7 @@ CEffectProcessAS::~CEffectProcessAS()
 
 int32_t CEffectProcessAS::CreateAdaptor(const intptr_t record[5])
 {
-    try {
-        adaptor =
-            new (std::nothrow) CAdaptorPlugIn(record, this, inputConnections, outputConnections, kConnections, nullptr);
-    } catch (int32_t code) {
-        return code;
-    }
-    if (adaptor == nullptr)
-        return LibraryError::kOutOfMemory;
-    adaptor->PublishState();
-    return 0;
+    return MakeAdaptor(record, nullptr, adaptor);
 }
 
 intptr_t* CEffectProcessAS::GetInputConnection(int32_t i) const

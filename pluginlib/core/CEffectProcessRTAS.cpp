@@ -1,10 +1,8 @@
 #include "CEffectProcessRTAS.h"
 
 #include <algorithm>
-#include <new>
 
 #include "CAdaptorPlugIn.h"
-#include "LibraryErrorCodes.h"
 
 CEffectProcessRTAS::CEffectProcessRTAS() = default;
 
@@ -52,16 +50,7 @@ int32_t CEffectProcessRTAS::Uninitialize()
 
 int32_t CEffectProcessRTAS::CreateAdaptor(const intptr_t record[5])
 {
-    try {
-        adaptor = new (std::nothrow)
-            CAdaptorPlugIn(record, this, inputConnections, outputConnections, int32_t(capacity), &RenderCallback);
-    } catch (int32_t code) {
-        return code;
-    }
-    if (adaptor == nullptr)
-        return LibraryError::kOutOfMemory;
-    adaptor->PublishState();
-    return 0;
+    return MakeAdaptor(record, &RenderCallback, adaptor);
 }
 
 intptr_t CEffectProcessRTAS::RenderCallback(intptr_t* renderRecord, intptr_t* renderInfo)

@@ -1,5 +1,8 @@
 #include "CEffectProcessVariant.h"
 
+#include <new>
+
+#include "CAdaptorPlugIn.h"
 #include "LibraryErrorCodes.h"
 
 int32_t CEffectProcessVariant::IsInputConnected(int32_t index, uint8_t* out)
@@ -76,4 +79,19 @@ int32_t CEffectProcessVariant::GetControlNameByID(int32_t id, uint8_t* name)
     const int32_t result = NameOfID5(text);
     TextToPascalName(text, name);
     return result;
+}
+
+int32_t CEffectProcessVariant::MakeAdaptor(const intptr_t record[5], PlugInRenderRoutine routine,
+                                           CAdaptorPlugIn*& adaptor)
+{
+    const ConnectionTables t = Connections();
+    try {
+        adaptor = new (std::nothrow) CAdaptorPlugIn(record, this, t.inputs, t.outputs, t.capacity, routine);
+    } catch (int32_t code) {
+        return code;
+    }
+    if (adaptor == nullptr)
+        return LibraryError::kOutOfMemory;
+    adaptor->PublishState();
+    return 0;
 }

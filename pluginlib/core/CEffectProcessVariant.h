@@ -2,6 +2,9 @@
 #include <cstdint>
 
 #include "CEffectProcess.h"
+#include "RenderBridge.h"
+
+class CAdaptorPlugIn;
 
 /** What the real-time and the offline variant of an effect process answer
  *  alike: their input and output connections under the common connection
@@ -33,6 +36,11 @@ protected:
         int32_t capacity;
     };
     virtual ConnectionTables Connections() = 0;
+    /** Makes the adaptor over the variant's connection tables into
+     *  `adaptor` (a null `routine` selects the library's own) and publishes
+     *  its state: 0; -9006 without memory, or the code its construction
+     *  threw (`adaptor` then as the allocation left it). */
+    int32_t MakeAdaptor(const intptr_t record[5], PlugInRenderRoutine routine, CAdaptorPlugIn*& adaptor);
     /** Keeps whether the bypass control is on. */
     virtual void StoreBypassed(bool on) = 0;
     /** The name of id 5 as C text, in place; answers the lookup's result. */
