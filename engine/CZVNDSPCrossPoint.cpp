@@ -19,7 +19,7 @@ const double kHalfRoot2 = 1.0 / std::sqrt(2.0);
 } // namespace
 
 CZVNDSPCrossPoint::CZVNDSPCrossPoint(std::shared_ptr<CZVNHostController> controller, std::string name)
-    : CZVNUnitModule(std::move(controller), std::move(name))
+    : CZVNAudioPlugInUnit(std::move(controller), std::move(name))
 {
     RegisterWithController(zvnevent::kEngineConnection, {zvnevent::kFxModuleEvent});
 }
@@ -58,21 +58,9 @@ void CZVNDSPCrossPoint::SetConfiguration(std::shared_ptr<IZVNConfiguration> conf
     CZVNModule::SetConfiguration(std::move(configuration));
 }
 
-int32_t CZVNDSPCrossPoint::SetParameter(const std::string&, int32_t index, double value)
-{
-    return SetParameter(index, value);
-}
-
 int32_t CZVNDSPCrossPoint::OnModuleStoreParameters()
 {
     return ZVNStoreParameters(*this, effectConfiguration_.get());
-}
-
-void CZVNDSPCrossPoint::OnModuleUpdate(const std::string& keyAddress)
-{
-    const int32_t knobMode = ZVNPreferredKnobMode(GetController(), keyAddress);
-    if (knobMode != kZVNUnsetLong)
-        SetKnobMode(knobMode);
 }
 
 int32_t CZVNDSPCrossPoint::StartModule()

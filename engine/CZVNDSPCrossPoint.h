@@ -1,6 +1,6 @@
 #pragma once
 #include "CZVNDSPParameter.h"
-#include "CZVNUnitModule.h"
+#include "CZVNAudioPlugInUnit.h"
 #include "ZVNSnapshot.h"
 
 #include <atomic>
@@ -30,7 +30,7 @@ class CZVNEffectModuleCfg;
  *  thread. The parameters and coefficients live in one matrix object whose
  *  values are atomics; Open publishes a new matrix and the old one is
  *  released on the main thread once no block reads it. */
-class CZVNDSPCrossPoint : public CZVNUnitModule<IZVNAudioPlugIn> {
+class CZVNDSPCrossPoint : public CZVNAudioPlugInUnit {
 public:
     /** The largest number of inputs or outputs a cross point accepts. */
     static constexpr int32_t kMaxChannels = 256;
@@ -46,10 +46,8 @@ public:
     int32_t queryInterface(const ZVN_FUID& iid, std::shared_ptr<IZVNUnknown>& out) override;
     int32_t Configure(std::shared_ptr<IZVNConfiguration> configuration) override;
     void SetConfiguration(std::shared_ptr<IZVNConfiguration> configuration) override;
-    using CZVNModule::SetParameter;
-    int32_t SetParameter(const std::string& connectionName, int32_t index, double value) override;
+    using CZVNAudioPlugInUnit::SetParameter;
     int32_t OnModuleStoreParameters() override;
-    void OnModuleUpdate(const std::string& keyAddress) override;
 
     int32_t Stop() override;
     int32_t SetAudioProperties(CZVNAudioPropertiesCfg properties) override;
@@ -109,7 +107,6 @@ private:
 
     void SyncCoefficient(const Matrix& matrix, int32_t index);
 
-    std::shared_ptr<CZVNEffectModuleCfg> effectConfiguration_;
     ZVNSnapshot<Matrix> matrix_;
     std::atomic<bool> enabled_{false};
     int32_t inputs_ = -1;

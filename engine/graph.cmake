@@ -3,6 +3,7 @@
 kg_add_library(kg_engine
   SOURCES
     CZVNAudioBuffer.cpp
+    CZVNAudioPlugInUnit.cpp
     CZVNAudioBus.cpp
     CZVNChain.cpp
     CZVNChainContent.cpp

@@ -39,7 +39,7 @@ constexpr char kNotInitialized[] = "Not Initialized";
 
 CZVNVST2PlugIn::CZVNVST2PlugIn(std::unique_ptr<kg::platform::SharedLibrary> library, PluginEntryProc entry,
                                std::shared_ptr<CZVNHostController> controller, std::string name)
-    : CZVNUnitModule<IZVNAudioPlugIn>(std::move(controller), std::move(name)), library_(std::move(library)),
+    : CZVNAudioPlugInUnit(std::move(controller), std::move(name)), library_(std::move(library)),
       entry_(entry)
 {
     idleTimer_ = std::make_unique<ZVNTimerClient>(this, kIdleIntervalMs);
@@ -284,11 +284,6 @@ int32_t CZVNVST2PlugIn::SetParameter(int32_t index, double value)
         return 1;
     }
     return 0;
-}
-
-int32_t CZVNVST2PlugIn::SetParameter(const std::string&, int32_t index, double value)
-{
-    return SetParameter(index, value);
 }
 
 int32_t CZVNVST2PlugIn::GetParameter(int32_t index, double& value)
@@ -593,13 +588,6 @@ int32_t CZVNVST2PlugIn::StartModule()
 int32_t CZVNVST2PlugIn::OnModuleStoreParameters()
 {
     return SaveState();
-}
-
-void CZVNVST2PlugIn::OnModuleUpdate(const std::string& keyAddress)
-{
-    const int32_t knobMode = ZVNPreferredKnobMode(GetController(), keyAddress);
-    if (knobMode != kZVNUnsetLong)
-        SetKnobMode(knobMode);
 }
 
 void CZVNVST2PlugIn::OnFxEditorAttach(const std::pair<int32_t, void*>& values)

@@ -1,6 +1,6 @@
 #pragma once
 #include "CZVNAudioBus.h"
-#include "CZVNUnitModule.h"
+#include "CZVNAudioPlugInUnit.h"
 #include "IZVNAudioPlugIn.h"
 #include "ZVNAudioUsers.h"
 
@@ -40,7 +40,7 @@ class ZVNTimerClient;
  *    end (at most one block); they never free a bus the audio thread holds.
  *  The host callback reads the pin counts, the unique id and the host's
  *    audio properties from any thread (atomics). */
-class CZVNVST2PlugIn : public CZVNUnitModule<IZVNAudioPlugIn> {
+class CZVNVST2PlugIn : public CZVNAudioPlugInUnit {
 public:
     /** Takes the library (may be null for an entry point that lives in this
      *  program), its entry point, the broker and the module name; registers
@@ -75,6 +75,7 @@ public:
     /** [any thread] Indices outside 0..numParams-1 and values that are not
      *  finite are refused (1); values are clamped to 0..1. */
     int32_t SetParameter(int32_t index, double value) override;
+    using CZVNAudioPlugInUnit::SetParameter;
     int32_t GetParameter(int32_t index, double& value) override;
     int32_t GetParameters(std::vector<double>& values) override;
     int32_t GetParameterCount() override;
@@ -104,10 +105,7 @@ public:
      *  and, with an open effect, hands it the saved "State" chunk. */
     int32_t Configure(std::shared_ptr<IZVNConfiguration> configuration) override;
     void SetConfiguration(std::shared_ptr<IZVNConfiguration> configuration) override;
-    /** A parameter record (MIDI routes): [any thread], see SetParameter. */
-    int32_t SetParameter(const std::string& connectionName, int32_t index, double value) override;
     int32_t OnModuleStoreParameters() override;
-    void OnModuleUpdate(const std::string& keyAddress) override;
     /** Opens the editor in the X11 window given as the pair's pointer. */
     void OnFxEditorAttach(const std::pair<int32_t, void*>& values) override;
     void OnFxEditorClose() override;
@@ -125,8 +123,6 @@ public:
     bool IsIdleTimerRunning() const;
     /** The open effect, null when none. [main thread] */
     vst2::AEffect* GetEffect() const { return effect_.load(); }
-    /** The effect-module configuration adopted last. [main thread] */
-    const std::shared_ptr<CZVNEffectModuleCfg>& GetEffectConfiguration() const { return effectConfiguration_; }
     /** Any plug-in call that would write a text into a buffer. [main thread] */
     std::string DispatchText(int32_t opcode, int32_t index);
     /** A plain dispatcher call to the open effect (0 without one). [main thread] */
@@ -155,7 +151,6 @@ private:
 
     std::unique_ptr<CZVNAudioBus<float>> inputBus_;
     std::unique_ptr<CZVNAudioBus<float>> outputBus_;
-    std::shared_ptr<CZVNEffectModuleCfg> effectConfiguration_;
     std::unique_ptr<kg::platform::SharedLibrary> library_;
     bool editorOpen_ = false;
     bool opened_ = false;

@@ -123,7 +123,7 @@ T* Query(FUnknown* object, const Uid& iid)
 
 CZVNVST3PlugIn::CZVNVST3PlugIn(std::shared_ptr<kg::vst::Vst3Module> module,
                                std::shared_ptr<CZVNHostController> controller, std::string name)
-    : CZVNUnitModule<IZVNAudioPlugIn>(std::move(controller), std::move(name)), module_(std::move(module)),
+    : CZVNAudioPlugInUnit(std::move(controller), std::move(name)), module_(std::move(module)),
       mainThread_(std::this_thread::get_id())
 {
     factory_ = module_ ? module_->Factory() : nullptr;
@@ -765,11 +765,6 @@ int32_t CZVNVST3PlugIn::SetParameter(int32_t index, double value)
     return 0;
 }
 
-int32_t CZVNVST3PlugIn::SetParameter(const std::string&, int32_t index, double value)
-{
-    return SetParameter(index, value);
-}
-
 void CZVNVST3PlugIn::SetParameters(const std::vector<double>& values)
 {
     // Values outside 0..1 (an unset entry) are skipped.
@@ -936,13 +931,6 @@ void CZVNVST3PlugIn::SetConfiguration(std::shared_ptr<IZVNConfiguration> configu
     for (auto& [id, bus] : sideChains_)
         sideChainList_.push_back(bus.get());
     running_.store(wasRunning);
-}
-
-void CZVNVST3PlugIn::OnModuleUpdate(const std::string& keyAddress)
-{
-    const int32_t knobMode = ZVNPreferredKnobMode(GetController(), keyAddress);
-    if (knobMode != kZVNUnsetLong)
-        SetKnobMode(knobMode);
 }
 
 // ---- editor ----

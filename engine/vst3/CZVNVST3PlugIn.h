@@ -1,6 +1,6 @@
 #pragma once
 #include "CZVNAudioBus.h"
-#include "CZVNUnitModule.h"
+#include "CZVNAudioPlugInUnit.h"
 #include "IZVNAudioPlugIn.h"
 #include "ZVNAudioUsers.h"
 
@@ -51,7 +51,7 @@ class CZVNVST3ParameterChanges;
  *    to the controller and the user interface. The calls that change what
  *    Process uses first keep the audio thread out and wait for a block in
  *    progress to end. */
-class CZVNVST3PlugIn : public CZVNUnitModule<IZVNAudioPlugIn> {
+class CZVNVST3PlugIn : public CZVNAudioPlugInUnit {
 public:
     static constexpr int32_t kBypassIndex = 100000;
     static constexpr int32_t kProcessingIndex = 100001;
@@ -90,6 +90,7 @@ public:
     int32_t IsPlugInUnit() override { return 1; }
     int32_t GetUniqueId() override { return 0; }
     int32_t SetParameter(int32_t index, double value) override;
+    using CZVNAudioPlugInUnit::SetParameter;
     int32_t GetParameter(int32_t index, double& value) override;
     int32_t GetParameters(std::vector<double>& values) override;
     int32_t GetParameterCount() override;
@@ -115,9 +116,7 @@ public:
     // Module.
     int32_t Configure(std::shared_ptr<IZVNConfiguration> configuration) override;
     void SetConfiguration(std::shared_ptr<IZVNConfiguration> configuration) override;
-    int32_t SetParameter(const std::string& connectionName, int32_t index, double value) override;
     int32_t OnModuleStoreParameters() override { return SaveState(); }
-    void OnModuleUpdate(const std::string& keyAddress) override;
     /** Opens the editor in the X11 window given as the pair's pointer. */
     void OnFxEditorAttach(const std::pair<int32_t, void*>& values) override;
     void OnFxEditorClose() override;
@@ -140,7 +139,6 @@ public:
     vst3::IComponent* GetComponent() const { return component_; }
     CZVNVST3ComponentHandler* GetComponentHandler() const { return handler_; }
     CZVNPlugFrame* GetPlugFrame() const { return frame_; }
-    const std::shared_ptr<CZVNEffectModuleCfg>& GetEffectConfiguration() const { return effectConfiguration_; }
     /** The plug-in's parameter id at an index; false outside the list. */
     bool ParameterIdAt(int32_t index, vst3::ParamID& id) const;
     /** Whether the plug-in hides a parameter from the user (framework
@@ -190,7 +188,6 @@ private:
 
     std::shared_ptr<kg::vst::Vst3Module> module_;
     vst3::IPluginFactory* factory_ = nullptr;
-    std::shared_ptr<CZVNEffectModuleCfg> effectConfiguration_;
     std::string className_ = "Not Specified";
     std::thread::id mainThread_;
 
