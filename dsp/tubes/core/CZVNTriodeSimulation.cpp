@@ -576,7 +576,6 @@ void CZVNTriodeSimulation::SetParameters(const double* values, int32_t count, bo
         DeleteAllTables();
         tablesReady_ = false;
         gridVerdict_ = -1;
-        gridVerdict_ = -1;
     }
     commitState_ = false;
 
