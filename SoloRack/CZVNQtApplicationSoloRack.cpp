@@ -17,8 +17,8 @@ constexpr int kPlugInTimersMs = 10;
 } // namespace
 
 CZVNQtApplicationSoloRack::CZVNQtApplicationSoloRack(int& argc, char** argv, int qtVersion)
-    : CZVNSingleApplication(argc, argv, qtVersion, QStringLiteral("Pellmoor_APP")), senderId_(kZVNDefaultProgramSender),
-      idleTimer_(new QTimer)
+    : CZVNSingleApplication(argc, argv, qtVersion, QStringLiteral("Pellmoor_APP")),
+      ZVNBrokerConnection(zvnevent::kGuiConnection), senderId_(kZVNDefaultProgramSender), idleTimer_(new QTimer)
 {
     connect(idleTimer_, &QTimer::timeout, this, &CZVNQtApplicationSoloRack::Idle);
     plugInTimers_.setTimerType(Qt::PreciseTimer);
@@ -30,38 +30,6 @@ CZVNQtApplicationSoloRack::~CZVNQtApplicationSoloRack()
     idleTimer_->stop();
     delete idleTimer_;
     plugInTimers_.stop();
-    mainWindow_.reset();
-    if (controller_)
-        controller_->SetOwner(nullptr);
-    controller_.reset();
-}
-
-int32_t CZVNQtApplicationSoloRack::queryInterface(const ZVN_FUID& iid, std::shared_ptr<IZVNUnknown>& out)
-{
-    return AnswerQuery(iid, IID_IZVNConnection, out);
-}
-
-std::string CZVNQtApplicationSoloRack::GetName() const
-{
-    return zvnevent::kGuiConnection;
-}
-
-void CZVNQtApplicationSoloRack::Send(const std::shared_ptr<IZVNMessage>& message)
-{
-    if (!controller_)
-        return;
-    // Widgets may only be touched on the main thread: what the engine sends
-    // from its audio or worker threads waits for the next idle tick.
-    if (controller_->IsOwnerThread())
-        controller_->Dispatch(message);
-    else
-        controller_->QueueMessage(message);
-}
-
-void CZVNQtApplicationSoloRack::DeliverParameter(const ZVNParameterMessage& record)
-{
-    if (controller_)
-        controller_->DeliverParameter(record);
 }
 
 int32_t CZVNQtApplicationSoloRack::Start(const std::string& applicationPath, bool safeMode,
@@ -75,29 +43,18 @@ int32_t CZVNQtApplicationSoloRack::Start(const std::string& applicationPath, boo
         application = std::make_shared<CZVNApplicationCfg>();
         application->Clear();
     }
-    mainWindow_ =
+    mainModule_ =
         std::make_shared<CZVNSoloRackMainWnd>(nullptr,
                                               Qt::Window | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
                                                   Qt::CustomizeWindowHint | Qt::WindowTitleHint,
                                               controller_, zvnevent::kRootAddress);
-    mainWindow_->Configure(application);
-    mainWindow_->show();
+    mainModule_->Configure(application);
+    mainModule_->show();
     if (safeMode)
-        mainWindow_->SetSafeMode(true);
+        mainModule_->SetSafeMode(true);
     idleTimer_->start(kIdleMs);
     plugInTimers_.start(kPlugInTimersMs);
     return 0;
-}
-
-void CZVNQtApplicationSoloRack::AttachPeer(IZVNConnection* peer)
-{
-    if (controller_)
-        controller_->AddPeer(peer);
-}
-
-std::shared_ptr<IZVNConfiguration> CZVNQtApplicationSoloRack::GetConfiguration() const
-{
-    return mainWindow_ ? mainWindow_->GetConfiguration() : nullptr;
 }
 
 void CZVNQtApplicationSoloRack::Idle()

@@ -1,12 +1,10 @@
 #pragma once
-#include "IZVNConnection.h"
+#include "IZVNModule.h"
+#include "ZVNBrokerConnection.h"
 
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
-
-class IZVNModule;
 
 /** The engine's connection, "Engine Connection": owns the broker "Engine
  *  Controller" and, once started, the engine's root module, whose
@@ -16,7 +14,7 @@ class IZVNModule;
  *  Start, ReleaseMainModule, AttachPeer and the root module are used there.
  *  Send and GetController may be called from any thread: a message sent from
  *  another thread waits in the broker's queue. */
-class CZVNApplicationConnection : public IZVNConnection {
+class CZVNApplicationConnection : public ZVNBrokerConnection<IZVNModule> {
 public:
     /** Makes the root module from the broker, its name ("<dict></dict>"),
      *  the application path and the safe-mode flag; the module registers
@@ -28,34 +26,19 @@ public:
     /** Creates and starts the broker. Without a factory, Start makes a plain
      *  module that only holds the configuration. [main thread] */
     explicit CZVNApplicationConnection(RootModuleFactory factory = {});
-    CZVNApplicationConnection(const CZVNApplicationConnection&) = delete;
-    CZVNApplicationConnection& operator=(const CZVNApplicationConnection&) = delete;
-    /** Detaches itself from the broker, which the modules may still hold. */
-    ~CZVNApplicationConnection() override;
 
-    int32_t queryInterface(const ZVN_FUID& iid, std::shared_ptr<IZVNUnknown>& out) override;
-    /** "Engine Connection". */
-    std::string GetName() const override;
-    void Send(const std::shared_ptr<IZVNMessage>& message) override;
-    void DeliverParameter(const ZVNParameterMessage& record) override;
     /** Creates the root module with the given configuration (a new, empty
      *  application configuration when none is given) and configures it;
      *  answers 0. */
     int32_t Start(const std::string& applicationPath, bool safeMode,
                   std::shared_ptr<IZVNConfiguration> configuration = {}) override;
     void ReleaseMainModule() override;
-    void AttachPeer(IZVNConnection* peer) override;
-    std::shared_ptr<CZVNHostController> GetController() const override { return controller_; }
-    std::shared_ptr<IZVNConfiguration> GetConfiguration() const override;
     /** Nothing on the engine side; answers 0. */
     int32_t CreateDefaultProgram() override { return 0; }
 
     /** The root module, empty before Start. [main thread] */
-    std::shared_ptr<IZVNModule> GetRootModule() const { return rootModule_; }
+    std::shared_ptr<IZVNModule> GetRootModule() const { return mainModule_; }
 
 private:
-    std::shared_ptr<CZVNHostController> controller_;
-    std::shared_ptr<IZVNModule> rootModule_;
-    std::thread::id ownerThread_;
     RootModuleFactory factory_;
 };

@@ -1,10 +1,9 @@
 #pragma once
 #include "CZVNHeadlessWindow.h"
-#include "IZVNConnection.h"
+#include "ZVNBrokerConnection.h"
 
 #include <memory>
 #include <string>
-#include <thread>
 
 /** The user-interface side without a window, "GUI Connection": owns the
  *  broker "GUI Controller" and a CZVNHeadlessWindow as its main module. Its
@@ -13,26 +12,15 @@
  *  thread and queued for the next Tick from any other thread, so no
  *  user-interface module ever runs on the audio thread. [main thread, except
  *  Send and DeliverParameter as noted in IZVNConnection] */
-class CZVNHeadlessConnection : public IZVNConnection {
+class CZVNHeadlessConnection : public ZVNBrokerConnection<CZVNHeadlessWindow> {
 public:
     CZVNHeadlessConnection(CZVNHeadlessWindow::MessageSink sink, std::string effectName);
-    CZVNHeadlessConnection(const CZVNHeadlessConnection&) = delete;
-    CZVNHeadlessConnection& operator=(const CZVNHeadlessConnection&) = delete;
-    ~CZVNHeadlessConnection() override;
 
-    int32_t queryInterface(const ZVN_FUID& iid, std::shared_ptr<IZVNUnknown>& out) override;
-    /** "GUI Connection". */
-    std::string GetName() const override;
-    void Send(const std::shared_ptr<IZVNMessage>& message) override;
-    void DeliverParameter(const ZVNParameterMessage& record) override;
     /** Creates the broker and the main module with an empty application
      *  configuration; answers 0. */
     int32_t Start(const std::string& applicationPath, bool safeMode,
                   std::shared_ptr<IZVNConfiguration> configuration = {}) override;
     void ReleaseMainModule() override { }
-    void AttachPeer(IZVNConnection* peer) override;
-    std::shared_ptr<CZVNHostController> GetController() const override { return controller_; }
-    std::shared_ptr<IZVNConfiguration> GetConfiguration() const override;
     /** ::CreateDefaultProgram with the effect name given at construction. */
     int32_t CreateDefaultProgram() override;
 
@@ -42,7 +30,4 @@ public:
 private:
     CZVNHeadlessWindow::MessageSink sink_;
     std::string effectName_;
-    std::shared_ptr<CZVNHostController> controller_;
-    std::shared_ptr<CZVNHeadlessWindow> window_;
-    std::thread::id ownerThread_;
 };
