@@ -1,9 +1,5 @@
 #include "CZVNGeneralPrefsDlg.h"
 
-#include "CZVNConfigMessage.h"
-#include "CZVNGeneralAppCfg.h"
-#include "ZVNEventVocabulary.h"
-
 #include <QLocale>
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,10 +21,8 @@ QString Form(const char* text)
 
 CZVNGeneralPrefsDlg::CZVNGeneralPrefsDlg(QWidget* parent, Qt::WindowFlags flags,
                                          std::shared_ptr<CZVNHostController> controller, const std::string& keyAddress)
-    : QDialog(parent, flags), CZVNModule(std::move(controller), keyAddress)
+    : ZVNPreferencesPage(parent, flags, std::move(controller), keyAddress)
 {
-    RegisterWithController(zvnevent::kGuiConnection);
-
     setObjectName(QStringLiteral("GeneralPrefsDlg"));
     resize(352, 288);
     setWindowTitle(Form("Dialog"));
@@ -52,54 +46,28 @@ CZVNGeneralPrefsDlg::CZVNGeneralPrefsDlg(QWidget* parent, Qt::WindowFlags flags,
     connect(runAfterStartupButton_, &QCheckBox::clicked, this, &CZVNGeneralPrefsDlg::SetRunAfterStartup);
 }
 
-CZVNGeneralPrefsDlg::~CZVNGeneralPrefsDlg()
+void CZVNGeneralPrefsDlg::ShowWorkingCopy()
 {
-    if (GetController())
-        UnregisterFromController();
-}
-
-int32_t CZVNGeneralPrefsDlg::Configure(std::shared_ptr<IZVNConfiguration> configuration)
-{
-    const int32_t result = CZVNModule::Configure(configuration);
-    copy_.Keep(configuration);
-    return result;
-}
-
-void CZVNGeneralPrefsDlg::SetConfiguration(std::shared_ptr<IZVNConfiguration> configuration)
-{
-    CZVNModule::SetConfiguration(configuration);
-    copy_.Keep(configuration);
-    const ZVNTribool start = copy_.Working().GetStartProcessing();
+    const ZVNTribool start = GetWorkingCopy().GetStartProcessing();
     if (start)
         runAfterStartupButton_->setChecked(true);
     else if (!start)
         runAfterStartupButton_->setChecked(false);
-    if (copy_.Working().GetKnobMode() == kCircularKnobs)
+    if (GetWorkingCopy().GetKnobMode() == kCircularKnobs)
         knobModeCombo_->setCurrentIndex(0);
-    else if (copy_.Working().GetKnobMode() == kLinearKnobs)
+    else if (GetWorkingCopy().GetKnobMode() == kLinearKnobs)
         knobModeCombo_->setCurrentIndex(1);
 }
 
 void CZVNGeneralPrefsDlg::ChangeKnobMode(int index)
 {
     if (index == 0)
-        copy_.Working().SetKnobMode(kCircularKnobs);
+        Working().SetKnobMode(kCircularKnobs);
     else if (index == 1)
-        copy_.Working().SetKnobMode(kLinearKnobs);
+        Working().SetKnobMode(kLinearKnobs);
 }
 
 void CZVNGeneralPrefsDlg::SetRunAfterStartup(bool checked)
 {
-    copy_.Working().SetStartProcessing(checked);
-}
-
-void CZVNGeneralPrefsDlg::accept()
-{
-    if (copy_.Commit())
-        SendConfigMessage(GetName(), CZVNConfigMessage::kMerge, copy_.Kept());
-}
-
-void CZVNGeneralPrefsDlg::reject()
-{
-    copy_.Reset();
+    Working().SetStartProcessing(checked);
 }

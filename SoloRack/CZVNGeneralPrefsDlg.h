@@ -1,13 +1,10 @@
 #pragma once
-#include "CZVNModule.h"
-#include "ZVNWorkingCopy.h"
-
-#include <QDialog>
+#include "CZVNGeneralAppCfg.h"
+#include "ZVNPreferencesPage.h"
 
 #include <memory>
 #include <string>
 
-class CZVNGeneralAppCfg;
 class QCheckBox;
 class QComboBox;
 
@@ -17,29 +14,19 @@ class QComboBox;
  *
  *  Module: named "<dict><key>General Preferences</key></dict>" on "GUI
  *  Connection". [main thread] */
-class CZVNGeneralPrefsDlg : public QDialog, public CZVNModule {
+class CZVNGeneralPrefsDlg : public ZVNPreferencesPage<CZVNGeneralAppCfg> {
     Q_OBJECT
 public:
     CZVNGeneralPrefsDlg(QWidget* parent, Qt::WindowFlags flags, std::shared_ptr<CZVNHostController> controller,
                         const std::string& keyAddress);
-    ~CZVNGeneralPrefsDlg() override;
-
-    /** Keeps the configuration and resets the working copy from it. */
-    int32_t Configure(std::shared_ptr<IZVNConfiguration> configuration) override;
-    /** As Configure, then shows the working copy in the controls. */
-    void SetConfiguration(std::shared_ptr<IZVNConfiguration> configuration) override;
-    const CZVNGeneralAppCfg& GetWorkingCopy() const { return copy_.Working(); }
 
 public slots:
     void ChangeKnobMode(int index);
     void SetRunAfterStartup(bool checked);
-    /** Commits the working copy and sends it. */
-    void accept() override;
-    /** Drops the working copy's changes. */
-    void reject() override;
 
 private:
-    ZVNWorkingCopy<CZVNGeneralAppCfg> copy_;
+    void ShowWorkingCopy() override;
+
     QCheckBox* runAfterStartupButton_ = nullptr;
     QComboBox* knobModeCombo_ = nullptr;
 };

@@ -1,10 +1,7 @@
 #include "CZVNMIDIPrefsDlg.h"
 
-#include "CZVNConfigMessage.h"
-#include "CZVNMIDICfg.h"
 #include "CZVNMIDIDeviceCfg.h"
 #include "CZVNMIDIDevicesCfg.h"
-#include "ZVNEventVocabulary.h"
 
 #include <QLocale>
 #include <QCoreApplication>
@@ -32,10 +29,8 @@ std::shared_ptr<CZVNMIDIDeviceCfg> InputDevice(const CZVNMIDICfg& midi, int32_t 
 
 CZVNMIDIPrefsDlg::CZVNMIDIPrefsDlg(QWidget* parent, Qt::WindowFlags flags,
                                    std::shared_ptr<CZVNHostController> controller, const std::string& keyAddress)
-    : QDialog(parent, flags), CZVNModule(std::move(controller), keyAddress)
+    : ZVNPreferencesPage(parent, flags, std::move(controller), keyAddress)
 {
-    RegisterWithController(zvnevent::kGuiConnection);
-
     setObjectName(QStringLiteral("MIDIPrefsDlg"));
     resize(352, 311);
     setWindowTitle(Form("Dialog"));
@@ -61,27 +56,12 @@ CZVNMIDIPrefsDlg::CZVNMIDIPrefsDlg(QWidget* parent, Qt::WindowFlags flags,
     connect(midiInDevicesList_, &QTableWidget::cellClicked, this, &CZVNMIDIPrefsDlg::MidiListClicked);
 }
 
-CZVNMIDIPrefsDlg::~CZVNMIDIPrefsDlg()
+void CZVNMIDIPrefsDlg::ShowWorkingCopy()
 {
-    if (GetController())
-        UnregisterFromController();
-}
-
-int32_t CZVNMIDIPrefsDlg::Configure(std::shared_ptr<IZVNConfiguration> configuration)
-{
-    const int32_t result = CZVNModule::Configure(configuration);
-    copy_.Keep(configuration);
-    return result;
-}
-
-void CZVNMIDIPrefsDlg::SetConfiguration(std::shared_ptr<IZVNConfiguration> configuration)
-{
-    CZVNModule::SetConfiguration(configuration);
-    copy_.Keep(configuration);
     midiInDevicesList_->clearContents();
     midiInDevicesList_->setRowCount(0);
     rowDevices_.clear();
-    const auto inputs = copy_.Working().GetMIDIInputs();
+    const auto inputs = GetWorkingCopy().GetMIDIInputs();
     if (!inputs)
         return;
     for (const auto& [index, entry] : inputs->GetDevices()) {
@@ -112,17 +92,6 @@ void CZVNMIDIPrefsDlg::MidiListClicked(int row, int column)
     const QTableWidgetItem* item = midiInDevicesList_->item(row, 0);
     if (!item)
         return;
-    if (const auto device = InputDevice(copy_.Working(), rowDevices_[size_t(row)]))
+    if (const auto device = InputDevice(Working(), rowDevices_[size_t(row)]))
         device->SetEnabled(item->checkState() != Qt::Unchecked);
-}
-
-void CZVNMIDIPrefsDlg::accept()
-{
-    if (copy_.Commit())
-        SendConfigMessage(GetName(), CZVNConfigMessage::kMerge, copy_.Kept());
-}
-
-void CZVNMIDIPrefsDlg::reject()
-{
-    copy_.Reset();
 }
