@@ -240,13 +240,6 @@ void CZVNAudioPrefsDlg::OnDriverInitFail()
     FillDrivers(savedAsioCfg_->GetDriverNames(), savedAsioCfg_->GetCurrentDriverName());
 }
 
-void CZVNAudioPrefsDlg::SendAudioEvent(const char* id)
-{
-    if (const auto controller = GetController())
-        controller->SendMessage(std::make_shared<CZVNEvent>(zvnevent::kGuiConnection, GetId(), kAsioAddress,
-                                                            zvnevent::kAudioInterfaceEvent, id));
-}
-
 void CZVNAudioPrefsDlg::SendDriverEvent(const char* id, const std::string& data)
 {
     const auto controller = GetController();
@@ -260,7 +253,7 @@ void CZVNAudioPrefsDlg::SendDriverEvent(const char* id, const std::string& data)
 
 void CZVNAudioPrefsDlg::OpenControlPanel()
 {
-    SendAudioEvent(zvnevent::kDriverControlPanel);
+    SendEvent(kAsioAddress, zvnevent::kAudioInterfaceEvent, zvnevent::kDriverControlPanel);
 }
 
 void CZVNAudioPrefsDlg::ChangeAudioDriver(const QString& name)

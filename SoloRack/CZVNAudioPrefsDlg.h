@@ -59,7 +59,6 @@ private:
     void BuildForm();
     void RefreshChannelSetup();
     void FillDrivers(const std::vector<std::string>& names, const std::string& current);
-    void SendAudioEvent(const char* id);
     void SendDriverEvent(const char* id, const std::string& data);
 
     std::vector<int32_t> inputChannelMap_;

@@ -79,11 +79,8 @@ void CZVNPlugInEditorWidget::OnFxEditorAttached(const std::pair<int32_t, void*>&
 
 void CZVNPlugInEditorWidget::CloseEditor()
 {
-    if (attached_) {
-        if (const auto controller = GetController())
-            controller->SendMessage(std::make_shared<CZVNEvent>(zvnevent::kGuiConnection, GetId(), GetName(),
-                                                                zvnevent::kFxModuleEvent, zvnevent::kFxEditorClose));
-    }
+    if (attached_)
+        SendEvent(GetName(), zvnevent::kFxModuleEvent, zvnevent::kFxEditorClose);
     close();
 }
 

@@ -2,7 +2,6 @@
 
 #include "CZVNASIOCfg.h"
 #include "CZVNAudioPrefsDlg.h"
-#include "CZVNEvent.h"
 #include "CZVNGeneralAppCfg.h"
 #include "CZVNMIDICfg.h"
 #include "CZVNGeneralPrefsDlg.h"
@@ -138,8 +137,8 @@ void CZVNPrefsDlg::showEvent(QShowEvent* event)
         current->show();
     if (asio)
         audioWasRunning_ = bool(asio->GetRunning() == true);
-    SendEvent(zvnevent::kAudioInterfaceEvent, zvnevent::kDriverStop, kAsioAddress);
-    SendEvent(zvnevent::kMIDIInterfaceEvent, zvnevent::kMIDIStop, kMidiAddress);
+    SendEvent(kAsioAddress, zvnevent::kAudioInterfaceEvent, zvnevent::kDriverStop);
+    SendEvent(kMidiAddress, zvnevent::kMIDIInterfaceEvent, zvnevent::kMIDIStop);
     QDialog::showEvent(event);
 }
 
@@ -166,12 +165,6 @@ void CZVNPrefsDlg::RestartAudio(int)
 {
     if (!audioWasRunning_)
         return;
-    SendEvent(zvnevent::kAudioInterfaceEvent, zvnevent::kDriverStart, kAsioAddress);
-    SendEvent(zvnevent::kMIDIInterfaceEvent, zvnevent::kMIDIStart, kMidiAddress);
-}
-
-void CZVNPrefsDlg::SendEvent(const char* category, const char* id, const char* address)
-{
-    if (const auto controller = GetController())
-        controller->SendMessage(std::make_shared<CZVNEvent>(zvnevent::kGuiConnection, GetId(), address, category, id));
+    SendEvent(kAsioAddress, zvnevent::kAudioInterfaceEvent, zvnevent::kDriverStart);
+    SendEvent(kMidiAddress, zvnevent::kMIDIInterfaceEvent, zvnevent::kMIDIStart);
 }

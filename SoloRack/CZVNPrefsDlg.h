@@ -50,7 +50,6 @@ private:
     /** Commits (accept) or drops (reject) each page's changes: audio, MIDI,
      *  general. */
     void FinishPages(void (QDialog::*finish)());
-    void SendEvent(const char* category, const char* id, const char* address);
 
     std::shared_ptr<CZVNPreferencesCfg> preferencesCfg_;
     QTabWidget* tabWidget_ = nullptr;

@@ -7,7 +7,6 @@
 
 #include "CZVNASIOCfg.h"
 #include "CZVNApplicationCfg.h"
-#include "CZVNEvent.h"
 #include "CZVNHostController.h"
 #include "CZVNMIDIControlRoutesCfg.h"
 #include "CZVNMIDIRoutesCfg.h"
@@ -237,34 +236,28 @@ void CZVNSoloRackMainWnd::ShowMidiControlRoutesDlg()
         midiControlRoutesDlg_->show();
 }
 
-void CZVNSoloRackMainWnd::SendEvent(const char* category, const char* id, const char* address)
-{
-    if (const auto controller = GetController())
-        controller->SendMessage(std::make_shared<CZVNEvent>(zvnevent::kGuiConnection, GetId(), address, category, id));
-}
-
 void CZVNSoloRackMainWnd::ProcessingOn()
 {
-    SendEvent(zvnevent::kAudioInterfaceEvent, zvnevent::kDriverStart, kAsioAddress);
-    SendEvent(zvnevent::kMIDIInterfaceEvent, zvnevent::kMIDIStart, kMidiAddress);
+    SendEvent(kAsioAddress, zvnevent::kAudioInterfaceEvent, zvnevent::kDriverStart);
+    SendEvent(kMidiAddress, zvnevent::kMIDIInterfaceEvent, zvnevent::kMIDIStart);
 }
 
 void CZVNSoloRackMainWnd::ProcessingOff()
 {
-    SendEvent(zvnevent::kAudioInterfaceEvent, zvnevent::kDriverStop, kAsioAddress);
-    SendEvent(zvnevent::kMIDIInterfaceEvent, zvnevent::kMIDIStop, kMidiAddress);
+    SendEvent(kAsioAddress, zvnevent::kAudioInterfaceEvent, zvnevent::kDriverStop);
+    SendEvent(kMidiAddress, zvnevent::kMIDIInterfaceEvent, zvnevent::kMIDIStop);
 }
 
 void CZVNSoloRackMainWnd::RescanPlugIns()
 {
-    SendEvent(zvnevent::kPlugInHostEvent, zvnevent::kPlugInRescanStart, kPlugInHostAddress);
+    SendEvent(kPlugInHostAddress, zvnevent::kPlugInHostEvent, zvnevent::kPlugInRescanStart);
 }
 
 void CZVNSoloRackMainWnd::closeEvent(QCloseEvent* event)
 {
     if (!closing_) {
         closing_ = true;
-        SendEvent(zvnevent::kAudioInterfaceEvent, zvnevent::kDriverStop, kAsioAddress);
+        SendEvent(kAsioAddress, zvnevent::kAudioInterfaceEvent, zvnevent::kDriverStop);
     }
     event->accept();
     QCoreApplication::exit(0);

@@ -76,7 +76,6 @@ protected:
 
 private:
     void UpdateProcessingStatus(const std::string& keyAddress);
-    void SendEvent(const char* category, const char* id, const char* address);
     void ShowMessage(const std::string& text, bool error);
     void RestorePosition();
     void SavePosition();

@@ -322,6 +322,12 @@ void CZVNModule::SendConfigMessage(const std::string& address, int32_t command,
     SendConfigMessage(connectionName_, id_, address, command, configuration);
 }
 
+void CZVNModule::SendEvent(const std::string& address, const std::string& category, const std::string& id)
+{
+    if (controller_)
+        controller_->SendMessage(std::make_shared<CZVNEvent>(connectionName_, id_, address, category, id));
+}
+
 void CZVNModule::PostErrorToGui(const std::string& text, const std::string& eventId)
 {
     if (eventId == zvnevent::kErrorMessage)

@@ -132,6 +132,10 @@ public:
     /** The same from this module (its connection name and identifier). */
     void SendConfigMessage(const std::string& address, int32_t command,
                            const std::shared_ptr<IZVNConfiguration>& configuration);
+    /** Sends an event of `category` and `id` without a value from this
+     *  module (its connection name and identifier) to `address`, through the
+     *  broker without a target list. Nothing without a broker. Any thread. */
+    void SendEvent(const std::string& address, const std::string& category, const std::string& id);
     /** Sends `text` as an "ApplicationEvent" with `eventId` ("InfoMessage",
      *  "ActionMessage" or "ErrorMEssage") to "<dict></dict>" of the GUI
      *  connection; an error text also goes to the standard error stream. Any thread. */
