@@ -25,9 +25,18 @@ TEST_F(MIDIRouteConcurrency, RoutingRunsWhileTheMainThreadEditsRoutesAndReopens)
 
     std::atomic<bool> stop{false};
     std::atomic<int> sent{0};
+    // The player stays at most one round's worth of messages ahead of the
+    // edits: unpaced, it could queue messages faster than a starved main
+    // thread drains them, and the test ran for minutes on a loaded machine.
+    constexpr int kPerRound = 64;
+    std::atomic<int> rounds{0};
     std::thread player([&] {
         uint8_t value = 0;
         while (!stop.load()) {
+            if (sent.load() >= (rounds.load() + 1) * kPerRound) {
+                std::this_thread::yield();
+                continue;
+            }
             backend->Send(value % 2 ? "Keys" : "Pads", uint8_t(0xB0 | (value % 16)), 7, value % 128);
             ++value;
             sent.fetch_add(1);
@@ -55,6 +64,7 @@ TEST_F(MIDIRouteConcurrency, RoutingRunsWhileTheMainThreadEditsRoutesAndReopens)
         if (round % 25 == 0)
             midi->SetConfiguration(midiCfg);
         Drain();
+        rounds.fetch_add(1);
     }
     stop.store(true);
     player.join();
