@@ -127,10 +127,14 @@ int32_t CreateDefaultProgram(CZVNHostController& controller,
         ZVNParameterMessage(kMIDIAddress, kZVNDefaultProgramSender, connection, kMidiOutputsEnabled, 0.0));
 
     if (!HasUsableProgram(applicationConfiguration, effectName, kZVNDefaultChannelCount)) {
+        // Sent as a load, which clears the stored program first: a merge would
+        // keep every key the default program does not write, so the effect
+        // module would go on naming the previous plug-in's kind, file and
+        // identifier and hand its saved state to the one asked for.
         std::string text;
         BuildDefaultProgram(effectName, kZVNDefaultChannelCount)->GetDictionary()->SerializeToString(text);
         controller.SendMessage(std::make_shared<CZVNConfigMessage>(
-            connection, kZVNDefaultProgramSender, kProgramAddress, std::string(), CZVNConfigMessage::kMerge, text));
+            connection, kZVNDefaultProgramSender, kProgramAddress, std::string(), CZVNConfigMessage::kLoad, text));
     }
 
     controller.PostParameter(ZVNParameterMessage(MakeChainContentEffectKeyAddress(0, 1), kZVNDefaultProgramSender,

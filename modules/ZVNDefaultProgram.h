@@ -35,7 +35,9 @@ bool HasUsableProgram(const std::shared_ptr<IZVNConfiguration>& applicationConfi
 /** Through the user interface's broker `controller` ("GUI Connection"):
  *  posts "Midi Inputs Enabled" 1.0 and "Midi Outputs Enabled" 0.0 to the MIDI
  *  interface; when HasUsableProgram answers false, sends the default program
- *  to "<dict><key>Current Program</key></dict>" (command 2048); then posts
+ *  to "<dict><key>Current Program</key></dict>" as a load (command 256), so
+ *  that it replaces the stored program whole: nothing of an effect hosted
+ *  before (its kind, file, identifier, state, parameters) survives; then posts
  *  1.0 to parameter 0 (the target chain) of the input content's cross point.
  *  Answers 0. */
 int32_t CreateDefaultProgram(CZVNHostController& controller,

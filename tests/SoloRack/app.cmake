@@ -23,6 +23,6 @@ kg_add_test(NAME solorack_tests
     ${CMAKE_CURRENT_LIST_DIR}/ScanCloseTest.cpp
   LIBS kg_solorack
   TIMEOUT 300)
-target_include_directories(solorack_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
+target_include_directories(solorack_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/common ${PROJECT_SOURCE_DIR}/tests/engine)
 add_dependencies(solorack_tests tonehost-fake tonehost tonehost-cli kg_vst2_fixtures)
 target_compile_definitions(solorack_tests PRIVATE KG_VST2_FIXTURES="${CMAKE_BINARY_DIR}/tests/vst2")

@@ -159,7 +159,7 @@ TEST(DefaultProgram, CreateSendsTheProgramOnlyWhenNeededAndAlwaysTheRecords)
         if (stored)
             continue;
         const auto& message = *program.configs[0];
-        EXPECT_EQ(message.GetCommand(), CZVNConfigMessage::kMerge);
+        EXPECT_EQ(message.GetCommand(), CZVNConfigMessage::kLoad);
         EXPECT_EQ(message.GetSenderID(), "Main Wnd");
         EXPECT_EQ(message.GetConnectionID(), "GUI Connection");
         auto sent = std::make_shared<CZVNProgramCfg>();
