@@ -11,6 +11,8 @@
 #include "CZVNHostController.h"
 #include "CZVNPreferencesCfg.h"
 #include "CZVNProgramCfg.h"
+#include "CZVNVSTHostCfg.h"
+#include "CZVNVSTModuleListItemCfg.h"
 #include "ZVNEventVocabulary.h"
 #include "ZVNKeyAddress.h"
 #include "ZVNParameterMessage.h"
@@ -61,13 +63,38 @@ std::shared_ptr<CZVNEffectModuleCfg> MakeEffect(const std::string& name)
     return effect;
 }
 
-bool EffectNamed(const ZVNObjectMap& effects, int32_t key, const std::string& name)
+std::shared_ptr<CZVNEffectModuleCfg> EffectAt(const ZVNObjectMap& effects, int32_t key)
 {
     const auto found = effects.find(key);
-    if (found == effects.end())
-        return false;
-    const auto effect = std::dynamic_pointer_cast<CZVNEffectModuleCfg>(found->second);
+    return found == effects.end() ? nullptr : std::dynamic_pointer_cast<CZVNEffectModuleCfg>(found->second);
+}
+
+bool EffectNamed(const ZVNObjectMap& effects, int32_t key, const std::string& name)
+{
+    const auto effect = EffectAt(effects, key);
     return effect && (IsPlugInPath(name) ? effect->GetModulePath() == name : effect->GetName() == name);
+}
+
+/** Whether the scanned plug-in list says the effect's "Module Path" offers no
+ *  effect of its "Name". An older version left such programs when the user
+ *  switched plug-ins, keeping the previous plug-in's keys: the new effect is
+ *  named in the old plug-in's file and kind, where the host never finds it.
+ *  A file the list does not hold proves nothing (it may be gone for now). */
+bool ContradictsPlugInList(const CZVNPreferencesCfg& preferences, const CZVNEffectModuleCfg& effect)
+{
+    const auto host = preferences.GetVSTHostConfiguration();
+    if (!host || effect.GetName().empty() || effect.GetModulePath().empty())
+        return false;
+    bool listed = false;
+    for (const ZVNObjectPtr& entry : host->GetVSTListItems()) {
+        const auto item = std::dynamic_pointer_cast<CZVNVSTModuleListItemCfg>(entry);
+        if (!item || item->GetModulePath() != effect.GetModulePath())
+            continue;
+        if (item->GetEffectName() == effect.GetName())
+            return false;
+        listed = true;
+    }
+    return listed;
 }
 
 } // namespace
@@ -110,7 +137,8 @@ bool HasUsableProgram(const std::shared_ptr<IZVNConfiguration>& applicationConfi
     if (const auto first = contents.find(0); first != contents.end()) {
         const auto content = std::dynamic_pointer_cast<CZVNChainContentCfg>(first->second);
         if (!content || !EffectNamed(content->GetEffectModules(), 0, effectName) ||
-            !EffectNamed(content->GetEffectModules(), 1, MakeCrosspointName(channels, channels)))
+            !EffectNamed(content->GetEffectModules(), 1, MakeCrosspointName(channels, channels)) ||
+            ContradictsPlugInList(*preferences, *EffectAt(content->GetEffectModules(), 0)))
             return false;
     }
     return contents.count(1) != 0;

@@ -27,7 +27,9 @@ std::shared_ptr<CZVNProgramCfg> BuildDefaultProgram(const std::string& effectNam
 /** Whether the current program of `applicationConfiguration` (a
  *  CZVNApplicationCfg; true when there is none) has the default program's
  *  shape: exactly chains 0 and 1, exactly contents 0 and 1, and content 0
- *  holding `effectName` under key 0 and the cross point under key 1. */
+ *  holding `effectName` under key 0 and the cross point under key 1; and
+ *  whether its effect can be found: a "Module Path" that the scanned plug-in
+ *  list shows offering only effects of other names makes it unusable. */
 bool HasUsableProgram(const std::shared_ptr<IZVNConfiguration>& applicationConfiguration,
                       const std::string& effectName = kZVNDefaultEffectName,
                       int32_t channels = kZVNDefaultChannelCount);

@@ -13,6 +13,8 @@
 #include "CZVNHostController.h"
 #include "CZVNPreferencesCfg.h"
 #include "CZVNProgramCfg.h"
+#include "CZVNVSTHostCfg.h"
+#include "CZVNVSTModuleListItemCfg.h"
 #include "ZVNDefaultProgram.h"
 #include "ZVNEventVocabulary.h"
 #include "ZVNKeyAddress.h"
@@ -129,6 +131,45 @@ TEST(DefaultProgram, StoredProgramStaysOnlyWithTheDefaultShape)
     EXPECT_TRUE(HasUsableProgram(WithProgram(BuildDefaultProgram("Other Amp")), "Other Amp"));
     EXPECT_FALSE(HasUsableProgram(WithProgram(nullptr)));
     EXPECT_TRUE(HasUsableProgram(nullptr)) << "no configuration: nothing to replace";
+}
+
+// A program stored while switching plug-ins merged the default program into
+// the previous one names the new effect in the old plug-in's file: the
+// plug-in host can never find it there, so the program must not stay, even
+// when the name (or the file) asked for matches.
+TEST(DefaultProgram, AProgramNamingItsEffectInAnotherPlugInsFileIsReplaced)
+{
+    const std::string zamComp = "/usr/lib/vst3/ZamComp.vst3";
+    const std::string compressor = "/usr/lib/vst/lsp-plugins/compressor-mono.so";
+    struct Case {
+        const char* name;
+        std::string storedName;
+        std::string storedPath;
+        std::string asked;
+        bool usable;
+    };
+    const Case cases[] = {
+        {"name in another plug-in's file", "Compressor Mono", zamComp, "Compressor Mono", false},
+        {"file of another plug-in's name", "Compressor Mono", zamComp, zamComp, false},
+        {"name in its own file", "Compressor Mono", compressor, "Compressor Mono", true},
+        {"file not listed (gone for now)", "Compressor Mono", "/gone/compressor-mono.so", "Compressor Mono", true},
+        {"no file stored", "Compressor Mono", "", "Compressor Mono", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto program = BuildDefaultProgram(c.storedName);
+        Effect(*Content(*program, 0), 0)->SetModulePath(c.storedPath);
+        const auto application = WithProgram(program);
+        auto host = std::make_shared<CZVNVSTHostCfg>();
+        for (const auto& [path, name] : {std::pair{zamComp, "ZamComp"}, std::pair{compressor, "Compressor Mono"}}) {
+            auto item = std::make_shared<CZVNVSTModuleListItemCfg>();
+            item->SetModulePath(path);
+            item->SetEffectName(name);
+            host->GetVSTListItems().push_back(item);
+        }
+        application->GetPreferences()->SetVSTHostConfiguration(host);
+        EXPECT_EQ(HasUsableProgram(application, c.asked), c.usable);
+    }
 }
 
 TEST(DefaultProgram, CreateSendsTheProgramOnlyWhenNeededAndAlwaysTheRecords)
