@@ -135,6 +135,16 @@ void ServeWindowDuringScans(CZVNQtApplicationSoloRack& application)
     });
 }
 
+// The effect to host, as the engine asks for it while it starts: none once
+// the window is closing, since no default program is sent then either.
+ZVNHostedEffect HostedEffectOf(const CZVNQtApplicationSoloRack& application)
+{
+    return [&application] {
+        const CZVNSoloRackMainWnd* window = application.GetMainWindow();
+        return window != nullptr && window->IsClosing() ? std::string() : application.GetEffectName();
+    };
+}
+
 } // namespace
 
 void SelectX11Platform()
@@ -160,7 +170,7 @@ bool LoadTranslators(const QLocale& locale, const QString& programFolder, QTrans
         {programFolder + QStringLiteral("/Translations/AudioEngine"), installed + QStringLiteral("/AudioEngine")});
 }
 
-int HostMain(int argc, char** argv, CZVNApplicationConnection::RootModuleFactory engine)
+int HostMain(int argc, char** argv, ZVNHostEngine engine)
 {
     SelectX11Platform();
     if (const int code = AnswerBeforeQt(argc, argv); code >= 0)
@@ -169,8 +179,9 @@ int HostMain(int argc, char** argv, CZVNApplicationConnection::RootModuleFactory
     auto qtTranslator = std::make_unique<QTranslator>();
     auto engineTranslator = std::make_unique<QTranslator>();
 
-    auto connection = std::make_unique<CZVNApplicationConnection>(std::move(engine));
     auto application = std::make_unique<CZVNQtApplicationSoloRack>(argc, argv, kQtVersion);
+    auto connection = std::make_unique<CZVNApplicationConnection>(
+        engine ? engine(HostedEffectOf(*application)) : CZVNApplicationConnection::RootModuleFactory());
 
     LoadTranslators(locale, QCoreApplication::applicationDirPath(), *qtTranslator, *engineTranslator);
     QCoreApplication::installTranslator(qtTranslator.get());

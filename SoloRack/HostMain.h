@@ -1,17 +1,22 @@
 #pragma once
 #include "CZVNApplicationConnection.h"
+#include "ZVNDefaultProgram.h"
 
 #include <QString>
 
 class QLocale;
 class QTranslator;
 
+/** Makes the factory of the engine's root module, given what answers the
+ *  effect the application hosts (see CZVNHostPreferences::SetHostedEffect). */
+using ZVNHostEngine = std::function<CZVNApplicationConnection::RootModuleFactory(ZVNHostedEffect hostedEffect)>;
+
 /** tonehost's start function: translations, the two connections, the
  *  single-instance guard, both sides started, the default program, the Qt
- *  event loop. `engine` makes the engine's root module (an empty factory
- *  gives a root that only holds the configuration). Answers the exit code:
- *  0 also when another instance is running. [main thread] */
-int HostMain(int argc, char** argv, CZVNApplicationConnection::RootModuleFactory engine = {});
+ *  event loop. `engine` makes the engine's root module (an empty one gives a
+ *  root that only holds the configuration). Answers the exit code: 0 also
+ *  when another instance is running. [main thread] */
+int HostMain(int argc, char** argv, ZVNHostEngine engine = {});
 
 /** Loads Qt's own and tonehost's Czech translations into the two translators
  *  when `locale` is Czech: "qt_cs" and "qtenginelibrary_cs" from

@@ -6,12 +6,7 @@
 int main(int argc, char** argv)
 {
     CZVNSoloRackMainWnd::SetDialogFactories(ZVNMakeSoloRackDialogs());
-    return HostMain(argc, argv,
-                    [](const std::shared_ptr<CZVNHostController>& controller, const std::string& name,
-                       const std::string& applicationPath, bool safeMode) -> std::shared_ptr<IZVNModule> {
-                        auto root = std::make_shared<CZVNdeVarroHostApp>(controller, name);
-                        root->SetApplicationPath(applicationPath);
-                        root->SetSafeMode(safeMode);
-                        return root;
-                    });
+    return HostMain(argc, argv, [](ZVNHostedEffect hostedEffect) {
+        return CZVNdeVarroHostApp::RootFactory(ZVNEngineModuleFactory::Default(), std::move(hostedEffect));
+    });
 }

@@ -19,7 +19,8 @@ int32_t CZVNHeadlessEngine::Start()
 {
     if (engine_)
         return 1;
-    engine_ = std::make_unique<CZVNApplicationConnection>(CZVNdeVarroHostApp::RootFactory(options_.factory));
+    engine_ = std::make_unique<CZVNApplicationConnection>(
+        CZVNdeVarroHostApp::RootFactory(options_.factory, [effect = options_.effectName] { return effect; }));
     gui_ = std::make_unique<CZVNHeadlessConnection>(options_.messages, options_.effectName);
 
     engine_->AttachPeer(gui_.get());

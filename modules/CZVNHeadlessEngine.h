@@ -39,9 +39,9 @@ public:
     CZVNHeadlessEngine& operator=(const CZVNHeadlessEngine&) = delete;
     ~CZVNHeadlessEngine();
 
-    /** Starts both sides and sends the default program when the stored one
-     *  is not usable; answers the engine's start-up result (0 when every
-     *  module started). Once only. */
+    /** Starts both sides, the engine with the stored program replaced by
+     *  the default program when it cannot host the effect; answers the
+     *  engine's start-up result (0 when every module started). Once only. */
     int32_t Start();
     /** Delivers what other threads queued for either side. */
     void Tick();

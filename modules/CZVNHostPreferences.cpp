@@ -227,6 +227,11 @@ int32_t CZVNHostPreferences::CreateEngineModules()
             return r;
         }
     }
+    // The stored program the user interface would replace at once is
+    // replaced before the program module loads its plug-in.
+    if (hostedEffect_)
+        if (const std::string effect = hostedEffect_(); !effect.empty())
+            ReplaceUnusableProgram(*preferences_, effect);
     if (auto program = make(ZVNEngineModule::Program))
         if (const int32_t r = program->Configure(preferences_->GetCurrentProgram()); r != 0)
             return r;

@@ -1,6 +1,7 @@
 #pragma once
 #include "CZVNModule.h"
 #include "IZVNAsioModuleSite.h"
+#include "ZVNDefaultProgram.h"
 #include "ZVNEngineModuleFactory.h"
 
 #include <array>
@@ -59,6 +60,13 @@ public:
     const std::string& GetApplicationPath() const { return applicationPath_; }
     void SetSafeMode(bool safeMode) { safeMode_ = safeMode; }
     bool GetSafeMode() const { return safeMode_; }
+    /** The effect the user interface hosts, asked once the plug-in host is
+     *  configured: a stored current program that cannot host it is replaced
+     *  by the default program (ReplaceUnusableProgram) before the program
+     *  module is configured, so that a program about to be replaced is never
+     *  loaded. Without one, or on an empty answer, the stored program stays.
+     *  Set before Configure. */
+    void SetHostedEffect(ZVNHostedEffect effect) { hostedEffect_ = std::move(effect); }
 
     /** Reads the file, settles the folders, creates the modules, hands out the
      *  tree and saves it. Answers 1 without a configuration or broker, the
@@ -109,6 +117,7 @@ private:
     std::shared_ptr<CZVNPreferencesCfg> preferences_;
     std::string applicationPath_;
     bool safeMode_ = false;
+    ZVNHostedEffect hostedEffect_;
     std::string preferenceFile_;
     std::string keptAside_;
     std::string folder_;

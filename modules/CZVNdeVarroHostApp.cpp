@@ -34,14 +34,16 @@ CZVNdeVarroHostApp::~CZVNdeVarroHostApp()
     preferences_.reset();
 }
 
-CZVNApplicationConnection::RootModuleFactory CZVNdeVarroHostApp::RootFactory(ZVNEngineModuleFactory modules)
+CZVNApplicationConnection::RootModuleFactory CZVNdeVarroHostApp::RootFactory(ZVNEngineModuleFactory modules,
+                                                                             ZVNHostedEffect hostedEffect)
 {
-    return [modules = std::move(modules)](const std::shared_ptr<CZVNHostController>& controller,
-                                          const std::string& name, const std::string& applicationPath,
-                                          bool safeMode) -> std::shared_ptr<IZVNModule> {
+    return [modules = std::move(modules), hostedEffect = std::move(hostedEffect)](
+               const std::shared_ptr<CZVNHostController>& controller, const std::string& name,
+               const std::string& applicationPath, bool safeMode) -> std::shared_ptr<IZVNModule> {
         auto root = std::make_shared<CZVNdeVarroHostApp>(controller, name, modules);
         root->SetApplicationPath(applicationPath);
         root->SetSafeMode(safeMode);
+        root->SetHostedEffect(hostedEffect);
         return root;
     };
 }
@@ -61,6 +63,7 @@ int32_t CZVNdeVarroHostApp::StartEngine()
     preferences_ = std::make_shared<CZVNHostPreferences>(GetController(), kPreferencesAddress, factory_);
     preferences_->SetApplicationPath(applicationPath_);
     preferences_->SetSafeMode(safeMode_);
+    preferences_->SetHostedEffect(hostedEffect_);
     if (const int32_t result = preferences_->Configure(application_->GetPreferences()); result != 0)
         return result;
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "CZVNApplicationConnection.h"
 #include "CZVNModule.h"
+#include "ZVNDefaultProgram.h"
 #include "ZVNEngineModuleFactory.h"
 
 #include <cstdint>
@@ -33,6 +34,9 @@ public:
     /** Safe mode: no MIDI device or audio driver is opened, no plug-in or
      *  outside library is loaded. Set before Configure. */
     void SetSafeMode(bool safeMode) { safeMode_ = safeMode; }
+    /** The effect the user interface hosts (see
+     *  CZVNHostPreferences::SetHostedEffect). Set before Configure. */
+    void SetHostedEffect(ZVNHostedEffect effect) { hostedEffect_ = std::move(effect); }
 
     /** Runs the start-up; answers 0 or the first non-zero answer. */
     int32_t Configure(std::shared_ptr<IZVNConfiguration> configuration) override;
@@ -40,10 +44,10 @@ public:
     void SetConfiguration(std::shared_ptr<IZVNConfiguration> configuration) override;
 
     /** What the engine connection makes its root module with: this class
-     *  over `modules`, given the application path and the safe-mode flag.
-     *  The application hands it to its start function. */
+     *  over `modules` and `hostedEffect`, given the application path and the
+     *  safe-mode flag. The application hands it to its start function. */
     static CZVNApplicationConnection::RootModuleFactory RootFactory(
-        ZVNEngineModuleFactory modules = ZVNEngineModuleFactory::Default());
+        ZVNEngineModuleFactory modules = ZVNEngineModuleFactory::Default(), ZVNHostedEffect hostedEffect = {});
 
     /** The answer of the last Configure (-1 before one ran). */
     int32_t GetStartResult() const { return startResult_; }
@@ -57,6 +61,7 @@ private:
     std::shared_ptr<CZVNApplicationCfg> application_;
     std::string applicationPath_;
     bool safeMode_ = false;
+    ZVNHostedEffect hostedEffect_;
     int32_t startResult_ = -1;
     std::shared_ptr<CZVNHostPreferences> preferences_;
     std::shared_ptr<CZVNProgramManager> programManager_;

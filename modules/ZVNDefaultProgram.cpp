@@ -13,6 +13,7 @@
 #include "CZVNProgramCfg.h"
 #include "CZVNVSTHostCfg.h"
 #include "CZVNVSTModuleListItemCfg.h"
+#include "ZVNConfigAccess.h"
 #include "ZVNEventVocabulary.h"
 #include "ZVNKeyAddress.h"
 #include "ZVNParameterMessage.h"
@@ -120,14 +121,11 @@ std::shared_ptr<CZVNProgramCfg> BuildDefaultProgram(const std::string& effectNam
     return program;
 }
 
-bool HasUsableProgram(const std::shared_ptr<IZVNConfiguration>& applicationConfiguration, const std::string& effectName,
-                      int32_t channels)
+namespace {
+
+bool IsUsable(const CZVNPreferencesCfg& preferences, const std::string& effectName, int32_t channels)
 {
-    const auto application = std::dynamic_pointer_cast<CZVNApplicationCfg>(applicationConfiguration);
-    if (!application)
-        return true;
-    const auto& preferences = application->GetPreferences();
-    const auto program = preferences ? preferences->GetCurrentProgram() : nullptr;
+    const auto program = preferences.GetCurrentProgram();
     if (!program || !program->GetChainConfigs() || !program->GetChainContents())
         return false;
     const auto& chains = program->GetChainConfigs()->GetChainConfig();
@@ -138,10 +136,39 @@ bool HasUsableProgram(const std::shared_ptr<IZVNConfiguration>& applicationConfi
         const auto content = std::dynamic_pointer_cast<CZVNChainContentCfg>(first->second);
         if (!content || !EffectNamed(content->GetEffectModules(), 0, effectName) ||
             !EffectNamed(content->GetEffectModules(), 1, MakeCrosspointName(channels, channels)) ||
-            ContradictsPlugInList(*preferences, *EffectAt(content->GetEffectModules(), 0)))
+            ContradictsPlugInList(preferences, *EffectAt(content->GetEffectModules(), 0)))
             return false;
     }
     return contents.count(1) != 0;
+}
+
+std::string DefaultProgramText(const std::string& effectName)
+{
+    std::string text;
+    BuildDefaultProgram(effectName, kZVNDefaultChannelCount)->GetDictionary()->SerializeToString(text);
+    return text;
+}
+
+} // namespace
+
+bool HasUsableProgram(const std::shared_ptr<IZVNConfiguration>& applicationConfiguration, const std::string& effectName,
+                      int32_t channels)
+{
+    const auto application = std::dynamic_pointer_cast<CZVNApplicationCfg>(applicationConfiguration);
+    if (!application)
+        return true;
+    const auto& preferences = application->GetPreferences();
+    return preferences && IsUsable(*preferences, effectName, channels);
+}
+
+bool ReplaceUnusableProgram(CZVNPreferencesCfg& preferences, const std::string& effectName)
+{
+    if (IsUsable(preferences, effectName, kZVNDefaultChannelCount))
+        return false;
+    if (!preferences.GetCurrentProgram())
+        preferences.SetCurrentProgram(std::make_shared<CZVNProgramCfg>());
+    // As the program module applies a load: cleared first, then read.
+    return ZVNApplyConfigText(*preferences.GetCurrentProgram(), DefaultProgramText(effectName), true) == 0;
 }
 
 int32_t CreateDefaultProgram(CZVNHostController& controller,
@@ -159,10 +186,10 @@ int32_t CreateDefaultProgram(CZVNHostController& controller,
         // keep every key the default program does not write, so the effect
         // module would go on naming the previous plug-in's kind, file and
         // identifier and hand its saved state to the one asked for.
-        std::string text;
-        BuildDefaultProgram(effectName, kZVNDefaultChannelCount)->GetDictionary()->SerializeToString(text);
-        controller.SendMessage(std::make_shared<CZVNConfigMessage>(
-            connection, kZVNDefaultProgramSender, kProgramAddress, std::string(), CZVNConfigMessage::kLoad, text));
+        controller.SendMessage(std::make_shared<CZVNConfigMessage>(connection, kZVNDefaultProgramSender,
+                                                                   kProgramAddress, std::string(),
+                                                                   CZVNConfigMessage::kLoad,
+                                                                   DefaultProgramText(effectName)));
     }
 
     controller.PostParameter(ZVNParameterMessage(MakeChainContentEffectKeyAddress(0, 1), kZVNDefaultProgramSender,

@@ -1,9 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 class CZVNHostController;
+class CZVNPreferencesCfg;
 class CZVNProgramCfg;
 class IZVNConfiguration;
 
@@ -33,6 +35,17 @@ std::shared_ptr<CZVNProgramCfg> BuildDefaultProgram(const std::string& effectNam
 bool HasUsableProgram(const std::shared_ptr<IZVNConfiguration>& applicationConfiguration,
                       const std::string& effectName = kZVNDefaultEffectName,
                       int32_t channels = kZVNDefaultChannelCount);
+
+/** Replaces the current program of `preferences` whole by the default
+ *  program around `effectName` (kZVNDefaultChannelCount channels) when it is
+ *  not usable (see HasUsableProgram), as the load CreateDefaultProgram sends
+ *  would; answers whether it did. */
+bool ReplaceUnusableProgram(CZVNPreferencesCfg& preferences, const std::string& effectName);
+
+/** Answers the effect the user interface hosts, or nothing when it will send
+ *  no default program (its window is closing). The engine asks it once, while
+ *  it starts, before it configures the stored program. */
+using ZVNHostedEffect = std::function<std::string()>;
 
 /** Through the user interface's broker `controller` ("GUI Connection"):
  *  posts "Midi Inputs Enabled" 1.0 and "Midi Outputs Enabled" 0.0 to the MIDI

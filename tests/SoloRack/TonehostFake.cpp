@@ -124,7 +124,7 @@ Q_COREAPP_STARTUP_FUNCTION(StartObserver)
 
 int main(int argc, char** argv)
 {
-    const int code = HostMain(argc, argv, MakeFakeEngine());
+    const int code = HostMain(argc, argv, [](ZVNHostedEffect) { return MakeFakeEngine(); });
     Print(QStringLiteral("EXIT: %1").arg(code));
     return code;
 }

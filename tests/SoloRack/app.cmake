@@ -18,6 +18,7 @@ kg_add_test(NAME solorack_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/AppTestSupport.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DefaultProgramTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/HostedEffectStartTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MainWindowTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TonehostRunTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ScanCloseTest.cpp

@@ -208,3 +208,35 @@ TEST(DefaultProgram, CreateSendsTheProgramOnlyWhenNeededAndAlwaysTheRecords)
         EXPECT_TRUE(HasUsableProgram(WithProgram(sent)));
     }
 }
+
+// What the engine does at start before it loads the stored program: a
+// program for another effect becomes exactly what the user interface's load
+// would have made of it; a usable one stays whole, with its plug-in's state.
+TEST(DefaultProgram, ReplacingBeforeTheLoadLeavesWhatTheSentLoadWould)
+{
+    const auto text = [](CZVNProgramCfg& program) {
+        std::string out;
+        program.GetDictionary()->SerializeToString(out);
+        return out;
+    };
+    struct Case {
+        const char* asked;
+        bool replaced;
+    };
+    for (const Case& c : {Case{"MVerb", true}, Case{kZVNDefaultEffectName, false}}) {
+        SCOPED_TRACE(c.asked);
+        auto stored = BuildDefaultProgram();
+        Effect(*Content(*stored, 0), 0)->SetModulePath("/usr/lib/vst3/kolGren Free.vst3");
+        Effect(*Content(*stored, 0), 0)->SetState({'s', 't'});
+        const std::string before = text(*stored);
+        CZVNPreferencesCfg preferences;
+        preferences.SetCurrentProgram(stored);
+
+        EXPECT_EQ(ReplaceUnusableProgram(preferences, c.asked), c.replaced);
+        EXPECT_EQ(text(*preferences.GetCurrentProgram()), c.replaced ? text(*BuildDefaultProgram(c.asked)) : before);
+    }
+    CZVNPreferencesCfg none;
+    none.SetCurrentProgram(nullptr);
+    EXPECT_TRUE(ReplaceUnusableProgram(none, "MVerb"));
+    EXPECT_EQ(text(*none.GetCurrentProgram()), text(*BuildDefaultProgram("MVerb")));
+}
