@@ -140,11 +140,6 @@ C S(double f, double f0)
 {
     return C(0.0, f / f0);
 }
-C LowPass(double f, double f0, double q)
-{
-    const C s = S(f, f0);
-    return 1.0 / (s * s + s / q + 1.0);
-}
 C HighPass(double f, double f0, double q)
 {
     const C s = S(f, f0);

@@ -24,7 +24,6 @@ constexpr double kPi = std::numbers::pi;
 struct Rgb {
     double r, g, b;
 };
-constexpr Rgb kPanel{0.13, 0.13, 0.14};
 constexpr Rgb kPanelLight{0.22, 0.22, 0.23};
 constexpr Rgb kCream{0.93, 0.89, 0.78};
 constexpr Rgb kAccent{0.95, 0.55, 0.12}; // amber

@@ -39,7 +39,7 @@ int RunEditorCommand(int argc, char** argv)
     std::filesystem::path library = PlugInHost::DefaultLibraryPath();
     std::filesystem::path snapshot;
     bool generic = false;
-    toneplughost::CommandArguments arguments{"editor", &Usage, false};
+    toneplughost::CommandArguments arguments{"editor", &Usage, false, {}, {}};
     arguments.paths["--snapshot"] = &snapshot;
     arguments.flags["--generic"] = [&] { generic = true; };
     if (!toneplughost::ReadCommandArguments(argc, argv, settings, library, arguments))

@@ -66,7 +66,7 @@ int RunPlayCommand(int argc, char** argv)
     std::filesystem::path statePath;
     bool connect = false;
     bool editor = true;
-    toneplughost::CommandArguments arguments{"play", &Usage, true};
+    toneplughost::CommandArguments arguments{"play", &Usage, true, {}, {}};
     arguments.paths["--state"] = &statePath;
     arguments.flags["--connect"] = [&] { connect = true; };
     arguments.flags["--no-editor"] = [&] { editor = false; };

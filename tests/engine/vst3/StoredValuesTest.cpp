@@ -85,8 +85,9 @@ TEST_P(StoredValues, TheSamePlugInGetsItsValuesBack)
     EXPECT_EQ(slot->GetIdentifier(), writer);
     // DPF's single-class VST 3 reports a value set from outside only after
     // its next block; its VST 2 build at once.
-    if (std::string(GetParam().name) == "VST2")
+    if (std::string(GetParam().name) == "VST2") {
         EXPECT_NEAR(ValueOf(*again, "Gain"), 0.9, 1e-6);
+    }
     again->Terminate();
 }
 
@@ -160,8 +161,9 @@ TEST(Vst3HiddenParameters, AreReadOnlyToUsersRoutesAndStoredValues)
         unit->SetParameters(values);
         double after = -1.0;
         unit->GetParameter(index, after);
-        if (!c.writable)
+        if (!c.writable) {
             EXPECT_NEAR(after, before, 1e-6) << "the host wrote a parameter the plug-in keeps to itself";
+        }
     }
     unit->Terminate();
 }

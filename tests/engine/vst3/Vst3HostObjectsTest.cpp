@@ -211,8 +211,9 @@ TEST(Vst3ConnectionPoint, MessageTypeIsReadOnlyWithinTheMessage)
     for (const Case& c : cases) {
         long type = 0;
         EXPECT_EQ(CZVNVST3EditorConnectionPoint::ReadMessageType(c.text.data(), c.size, type), c.read) << c.text;
-        if (c.read)
+        if (c.read) {
             EXPECT_EQ(type, c.type);
+        }
     }
 }
 

@@ -49,9 +49,10 @@ TEST(SndFileEngine, ReadsA20000FrameFileIn8192FrameBlocksThenEndOfFile)
     std::vector<int32_t> blocks;
     while (r.engine.Read(r.bus) == 0) {
         blocks.push_back(r.bus.GetFramesInUse());
-        if (r.bus.GetFramesInUse() < 8192)
+        if (r.bus.GetFramesInUse() < 8192) {
             for (int c = 0; c < 2; ++c)
                 EXPECT_EQ(r.bus.GetBuffer(uint32_t(c))->GetSamples()[8191], 0.0f) << "the rest is zeroed";
+        }
     }
     EXPECT_EQ(blocks, (std::vector<int32_t>{8192, 8192, 3616}));
     EXPECT_EQ(r.engine.Read(r.bus), IZVNAudioFile::kEndOfFile);
