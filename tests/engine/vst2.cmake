@@ -8,6 +8,7 @@ kg_add_test(NAME vst2_tests
     ${CMAKE_CURRENT_LIST_DIR}/vst2/TimerServiceTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/vst2/Vst2ConcurrencyTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/vst2/Vst2AllocationTest.cpp
+    ${PROJECT_SOURCE_DIR}/tests/common/ThreadAllocations.cpp
     ${CMAKE_CURRENT_LIST_DIR}/vst2/RealPlugInTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/vst2/PlugInScanTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/vst2/EditorTest.cpp

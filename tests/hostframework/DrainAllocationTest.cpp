@@ -1,36 +1,12 @@
 // The engine drains its queues at the start of every audio block: with
-// nothing queued the drain must not allocate. This file replaces the global
-// allocation functions for the whole test program to count allocations made
-// by the current thread.
+// nothing queued the drain must not allocate: counts the allocations of the
+// thread that drains or posts.
 #include "MessagingFakes.h"
+#include "ThreadAllocations.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <map>
-#include <new>
-
-namespace {
-thread_local long t_allocations = 0;
-}
-
-void* operator new(std::size_t size)
-{
-    ++t_allocations;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 
@@ -49,10 +25,10 @@ TEST(DrainAllocation, EmptyDrainAllocatesNothing)
     ASSERT_EQ(1u, module.messages.size());
     ASSERT_EQ(1u, module.parameters.size());
 
-    const long before = t_allocations;
+    const long before = kgtest::ThreadAllocations();
     for (int block = 0; block < 100; ++block)
         sides.Engine()->ProcessQueues();
-    EXPECT_EQ(before, t_allocations);
+    EXPECT_EQ(before, kgtest::ThreadAllocations());
 }
 
 TEST(DrainAllocation, PostingARecordFromAnotherThreadAllocatesNothing)
@@ -65,10 +41,10 @@ TEST(DrainAllocation, PostingARecordFromAnotherThreadAllocatesNothing)
     kgtest::RecordingModule sender(sides.Engine(), gui.GetName(), zvnevent::kEngineConnection);
     long allocations = -1;
     std::thread audio([&] {
-        const long before = t_allocations;
+        const long before = kgtest::ThreadAllocations();
         for (int k = 0; k < 1000; ++k)
             sender.PostParameter(1283 + (k % 4), k * 0.001);
-        allocations = t_allocations - before;
+        allocations = kgtest::ThreadAllocations() - before;
     });
     audio.join();
     EXPECT_EQ(0, allocations);
@@ -112,12 +88,12 @@ TEST(DrainAllocation, LevelsBeyondTheRingAllocateNothingAndTheNewestOfEachSurviv
     std::thread audio([&] {
         for (int k = 0; k < ringSize; ++k)
             chain.PostLevel(1283 + k % keys, -1.0); // fills the ring
-        const long before = t_allocations;
+        const long before = kgtest::ThreadAllocations();
         for (int k = 0; k < extra; ++k)
             chain.PostLevel(1283 + k % keys, double(k));
         for (int k = 0; k < crowd; ++k)
             chain.PostLevel(5000 + k, 1.0);
-        allocations = t_allocations - before;
+        allocations = kgtest::ThreadAllocations() - before;
     });
     audio.join();
     EXPECT_EQ(0, allocations);

@@ -1,34 +1,10 @@
 // Every audio block of the audio module (driver callback, copy, program,
-// conversions) allocates nothing. This file replaces the global allocation
-// functions for the whole test program to count allocations made by the
-// current thread.
+// conversions) allocates nothing: counts the allocations of the driver's
+// thread.
 #include "AsioModuleFixture.h"
+#include "ThreadAllocations.h"
 
-#include <cstdlib>
-#include <new>
 #include <thread>
-
-namespace {
-thread_local long t_allocations = 0;
-}
-
-void* operator new(std::size_t size)
-{
-    ++t_allocations;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace kgtest {
 namespace {
@@ -51,12 +27,12 @@ TEST_F(AsioModuleTest, AudioBlocksAllocateNothing)
         std::atomic<long> allocations{-1};
         std::thread driverThread([&] {
             driver->Step();
-            const long before = t_allocations;
+            const long before = kgtest::ThreadAllocations();
             for (int block = 0; block < 100; ++block) {
                 driver->Step();
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
-            allocations = t_allocations - before;
+            allocations = kgtest::ThreadAllocations() - before;
         });
         // The GUI side drains its queues too (every 50 ms in the application).
         PumpUntil(

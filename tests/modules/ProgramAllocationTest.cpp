@@ -1,14 +1,9 @@
-// Once a program is built, blocks allocate nothing: this file replaces the
-// global allocation functions for the whole test program and counts what
-// the block thread allocates and releases.
-// The replacements pair malloc with free; GCC cannot see that through the
-// inlined standard allocator.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+// Once a program is built, blocks allocate nothing: counts what the block
+// thread allocates and releases.
 #include "CZVNChainContentsCfg.h"
 #include "ProgramFixture.h"
+#include "ThreadAllocations.h"
 
-#include <cstdlib>
-#include <new>
 #include <thread>
 
 #include "CZVNChain.h"
@@ -16,33 +11,6 @@
 
 #include <atomic>
 #include <chrono>
-
-namespace {
-thread_local long t_allocations = 0;
-thread_local long t_releases = 0;
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    ++t_allocations;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept
-{
-    if (p)
-        ++t_releases;
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    if (p)
-        ++t_releases;
-    std::free(p);
-}
 
 namespace {
 
@@ -59,10 +27,10 @@ TEST_F(ProgramAllocation, PreparedBlocksAllocateNothing)
     long allocations = 0;
     for (int batch = 0; batch < 5; ++batch) {
         std::thread audio([&] {
-            const long before = t_allocations;
+            const long before = kgtest::ThreadAllocations();
             for (int block = 0; block < 100; ++block)
                 Block();
-            allocations += t_allocations - before;
+            allocations += kgtest::ThreadAllocations() - before;
         });
         audio.join();
         broker->ProcessQueues(); // the main thread takes the posted levels
@@ -85,8 +53,8 @@ TEST_F(ProgramAllocation, BlocksNeitherAllocateNorReleaseWhileTheGraphIsRebuilt)
     long releases = 0;
     long blocks = 0;
     std::thread audio([&] {
-        const long allocated = t_allocations;
-        const long released = t_releases;
+        const long allocated = kgtest::ThreadAllocations();
+        const long released = kgtest::ThreadReleases();
         while (!stop.load()) {
             // Stay within the level ring the main thread empties.
             if (broker->GetPendingCount() > CZVNHostController::kParameterRingSize / 2) {
@@ -96,8 +64,8 @@ TEST_F(ProgramAllocation, BlocksNeitherAllocateNorReleaseWhileTheGraphIsRebuilt)
             Block();
             ++blocks;
         }
-        allocations = t_allocations - allocated;
-        releases = t_releases - released;
+        allocations = kgtest::ThreadAllocations() - allocated;
+        releases = kgtest::ThreadReleases() - released;
     });
     auto chains = program->GetChains();
     auto group = configuration->GetChainConfigs()->GetChainConfig()[1];

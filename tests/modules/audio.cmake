@@ -18,7 +18,7 @@ target_include_directories(asio_module_tests PRIVATE
   ${PROJECT_SOURCE_DIR}/tests/common ${PROJECT_SOURCE_DIR}/tests/hostframework ${PROJECT_SOURCE_DIR}/tests/platform/asio
   ${PROJECT_SOURCE_DIR}/tests/engine)
 kg_add_test(NAME asio_allocation_tests
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/AsioAllocationTest.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/AsioAllocationTest.cpp ${PROJECT_SOURCE_DIR}/tests/common/ThreadAllocations.cpp
   LIBS kg_audio_module kg_program)
 target_include_directories(asio_allocation_tests PRIVATE
   ${PROJECT_SOURCE_DIR}/tests/common ${PROJECT_SOURCE_DIR}/tests/hostframework ${PROJECT_SOURCE_DIR}/tests/platform/asio

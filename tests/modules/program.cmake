@@ -7,9 +7,9 @@ kg_add_test(NAME kg_program_tests
 target_include_directories(kg_program_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/common
   ${PROJECT_SOURCE_DIR}/tests/engine ${CMAKE_CURRENT_LIST_DIR})
 
-# Replaces the global allocation functions: a program of its own.
+# Counts allocations for the whole program: a program of its own.
 kg_add_test(NAME kg_program_allocation_test
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ProgramAllocationTest.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ProgramAllocationTest.cpp ${PROJECT_SOURCE_DIR}/tests/common/ThreadAllocations.cpp
   LIBS kg_program)
 target_include_directories(kg_program_allocation_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/common
   ${PROJECT_SOURCE_DIR}/tests/engine ${CMAKE_CURRENT_LIST_DIR})

@@ -1,0 +1,72 @@
+#include "ThreadAllocations.h"
+
+#include <cstddef>
+#include <cstdlib>
+#include <new>
+
+namespace {
+thread_local long t_allocations = 0;
+thread_local long t_releases = 0;
+} // namespace
+
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define KG_COUNT_WITH_SANITIZER_HOOKS 1
+#endif
+#endif
+
+#ifdef KG_COUNT_WITH_SANITIZER_HOOKS
+// clang links ThreadSanitizer's runtime into the program together with global
+// allocation functions of its own, which a program cannot replace there: the
+// runtime's hooks count instead, and they see malloc too.
+#include <sanitizer/allocator_interface.h>
+
+namespace {
+void OnAllocation(const volatile void*, std::size_t)
+{
+    ++t_allocations;
+}
+void OnRelease(const volatile void* p)
+{
+    if (p)
+        ++t_releases;
+}
+const int g_hooksInstalled = __sanitizer_install_malloc_and_free_hooks(OnAllocation, OnRelease);
+} // namespace
+#else
+// The replacements pair malloc with free; GCC cannot see that through the
+// inlined standard allocator.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size)
+{
+    ++t_allocations;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* p) noexcept
+{
+    if (p)
+        ++t_releases;
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept
+{
+    if (p)
+        ++t_releases;
+    std::free(p);
+}
+#endif
+
+long kgtest::ThreadAllocations()
+{
+    return t_allocations;
+}
+
+long kgtest::ThreadReleases()
+{
+    return t_releases;
+}

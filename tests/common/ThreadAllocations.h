@@ -1,0 +1,15 @@
+// Counts what the calling thread allocates and releases, for tests that prove
+// a path allocates nothing. A test program that uses it lists
+// ThreadAllocations.cpp among its sources: that file takes over the global
+// allocation functions of the whole program.
+#pragma once
+
+namespace kgtest {
+
+/** Allocations the calling thread has made since it started. */
+long ThreadAllocations();
+
+/** Blocks the calling thread has released since it started. */
+long ThreadReleases();
+
+} // namespace kgtest
