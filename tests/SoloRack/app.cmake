@@ -19,7 +19,6 @@ kg_add_test(NAME solorack_tests
     ${CMAKE_CURRENT_LIST_DIR}/AppTestSupport.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DefaultProgramTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/HostedEffectStartTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/MainWindowTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TonehostRunTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ScanCloseTest.cpp
   LIBS kg_solorack
@@ -27,3 +26,15 @@ kg_add_test(NAME solorack_tests
 target_include_directories(solorack_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/common ${PROJECT_SOURCE_DIR}/tests/engine)
 add_dependencies(solorack_tests tonehost-fake tonehost tonehost-cli kg_vst2_fixtures)
 target_compile_definitions(solorack_tests PRIVATE KG_VST2_FIXTURES="${CMAKE_BINARY_DIR}/tests/vst2")
+
+# The window and its connection in process, a program of its own so that the
+# ThreadSanitizer pass builds only what it runs.
+kg_add_test(NAME solorack_window_tests
+  RESOURCE_LOCK x11display
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/AppTestSupport.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/MainWindowTest.cpp
+  LIBS kg_solorack
+  TIMEOUT 300)
+target_include_directories(solorack_window_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
+add_dependencies(solorack_window_tests kg_solorack_translations)

@@ -6,7 +6,6 @@ kg_add_test(NAME vst2_tests
     ${CMAKE_CURRENT_LIST_DIR}/vst2/Vst2PlugInTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/vst2/HostCallbackTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/vst2/TimerServiceTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/vst2/Vst2ConcurrencyTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/vst2/Vst2AllocationTest.cpp
     ${PROJECT_SOURCE_DIR}/tests/common/ThreadAllocations.cpp
     ${CMAKE_CURRENT_LIST_DIR}/vst2/RealPlugInTest.cpp
@@ -23,3 +22,11 @@ target_compile_definitions(vst2_tests PRIVATE
 add_dependencies(vst2_tests kg_vst2_fixtures tonehost-cli tonehost-scan)
 pkg_check_modules(KG_VST2_TEST_SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 target_link_libraries(vst2_tests PRIVATE PkgConfig::KG_VST2_TEST_SNDFILE)
+
+# The wrapper's blocks against parameter calls from other threads, a program
+# of its own so that the ThreadSanitizer pass builds only what it runs.
+kg_add_test(NAME vst2_concurrency_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/vst2/Vst2ConcurrencyTest.cpp
+  LIBS kg_engine_vst2)
+target_include_directories(vst2_concurrency_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/common
+                                                          ${PROJECT_SOURCE_DIR}/tests/hostframework ${CMAKE_CURRENT_LIST_DIR}/vst2)

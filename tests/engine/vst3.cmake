@@ -5,7 +5,6 @@ kg_add_test(NAME vst3_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/vst3/Vst3HostObjectsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/vst3/Vst3PlugInTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/vst3/Vst3ConcurrencyTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/vst3/Vst3CliTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/vst3/StoredValuesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/vst3/SameNameTest.cpp
@@ -29,3 +28,13 @@ kg_add_test(NAME vst3_editor_tests
 target_include_directories(vst3_editor_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/common
                                                      ${PROJECT_SOURCE_DIR}/tests/hostframework
                                                      ${CMAKE_CURRENT_LIST_DIR}/vst2)
+
+# Parameter records against a real VST 3 plug-in's audio thread, a program of
+# its own so that the ThreadSanitizer pass builds only what it runs.
+kg_add_test(NAME vst3_concurrency_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/vst3/Vst3ConcurrencyTest.cpp
+  LIBS kg_engine_vst2 kg_engine_vst3 ${CMAKE_DL_LIBS})
+target_include_directories(vst3_concurrency_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/common
+                                                          ${PROJECT_SOURCE_DIR}/tests/hostframework ${CMAKE_CURRENT_LIST_DIR}/vst2)
+target_compile_definitions(vst3_concurrency_tests PRIVATE KG_VST3_FIXTURES="${CMAKE_BINARY_DIR}/tests/vst3")
+add_dependencies(vst3_concurrency_tests kg_vst3_fixtures)

@@ -12,7 +12,6 @@ kg_add_test(NAME asio_module_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/AsioModuleTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/AsioModuleJackTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/AsioModuleConcurrencyTest.cpp
   LIBS kg_audio_module kg_program)
 target_include_directories(asio_module_tests PRIVATE
   ${PROJECT_SOURCE_DIR}/tests/common ${PROJECT_SOURCE_DIR}/tests/hostframework ${PROJECT_SOURCE_DIR}/tests/platform/asio
@@ -21,5 +20,13 @@ kg_add_test(NAME asio_allocation_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/AsioAllocationTest.cpp ${PROJECT_SOURCE_DIR}/tests/common/ThreadAllocations.cpp
   LIBS kg_audio_module kg_program)
 target_include_directories(asio_allocation_tests PRIVATE
+  ${PROJECT_SOURCE_DIR}/tests/common ${PROJECT_SOURCE_DIR}/tests/hostframework ${PROJECT_SOURCE_DIR}/tests/platform/asio
+  ${PROJECT_SOURCE_DIR}/tests/engine)
+# Blocks against a reconfiguring main thread, a program of its own so that
+# the ThreadSanitizer pass builds only what it runs.
+kg_add_test(NAME asio_module_concurrency_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/AsioModuleConcurrencyTest.cpp
+  LIBS kg_audio_module kg_program)
+target_include_directories(asio_module_concurrency_tests PRIVATE
   ${PROJECT_SOURCE_DIR}/tests/common ${PROJECT_SOURCE_DIR}/tests/hostframework ${PROJECT_SOURCE_DIR}/tests/platform/asio
   ${PROJECT_SOURCE_DIR}/tests/engine)

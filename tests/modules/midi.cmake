@@ -12,9 +12,15 @@ kg_add_test(NAME midi_module_tests
     ${CMAKE_CURRENT_LIST_DIR}/midi/ControlRouteTableTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/midi/MIDIInterfaceTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/midi/MIDIRoutesTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/midi/MIDIRouteConcurrencyTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/midi/MIDILiveTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/midi/MIDIProgramSeamTest.cpp
   LIBS kg_midi_module kg_engine_root)
 target_include_directories(midi_module_tests PRIVATE
+  ${PROJECT_SOURCE_DIR}/tests/common ${PROJECT_SOURCE_DIR}/tests/hostframework ${PROJECT_SOURCE_DIR}/tests/engine)
+# The routes under a backend thread, a program of its own so that the
+# ThreadSanitizer pass builds only what it runs.
+kg_add_test(NAME midi_route_concurrency_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/midi/MIDIRouteConcurrencyTest.cpp
+  LIBS kg_midi_module kg_engine_root)
+target_include_directories(midi_route_concurrency_tests PRIVATE
   ${PROJECT_SOURCE_DIR}/tests/common ${PROJECT_SOURCE_DIR}/tests/hostframework ${PROJECT_SOURCE_DIR}/tests/engine)

@@ -2,7 +2,6 @@ kg_add_test(NAME kg_program_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ProgramGraphTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ProgramFileTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ProgramConcurrencyTest.cpp
   LIBS kg_program)
 target_include_directories(kg_program_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/common
   ${PROJECT_SOURCE_DIR}/tests/engine ${CMAKE_CURRENT_LIST_DIR})
@@ -20,3 +19,11 @@ kg_add_test(NAME kg_program_jack_test
   LIBS kg_program kg_asio)
 target_include_directories(kg_program_jack_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/common
   ${PROJECT_SOURCE_DIR}/tests/engine ${PROJECT_SOURCE_DIR}/tests/platform/asio ${CMAKE_CURRENT_LIST_DIR})
+
+# Edits against running blocks, a program of its own so that the
+# ThreadSanitizer pass builds only what it runs.
+kg_add_test(NAME kg_program_concurrency_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ProgramConcurrencyTest.cpp
+  LIBS kg_program)
+target_include_directories(kg_program_concurrency_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/common
+  ${PROJECT_SOURCE_DIR}/tests/engine ${CMAKE_CURRENT_LIST_DIR})
