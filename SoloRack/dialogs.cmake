@@ -14,7 +14,8 @@ kg_add_library(kg_solorack_dialogs AUTOMOC
     ZVNDialogPosition.cpp
     ZVNMIDIControllerNames.cpp
     ZVNSoloRackDialogFactories.cpp
-  PUBLIC_DEPS kg_solorack kg_hostmessaging Qt6::Widgets)
+  PUBLIC_DEPS kg_solorack kg_hostmessaging Qt6::Widgets
+  COMPILE_ALONE CZVNGeneralPrefsDlg.cpp CZVNMIDIControlRoutesDlg.cpp CZVNMIDIPrefsDlg.cpp CZVNPrefsDlg.cpp)
 qt_add_resources(kg_solorack_dialogs solorack_dialog_bitmaps
   PREFIX /SoloRack
   BASE ${CMAKE_CURRENT_LIST_DIR}

@@ -11,6 +11,8 @@ add_executable(tonehost-cli
   ${CMAKE_CURRENT_LIST_DIR}/tonehostcli/CliSampleReport.cpp
   ${KG_TONEHOSTCLI_COMMANDS}
 )
+# Each command parses its own options under the same file-local names.
+kg_compile_alone(${KG_TONEHOSTCLI_COMMANDS})
 target_include_directories(tonehost-cli PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tonehostcli)
 pkg_check_modules(KG_TONEHOSTCLI_SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 target_link_libraries(tonehost-cli PRIVATE kg_toolcommon kg_engine_vst2 kg_engine_vst3 kg_program kg_offline PkgConfig::KG_TONEHOSTCLI_SNDFILE)

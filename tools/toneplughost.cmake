@@ -17,6 +17,8 @@ add_executable(toneplug-host
   ${CMAKE_CURRENT_LIST_DIR}/toneplughost/ToneplugHostMain.cpp
   ${KG_TONEPLUGHOST_COMMANDS}
 )
+# Each command parses its own options under the same file-local names.
+kg_compile_alone(${KG_TONEPLUGHOST_COMMANDS})
 target_link_libraries(toneplug-host PRIVATE kg_toolcommon kg_toneplughost)
 # Sound files for the commands that render them.
 pkg_check_modules(KG_TONEPLUGHOST_SNDFILE REQUIRED IMPORTED_TARGET sndfile)

@@ -18,14 +18,14 @@ public:
 };
 
 StderrMessageSink defaultSink;
-std::atomic<MessageSink*> installed{nullptr};
+std::atomic<MessageSink*> installedSink{nullptr};
 std::atomic<MessageSink*> screen{nullptr};
 
 } // namespace
 
 MessageSink& CurrentMessageSink()
 {
-    if (MessageSink* s = installed.load(std::memory_order_acquire))
+    if (MessageSink* s = installedSink.load(std::memory_order_acquire))
         return *s;
     if (MessageSink* s = screen.load(std::memory_order_acquire))
         return *s;
@@ -44,7 +44,7 @@ MessageSink& StandardErrorMessageSink()
 
 void SetMessageSink(MessageSink* sink)
 {
-    installed.store(sink, std::memory_order_release);
+    installedSink.store(sink, std::memory_order_release);
 }
 
 } // namespace kg::platform

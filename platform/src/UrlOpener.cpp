@@ -30,19 +30,19 @@ public:
 };
 
 XdgUrlOpener defaultOpener;
-std::atomic<UrlOpener*> installed{nullptr};
+std::atomic<UrlOpener*> installedOpener{nullptr};
 
 } // namespace
 
 UrlOpener& CurrentUrlOpener()
 {
-    UrlOpener* o = installed.load(std::memory_order_acquire);
+    UrlOpener* o = installedOpener.load(std::memory_order_acquire);
     return o ? *o : defaultOpener;
 }
 
 void SetUrlOpener(UrlOpener* opener)
 {
-    installed.store(opener, std::memory_order_release);
+    installedOpener.store(opener, std::memory_order_release);
 }
 
 } // namespace kg::platform

@@ -7,6 +7,7 @@ add_executable(tonehost-fake
   ${CMAKE_CURRENT_LIST_DIR}/TonehostFake.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FakeEngine.cpp)
 target_link_libraries(tonehost-fake PRIVATE kg_solorack X11::X11)
+kg_compile_alone(FakeEngine.cpp)
 set_target_properties(tonehost-fake PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 # The program looks for its translation beside itself.
 add_custom_command(TARGET tonehost-fake POST_BUILD
@@ -22,7 +23,8 @@ kg_add_test(NAME solorack_tests
     ${CMAKE_CURRENT_LIST_DIR}/TonehostRunTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ScanCloseTest.cpp
   LIBS kg_solorack
-  TIMEOUT 300)
+  TIMEOUT 300
+  COMPILE_ALONE ${CMAKE_CURRENT_LIST_DIR}/ScanCloseTest.cpp)
 target_include_directories(solorack_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/common ${PROJECT_SOURCE_DIR}/tests/engine)
 add_dependencies(solorack_tests tonehost-fake tonehost tonehost-cli kg_vst2_fixtures)
 target_compile_definitions(solorack_tests PRIVATE KG_VST2_FIXTURES="${CMAKE_BINARY_DIR}/tests/vst2")

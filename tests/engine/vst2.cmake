@@ -12,7 +12,8 @@ kg_add_test(NAME vst2_tests
     ${CMAKE_CURRENT_LIST_DIR}/vst2/PlugInScanTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/vst2/EditorTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/vst2/ToneHostCliTest.cpp
-  LIBS kg_engine_vst2 X11)
+  LIBS kg_engine_vst2 X11
+  COMPILE_ALONE ${CMAKE_CURRENT_LIST_DIR}/vst2/EditorTest.cpp ${CMAKE_CURRENT_LIST_DIR}/vst2/PlugInScanTest.cpp ${CMAKE_CURRENT_LIST_DIR}/vst2/ToneHostCliTest.cpp)
 target_include_directories(vst2_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/common
                                               ${PROJECT_SOURCE_DIR}/tests/hostframework ${CMAKE_CURRENT_LIST_DIR}/vst2)
 target_compile_definitions(vst2_tests PRIVATE

@@ -5,6 +5,10 @@
 set(DPF_ROOT_DIR /usr/share/dpf)
 set(KG_VST2_FIXTURE_DIR ${CMAKE_BINARY_DIR}/tests/vst2)
 set(KG_VST2_FIXTURE_SRC ${PROJECT_SOURCE_DIR}/tests/fixtures/vst2)
+# DPF's sources are written to be compiled each on its own, never batched
+# into one unit (CMAKE_UNITY_BUILD).
+set(kg_unity_build ${CMAKE_UNITY_BUILD})
+set(CMAKE_UNITY_BUILD OFF)
 if(NOT COMMAND dpf_add_plugin)
   include(${DPF_ROOT_DIR}/cmake/DPF-plugin.cmake)
 endif()
@@ -52,3 +56,5 @@ foreach(kind IN LISTS KG_VST2_RAW_FIXTURES)
   string(TOLOWER ${kind} lower)
   add_dependencies(kg_vst2_fixtures kg_vst2_raw_${lower})
 endforeach()
+
+set(CMAKE_UNITY_BUILD ${kg_unity_build})

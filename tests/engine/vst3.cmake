@@ -9,7 +9,8 @@ kg_add_test(NAME vst3_tests
     ${CMAKE_CURRENT_LIST_DIR}/vst3/StoredValuesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/vst3/SameNameTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/vst3/Vst3FixtureIdsTest.cpp
-  LIBS kg_engine_vst2 kg_engine_vst3 X11 ${CMAKE_DL_LIBS})
+  LIBS kg_engine_vst2 kg_engine_vst3 X11 ${CMAKE_DL_LIBS}
+  COMPILE_ALONE ${CMAKE_CURRENT_LIST_DIR}/vst3/Vst3PlugInTest.cpp ${CMAKE_CURRENT_LIST_DIR}/vst3/Vst3FixtureIdsTest.cpp)
 target_include_directories(vst3_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/common ${PROJECT_SOURCE_DIR}/tests/hostframework
                                               ${CMAKE_CURRENT_LIST_DIR}/vst2)
 target_compile_definitions(vst3_tests PRIVATE KG_VST3_FIXTURES="${CMAKE_BINARY_DIR}/tests/vst3"

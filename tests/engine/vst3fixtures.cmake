@@ -6,6 +6,10 @@
 set(DPF_ROOT_DIR /usr/share/dpf)
 set(KG_VST3_FIXTURE_DIR ${CMAKE_BINARY_DIR}/tests/vst3)
 set(KG_VST3_FIXTURE_SRC ${PROJECT_SOURCE_DIR}/tests/fixtures/vst3)
+# DPF's sources are written to be compiled each on its own, never batched
+# into one unit (CMAKE_UNITY_BUILD).
+set(kg_unity_build ${CMAKE_UNITY_BUILD})
+set(CMAKE_UNITY_BUILD OFF)
 if(NOT COMMAND dpf_add_plugin)
   include(${DPF_ROOT_DIR}/cmake/DPF-plugin.cmake)
 endif()
@@ -75,3 +79,5 @@ set_target_properties(kg_testtone-vst2 PROPERTIES
   OUTPUT_NAME KGTestTone)
 kg_vst3_bundle(kg_testtone-vst3 KGTestTone)
 add_dependencies(kg_vst3_fixtures kg_testtone-vst2 kg_testtone-vst3)
+
+set(CMAKE_UNITY_BUILD ${kg_unity_build})

@@ -12,7 +12,8 @@ target_include_directories(offline_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/com
 kg_add_test(NAME offline_render_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/offline/RenderCommandTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/offline/OfflineOutputTest.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/offline/OfflineOutputTest.cpp
+  COMPILE_ALONE ${CMAKE_CURRENT_LIST_DIR}/offline/OfflineOutputTest.cpp)
 target_include_directories(offline_render_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/common ${CMAKE_CURRENT_LIST_DIR})
 target_compile_definitions(offline_render_tests PRIVATE KG_TONEHOST_CLI="$<TARGET_FILE:tonehost-cli>"
   KG_VST2_FIXTURES="${CMAKE_BINARY_DIR}/tests/vst2" KG_VST3_FIXTURES="${CMAKE_BINARY_DIR}/tests/vst3")

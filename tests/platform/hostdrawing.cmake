@@ -7,4 +7,5 @@ kg_add_test(NAME hostdrawing_tests
     ${CMAKE_CURRENT_LIST_DIR}/hostdrawing/DrawingLayerTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/hostdrawing/InputTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/hostdrawing/WindowPortTest.cpp
-  LIBS kg_hostlibs PkgConfig::KG_HOSTDRAWING_TEST_DEPS)
+  LIBS kg_hostlibs PkgConfig::KG_HOSTDRAWING_TEST_DEPS
+  COMPILE_ALONE ${CMAKE_CURRENT_LIST_DIR}/hostdrawing/InputTest.cpp ${CMAKE_CURRENT_LIST_DIR}/hostdrawing/WindowPortTest.cpp)
