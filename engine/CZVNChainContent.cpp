@@ -10,9 +10,33 @@
 #include "ZVNEventVocabulary.h"
 #include "ZVNKeyAddress.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace {
 constexpr const char* kGeneralPreferences = "<dict><key>General Preferences</key></dict>";
+
+/** Whether `effect` asks for another plug-in module than the one a unit was
+ *  loaded from: another kind, or another existing file. Programs write the
+ *  scanned path (a VST 2 library, a VST 3 bundle folder), but a path may be
+ *  written another way, so both sides are resolved first. A file that is
+ *  gone tells nothing: the plug-in host looks such an effect up again by
+ *  name and kind. */
+bool NamesAnotherModule(const CZVNEffectModuleCfg& effect, const std::string& kind, const std::string& path)
+{
+    namespace fs = std::filesystem;
+    if (!effect.GetModuleKind().empty() && effect.GetModuleKind() != kind)
+        return true;
+    std::error_code ec;
+    if (effect.GetModulePath().empty() || !fs::exists(effect.GetModulePath(), ec))
+        return false;
+    std::error_code named;
+    std::error_code loaded;
+    const fs::path wanted = fs::weakly_canonical(effect.GetModulePath(), named);
+    const fs::path running = fs::weakly_canonical(path, loaded);
+    return named || loaded || wanted != running;
 }
+} // namespace
 
 CZVNChainContent::CZVNChainContent(std::shared_ptr<CZVNHostController> controller, std::string name)
     : CZVNUnitModule(std::move(controller), std::move(name))
@@ -50,17 +74,23 @@ void CZVNChainContent::SetConfiguration(std::shared_ptr<IZVNConfiguration> confi
         return;
     const ZVNObjectMap& effects = contentConfiguration_->GetEffectModules();
 
-    // Keep the units whose entry still exists under the same effect name.
+    // Keep the units whose entry still exists under the same effect name
+    // and names no other plug-in module: VST 2 and VST 3 builds of one
+    // plug-in often share its name, and neither takes the other's state.
     std::vector<int32_t> dropped;
     for (const auto& [index, unit] : units_) {
         const auto entry = effects.find(index);
         const auto effect =
             entry == effects.end() ? nullptr : std::dynamic_pointer_cast<CZVNEffectModuleCfg>(entry->second);
-        if (!effect || !unit || unit->GetEffectName() != effect->GetName())
+        const ModuleOrigin& origin = origins_[index];
+        if (!effect || !unit || unit->GetEffectName() != effect->GetName() ||
+            NamesAnotherModule(*effect, origin.kind, origin.path))
             dropped.push_back(index);
     }
-    for (int32_t index : dropped)
+    for (int32_t index : dropped) {
         units_.erase(index);
+        origins_.erase(index);
+    }
 
     ZVNEffectModuleRequests requests;
     for (const auto& [index, entry] : effects) {
@@ -68,6 +98,11 @@ void CZVNChainContent::SetConfiguration(std::shared_ptr<IZVNConfiguration> confi
         if (!effect)
             continue;
         if (const auto held = units_.find(index); held != units_.end()) {
+            // The entry names the module that runs, as a freshly loaded one's does.
+            if (const ModuleOrigin& origin = origins_[index]; !origin.path.empty()) {
+                effect->SetModuleKind(origin.kind);
+                effect->SetModulePath(origin.path);
+            }
             if (auto* module = dynamic_cast<CZVNModule*>(held->second.get()))
                 module->SetConfiguration(effect);
         } else if (!effect->GetName().empty() || !effect->GetModulePath().empty()) {
@@ -82,8 +117,11 @@ void CZVNChainContent::SetConfiguration(std::shared_ptr<IZVNConfiguration> confi
             for (const auto& [key, request] : requests) {
                 int32_t content = 0;
                 int32_t index = 0;
-                if (request.unit && ParseChainContentEffectKeyAddress(key, content, index))
+                if (request.unit && ParseChainContentEffectKeyAddress(key, content, index)) {
                     units_.emplace(index, request.unit);
+                    // The host wrote the module it loaded into the entry.
+                    origins_[index] = {request.configuration->GetModuleKind(), request.configuration->GetModulePath()};
+                }
             }
         }
     }

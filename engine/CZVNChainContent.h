@@ -15,9 +15,11 @@ class CZVNChainContentCfg;
  *  cross points) of one "Content %03d" configuration, run one after the
  *  other in ascending effect index, in place on a chain's work bus. On every
  *  new configuration it keeps the units that still match (same index, same
- *  effect name), hands each its effect-module configuration again, drops
- *  the rest and asks the plug-in host module (IZVNPlugInHost) for the
- *  missing ones; without that module the requests are dropped.
+ *  effect name and, where the entry names them, the "Module Kind" and
+ *  "Module Path" the unit was loaded from), hands each its effect-module
+ *  configuration again, drops the rest and asks the plug-in host module
+ *  (IZVNPlugInHost) for the missing ones; without that module the requests
+ *  are dropped.
  *
  *  Threads: configuration, Start/Stop and the module operations on the
  *  engine's main thread; ProcessWithRouting and ProcessPlain on the
@@ -67,6 +69,12 @@ private:
         bool routing = false;
     };
     using Plan = std::vector<Slot>;
+    /** The plug-in module a unit was loaded from, as the host wrote it into
+     *  the unit's entry; empty for a unit of no file (a cross point). */
+    struct ModuleOrigin {
+        std::string kind;
+        std::string path;
+    };
 
     void PublishPlan();
 
@@ -74,6 +82,8 @@ private:
     int32_t contentIndex_ = -1;
     std::atomic<bool> active_{false};
     std::map<int32_t, std::shared_ptr<IZVNAudioPlugIn>> units_;
+    /** By effect index, beside units_. */
+    std::map<int32_t, ModuleOrigin> origins_;
     std::vector<int32_t> inputChannels_;
     std::vector<int32_t> outputChannels_;
     ZVNSnapshot<Plan> plan_;
