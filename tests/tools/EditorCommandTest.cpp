@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <cairo.h>
 
 #include <atomic>
@@ -12,6 +13,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "ChildProcess.h"
 #include "GoldenImage.h"
@@ -211,6 +213,92 @@ TEST_F(EditorCommand, SaveAsOntoAUserPresetAsksAndNoKeepsTheFile)
     EXPECT_EQ(after.find("<string>Mine</string>"), after.rfind("<string>Mine</string>"));
     EXPECT_TRUE(boxGone());
 
+    kgtest::RunCommand("xdotool windowclose " + id);
+    EXPECT_EQ(editor.WaitWithin(20), 0) << editor.Output();
+}
+
+/** The name field of the editor's preset section. */
+constexpr int kFieldX = 42, kFieldY = 115, kFieldWidth = 208, kFieldHeight = 17;
+
+/** The name field's pixels (0xRRGGBB, row by row) of a PNG picture of the
+ *  editor; empty when the file cannot be read. */
+std::vector<uint32_t> FieldOfPicture(const std::filesystem::path& file)
+{
+    cairo_surface_t* image = cairo_image_surface_create_from_png(file.c_str());
+    std::vector<uint32_t> pixels;
+    if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS)
+        for (int y = kFieldY; y < kFieldY + kFieldHeight; ++y)
+            for (int x = kFieldX; x < kFieldX + kFieldWidth; ++x)
+                pixels.push_back(kgtest::PixelAt(image, x, y) & 0xffffffu);
+    cairo_surface_destroy(image);
+    return pixels;
+}
+
+/** The name field's pixels as a window shows them now on the screen. */
+std::vector<uint32_t> FieldOfWindow(const std::string& id)
+{
+    std::vector<uint32_t> pixels;
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return pixels;
+    XImage* image = XGetImage(display, std::stoul(id), kFieldX, kFieldY, kFieldWidth, kFieldHeight, AllPlanes,
+                              ZPixmap);
+    if (image != nullptr) {
+        const auto channel = [&](unsigned long p, unsigned long mask) {
+            return uint32_t((p & mask) >> __builtin_ctzl(mask));
+        };
+        for (int y = 0; y < kFieldHeight; ++y)
+            for (int x = 0; x < kFieldWidth; ++x) {
+                const unsigned long p = XGetPixel(image, x, y);
+                pixels.push_back(channel(p, image->red_mask) << 16 | channel(p, image->green_mask) << 8 |
+                                 channel(p, image->blue_mask));
+            }
+        XDestroyImage(image);
+    }
+    XCloseDisplay(display);
+    return pixels;
+}
+
+// The editor of `editor --preset NAME` names that preset in its preset
+// field, as the editor does when the user chose it in its own preset menu:
+// the field of the picture is the field of a running editor in which "Red
+// Lead" was chosen from the menu, and not the first preset's.
+TEST_F(EditorCommand, PresetOptionShowsThePresetAsChoosingItInTheMenuDoes)
+{
+    const auto file = dir.path() / "red-lead.png";
+    const kgtest::CommandRun run = kgtest::RunCommand(std::string(KG_TONEPLUG_HOST) +
+                                                      " editor --preset 'Red Lead' --snapshot " + file.string() + " 2>&1");
+    ASSERT_EQ(run.status, 0) << run.out;
+    const std::vector<uint32_t> fromOption = FieldOfPicture(file);
+    ASSERT_EQ(fromOption.size(), size_t(kFieldWidth * kFieldHeight));
+
+    kgtest::ChildProcess editor({KG_TONEPLUG_HOST, "editor"});
+    const std::string id = WindowOf(editor);
+    ASSERT_FALSE(id.empty()) << editor.Output();
+    kgtest::RunCommand("xdotool windowmap --sync " + id);
+    // The preset menu (39, 141; its list opens below it at 172) and its
+    // fourth row, "Red Lead": one border pixel, two of margin, rows of 20.
+    // The controls follow the chosen preset, which prints their changes.
+    const std::string xdo = "xdotool mousemove --window " + id + " ";
+    bool chosen = false;
+    for (int attempt = 0; attempt < 3 && !chosen; ++attempt) {
+        kgtest::RunCommand(xdo + "69 156 click 1 sleep 0.5 " + "mousemove --window " + id +
+                           " 100 245 sleep 0.2 click 1");
+        chosen = editor.WaitForOutput("control ", 10);
+        if (!chosen)
+            kgtest::RunCommand("xdotool key Escape"); // whatever was open
+    }
+    ASSERT_TRUE(chosen) << editor.Output();
+    // The field is drawn at the editor's next idle; it then stays as it is.
+    std::vector<uint32_t> fromMenu;
+    for (int i = 0; i < 100 && fromMenu != fromOption; ++i) {
+        std::this_thread::sleep_for(100ms);
+        fromMenu = FieldOfWindow(id);
+    }
+    EXPECT_TRUE(fromMenu == fromOption) << "the preset field after --preset 'Red Lead' is not the field of the "
+                                           "editor in which \"Red Lead\" was chosen from its menu";
+    EXPECT_FALSE(fromOption == FieldOfPicture(kgtest::GoldenPath("tools/golden/editor-default.png")))
+        << "the preset field still shows the first preset";
     kgtest::RunCommand("xdotool windowclose " + id);
     EXPECT_EQ(editor.WaitWithin(20), 0) << editor.Output();
 }

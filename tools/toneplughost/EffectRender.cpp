@@ -173,6 +173,14 @@ PlugInInstance OpenEffectInstance(PlugInHost& host, const EffectRenderSettings& 
                               std::to_string(int(CZVNKolGrenFreeParentDSP::kMinSampleRate)) + " to " +
                               std::to_string(int(CZVNKolGrenFreeParentDSP::kMaxSampleRate)) + " Hz)");
     host.SetSampleRate(rate);
+    // The library selects the preset as its editor's preset menu does, so
+    // it is the instance's current preset and its editor names it. Its
+    // values are also set through the controls below: the same values, for
+    // a library that does not ask for the preset.
+    PlugInHost::SetStartPreset(settings.preset);
+    struct StartPresetReset {
+        ~StartPresetReset() { PlugInHost::SetStartPreset({}); }
+    } startPresetReset;
     const PlugInInstance instance = host.CreateInstance(*typeId);
     try {
         ApplyEffectControls(host, instance, settings);

@@ -72,9 +72,11 @@ std::vector<std::string> FactoryPresetNames();
  *  Throws PlugInHostError on an unknown preset, control or value. */
 void ApplyEffectControls(PlugInHost& host, const PlugInInstance& instance, const EffectRenderSettings& settings);
 
-/** Opens an instance of the settings' type at a sample rate and sets the
- *  preset's values, then the named controls. Throws PlugInHostError with a
- *  message for the user on an unknown type, preset, control or value. */
+/** Opens an instance of the settings' type at a sample rate, named the
+ *  preset to start with (which the library selects as its editor's preset
+ *  menu does), and sets the preset's values, then the named controls.
+ *  Throws PlugInHostError with a message for the user on an unknown type,
+ *  preset, control or value. */
 PlugInInstance OpenEffectInstance(PlugInHost& host, const EffectRenderSettings& settings, int32_t rate);
 
 /** Renders `input` through an instance of the settings' type of the open

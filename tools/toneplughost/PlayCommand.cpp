@@ -89,11 +89,12 @@ int RunPlayCommand(int argc, char** argv)
     const std::vector<uint8_t> saved = restore ? ReadStateFile(statePath) : std::vector<uint8_t>{};
 
     // The instance is opened at a provisional rate; the player sets the
-    // server's before the first block.
-    toneplughost::EffectRenderSettings plain = settings;
-    plain.preset.clear();
-    plain.controls.clear();
-    const PlugInInstance instance = toneplughost::OpenEffectInstance(host, restore ? plain : settings, 48000);
+    // server's before the first block. A restored instance still starts
+    // with the preset selected, so its editor names it; the preset's values
+    // and the controls are set again over the restored state.
+    toneplughost::EffectRenderSettings presetOnly = settings;
+    presetOnly.controls.clear();
+    const PlugInInstance instance = toneplughost::OpenEffectInstance(host, restore ? presetOnly : settings, 48000);
     struct Closer {
         PlugInHost& host;
         PlugInInstance instance;

@@ -13,6 +13,7 @@
 #include "RenderBridge.h"
 #include "SFicPlugInChunk.h"
 #include "hostlibs/HostRunLoop.h"
+#include "hostlibs/HostStartPreset.h"
 #include "hostlibs/HostWindowPreference.h"
 #include "platform/FourCC.h"
 #include "platform/ModulePath.h"
@@ -138,6 +139,7 @@ HostTracker& Tracker()
 constexpr int16_t kRequestNotHandled = -1;
 
 bool genericWindowPreferred = false;
+std::string startPreset;
 
 // The library calls this through its own callback type, so it has exactly
 // that type: a call through any other is undefined.
@@ -153,6 +155,13 @@ int16_t HostCallback(int16_t request, ComponentRecord*, HostHandle block)
     }
     if (request == kg::hostlibs::kHostGenericWindowRequest && block != nullptr) {
         *reinterpret_cast<int32_t*>(block) = genericWindowPreferred ? 1 : 0;
+        return 0;
+    }
+    if (request == kg::hostlibs::kHostStartPresetRequest && block != nullptr && !startPreset.empty()) {
+        auto* name = reinterpret_cast<kg::hostlibs::HostPresetName*>(block);
+        const size_t length = std::min(startPreset.size(), sizeof name->text - 1);
+        std::memcpy(name->text, startPreset.data(), length);
+        name->text[length] = '\0';
         return 0;
     }
     return kRequestNotHandled;
@@ -175,6 +184,11 @@ kg::hostlibs::EventLoop& PlugInHost::RunLoop()
 void PlugInHost::SetGenericWindowPreferred(bool preferred)
 {
     genericWindowPreferred = preferred;
+}
+
+void PlugInHost::SetStartPreset(const std::string& name)
+{
+    startPreset = name;
 }
 
 PlugInHost::PlugInHost() = default;

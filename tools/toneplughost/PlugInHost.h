@@ -153,6 +153,10 @@ public:
      *  instance's controls instead of the plug-in's own editor (off by
      *  default); set before the library opens its instances. */
     static void SetGenericWindowPreferred(bool preferred);
+    /** The preset the host names for the instances the library opens from
+     *  now on (empty: none); the library selects it as its editor's preset
+     *  menu does, so its editor shows that preset. */
+    static void SetStartPreset(const std::string& name);
 
     /** Throws a PlugInHostError naming what failed when `code` is not 0. */
     static void Check(int32_t code, const std::string& what);

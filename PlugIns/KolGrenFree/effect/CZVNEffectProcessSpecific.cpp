@@ -18,6 +18,7 @@
 #include "CZVNEffectView.h"
 #include "IEffectCustomUI.h"
 #include "hostlibs/HostPort.h"
+#include "hostlibs/HostStartPreset.h"
 #include "hostlibs/HostWindowPreference.h"
 #include "CProcessGroupInterface.h"
 #include "IRSets.h"
@@ -187,6 +188,8 @@ void CZVNEffectProcessSpecific::CreateControls()
         }
     }
     RegisterMIDIClient();
+    if (const std::string preset = HostStartPreset(); !preset.empty())
+        SelectPreset(preset);
 }
 
 int32_t CZVNEffectProcessSpecific::SetControlValue(int32_t index, int32_t value)
@@ -315,6 +318,27 @@ bool CZVNEffectProcessSpecific::HostWantsGenericWindow()
     return host != nullptr &&
            host(kg::hostlibs::kHostGenericWindowRequest, nullptr, reinterpret_cast<HostHandle>(&wanted)) == 0 &&
            wanted != 0;
+}
+
+std::string CZVNEffectProcessSpecific::HostStartPreset()
+{
+    const HostCallbackProc host = CProcessGroupInterface::GetHostCallback();
+    kg::hostlibs::HostPresetName name;
+    if (host == nullptr ||
+        host(kg::hostlibs::kHostStartPresetRequest, nullptr, reinterpret_cast<HostHandle>(&name)) != 0)
+        return {};
+    name.text[sizeof name.text - 1] = '\0';
+    return name.text;
+}
+
+bool CZVNEffectProcessSpecific::SelectPreset(const std::string& name)
+{
+    CZVNMesaBoogieDualRectFreeDSP* dsp = GetDSP();
+    if (dsp == nullptr || !dsp->LoadPreset(name))
+        return false;
+    dsp->RaiseApplyPending();
+    SyncAllParameters();
+    return true;
 }
 
 CPlugInView* CZVNEffectProcessSpecific::GenericWindow()

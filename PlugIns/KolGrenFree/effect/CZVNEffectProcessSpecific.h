@@ -44,6 +44,8 @@ public:
     CZVNEffectProcessSpecific();
     ~CZVNEffectProcessSpecific() override;
 
+    /** Declares the controls, then selects the preset that the host names
+     *  for new instances, if any (HostStartPreset, SelectPreset). */
     void CreateControls() override;
     /** The control change into the DSP, then the library's own handling. */
     int32_t SetControlValue(int32_t index, int32_t value) override;
@@ -72,6 +74,15 @@ public:
     /** True when the host asked for the library's generic window of the
      *  controls instead of the editor. */
     static bool HostWantsGenericWindow();
+    /** The preset the host names for new instances through its callback,
+     *  or empty when it names none. */
+    static std::string HostStartPreset();
+    /** Selects the preset `name` as the editor's preset menu does: the DSP
+     *  loads it (it becomes the current preset, which the editor shows when
+     *  it opens) and applies it at its next block, and the host's controls
+     *  take its values. Answers false, changing nothing, when the DSP has no
+     *  such preset or refuses it. */
+    bool SelectPreset(const std::string& name);
     /** The library's window of the controls (one row each), made and opened
      *  on first need when the host asked for it; null otherwise. The editor
      *  is then never made. */

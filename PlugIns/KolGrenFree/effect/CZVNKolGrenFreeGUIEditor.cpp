@@ -159,7 +159,13 @@ bool CZVNKolGrenFreeGUIEditor::open(void* window)
     for (const auto& [tag, control] : controlSet->GetControls())
         if (tag != Panel::kPictureTag)
             add(tag, control);
-    menus.RebuildMenus("", true);
+    // The menus and the name field show the preset the sound came from: one
+    // chosen before the editor was last closed, or the one the host started
+    // the instance with. A current preset that was deleted meanwhile is in
+    // no menu: the first entry then, as for a fresh instance.
+    const PresetEntry* current = dsp->GetCurrentPreset();
+    menus.RebuildMenus(current && dsp->FindPresetByName(current->GetName()) ? current->GetName() : std::string(),
+                       true);
 
     for (int32_t index = ParameterId(kFirstAmpSwitch); index <= ParameterId(kLastAmpSwitch); ++index)
         setParameter(index, static_cast<float>(plugIn->GetParameter(index)));

@@ -16,6 +16,7 @@
 #include "CTextEditEditor.h"
 #include "hostlibs/HostPort.h"
 #include "hostlibs/HostScript.h"
+#include "hostlibs/HostStartPreset.h"
 #include "hostlibs/HostWindowPreference.h"
 #include "CDAEError.h"
 #include "ControlValueMapping.h"
@@ -461,6 +462,24 @@ TEST_F(EditorTest, PresetChosenInTheMenuChangesTheSound)
     EXPECT_NEAR(ControlValueToFloat(value), Dsp().FindParameter(29)->GetNormalized(), 1e-6);
 }
 
+// Closing the editor and opening it again shows the preset the sound came
+// from, not the first of the menu.
+TEST_F(EditorTest, ReopenedEditorShowsThePresetChosenBefore)
+{
+    COptionMenu* presets = Menu(Panel::kPresetMenuTag);
+    const auto titles = MenuTitles(presets);
+    const auto lead = std::find(titles.begin(), titles.end(), "Red Lead");
+    ASSERT_NE(lead, titles.end());
+    presets->setCurrent(static_cast<int32_t>(lead - titles.begin()));
+    editor->valueChanged(presets);
+    ASSERT_EQ(Field()->getText(), "Red Lead");
+    editor->close();
+    ASSERT_TRUE(editor->open(nullptr));
+    EXPECT_EQ(Field()->getText(), "Red Lead");
+    EXPECT_EQ(Menu(Panel::kActionMenuTag)->getEntry(PresetMenuManager::kCurrentEntry)->getTitle(), "Red Lead");
+    EXPECT_EQ(presets->getCurrentEntry()->getTitle(), "Red Lead");
+}
+
 TEST_F(EditorTest, MicrophoneMoveKeepsOtherPendingChanges)
 {
     editor->SetPendingChange(29, 0.3f, true);
@@ -680,6 +699,65 @@ CTextEditEditor* FirstTextEditor(CPlugInView* view)
             return editor;
     }
     return nullptr;
+}
+
+/** The preset that StartPresetHost names for new instances. */
+std::string hostStartPreset;
+
+/** A host that names a preset for the instances it opens. */
+int16_t StartPresetHost(int16_t request, ComponentRecord*, HostHandle block)
+{
+    if (request == kg::hostlibs::kHostStartPresetRequest && block != nullptr) {
+        auto* name = reinterpret_cast<kg::hostlibs::HostPresetName*>(block);
+        hostStartPreset.copy(name->text, sizeof name->text - 1);
+        return 0;
+    }
+    return -1;
+}
+
+// A preset the host names for a new instance is selected as the editor's
+// preset menu selects one: it is the current preset, the host's controls
+// hold its values, and the editor opened afterwards names it in its field
+// and menus. A name the library does not know leaves the instance as it
+// starts without one.
+TEST(HostStartPreset, IsTheCurrentPresetAndTheEditorShowsIt)
+{
+    struct Case {
+        std::string named;
+        std::string shown;
+    };
+    for (const Case& c : {Case{"Red Lead", "Red Lead"}, Case{"Vintage Crunch", "Vintage Crunch"},
+                          Case{"No Such Preset", "Clean"}, Case{"", "Clean"}}) {
+        SCOPED_TRACE(c.named);
+        IsolatedHome home;
+        hostStartPreset = c.named;
+        HostCallbackScope host(&StartPresetHost);
+        RecordingRTAS process;
+        CZVNMesaBoogieDualRectFreeDSP& dsp = *process.GetDSP();
+        ASSERT_NE(dsp.GetCurrentPreset(), nullptr);
+        EXPECT_EQ(dsp.GetCurrentPreset()->GetName(), c.shown);
+        for (int32_t index : {13, 29}) {
+            int32_t value = 0;
+            process.GetControlValue(index, &value);
+            if (c.shown == c.named)
+                EXPECT_NEAR(ControlValueToFloat(value), dsp.FindParameter(index)->GetNormalized(), 1e-6) << index;
+        }
+
+        auto* ui = dynamic_cast<CZVNEffectCustomUI*>(process.EnsureCustomUI());
+        ASSERT_NE(ui, nullptr);
+        CZVNKolGrenFreeGUIEditor* editor = ui->GetEditor();
+        ASSERT_TRUE(editor->open(nullptr));
+        Panel* set = editor->GetControlSet();
+        auto* field = dynamic_cast<CTextEdit*>(set->FindControl(Panel::kNameFieldTag));
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->getText(), c.shown);
+        auto* actions = dynamic_cast<COptionMenu*>(set->FindControl(Panel::kActionMenuTag));
+        EXPECT_EQ(actions->getEntry(PresetMenuManager::kCurrentEntry)->getTitle(), c.shown);
+        auto* presets = dynamic_cast<COptionMenu*>(set->FindControl(Panel::kPresetMenuTag));
+        EXPECT_EQ(presets->getCurrentEntry()->getTitle(), c.shown);
+        editor->close();
+    }
+    hostStartPreset.clear();
 }
 
 TEST(GenericWindow, TextEditorCaretBlinksThroughTheProcessIdle)
