@@ -3,4 +3,5 @@
 kg_add_library(kg_toolcommon INCLUDE_DIR common
   SOURCES
     common/CommandRegistry.cpp
-    common/CommandLineMain.cpp)
+    common/CommandLineMain.cpp
+    common/ProgressLine.cpp)

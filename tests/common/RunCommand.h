@@ -27,6 +27,17 @@ inline CommandRun RunCommand(const std::string& command)
     return run;
 }
 
+/** As RunCommand, with the command's standard output and error on a
+ *  pseudo-terminal of their own, as in a user's terminal (made by
+ *  util-linux's `script`; the terminal writes each "\n" as "\r\n"). */
+inline CommandRun RunOnTerminal(const std::string& command)
+{
+    std::string quoted = "'";
+    for (char c : command)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return RunCommand("script -qec " + quoted + "' /dev/null </dev/null");
+}
+
 /** Whether a JACK server answers. One quick check can miss a running server
  *  on a loaded machine, so this gives it up to 20 s to answer. */
 inline bool JackServerRuns()

@@ -131,6 +131,30 @@ TEST_F(HostRenderCommand, StereoFileThroughTheMonoTypeIsMixedAtItsOwnLevel)
         ASSERT_EQ(mono[i], 0.5f * (input[2 * i] + input[2 * i + 1])) << i;
 }
 
+// A file longer than ten seconds reports its progress. On a terminal the
+// line is redrawn in place; into a pipe or a log only the final state is
+// written, once, as a line of its own.
+TEST_F(HostRenderCommand, ProgressIsRedrawnOnATerminalAndWrittenOnceElsewhere)
+{
+    const std::string in = WriteWav("long.wav", 1, 44100 * 11);
+    const std::string render = std::string(KG_TONEPLUG_HOST) + " render " + Quoted(in) + " " +
+                               Quoted(dir.folder() + "out.wav") + " --type kgf1 --set Bypass=1";
+
+    const kgtest::CommandRun piped = kgtest::RunCommand(render);
+    ASSERT_EQ(piped.status, 0) << piped.out;
+    EXPECT_EQ(piped.out.find('\r'), std::string::npos) << piped.out;
+    const auto first = piped.out.find("rendering");
+    EXPECT_NE(piped.out.find("rendering 100%\n"), std::string::npos) << piped.out;
+    EXPECT_EQ(first, piped.out.rfind("rendering")) << piped.out;
+
+    const kgtest::CommandRun shown = kgtest::RunOnTerminal(render);
+    ASSERT_EQ(shown.status, 0) << shown.out;
+    const auto redrawn = shown.out.find("\rrendering");
+    EXPECT_NE(redrawn, std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.find("\rrendering", redrawn + 1), std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.find("\rrendering 100%\r\n"), std::string::npos) << shown.out;
+}
+
 TEST_F(HostRenderCommand, BadFilesPresetsControlsAndArgumentsFailWithAMessageAndNoOutput)
 {
     const std::string ok = WriteWav("ok.wav", 2, 2000);

@@ -44,6 +44,7 @@
 #include "CliCommandRegistry.h"
 #include "CliEngine.h"
 #include "CliSampleReport.h"
+#include "ProgressLine.h"
 #include "ZVNKeyAddress.h"
 #include "ZVNLatencyTrim.h"
 #include "ZVNProgramLatency.h"
@@ -253,6 +254,7 @@ StreamResult Stream(CZVNProgram& program, InputFile& in, SNDFILE* out, int32_t o
     std::vector<float> interleaved(size_t(options.block) * size_t(channels));
     const sf_count_t total = in.info.frames;
     int lastPercent = -1;
+    ProgressLine progress(stderr);
     const ZVNProgramLatency latency(program);
     ZVNLatencyTrim trim;
     // The program runs whole blocks; `frames` of them came from IN.
@@ -290,15 +292,14 @@ StreamResult Stream(CZVNProgram& program, InputFile& in, SNDFILE* out, int32_t o
         result.done += frames;
         const int percent = total > 0 ? int(result.done * 100 / total) : 100;
         if (percent != lastPercent) {
-            std::fprintf(stderr, "\rprocessing %s: %3d%%", std::filesystem::path(options.input).filename().c_str(),
-                         percent);
+            progress.Update("processing " + std::filesystem::path(options.input).filename().string() + ": ", percent);
             lastPercent = percent;
         }
     }
     input.Clear();
     while (!result.failed && trim.Owed() > 0)
         processBlock(0);
-    std::fprintf(stderr, "\n");
+    progress.Finish();
     return result;
 }
 

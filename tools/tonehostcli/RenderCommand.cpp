@@ -40,6 +40,7 @@
 #include "CliCommandRegistry.h"
 #include "CliEngine.h"
 #include "CliSampleReport.h"
+#include "ProgressLine.h"
 #include "ZVNEventVocabulary.h"
 #include "ZVNKeyAddress.h"
 #include "platform/ReplacingFile.h"
@@ -107,7 +108,7 @@ public:
             if (blocks_ > 0.0) {
                 const int percent = int((value + 1.0) * 100.0 / blocks_);
                 if (percent != lastPercent_)
-                    std::fprintf(stderr, "\rrendering %s: %3d%%", file_.c_str(), percent);
+                    line.Update("rendering " + file_ + ": ", percent);
                 lastPercent_ = percent;
             }
             break;
@@ -126,6 +127,7 @@ public:
     bool ended = false;
     bool done = false;
     double error = 0.0;
+    ProgressLine line{stderr};
 
 private:
     std::string file_;
@@ -245,7 +247,7 @@ int RunRenderCommand(int argc, char** argv)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     processor.StopExport();
-    std::fprintf(stderr, "\n");
+    progress.line.Finish();
     out.Close();
     if (writeFailed.load() || !progress.done) {
         const std::string why = writeFailed.load()      ? "cannot write sound file '" + options.output + "'"

@@ -7,6 +7,7 @@
 #include "HostText.h"
 #include "PlugInHost.h"
 #include "PlugInHostError.h"
+#include "ProgressLine.h"
 #include "platform/ReplacingFile.h"
 
 #include <sndfile.h>
@@ -230,6 +231,7 @@ SoundBuffer RenderThroughEffect(PlugInHost& host, const SoundBuffer& input, cons
 
     constexpr int64_t kChunk = 1 << 15;
     const bool report = settings.progress && frames > int64_t(input.rate) * 10;
+    ProgressLine progress(stderr);
     int lastPercent = -1;
     for (int64_t done = 0; done < frames;) {
         const int32_t now = static_cast<int32_t>(std::min(kChunk, frames - done));
@@ -246,13 +248,11 @@ SoundBuffer RenderThroughEffect(PlugInHost& host, const SoundBuffer& input, cons
         done += now;
         const int percent = static_cast<int>(100 * done / frames);
         if (report && percent / 10 != lastPercent / 10) {
-            std::fprintf(stderr, "\rrendering %3d%%", percent);
-            std::fflush(stderr);
+            progress.Update("rendering ", percent);
             lastPercent = percent;
         }
     }
-    if (report)
-        std::fprintf(stderr, "\n");
+    progress.Finish();
     return out;
 }
 

@@ -79,6 +79,28 @@ TEST(ToneHostCli, ProcessRunsTheFileThroughThePlugInBlockByBlock)
     ExpectScaled(samples, ReadAll(out), 0.5f);
 }
 
+// The progress line is redrawn in place on a terminal; into a pipe (a log
+// in CI) only its final state is written, once, as a line of its own.
+TEST(ToneHostCli, ProcessProgressIsRedrawnOnATerminalAndWrittenOnceElsewhere)
+{
+    kgtest::TempDir dir;
+    const std::string in = dir.folder() + "in.wav";
+    WriteSine(in, 1000);
+    const std::string process = Quote(kCli) + " process " + Quote(kGain) + " " + Quote(in) + " " +
+                                Quote(dir.folder() + "out.wav") + " --block 100";
+
+    const auto piped = kgtest::RunCommand(process);
+    ASSERT_EQ(piped.status, 0) << piped.out;
+    EXPECT_EQ(piped.out.find('\r'), std::string::npos) << piped.out;
+    EXPECT_NE(piped.out.find("processing in.wav: 100%\n"), std::string::npos) << piped.out;
+    EXPECT_EQ(piped.out.find("processing"), piped.out.rfind("processing")) << piped.out;
+
+    const auto shown = kgtest::RunOnTerminal(process);
+    ASSERT_EQ(shown.status, 0) << shown.out;
+    EXPECT_NE(shown.out.find("\rprocessing in.wav:  10%\rprocessing in.wav:  20%"), std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.find("\rprocessing in.wav: 100%\r\n"), std::string::npos) << shown.out;
+}
+
 TEST(ToneHostCli, StateWrittenByOneRunRestoresTheNext)
 {
     kgtest::TempDir dir;

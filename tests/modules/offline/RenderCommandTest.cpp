@@ -77,6 +77,11 @@ TEST_F(RenderCommand, RendersAsProcessDoesWithProgress)
     ASSERT_EQ(run.status, 0) << run.out;
     EXPECT_NE(run.out.find("rendering in.wav: 100%"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("rendering in.wav: 101%"), std::string::npos) << run.out;
+    // Into a pipe the progress is one final line, not a line redrawn with
+    // carriage returns.
+    EXPECT_EQ(run.out.find('\r'), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("rendering in.wav: 100%\n"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("rendering"), run.out.rfind("rendering")) << run.out;
 
     SF_INFO processedInfo, renderedInfo;
     const auto processed = ReadAll(dir.folder() + "processed.wav", processedInfo);
