@@ -739,8 +739,9 @@ TEST(HostStartPreset, IsTheCurrentPresetAndTheEditorShowsIt)
         for (int32_t index : {13, 29}) {
             int32_t value = 0;
             process.GetControlValue(index, &value);
-            if (c.shown == c.named)
+            if (c.shown == c.named) {
                 EXPECT_NEAR(ControlValueToFloat(value), dsp.FindParameter(index)->GetNormalized(), 1e-6) << index;
+            }
         }
 
         auto* ui = dynamic_cast<CZVNEffectCustomUI*>(process.EnsureCustomUI());
