@@ -1,11 +1,15 @@
 #include "ZVNHostSettings.h"
 
+#include <QStandardPaths>
+
 namespace zvnsettings {
 
 std::unique_ptr<QSettings> Open()
 {
-    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Zelvorn"),
-                                       QStringLiteral("tonehost"));
+    // Named from XDG_CONFIG_HOME at every opening: QSettings fixes its own
+    // user folder at its first use in a process.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return std::make_unique<QSettings>(folder + QStringLiteral("/Zelvorn/tonehost.conf"), QSettings::NativeFormat);
 }
 
 QString EffectName()
