@@ -22,8 +22,6 @@ public:
     /** Ends the line: a newline after the redrawn line on a terminal, the
      *  last text and a newline elsewhere; nothing when there was no text. */
     void Finish();
-    /** Whether the stream is a terminal. */
-    bool Redrawn() const { return terminal; }
 
 private:
     std::FILE* stream;
