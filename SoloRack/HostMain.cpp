@@ -16,10 +16,13 @@
 #include <QPointer>
 #include <QSocketNotifier>
 
+#include <algorithm>
+#include <array>
 #include <csignal>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -42,8 +45,65 @@ constexpr const char* kUsage = "usage: tonehost [--effect NAME] [Qt options]\n"
                                "  --effect NAME  hosts the scanned effect NAME (kept for later starts)\n"
                                "  -h, --help     shows this text\n";
 
-// "--help" is answered before Qt starts, since Qt cannot start without a
-// display; without one the program says so instead of aborting.
+// The options Qt's application and its X11 platform take out of the
+// arguments, each with one dash or two: those whose value is the next
+// argument, those that stand alone, and those written NAME=VALUE.
+constexpr std::array<std::string_view, 16> kQtOptionsWithValue = {
+    "platform",     "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+    "qwindowtitle", "qwindowicon",        "session",       "style",  "stylesheet",
+    "display",      "geometry",           "title",         "icon",   "name",
+    "visual"};
+constexpr std::array<std::string_view, 6> kQtFlags = {"reverse", "widgetcount", "testability",
+                                                      "qdevel",  "nograb",      "dograb"};
+constexpr std::array<std::string_view, 3> kQtAssignedOptions = {"style=", "stylesheet=", "qmljsdebugger="};
+
+// How many arguments from argv[i] on are one of Qt's options: none when
+// argv[i] is not one.
+int QtOptionLength(int argc, char** argv, int i)
+{
+    std::string_view name = argv[i];
+    if (name.size() < 2 || name[0] != '-')
+        return 0;
+    name.remove_prefix(name[1] == '-' ? 2 : 1);
+    const auto among = [name](const auto& names) { return std::find(names.begin(), names.end(), name) != names.end(); };
+    if (among(kQtFlags))
+        return 1;
+    for (std::string_view assigned : kQtAssignedOptions)
+        if (name.starts_with(assigned))
+            return 1;
+    if (among(kQtOptionsWithValue))
+        return i + 1 < argc ? 2 : 1;
+    return 0;
+}
+
+// An argument that is neither tonehost's nor Qt's is refused before Qt
+// starts, so that a mistyped option is named also where no display is.
+// Returns 2 after saying which, else -1.
+int RefuseUnknownArguments(int argc, char** argv)
+{
+    for (int i = 1; i < argc;) {
+        const std::string arg = argv[i];
+        if (const int length = QtOptionLength(argc, argv, i); length > 0) {
+            i += length;
+        } else if (arg == "--effect" && i + 1 < argc) {
+            i += 2;
+        } else if (arg.starts_with("--effect=")) {
+            ++i;
+        } else {
+            const bool option = arg.size() > 1 && arg[0] == '-';
+            const std::string why = arg == "--effect" ? "--effect needs a NAME or PATH"
+                                    : option          ? "unknown option '" + arg + "'"
+                                                      : "unexpected argument '" + arg + "'";
+            std::fprintf(stderr, "tonehost: %s\n%s", why.c_str(), kUsage);
+            return 2;
+        }
+    }
+    return -1;
+}
+
+// "--help" and arguments tonehost does not take are answered before Qt
+// starts, since Qt cannot start without a display; without one the program
+// says so instead of aborting.
 int AnswerBeforeQt(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i) {
@@ -52,6 +112,11 @@ int AnswerBeforeQt(int argc, char** argv)
             std::fputs(kUsage, stdout);
             return 0;
         }
+    }
+    if (const int code = RefuseUnknownArguments(argc, argv); code >= 0)
+        return code;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
         if (arg == "--platform" || arg == "-platform")
             return -1;
     }

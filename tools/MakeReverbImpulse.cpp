@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "CommandLineMain.h"
+
 namespace {
 
 constexpr int kLength = 132000;
@@ -127,10 +129,10 @@ bool ShapeHolds(const std::vector<float>& v)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT.cpp\n", argv[0]);
-        return 2;
-    }
+    if (const int code = AnswerOperandsOnly("kg-make-reverb-impulse", "usage: kg-make-reverb-impulse OUTPUT.cpp\n",
+                                            argc, argv, 1, 1);
+        code >= 0)
+        return code;
     std::vector<float> v;
     uint64_t seed = 0x6b6f6c4772656e31ULL;
     for (int attempt = 0;; ++attempt, ++seed) {

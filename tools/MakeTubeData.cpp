@@ -1,10 +1,10 @@
 // kg-make-tubedata FOLDER: writes every tube data file the stage library
 // uses into FOLDER (made when missing). Files that are already there and
 // valid are loaded, not rebuilt, so a second run does no work.
+#include "CommandLineMain.h"
 #include "TubeStageLibrary.h"
 
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <string>
@@ -13,16 +13,8 @@
 int main(int argc, char** argv)
 {
     constexpr const char* kUsage = "usage: kg-make-tubedata FOLDER/\n";
-    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
-    if (argc != 2 || argv[1][0] == '\0' || (argv[1][0] == '-' && argv[1][1] != '\0')) {
-        if (argc >= 2 && argv[1][0] == '-')
-            std::fprintf(stderr, "kg-make-tubedata: unknown option %s\n", argv[1]);
-        std::fputs(kUsage, stderr);
-        return 2;
-    }
+    if (const int code = AnswerOperandsOnly("kg-make-tubedata", kUsage, argc, argv, 1, 1); code >= 0)
+        return code;
     std::string folder = argv[1];
     if (folder.back() != '/')
         folder += '/';

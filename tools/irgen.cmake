@@ -1,7 +1,7 @@
 # Generator of the impulse-response files; the build writes them into the
 # build tree's IR folder once (a rebuild does nothing while the tool is unchanged).
 add_executable(kg-make-irs ${CMAKE_CURRENT_LIST_DIR}/irgen/MakeIRs.cpp)
-target_link_libraries(kg-make-irs PRIVATE kgf_irfile)
+target_link_libraries(kg-make-irs PRIVATE kgf_irfile kg_toolcommon)
 
 add_custom_command(
   OUTPUT ${KG_IR_DIR}/gs02.zvnenc ${KG_IR_DIR}/gm01.zvnenc

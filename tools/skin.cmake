@@ -2,7 +2,7 @@
 # library as PNG resources by id (kgf_skin), so nothing is read at run time.
 pkg_check_modules(KG_SKIN_CAIRO REQUIRED IMPORTED_TARGET cairo)
 add_executable(kg-make-skin ${CMAKE_CURRENT_LIST_DIR}/skin/MakeSkin.cpp)
-target_link_libraries(kg-make-skin PRIVATE PkgConfig::KG_SKIN_CAIRO)
+target_link_libraries(kg-make-skin PRIVATE PkgConfig::KG_SKIN_CAIRO kg_toolcommon)
 
 set(KG_SKIN_SOURCE ${CMAKE_BINARY_DIR}/generated/skin/SkinResources.cpp)
 add_custom_command(OUTPUT ${KG_SKIN_SOURCE}

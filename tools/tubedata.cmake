@@ -3,7 +3,7 @@
 # second build from running it again, and the tool itself rebuilds only
 # files that are missing or invalid.
 add_executable(kg-make-tubedata ${CMAKE_CURRENT_LIST_DIR}/MakeTubeData.cpp)
-target_link_libraries(kg-make-tubedata PRIVATE kg_tubes)
+target_link_libraries(kg-make-tubedata PRIVATE kg_tubes kg_toolcommon)
 
 set(KG_TUBEDATA_STAMP ${CMAKE_BINARY_DIR}/share/kolgren-free/tubedata.stamp)
 add_custom_command(

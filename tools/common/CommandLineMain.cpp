@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "CommandRegistry.h"
+#include "UsageError.h"
 
 namespace {
 
@@ -45,9 +46,46 @@ int RunCommandLine(const CommandLineProgram& program, int argc, char** argv)
     }
     try {
         return command->run(argc - 1, argv + 1);
+    } catch (const UsageError& error) {
+        std::fprintf(stderr, "%s: %s: %s\n", program.name, name.c_str(), error.what());
+        if (command->usage != nullptr)
+            command->usage(stderr);
+        return 2;
     } catch (const std::exception& error) {
         const std::string text = program.failureText ? program.failureText(name, error) : error.what();
         std::fprintf(stderr, "%s: %s\n", program.name, text.c_str());
         return 1;
     }
+}
+
+bool IsOption(const std::string& argument)
+{
+    return argument.size() > 1 && argument[0] == '-';
+}
+
+int AnswerOperandsOnly(const char* program, const char* usage, int argc, char** argv, int fewest, int most)
+{
+    int operands = 0;
+    bool empty = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--help" || argument == "-h") {
+            std::fputs(usage, stdout);
+            return 0;
+        }
+        operands += IsOption(argument) ? 0 : 1;
+        empty = empty || argument.empty();
+    }
+    for (int i = 1; i < argc; ++i) {
+        if (IsOption(argv[i])) {
+            std::fprintf(stderr, "%s: unknown option '%s'\n", program, argv[i]);
+            std::fputs(usage, stderr);
+            return 2;
+        }
+    }
+    if (empty || operands < fewest || operands > most) {
+        std::fputs(usage, stderr);
+        return 2;
+    }
+    return -1;
 }

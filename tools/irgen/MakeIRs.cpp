@@ -18,6 +18,7 @@
 // sections reach within 1024 samples; its tail is windowed, so it ends
 // without a click.
 
+#include "CommandLineMain.h"
 #include "ScrambledFloatFile.h"
 
 #include <cmath>
@@ -275,17 +276,9 @@ void Append(IRFileContents& c, const std::vector<double>& h)
 int main(int argc, char** argv)
 {
     constexpr const char* kUsage = "usage: kg-make-irs FOLDER\n";
-    const std::string first = argc >= 2 ? argv[1] : "";
-    if (argc == 2 && (first == "--help" || first == "-h")) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
-    if (argc != 2 || first.empty() || (first[0] == '-' && first != "-")) {
-        if (!first.empty() && first[0] == '-')
-            std::fprintf(stderr, "kg-make-irs: unknown option %s\n", first.c_str());
-        std::fputs(kUsage, stderr);
-        return 2;
-    }
+    if (const int code = AnswerOperandsOnly("kg-make-irs", kUsage, argc, argv, 1, 1); code >= 0)
+        return code;
+    const std::string first = argv[1];
     const std::filesystem::path folder(first);
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);

@@ -83,30 +83,28 @@ std::shared_ptr<CZVNProgram> CliEngine::BuildProgram(const std::shared_ptr<CZVNP
     return program;
 }
 
-void ReadCliArguments(int argc, char** argv, const std::vector<std::string*>& positional, void (*usage)(std::FILE* to),
-                      const std::string& missing, const CliOptions& options)
+void ReadCliArguments(int argc, char** argv, const std::vector<std::string*>& positional, const std::string& missing,
+                      const CliOptions& options)
 {
     std::vector<std::string> given;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         const CliOptionValue value = [&]() {
             if (i + 1 >= argc)
-                throw CliError(argument + " needs a value");
+                throw UsageError(argument + " needs a value");
             return std::string(argv[++i]);
         };
-        if (argument.size() > 1 && argument[0] == '-') {
+        if (IsOption(argument)) {
             const auto option = options.find(argument);
             if (option == options.end())
-                throw CliError("unknown option '" + argument + "'");
+                throw UsageError("unknown option '" + argument + "'");
             option->second(value);
         } else {
             given.push_back(argument);
         }
     }
-    if (given.size() != positional.size()) {
-        usage(stderr);
-        throw CliError(missing);
-    }
+    if (given.size() != positional.size())
+        throw UsageError(missing);
     for (size_t p = 0; p < given.size(); ++p)
         *positional[p] = given[p];
 }

@@ -76,20 +76,19 @@ private:
     bool scanned_ = false;
 };
 
-/** Takes the value after an option; throws CliError("OPTION needs a value")
- *  when there is none. */
+/** Takes the value after an option; throws UsageError("OPTION needs a
+ *  value") when there is none. */
 using CliOptionValue = std::function<std::string()>;
 /** The options of a command by name, each reading its value (if it takes
  *  one) through the CliOptionValue it is handed. */
 using CliOptions = std::map<std::string, std::function<void(const CliOptionValue& value)>>;
 
-/** Reads a command's arguments after its name. An argument starting with
- *  '-' ("-" alone aside) is one of `options`; any other is refused as
- *  "unknown option 'X'". The others are positional and fill `positional` in
- *  order; when their number differs, `usage` goes to the standard error
- *  stream and CliError(`missing`) is thrown. */
-void ReadCliArguments(int argc, char** argv, const std::vector<std::string*>& positional, void (*usage)(std::FILE* to),
-                      const std::string& missing, const CliOptions& options);
+/** Reads a command's arguments after its name. An option (IsOption) is one
+ *  of `options`; any other is refused as UsageError("unknown option 'X'").
+ *  The others are positional and fill `positional` in order; when their
+ *  number differs, UsageError(`missing`) is thrown. */
+void ReadCliArguments(int argc, char** argv, const std::vector<std::string*>& positional, const std::string& missing,
+                      const CliOptions& options);
 
 /** Throws CliError("'PATH' is a folder, not a sound file") when it is one. */
 void RefuseFolder(const std::string& path);

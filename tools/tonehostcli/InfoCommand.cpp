@@ -103,22 +103,20 @@ int PrintVst3Info(CliEngine& engine, const std::string& path, CZVNVST3PlugIn& un
     return 0;
 }
 
+void Usage(std::FILE* to)
+{
+    std::fprintf(to, "usage: tonehost-cli info PLUGIN\n"
+                     "  PLUGIN is a plug-in file (NAME.so, NAME.vst3) or an effect name of the plug-in list\n");
+}
+
 } // namespace
 
 int RunInfoCommand(int argc, char** argv)
 {
-    constexpr char kUsage[] = "usage: tonehost-cli info PLUGIN\n"
-                              "  PLUGIN is a plug-in file (NAME.so, NAME.vst3) or an effect name of the plug-in list\n";
-    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
-        std::printf("%s", kUsage);
-        return 0;
-    }
-    if (argc != 2) {
-        std::fprintf(stderr, "%s", kUsage);
-        return 2;
-    }
+    std::string plugIn;
+    ReadCliArguments(argc, argv, {&plugIn}, "info needs one PLUGIN", {});
     CliEngine engine;
-    const std::string path = engine.ResolvePlugIn(argv[1]);
+    const std::string path = engine.ResolvePlugIn(plugIn);
     auto configuration = std::make_shared<CZVNEffectModuleCfg>();
     auto opened = engine.OpenPlugIn(path, configuration, "tonehost-cli info");
     if (auto* vst3Unit = dynamic_cast<CZVNVST3PlugIn*>(opened.get()))
@@ -161,4 +159,4 @@ int RunInfoCommand(int argc, char** argv)
 }
 
 static const CliCommandRegistry::Registrar kInfo{"info", "show a plug-in's identity, channels, parameters and programs",
-                                                 &RunInfoCommand};
+                                                 &RunInfoCommand, &Usage};

@@ -77,7 +77,7 @@ Options ParseOptions(int argc, char** argv)
                            " to " + std::to_string(CZVNSndFileEngine::kMaximumRate) + ", not '" + text + "'");
         options.rate = rate;
     };
-    ReadCliArguments(argc, argv, {&options.program, &options.input, &options.output}, &Usage,
+    ReadCliArguments(argc, argv, {&options.program, &options.input, &options.output},
                      "render needs PROGRAM.plist, IN and OUT",
                      {{"--rate", takeRate},
                       {"--plugin-folder", [&](const CliOptionValue& value) { options.folders.push_back(value()); }}});

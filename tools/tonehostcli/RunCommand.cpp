@@ -44,10 +44,9 @@ constexpr char kUsage[] = "usage: tonehost-cli run [--seconds N] [--safe-mode] [
                           "  --process  switch processing on once the engine runs\n"
                           "  --connect  connect to the first physical JACK capture and playback ports\n";
 
-int Usage()
+void Usage(std::FILE* to)
 {
-    std::fprintf(stderr, "%s", kUsage);
-    return 2;
+    std::fputs(kUsage, to);
 }
 
 // The JACK driver the list made last: the one in use while "JACK" runs.
@@ -126,7 +125,7 @@ void PrintMessage(const std::string& id, const std::string& text)
 
 int RunRunCommand(int argc, char** argv);
 static const CliCommandRegistry::Registrar registration{"run", "run the engine headless as the application does",
-                                                        &RunRunCommand};
+                                                        &RunRunCommand, &Usage};
 
 int RunRunCommand(int argc, char** argv)
 {
@@ -137,25 +136,26 @@ int RunRunCommand(int argc, char** argv)
     std::string effect;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
-        if (option == "--help" || option == "-h") {
-            std::printf("%s", kUsage);
-            return 0;
-        }
         if (option == "--safe-mode") {
             safeMode = true;
         } else if (option == "--process") {
             process = true;
         } else if (option == "--connect") {
             connect = true;
-        } else if (option == "--effect" && i + 1 < argc && argv[i + 1][0] != '\0') {
+        } else if ((option == "--effect" || option == "--seconds") && i + 1 >= argc) {
+            throw UsageError(option + " needs a value");
+        } else if (option == "--effect") {
             effect = argv[++i];
-        } else if (option == "--seconds" && i + 1 < argc) {
+            if (effect.empty())
+                throw UsageError("--effect needs a NAME or PATH");
+        } else if (option == "--seconds") {
             char* end = nullptr;
             seconds = std::strtod(argv[++i], &end);
             if (end == argv[i] || *end != '\0' || !(seconds > 0.0) || seconds > 1e6)
-                return Usage();
+                throw UsageError("--seconds takes a number of seconds above 0 up to 1000000, not '" +
+                                 std::string(argv[i]) + "'");
         } else {
-            return Usage();
+            throw UsageError((IsOption(option) ? "unknown option '" : "unexpected argument '") + option + "'");
         }
     }
 

@@ -27,6 +27,11 @@ constexpr char kUsage[] =
     "  --rescan  open every plug-in file again\n"
     "  --plist   print the plug-in list as a property list instead of a table\n";
 
+void Usage(std::FILE* to)
+{
+    std::fputs(kUsage, to);
+}
+
 void PrintTable(CZVNVSTHostCfg& configuration)
 {
     std::vector<std::vector<std::string>> rows{{"NAME", "KIND", "VENDOR", "PATH"}};
@@ -61,17 +66,12 @@ int RunScanCommand(int argc, char** argv)
     bool plist = false;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
-        if (argument == "--help" || argument == "-h") {
-            std::printf("%s", kUsage);
-            return 0;
-        }
         if (argument == "--rescan") {
             rescan = true;
         } else if (argument == "--plist") {
             plist = true;
-        } else if (argument.size() > 1 && argument[0] == '-') {
-            std::fprintf(stderr, "%s", kUsage);
-            throw CliError("unknown option '" + argument + "'");
+        } else if (IsOption(argument)) {
+            throw UsageError("unknown option '" + argument + "'");
         } else {
             folders.push_back(argument);
         }
@@ -94,4 +94,4 @@ int RunScanCommand(int argc, char** argv)
 }
 
 static const CliCommandRegistry::Registrar kScan{"scan", "scan plug-in folders and print the plug-ins found",
-                                                 &RunScanCommand};
+                                                 &RunScanCommand, &Usage};

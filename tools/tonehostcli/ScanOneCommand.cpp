@@ -31,19 +31,17 @@ bool WriteAll(int fd, const std::string& text)
     return true;
 }
 
+void Usage(std::FILE* to)
+{
+    std::fputs("usage: tonehost-cli scan-one PATH\n", to);
+}
+
 } // namespace
 
 int RunScanOneCommand(int argc, char** argv)
 {
-    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
-        std::printf("usage: tonehost-cli scan-one PATH\n");
-        return 0;
-    }
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: tonehost-cli scan-one PATH\n");
-        return 2;
-    }
-    const std::string path = argv[1];
+    std::string path;
+    ReadCliArguments(argc, argv, {&path}, "scan-one needs one PATH", {});
     // What the plug-in prints must not mix with the answer: the answer keeps
     // its own copy of the standard output, which then goes to the error stream.
     std::fflush(stdout);
@@ -74,4 +72,4 @@ int RunScanOneCommand(int argc, char** argv)
 }
 
 static const CliCommandRegistry::Registrar kScanOne{"scan-one", "list one plug-in file (what the scan runs)",
-                                                    &RunScanOneCommand};
+                                                    &RunScanOneCommand, &Usage};

@@ -3,7 +3,7 @@
 
 int main(int argc, char** argv)
 {
-    const CommandLineProgram program{"tonehost-cli", 10,
-                                     "\nPLUGIN is a plug-in file (NAME.so) or an effect name found by the scan.\n"};
+    const CommandLineProgram program{
+        "tonehost-cli", 10, "\nPLUGIN is a plug-in file (NAME.so) or an effect name found by the scan.\n", true};
     return RunCommandLine(program, argc, argv);
 }

@@ -7,21 +7,18 @@
 
 #include <cstdio>
 #include <exception>
-#include <string>
 
+#include "CommandLineMain.h"
 #include "ZVNScanServer.h"
 
 int main(int argc, char** argv)
 {
-    if (argc > 1) {
-        const std::string argument = argv[1];
-        const bool help = argument == "--help" || argument == "-h";
-        std::fprintf(help ? stdout : stderr,
-                     "usage: tonehost-scan\n\nThe plug-in scanner of tonehost: reads \"TIMEOUT-MS PATH\" requests, each "
-                     "ended by a NUL byte,\non its standard input and answers each on its standard output. "
-                     "tonehost and\ntonehost-cli start it; `tonehost-cli scan-one PATH` lists one file by hand.\n");
-        return help ? 0 : 2;
-    }
+    constexpr const char* kUsage =
+        "usage: tonehost-scan\n\nThe plug-in scanner of tonehost: reads \"TIMEOUT-MS PATH\" requests, each ended by a "
+        "NUL byte,\non its standard input and answers each on its standard output. tonehost and\ntonehost-cli start "
+        "it; `tonehost-cli scan-one PATH` lists one file by hand.\n";
+    if (const int code = AnswerOperandsOnly("tonehost-scan", kUsage, argc, argv, 0, 0); code >= 0)
+        return code;
     try {
         ZVNScanServer server;
         return server.Run(STDIN_FILENO, STDOUT_FILENO);

@@ -6,21 +6,14 @@
 #include <QScreen>
 
 #include <cstdio>
-#include <cstring>
+
+#include "CommandLineMain.h"
 
 int main(int argc, char** argv)
 {
     constexpr const char* kUsage = "usage: kg-x11-shot OUT.png [WINDOW-ID]\n";
-    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
-    if (argc < 2 || argc > 3 || argv[1][0] == '-') {
-        if (argc >= 2 && argv[1][0] == '-')
-            std::fprintf(stderr, "kg-x11-shot: unknown option %s\n", argv[1]);
-        std::fputs(kUsage, stderr);
-        return 2;
-    }
+    if (const int code = AnswerOperandsOnly("kg-x11-shot", kUsage, argc, argv, 1, 2); code >= 0)
+        return code;
     // Qt aborts without a display; say what is missing instead.
     if (qEnvironmentVariableIsEmpty("DISPLAY")) {
         std::fprintf(stderr, "kg-x11-shot: no X display: set DISPLAY\n");
