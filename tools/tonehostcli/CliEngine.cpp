@@ -103,7 +103,9 @@ void ReadCliArguments(int argc, char** argv, const std::vector<std::string*>& po
             given.push_back(argument);
         }
     }
-    if (given.size() != positional.size())
+    if (given.size() > positional.size())
+        throw UsageError("unexpected argument '" + given[positional.size()] + "'");
+    if (given.size() < positional.size())
         throw UsageError(missing);
     for (size_t p = 0; p < given.size(); ++p)
         *positional[p] = given[p];

@@ -85,8 +85,9 @@ using CliOptions = std::map<std::string, std::function<void(const CliOptionValue
 
 /** Reads a command's arguments after its name. An option (IsOption) is one
  *  of `options`; any other is refused as UsageError("unknown option 'X'").
- *  The others are positional and fill `positional` in order; when their
- *  number differs, UsageError(`missing`) is thrown. */
+ *  The others are positional and fill `positional` in order; one too many is
+ *  refused as UsageError("unexpected argument 'X'"), too few as
+ *  UsageError(`missing`). */
 void ReadCliArguments(int argc, char** argv, const std::vector<std::string*>& positional, const std::string& missing,
                       const CliOptions& options);
 

@@ -114,7 +114,7 @@ void Usage(std::FILE* to)
 int RunInfoCommand(int argc, char** argv)
 {
     std::string plugIn;
-    ReadCliArguments(argc, argv, {&plugIn}, "info needs one PLUGIN", {});
+    ReadCliArguments(argc, argv, {&plugIn}, "one PLUGIN is needed", {});
     CliEngine engine;
     const std::string path = engine.ResolvePlugIn(plugIn);
     auto configuration = std::make_shared<CZVNEffectModuleCfg>();

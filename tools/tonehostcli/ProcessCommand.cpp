@@ -108,7 +108,7 @@ Options ParseOptions(int argc, char** argv)
             throw CliError("--block takes 1 to " + std::to_string(kMaxBlock) + " frames, not '" + text + "'");
         options.block = int32_t(block);
     };
-    ReadCliArguments(argc, argv, {&options.plugIn, &options.input, &options.output}, "process needs PLUGIN, IN and OUT",
+    ReadCliArguments(argc, argv, {&options.plugIn, &options.input, &options.output}, "PLUGIN, IN and OUT are needed",
                      {{"--param", takeParameter},
                       {"--state-in", [&](const CliOptionValue& valueOf) { options.stateIn = valueOf(); }},
                       {"--state-out", [&](const CliOptionValue& valueOf) { options.stateOut = valueOf(); }},

@@ -78,7 +78,7 @@ Options ParseOptions(int argc, char** argv)
         options.rate = rate;
     };
     ReadCliArguments(argc, argv, {&options.program, &options.input, &options.output},
-                     "render needs PROGRAM.plist, IN and OUT",
+                     "PROGRAM.plist, IN and OUT are needed",
                      {{"--rate", takeRate},
                       {"--plugin-folder", [&](const CliOptionValue& value) { options.folders.push_back(value()); }}});
     return options;

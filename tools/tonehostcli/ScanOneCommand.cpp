@@ -41,7 +41,7 @@ void Usage(std::FILE* to)
 int RunScanOneCommand(int argc, char** argv)
 {
     std::string path;
-    ReadCliArguments(argc, argv, {&path}, "scan-one needs one PATH", {});
+    ReadCliArguments(argc, argv, {&path}, "one PATH is needed", {});
     // What the plug-in prints must not mix with the answer: the answer keeps
     // its own copy of the standard output, which then goes to the error stream.
     std::fflush(stdout);
