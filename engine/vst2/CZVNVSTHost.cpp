@@ -93,6 +93,13 @@ std::vector<ZVNObjectPtr>& Items(CZVNVSTHostCfg& configuration)
  *  message, but not worth opening again either. */
 constexpr char kNoPlugInReason[] = "no usable plug-in in the file";
 
+/** Why a file whose name is neither a VST 2 library's nor a VST 3 bundle's
+ *  is not opened. */
+std::string NotAPlugInFileReason(const std::string& path)
+{
+    return "'" + path + "' is not a plug-in file (NAME.so or NAME.vst3)";
+}
+
 /** Ends the reason of a file that timed out again when it was retried. */
 constexpr char kTimedOutAgain[] = " twice";
 
@@ -663,6 +670,8 @@ int32_t CZVNVSTHost::ProbePlugInHere(const std::string& path, ItemPtr item, Item
         unit = LoadVst2Module(path, {});
     else if (IsVst3Path(path))
         unit = LoadVst3Module(path, {});
+    else
+        lastLoadError_ = NotAPlugInFileReason(path);
     if (!unit)
         return 1;
     const size_t before = list.size();
@@ -738,7 +747,7 @@ std::shared_ptr<IZVNAudioPlugIn> CZVNVSTHost::LoadPlugIn(const std::string& path
         return LoadVst2Module(path, moduleName);
     if (IsVst3Path(path))
         return LoadVst3Module(path, moduleName);
-    lastLoadError_ = "'" + path + "' is not a plug-in file (NAME.so or NAME.vst3)";
+    lastLoadError_ = NotAPlugInFileReason(path);
     return {};
 }
 

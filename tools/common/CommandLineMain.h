@@ -40,6 +40,6 @@ bool IsOption(const std::string& argument);
  *  `most` of them: "--help" or "-h" among them prints `usage` on the
  *  standard output (exit 0); any other option is named as "PROGRAM: unknown
  *  option 'OPTION'" and the usage follows on the standard error stream, as
- *  it does for another number of operands or an empty one (exit 2). Answers -1 when the
- *  program goes on with its operands. [main thread] */
+ *  it does for another number of operands or an empty one (exit 2). Answers
+ *  -1 when the program goes on with its operands. [main thread] */
 int AnswerOperandsOnly(const char* program, const char* usage, int argc, char** argv, int fewest, int most);

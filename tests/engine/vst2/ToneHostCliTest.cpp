@@ -234,6 +234,22 @@ TEST(ToneHostCli, EveryCommandsHelpPrintsItsUsageWithoutScanning)
     EXPECT_EQ(user.Openings(), 0u) << "no plug-in is opened for a usage";
 }
 
+TEST(ToneHostCli, ScanOneSaysWhyAFileListsNothing)
+{
+    CliUser user;
+    const std::string notes = user.home.Write("notes.txt", "not a plug-in").string();
+    struct Case {
+        std::string path;
+        std::string reason;
+    };
+    for (const Case& c : {Case{notes, "'" + notes + "' is not a plug-in file (NAME.so or NAME.vst3)"},
+                          Case{user.home.folder() + "none.so", "does not exist"}}) {
+        const auto run = user.Run("scan-one " + Quote(c.path));
+        EXPECT_EQ(run.status, 2) << c.path << "\n" << run.out;
+        EXPECT_NE(run.out.find(c.reason), std::string::npos) << c.path << "\n" << run.out;
+    }
+}
+
 TEST(ToneHostCli, ScanKeepsTheApplicationsListAndOpensOnlyWhatChanged)
 {
     CliUser user;
