@@ -308,8 +308,12 @@ int32_t CZVNSndFileEngine::BuildBuffers()
                 up_ = down_ = 1;
                 return 1;
             }
+            // Aligned: a converted file starts where the file starts, as one
+            // read at its own rate does, so nothing downstream lags.
             for (int32_t c = 0; c < info_.channels; ++c)
-                resamplers_[c] = std::make_unique<PolyphaseResampler>(info_.samplerate, int32_t(sampleRate_));
+                resamplers_[c] = std::make_unique<PolyphaseResampler>(info_.samplerate, int32_t(sampleRate_),
+                                                                      PolyphaseResampler::Timing::kAligned);
+            phase_ = resamplers_[0]->StartPhase();
             inputNeeded_ = InputFramesFor(blockSize_);
             convertedLeft_ = ConvertedLength();
             // The most a block can take: one block's worth plus a phase.
@@ -330,18 +334,17 @@ int32_t CZVNSndFileEngine::BuildBuffers()
 int64_t CZVNSndFileEngine::InputFramesFor(int64_t outputs) const
 {
     // Converting n inputs from phase p writes every output k with
-    // p + k x down < (n + 1) x up: n = floor((p + outputs x down) / up) - 1
-    // is the most that writes no more than `outputs` of them.
+    // p + k x down < (n + 1) x up: n = floor((p + (outputs - 1) x down) / up)
+    // is the fewest that write output `outputs` - 1.
     if (outputs <= 0)
         return 0;
-    return std::max<int64_t>(0, (phase_ + outputs * down_) / up_ - 1);
+    return std::max<int64_t>(0, (phase_ + (outputs - 1) * down_) / up_);
 }
 
 int64_t CZVNSndFileEngine::ConvertedLength() const
 {
-    // The converters write a little past the last input (every output k
-    // with k x down < (frames + 1) x up); the file ends where its last
-    // sample's period ends, so a converted file keeps its duration.
+    // Output k lies at input time k x down / up; the file ends where its
+    // last sample's period ends, so a converted file keeps its duration.
     return (int64_t(info_.frames) * up_ + down_ - 1) / down_;
 }
 
@@ -371,7 +374,7 @@ int32_t CZVNSndFileEngine::Reset()
     for (auto& [channel, resampler] : resamplers_)
         resampler->ClearHistory();
     carried_ = 0;
-    phase_ = 0;
+    phase_ = resamplers_.empty() ? 0 : resamplers_.begin()->second->StartPhase();
     position_ = 0;
     remaining_ = info_.frames;
     end_ = false;
@@ -402,12 +405,16 @@ int32_t CZVNSndFileEngine::Read(CZVNAudioBus<float>& bus)
     if (!converting) {
         n = std::min(block, remaining_);
     } else {
-        inputNeeded_ = InputFramesFor(block - carried_);
+        // Every block but the last is whole: the chains process whole
+        // blocks, so a short one would put silence into the middle of the
+        // signal. Past the file's end the converters take silence, which
+        // carries the filter's delayed output of the last frames.
+        inputNeeded_ = InputFramesFor(std::min(block, convertedLeft_) - carried_);
         if (inputNeeded_ > inputBlockFrames_)
             return 1;
         n = std::min(inputNeeded_, remaining_);
     }
-    if ((n == 0 && carried_ == 0) || (converting && convertedLeft_ == 0))
+    if (converting ? convertedLeft_ == 0 : n == 0)
         return kEndOfFile;
     if (n > 0) {
         const sf_count_t asked = sf_count_t(n) * channels;
@@ -435,10 +442,11 @@ int32_t CZVNSndFileEngine::Read(CZVNAudioBus<float>& bus)
             float* in = inputs_[size_t(c)].data();
             for (int64_t i = 0; i < n; ++i)
                 in[i] = interleaved_[size_t(i) * size_t(channels) + size_t(c)];
+            std::fill(in + n, in + inputNeeded_, 0.0f);
             float* converted = converted_[size_t(c)].data();
-            written = resamplers_[c]->Convert(in, int(n), converted + carried_);
+            written = resamplers_[c]->Convert(in, int(inputNeeded_), converted + carried_);
         }
-        phase_ += written * down_ - n * up_;
+        phase_ += written * down_ - inputNeeded_ * up_;
         const int64_t available = carried_ + written;
         produced = std::min({block, available, convertedLeft_});
         convertedLeft_ -= produced;
@@ -449,7 +457,6 @@ int32_t CZVNSndFileEngine::Read(CZVNAudioBus<float>& bus)
             std::copy(converted + produced, converted + available, converted);
         }
         carried_ = available - produced;
-        inputNeeded_ = InputFramesFor(block - carried_);
     }
     for (int32_t c = 0; c < bus.GetChannelCount(); ++c) {
         float* out = bus.GetBuffer(uint32_t(c))->GetSamples();

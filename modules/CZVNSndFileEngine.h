@@ -12,7 +12,12 @@
 /** A sound file on libsndfile. Reading converts the file's sample rate to the
  *  engine's (any two whole rates in range, however fine their ratio) with one
  *  polyphase rate converter per channel and hands out blocks of the engine's
- *  block size; writing interleaves a bus into the file. Opening refuses files
+ *  block size, each whole but the last. A converted read lines up with the
+ *  file as a read at its own rate does: the converters' delay is taken off
+ *  (to within 1 / (2 x down) of a frame, see PolyphaseResampler::Timing)
+ *  and the file's last frames are carried out by silence after them, so
+ *  frame k lies at the file's time k x down / up. Writing interleaves a bus
+ *  into the file. Opening refuses files
  *  this engine cannot read sensibly (no frames, more frames than a track can
  *  count, a rate outside 1 kHz to 768 kHz) with a reason in GetLastError; an
  *  open for information only checks the file's own rate, not its conversion.
@@ -98,7 +103,7 @@ private:
     template <typename T>
     int32_t ChangeBufferSetting(T& setting, T value);
     void CloseHandle();
-    /** The most input frames that produce no more than `outputs` outputs
+    /** The fewest input frames that produce at least `outputs` outputs
      *  from the converters' current phase. */
     int64_t InputFramesFor(int64_t outputs) const;
     /** The file's length at the engine's rate: the outputs whose times lie

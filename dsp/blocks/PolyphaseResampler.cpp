@@ -21,7 +21,7 @@ float Hamming(int i, int length) noexcept
 } // namespace
 
 PolyphaseResampler::PolyphaseResampler(int up, int lenA, int down, int lenB)
-    : interpolation(up), decimation(down), lengthB(lenB), lengthA(lenA)
+    : interpolation(up), decimation(down), lengthB(lenB), lengthA(lenA), designedA(lenA)
 {
     if (up < 1 || down < 1 || lenA < up || lenB < down || lenA % up != 0 || lenB % down != 0)
         throw std::invalid_argument("PolyphaseResampler: bad oversampling factors or filter lengths");
@@ -35,7 +35,7 @@ PolyphaseResampler::PolyphaseResampler(int up, int lenA, int down, int lenB)
         c *= float(up); // restores the level lost by zero-stuffing
 }
 
-PolyphaseResampler::PolyphaseResampler(int rateIn, int rateOut)
+PolyphaseResampler::PolyphaseResampler(int rateIn, int rateOut, Timing timing)
 {
     if (rateIn < 1 || rateOut < 1)
         throw std::invalid_argument("PolyphaseResampler: sample rates must be positive");
@@ -46,16 +46,26 @@ PolyphaseResampler::PolyphaseResampler(int rateIn, int rateOut)
         throw std::invalid_argument("PolyphaseResampler: rate ratio too fine to convert");
     lengthA = 5 * interpolation;
     lengthB = 5 * decimation;
+    // Output k is the filter's output at step phase - up + k x down of the
+    // up-sampled signal, whose input frame i sits at step i x up delayed by
+    // (designedA - 1) / 2: starting there takes the filter's delay off. An
+    // odd length makes that delay whole.
+    designedA = lengthA;
+    if (timing == Timing::kAligned) {
+        designedA = lengthA - (lengthA % 2 == 0 ? 1 : 0);
+        startPhase = (designedA - 1) / 2 + interpolation;
+    }
+    phase = startPhase;
     tapsPerPhaseA = 5;
     tapsPerPhaseB = 5;
     // `Convert` reads one history of five inputs; nothing of the B side is used.
     delayA.assign(size_t(tapsPerPhaseA), 0.0f);
-    designer = std::make_unique<LowpassFIRDesigner>(lengthA, 1.0 / double(std::max(decimation, interpolation)));
+    designer = std::make_unique<LowpassFIRDesigner>(designedA, 1.0 / double(std::max(decimation, interpolation)));
     if (lengthA <= kLargestFilterTable) {
-        coeffA.resize(size_t(lengthA));
+        coeffA.assign(size_t(lengthA), 0.0f);
         designer->Design(coeffA.data());
-        for (int i = 0; i < lengthA; ++i)
-            coeffA[i] = coeffA[i] * float(interpolation) * Hamming(i, lengthA);
+        for (int i = 0; i < designedA; ++i)
+            coeffA[i] = coeffA[i] * float(interpolation) * Hamming(i, designedA);
     }
 }
 
@@ -98,7 +108,12 @@ void PolyphaseResampler::ClearHistory() noexcept
 {
     std::fill(delayA.begin(), delayA.end(), 0.0f);
     std::fill(delayB.begin(), delayB.end(), 0.0f);
-    phase = 0;
+    phase = startPhase;
+}
+
+double PolyphaseResampler::Delay() const noexcept
+{
+    return ((double(designedA) - 1.0) / 2.0 + double(interpolation) - double(startPhase)) / double(decimation);
 }
 
 int PolyphaseResampler::Up(const float* in, int n, float* out) noexcept
@@ -222,7 +237,9 @@ int PolyphaseResampler::Down(const float* in, int n, float* out) noexcept
 float PolyphaseResampler::ConverterTap(int i) const noexcept
 {
     // The stored filter's arithmetic: designed tap x gain x window, in float.
-    return designer->Tap(i) * float(interpolation) * Hamming(i, lengthA);
+    if (i >= designedA)
+        return 0.0f;
+    return designer->Tap(i) * float(interpolation) * Hamming(i, designedA);
 }
 
 int PolyphaseResampler::Convert(const float* in, int n, float* out) noexcept

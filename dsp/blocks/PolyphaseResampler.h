@@ -15,7 +15,8 @@ class LowpassFIRDesigner;
  * - as a rate converter (rateIn, rateOut): `Convert` resamples by the ratio
  *   of the two rates reduced by their greatest common divisor (up, down),
  *   with five taps per phase of a Hamming-windowed filter of 5 x up taps
- *   (used for impulse responses and sound files). Up to
+ *   (used for impulse responses and sound files); its Timing says where
+ *   its outputs lie in time (see there). Up to
  *   kLargestFilterTable taps the filter is designed once and kept; a longer
  *   one (co-prime rates such as 44101 -> 48000 need 240000 taps, of which
  *   each output reads five) is never stored: each output computes its five
@@ -37,9 +38,24 @@ public:
     /** Largest up or down term of a rate conversion. */
     static constexpr int kLargestRatioTerm = 100000000;
 
+    /** Where a rate converter's output k lies in time, in input frames. */
+    enum class Timing {
+        /** At k x down / up - 1, filtered by the whole linear-phase filter:
+         *  the first outputs come from the cleared history before the first
+         *  input, and what comes out is late by the filter's delay,
+         *  (7 up - 1) / (2 down) output frames (about 3.5 input frames). */
+        kTrailing,
+        /** At k x down / up, exactly: the filter's delay is taken off by
+         *  starting the conversion that far into the input. Its delay is
+         *  whole because the filter has an odd length: for an even up it is
+         *  designed one tap shorter, its last tap 0. The last outputs need
+         *  inputs past the signal's end: convert silence after it. */
+        kAligned,
+    };
+
     /** Rate converter from rateIn to rateOut (both > 0 and their reduced
      *  terms at most kLargestRatioTerm, else std::invalid_argument). */
-    PolyphaseResampler(int rateIn, int rateOut);
+    PolyphaseResampler(int rateIn, int rateOut, Timing timing = Timing::kTrailing);
 
     ~PolyphaseResampler();
 
@@ -62,6 +78,15 @@ public:
     /** Clears both delay lines and the conversion phase, as after
      *  construction, so that the next signal starts from silence. */
     void ClearHistory() noexcept;
+
+    /** The conversion phase after construction and ClearHistory, in steps of
+     *  the up-sampled rate: converting n inputs from phase p writes every
+     *  output k with p + k x down < (n + 1) x up, and leaves the phase at
+     *  p + written x down - n x up. */
+    int32_t StartPhase() const noexcept { return startPhase; }
+    /** How late a rate converter's output is against its input, in output
+     *  frames (see Timing). */
+    double Delay() const noexcept;
 
     /** Euclid's algorithm. */
     static int GreatestCommonDivisor(int a, int b) noexcept;
@@ -89,6 +114,7 @@ private:
     int ConvertWith(const float* in, int n, float* out, TapAt tap) noexcept;
 
     int32_t phase = 0;
+    int32_t startPhase = 0;
     std::vector<float> delayA, delayB;
     std::vector<float> coeffA, coeffB;
     std::unique_ptr<LowpassFIRDesigner> designer;
@@ -96,6 +122,8 @@ private:
     int32_t decimation = 1;
     int32_t lengthB = 0;
     int32_t lengthA = 0;
+    /** Taps of a rate converter's filter that are designed; the rest are 0. */
+    int32_t designedA = 0;
     int32_t tapsPerPhaseA = 0;
     int32_t tapsPerPhaseB = 0;
     // `Down`'s input split by phase, each phase's recent history first.

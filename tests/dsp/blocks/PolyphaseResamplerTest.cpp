@@ -243,6 +243,54 @@ TEST(PolyphaseResampler, ConvertKeepsPhaseAndLevelOfALowSine)
     }
 }
 
+TEST(PolyphaseResampler, AnAlignedConverterLinesUpWithItsInput)
+{
+    // Output m of an aligned converter lies at input time m x down / up, with
+    // no delay left: a click on input frame i0 peaks on output i0 x up / down
+    // with equal neighbours on both sides (the filter's middle falls on that
+    // output, for an even up as for an odd one), and a low tone keeps its
+    // phase within 1 % (1.5 % for a doubled rate, whose two phases differ
+    // most). The trailing converter of the same rates is late.
+    const ConvertCase cases[] = {{44100, 48000, 1e-2},   {44100, 96000, 1e-2},  {48000, 44100, 5e-3},
+                                 {44100, 88200, 1.5e-2}, {48000, 192000, 1e-2}, {44101, 48000, 1e-2}};
+    for (const ConvertCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rateIn) + " -> " + std::to_string(c.rateOut));
+        PolyphaseResampler aligned(c.rateIn, c.rateOut, PolyphaseResampler::Timing::kAligned);
+        PolyphaseResampler trailing(c.rateIn, c.rateOut);
+        const int up = aligned.InterpolationFactor(), down = aligned.DecimationFactor();
+        EXPECT_EQ(aligned.Delay(), 0.0);
+        EXPECT_GT(trailing.Delay(), 3.0 * up / down);
+
+        const int i0 = down * ((1000 + down - 1) / down);
+        const int m0 = int(int64_t(i0) * up / down);
+        std::vector<float> click(size_t(i0) + 50, 0.0f);
+        click[size_t(i0)] = 1.0f;
+        std::vector<float> y(size_t(double(click.size() + 1) * up / down) + 10);
+        const int written = aligned.Convert(click.data(), int(click.size()), y.data());
+        ASSERT_GT(written, m0 + 1);
+        const auto peak = std::max_element(y.begin(), y.begin() + written,
+                                           [](float a, float b) { return std::fabs(a) < std::fabs(b); });
+        EXPECT_EQ(peak - y.begin(), m0);
+        EXPECT_NEAR(y[size_t(m0) - 1], y[size_t(m0) + 1], 1e-6);
+        std::vector<float> late(y.size());
+        const int lateWritten = trailing.Convert(click.data(), int(click.size()), late.data());
+        EXPECT_NE(std::max_element(late.begin(), late.begin() + lateWritten,
+                                   [](float a, float b) { return std::fabs(a) < std::fabs(b); }) -
+                      late.begin(),
+                  m0);
+
+        aligned.ClearHistory();
+        const double freq = 500.0 / c.rateIn;
+        const std::vector<float> x = Sine(4000, freq);
+        std::vector<float> converted(size_t(double(x.size() + 1) * up / down) + 10);
+        const int tone = aligned.Convert(x.data(), int(x.size()), converted.data());
+        double worst = 0.0;
+        for (int m = 40; m < tone - 10; ++m)
+            worst = std::max(worst, std::fabs(converted[m] - std::sin(2.0 * M_PI * freq * m * down / up)));
+        EXPECT_LT(worst, c.tolerance);
+    }
+}
+
 TEST(PolyphaseResampler, ConverterMemoryStaysSmallWhateverTheRatio)
 {
     // A stored filter of 5 x up taps (and a B side) would take megabytes for

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -113,13 +114,63 @@ TEST(SndFileEngine, ConvertsRatesInFullBlocksWithTheToneKept)
     }
 }
 
+TEST(SndFileEngine, AConvertedReadLinesUpWithTheFileInWholeBlocks)
+{
+    // A click one second into a two-second file is one second into what a
+    // read at another rate hands out, on its frame, as at the file's own
+    // rate: the converters' delay is taken off. The read keeps the file's
+    // duration, in whole blocks but the last (a short block would put
+    // silence into the middle of what the program gets), and a reset reads
+    // the same again.
+    struct Case {
+        int fileRate;
+        double engineRate;
+    };
+    for (const Case& c : {Case{44100, 48000.0}, Case{44100, 96000.0}, Case{48000, 44100.0}, Case{44100, 192000.0},
+                          Case{48000, 96000.0}, Case{44101, 48000.0}, Case{48000, 48000.0}}) {
+        SCOPED_TRACE(std::to_string(c.fileRate) + " -> " + std::to_string(int(c.engineRate)));
+        kgtest::TempDir dir;
+        const std::string path = dir.folder() + "click.wav";
+        kgtest::WriteClick(path, 2 * c.fileRate, c.fileRate, c.fileRate);
+        Reader r(path, c.engineRate, 8192);
+        ASSERT_EQ(r.engine.Open(IZVNAudioFile::kRead, 0, false), 0) << r.engine.GetLastError();
+        r.bus.Resize(1, 8192, 0);
+        const auto readAll = [&r](std::vector<int32_t>& blocks) {
+            std::vector<float> all;
+            while (r.engine.Read(r.bus) == 0) {
+                blocks.push_back(r.bus.GetFramesInUse());
+                const float* s = r.bus.GetBuffer(0)->GetSamples();
+                all.insert(all.end(), s, s + r.bus.GetFramesInUse());
+            }
+            return all;
+        };
+        std::vector<int32_t> blocks;
+        const std::vector<float> all = readAll(blocks);
+        ASSERT_EQ(all.size(), size_t(2 * c.engineRate));
+        EXPECT_EQ(int64_t(blocks.size()), r.engine.GetBlockCount());
+        for (size_t i = 0; i + 1 < blocks.size(); ++i)
+            ASSERT_EQ(blocks[i], 8192) << "block " << i;
+        const auto peak =
+            std::max_element(all.begin(), all.end(), [](float a, float b) { return std::fabs(a) < std::fabs(b); });
+        const size_t at = size_t(peak - all.begin());
+        EXPECT_EQ(at, size_t(c.engineRate));
+        EXPECT_NEAR(all[at - 1], all[at + 1], 1e-6) << "the click's middle is on that frame";
+
+        r.engine.Reset();
+        std::vector<int32_t> again;
+        EXPECT_EQ(readAll(again), all);
+    }
+}
+
 TEST(SndFileEngine, ConvertedReadsGiveTheSameSamplesAsEver)
 {
     // Fingerprints of a stereo noise file read block by block at another
     // rate, taken from the engine as it has always converted: the usual
     // rates must keep delivering these samples bit for bit. (The reads once
     // went on for one or two frames past the file's length at the engine's
-    // rate; those frames were cut, every other sample is the same.)
+    // rate; those frames were cut. Later the reads came out late by the
+    // converters' delay; since they line up with the file, every sample is
+    // taken at its own time and these fingerprints are new.)
     struct Golden {
         int fileRate;
         double engineRate;
@@ -127,8 +178,8 @@ TEST(SndFileEngine, ConvertedReadsGiveTheSameSamplesAsEver)
         uint64_t hash;
     };
     for (const Golden& g :
-         {Golden{44100, 48000.0, 48000, 0xcf73b7844c8f2eebull}, Golden{48000, 44100.0, 44100, 0xb84057ad4b443043ull},
-          Golden{96000, 44100.0, 44100, 0x051224e04d694319ull}, Golden{22050, 44100.0, 44100, 0x2a88756ce7af3da1ull}}) {
+         {Golden{44100, 48000.0, 48000, 0x814fe497f0e22f40ull}, Golden{48000, 44100.0, 44100, 0xa9c62b5283d3278cull},
+          Golden{96000, 44100.0, 44100, 0xabe889314124c4f6ull}, Golden{22050, 44100.0, 44100, 0x7a4156cd640bce4aull}}) {
         SCOPED_TRACE(g.fileRate);
         kgtest::TempDir dir;
         const std::string path = dir.folder() + "noise.wav";

@@ -31,6 +31,24 @@ inline void WriteTone(const std::string& path, int frames, int rate, int channel
     sf_close(file);
 }
 
+/** Silence with one click of 0.5 on every channel at frame `at`, 32-bit
+ *  float WAV. */
+inline void WriteClick(const std::string& path, int frames, int rate, int at, int channels = 1)
+{
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = channels;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    std::vector<float> samples(size_t(frames) * size_t(channels), 0.0f);
+    for (int c = 0; c < channels; ++c)
+        samples[size_t(at) * size_t(channels) + size_t(c)] = 0.5f;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (file == nullptr)
+        return;
+    sf_writef_float(file, samples.data(), frames);
+    sf_close(file);
+}
+
 /** Every frame of a sound file, interleaved; empty (and `info` cleared)
  *  when it cannot be read. */
 inline std::vector<float> ReadAll(const std::string& path, SF_INFO& info)
