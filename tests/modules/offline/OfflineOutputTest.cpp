@@ -91,7 +91,8 @@ protected:
             fs::copy(plugIn, folder / fs::path(plugIn).filename(), fs::copy_options::recursive);
             const std::string tone = dir.folder() + "program-tone.wav";
             kgtest::WriteTone(tone, 100, 44100, 2, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
-            const auto made = Process(plugIn, tone, dir.folder() + "program-out.wav", " --save-program " + Quote(program));
+            const auto made =
+                Process(plugIn, tone, dir.folder() + "program-out.wav", " --save-program " + Quote(program));
             EXPECT_EQ(made.status, 0) << made.out;
         }
         return kgtest::RunCommand(Quote(kCli) + " render " + Quote(program) + " " + Quote(in) + " " + Quote(out) +
@@ -164,8 +165,8 @@ TEST_F(OfflineOutput, LatencyIsTrimmedAndTheTailRendered)
         std::string plugIn;
         std::string block;
     };
-    for (const Case& c : {Case{kLatency, "256"}, Case{kLatency, "8192"}, Case{kLatency, "100"},
-                          Case{kLatencyVst3, "256"}}) {
+    for (const Case& c :
+         {Case{kLatency, "256"}, Case{kLatency, "8192"}, Case{kLatency, "100"}, Case{kLatencyVst3, "256"}}) {
         SCOPED_TRACE(c.plugIn + " in blocks of " + c.block);
         const std::string out = dir.folder() + "out.wav";
         const auto run = Process(c.plugIn, in, out, " --block " + c.block);
@@ -178,8 +179,7 @@ TEST_F(OfflineOutput, LatencyIsTrimmedAndTheTailRendered)
     for (const std::string& plugIn : {kLatency, kLatencyVst3}) {
         const auto info = kgtest::RunCommand(Quote(kCli) + " info " + Quote(plugIn));
         ASSERT_EQ(info.status, 0) << info.out;
-        EXPECT_NE(info.out.find("Latency:        " + std::to_string(kDelay) + " frames at 48000 Hz"),
-                  std::string::npos)
+        EXPECT_NE(info.out.find("Latency:        " + std::to_string(kDelay) + " frames at 48000 Hz"), std::string::npos)
             << info.out;
     }
 
@@ -201,6 +201,47 @@ TEST_F(OfflineOutput, LatencyIsTrimmedAndTheTailRendered)
     EXPECT_EQ(info.frames, 21769) << "20000 frames at 44100 Hz last 21768.7 frames at 48000 Hz";
 }
 
+// A render at another rate lines up with its input as one at the input's own
+// rate does: a click one second in comes out one second in, on its frame,
+// through a plug-in without latency and through one whose reported latency
+// is trimmed, and the output lasts as long as the input.
+TEST_F(OfflineOutput, ARenderAtAnyRateLinesUpWithItsInput)
+{
+    struct Case {
+        int fileRate;
+        int rate;
+    };
+    const Case cases[] = {{44100, 48000}, {44100, 96000}, {48000, 44100}, {44100, 192000}, {44100, 44100}};
+    for (const std::string& plugIn : {kGain, kLatency}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(fs::path(plugIn).stem().string() + ": " + std::to_string(c.fileRate) + " -> " +
+                         std::to_string(c.rate));
+            const std::string in = dir.folder() + "click-" + std::to_string(c.fileRate) + ".wav";
+            kgtest::WriteClick(in, 2 * c.fileRate, c.fileRate, c.fileRate, 2);
+            const std::string out = dir.folder() + "click-out.wav";
+            const auto run =
+                Render(plugIn, in, out, c.rate == c.fileRate ? std::string() : " --rate " + std::to_string(c.rate));
+            ASSERT_EQ(run.status, 0) << run.out;
+            if (plugIn == kLatency) {
+                EXPECT_NE(run.out.find("latency of 300 frames is trimmed"), std::string::npos) << run.out;
+            }
+            SF_INFO info;
+            const auto output = ReadAll(out, info);
+            EXPECT_EQ(info.samplerate, c.rate);
+            ASSERT_EQ(info.frames, 2 * c.rate);
+            for (size_t channel = 0; channel < 2; ++channel) {
+                size_t peak = 0;
+                for (size_t frame = 0; frame < size_t(info.frames); ++frame)
+                    if (std::fabs(output[2 * frame + channel]) > std::fabs(output[2 * peak + channel]))
+                        peak = frame;
+                EXPECT_EQ(peak, size_t(c.rate)) << "channel " << channel;
+                EXPECT_NEAR(output[2 * (peak - 1) + channel], output[2 * (peak + 1) + channel], 1e-6)
+                    << "channel " << channel;
+            }
+        }
+    }
+}
+
 // The rates render reads are the rates process reads; a file outside them
 // is refused by both with the same reason and writes nothing.
 TEST_F(OfflineOutput, ProcessRefusesTheRatesRenderRefusesInItsWords)
@@ -209,9 +250,8 @@ TEST_F(OfflineOutput, ProcessRefusesTheRatesRenderRefusesInItsWords)
         int64_t rate;
         bool accepted;
     };
-    const Case cases[] = {{0, false},      {-48000, false},    {999, false},     {768001, false},
-                          {10000000, false}, {800000000, false}, {1000, true},   {1001, true},
-                          {44100, true},   {768000, true}};
+    const Case cases[] = {{0, false},         {-48000, false}, {999, false}, {768001, false}, {10000000, false},
+                          {800000000, false}, {1000, true},    {1001, true}, {44100, true},   {768000, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rate);
         const std::string in = dir.folder() + "rate" + std::to_string(c.rate) + ".wav";
@@ -248,8 +288,9 @@ TEST_F(OfflineOutput, InputThatIsNotANumberReachesThePlugInAsSilence)
     for (int i = 0; i < kFrames; ++i)
         for (int c = 0; c < 2; ++c)
             samples[size_t(i) * 2 + size_t(c)] =
-                i < kPoisoned ? (i % 2 ? std::numeric_limits<float>::quiet_NaN() : std::numeric_limits<float>::infinity())
-                              : float(0.5 * std::sin(2.0 * std::numbers::pi * 440.0 * i / 44100.0));
+                i < kPoisoned
+                    ? (i % 2 ? std::numeric_limits<float>::quiet_NaN() : std::numeric_limits<float>::infinity())
+                    : float(0.5 * std::sin(2.0 * std::numbers::pi * 440.0 * i / 44100.0));
     const std::string in = dir.folder() + "poisoned.wav";
     WriteFrames(in, samples, 44100, 2, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
 
@@ -271,8 +312,8 @@ TEST_F(OfflineOutput, InputThatIsNotANumberReachesThePlugInAsSilence)
         EXPECT_EQ(NonFinite(*output), 0u);
         float before = 0.0f, after = 0.0f;
         for (size_t i = 0; i < output->size(); ++i)
-            (i < size_t(kPoisoned) * 2 ? before : after) = std::max(i < size_t(kPoisoned) * 2 ? before : after,
-                                                                    std::fabs((*output)[i]));
+            (i < size_t(kPoisoned) * 2 ? before : after) =
+                std::max(i < size_t(kPoisoned) * 2 ? before : after, std::fabs((*output)[i]));
         EXPECT_EQ(before, 0.0f);
         EXPECT_GT(after, 0.3f) << "the clean audio came through";
     }
@@ -289,8 +330,8 @@ TEST_F(OfflineOutput, OutputThatIsNotANumberIsWrittenAsSilence)
         int rate;
         int format;
     };
-    for (const Case& c : {Case{"float", 44100, SF_FORMAT_WAV | SF_FORMAT_FLOAT},
-                          Case{"u-law", 8000, SF_FORMAT_WAV | SF_FORMAT_ULAW}}) {
+    for (const Case& c :
+         {Case{"float", 44100, SF_FORMAT_WAV | SF_FORMAT_FLOAT}, Case{"u-law", 8000, SF_FORMAT_WAV | SF_FORMAT_ULAW}}) {
         SCOPED_TRACE(c.name);
         const std::string in = dir.folder() + c.name + "-in.wav";
         const std::string out = dir.folder() + c.name + "-out.wav";
