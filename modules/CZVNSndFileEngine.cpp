@@ -215,7 +215,7 @@ int32_t CZVNSndFileEngine::Open(int32_t mode, int32_t second, bool informationOn
     if (info_.channels < 1 || info_.channels > 1024)
         why = "it has " + std::to_string(info_.channels) + " channels";
     else if (reading && info_.frames <= 0)
-        why = "it holds no audio frames";
+        why = kNoFramesText;
     else if (info_.frames > INT32_MAX)
         why = "it claims " + std::to_string(info_.frames) + " frames, more than a track can count";
     else if (reading && !(why = FileRateProblem(info_.samplerate)).empty())

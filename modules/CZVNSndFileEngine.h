@@ -36,6 +36,8 @@ public:
     /** Sample rates a file or the engine may have, in Hz. */
     static constexpr int32_t kMinimumRate = 1000;
     static constexpr int32_t kMaximumRate = 768000;
+    /** Why a file without frames is not read. */
+    static constexpr char kNoFramesText[] = "it holds no audio frames";
 
     /** A row of the format tables: libsndfile's code, name and extension. */
     struct FormatEntry {

@@ -8,6 +8,7 @@ file(GLOB KG_TONEHOSTCLI_COMMANDS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/to
 add_executable(tonehost-cli
   ${CMAKE_CURRENT_LIST_DIR}/tonehostcli/ToneHostCliMain.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tonehostcli/CliEngine.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tonehostcli/CliExitGuard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tonehostcli/CliSampleReport.cpp
   ${KG_TONEHOSTCLI_COMMANDS}
 )

@@ -46,6 +46,13 @@ std::string StatusText(int code)
     return "the plug-in scanner ended with status " + std::to_string(code);
 }
 
+/** A probe that ended without an answer and not by the scanner's code: the
+ *  plug-in ended it (through _exit, which nothing in the probe sees). */
+std::string ProbeStatusText(int code)
+{
+    return "the plug-in's probe ended with status " + std::to_string(code) + " without an answer";
+}
+
 /** Waits up to `bound` for `child` to end; true when it was reaped. */
 bool ReapWithin(pid_t child, std::chrono::milliseconds bound, int& status)
 {
@@ -198,8 +205,10 @@ bool ZVNScannerProcess::Poll()
                 Settle(Result::Status::Listed, {}, std::move(answer.text));
             else if (answer.value == ZVNScanAnswer::kExitNotListed)
                 Settle(Result::Status::NotListed, "no usable plug-in in the file");
+            else if (answer.value == ZVNScanAnswer::kExitPlugInEnded && !answer.text.empty())
+                Settle(Result::Status::Crashed, std::move(answer.text));
             else
-                Settle(Result::Status::Crashed, StatusText(answer.value));
+                Settle(Result::Status::Crashed, ProbeStatusText(answer.value));
             break;
         case ZVNScanAnswer::Kind::Signaled:
             Settle(Result::Status::Crashed, CrashText(answer.value));

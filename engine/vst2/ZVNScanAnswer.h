@@ -18,6 +18,9 @@ struct ZVNScanAnswer {
     static constexpr int kExitListed = 0;
     static constexpr int kExitFailed = 1;
     static constexpr int kExitNotListed = 2;
+    /** The plug-in ended the probe itself (exit(), quick_exit()); `text`
+     *  says how. */
+    static constexpr int kExitPlugInEnded = 3;
 
     Kind kind = Kind::Failed;
     int value = 0;

@@ -38,6 +38,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kExitListed = ZVNScanAnswer::kExitListed;
 constexpr int kExitFailed = ZVNScanAnswer::kExitFailed;
 constexpr int kExitNotListed = ZVNScanAnswer::kExitNotListed;
+constexpr int kExitPlugInEnded = ZVNScanAnswer::kExitPlugInEnded;
 
 /** The child probing now, for the SIGTERM handler (0 when none). */
 std::atomic<pid_t> gProbeChild{0};
@@ -55,6 +56,31 @@ extern "C" void OnTerminate(int)
 {
     KillProbeChild(gProbeChild.load());
     _exit(128 + SIGTERM);
+}
+
+/** The answer pipe of the probe this process is (-1 in the scanner). */
+int gProbeAnswer = -1;
+
+/** The plug-in ended the probe through `how`: that is the answer. */
+[[noreturn]] void AnswerPlugInEnded(const char* how)
+{
+    char text[128];
+    const int length = std::snprintf(text, sizeof text, "the plug-in ended its probe through %s", how);
+    if (length > 0)
+        ZVNWriteAll(gProbeAnswer, std::string(text, size_t(length) < sizeof text ? size_t(length) : sizeof text - 1));
+    _exit(kExitPlugInEnded);
+}
+
+extern "C" void OnProbeExit(int status, void*)
+{
+    char how[64];
+    std::snprintf(how, sizeof how, "exit() with status %d", status);
+    AnswerPlugInEnded(how);
+}
+
+extern "C" void OnProbeQuickExit()
+{
+    AnswerPlugInEnded("quick_exit()");
 }
 
 /** A descriptor that becomes readable when `child` ends (-1 where the
@@ -294,6 +320,11 @@ void ZVNScanServer::RunChild(const std::string& path, int answer, int shared, pi
     const int nothing = open("/dev/null", O_RDONLY | O_CLOEXEC);
     if (nothing < 0 || dup2(nothing, STDIN_FILENO) < 0 || dup2(STDERR_FILENO, STDOUT_FILENO) < 0)
         _exit(kExitFailed);
+    // The probe itself ends only through _exit: exit() or quick_exit() is
+    // the plug-in's, and says so in the answer.
+    gProbeAnswer = answer;
+    on_exit(&OnProbeExit, nullptr);
+    at_quick_exit(&OnProbeQuickExit);
     int code = kExitFailed;
     try {
         // The plug-in's library is held open here as well, so that once it

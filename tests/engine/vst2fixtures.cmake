@@ -23,8 +23,9 @@ set_target_properties(kg_vst2_testgain-vst2 PROPERTIES
   OUTPUT_NAME KGTestGain)
 
 # A delay by exactly its reported latency, and a filter that keeps a NaN in
-# its state and can put out NaN and infinities: for the offline tests.
-foreach(kind Latency Poison)
+# its state and can put out NaN and infinities: for the offline tests; a
+# pass-through that ends its host's process when the environment asks it to.
+foreach(kind Latency Poison Exit)
   string(TOLOWER ${kind} lower)
   dpf_add_plugin(kg_vst2_test${lower}
     TARGETS vst2
@@ -51,7 +52,8 @@ foreach(kind IN LISTS KG_VST2_RAW_FIXTURES)
 endforeach()
 
 add_custom_target(kg_vst2_fixtures)
-add_dependencies(kg_vst2_fixtures kg_vst2_testgain-vst2 kg_vst2_testlatency-vst2 kg_vst2_testpoison-vst2)
+add_dependencies(kg_vst2_fixtures kg_vst2_testgain-vst2 kg_vst2_testlatency-vst2 kg_vst2_testpoison-vst2
+                 kg_vst2_testexit-vst2)
 foreach(kind IN LISTS KG_VST2_RAW_FIXTURES)
   string(TOLOWER ${kind} lower)
   add_dependencies(kg_vst2_fixtures kg_vst2_raw_${lower})

@@ -161,6 +161,22 @@ void CliEngine::Scan(const std::vector<std::string>& folders, bool rescan)
         std::fprintf(stderr, "tonehost-cli: cannot write the plug-in list to '%s'\n", file.c_str());
 }
 
+std::string PlugInFileProblem(const std::string& path)
+{
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    const bool vst3 = CZVNVSTHost::IsVst3Path(path);
+    if (!std::filesystem::exists(status))
+        return "plug-in file '" + path + "' does not exist";
+    if (std::filesystem::is_directory(status) && !vst3)
+        return "'" + path + "' is a folder, not a plug-in file (NAME.so or a NAME.vst3 folder)";
+    if (!std::filesystem::is_directory(status) && !std::filesystem::is_regular_file(status))
+        return "'" + path + "' is not a plug-in file: it is no regular file";
+    if (!vst3 && !CZVNVSTHost::IsVst2Path(path))
+        return "'" + path + "' is not a plug-in file (NAME.so or NAME.vst3)";
+    return {};
+}
+
 std::string CliEngine::ResolvePlugIn(const std::string& plugIn, const std::string& preferredKind)
 {
     std::error_code ec;
@@ -168,7 +184,7 @@ std::string CliEngine::ResolvePlugIn(const std::string& plugIn, const std::strin
         (CZVNVSTHost::IsVst3Path(plugIn) && std::filesystem::is_directory(plugIn, ec)))
         return plugIn;
     if (plugIn.find('/') != std::string::npos)
-        throw CliError("plug-in file '" + plugIn + "' does not exist");
+        throw CliError(PlugInFileProblem(plugIn));
     if (plugIn.empty() || plugIn[0] == '-')
         throw CliError("'" + plugIn + "' is no plug-in file and no effect name");
     if (!scanned_)

@@ -91,6 +91,11 @@ using CliOptions = std::map<std::string, std::function<void(const CliOptionValue
 void ReadCliArguments(int argc, char** argv, const std::vector<std::string*>& positional, const std::string& missing,
                       const CliOptions& options);
 
+/** Why `path` is no plug-in file to open: it does not exist, is a folder
+ *  other than a VST 3 bundle, is no regular file (a device, a FIFO), or is
+ *  named neither NAME.so nor NAME.vst3; empty when it may be one. */
+std::string PlugInFileProblem(const std::string& path);
+
 /** Throws CliError("'PATH' is a folder, not a sound file") when it is one. */
 void RefuseFolder(const std::string& path);
 

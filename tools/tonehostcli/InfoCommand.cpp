@@ -18,6 +18,7 @@
 #include "CZVNVSTHost.h"
 #include "CliCommandRegistry.h"
 #include "CliEngine.h"
+#include "CliExitGuard.h"
 #include "vst/Vst2Abi.h"
 
 namespace {
@@ -115,12 +116,19 @@ int RunInfoCommand(int argc, char** argv)
 {
     std::string plugIn;
     ReadCliArguments(argc, argv, {&plugIn}, "one PLUGIN is needed", {});
+    // Armed before the engine is made, so that it also covers the plug-in's
+    // unloading when the engine ends.
+    CliExitGuard guard("the plug-in '" + plugIn + "'", "it was being opened");
     CliEngine engine;
     const std::string path = engine.ResolvePlugIn(plugIn);
     auto configuration = std::make_shared<CZVNEffectModuleCfg>();
     auto opened = engine.OpenPlugIn(path, configuration, "tonehost-cli info");
-    if (auto* vst3Unit = dynamic_cast<CZVNVST3PlugIn*>(opened.get()))
-        return PrintVst3Info(engine, path, *vst3Unit);
+    guard.Step("it was asked about itself");
+    if (auto* vst3Unit = dynamic_cast<CZVNVST3PlugIn*>(opened.get())) {
+        const int status = PrintVst3Info(engine, path, *vst3Unit);
+        guard.Step("it was being closed");
+        return status;
+    }
     auto* unit = dynamic_cast<CZVNVST2PlugIn*>(opened.get());
     if (unit == nullptr)
         throw CliError("'" + path + "' is not a plug-in this host knows");
@@ -155,6 +163,7 @@ int RunInfoCommand(int argc, char** argv)
         const std::string name = unit->DispatchText(vst2::effGetProgramNameIndexed, i);
         std::printf("  %3d%s %s\n", i, i == current ? "*" : " ", name.c_str());
     }
+    guard.Step("it was being closed");
     return 0;
 }
 

@@ -43,6 +43,7 @@
 #include "CZVNVSTHost.h"
 #include "CliCommandRegistry.h"
 #include "CliEngine.h"
+#include "CliExitGuard.h"
 #include "CliSampleReport.h"
 #include "ProgressLine.h"
 #include "ZVNKeyAddress.h"
@@ -182,6 +183,10 @@ void OpenInput(const std::string& input, InputFile& in)
         throw CliError("cannot read sound file '" + input + "': " + sf_strerror(nullptr));
     if (in.info.channels <= 0 || in.info.samplerate <= 0)
         throw CliError("'" + input + "' has no channels or no sample rate");
+    // Nothing to run through the plug-in: refused as `render` refuses it,
+    // rather than written as an empty file.
+    if (in.info.frames <= 0)
+        throw CliError("cannot read '" + fs::absolute(input).string() + "': " + CZVNSndFileEngine::kNoFramesText);
     // The rates `render` reads, refused in its words: plug-ins are not made
     // for rates of megahertz.
     const std::string rateProblem = CZVNSndFileEngine::FileRateProblem(in.info.samplerate);
@@ -310,6 +315,9 @@ int RunProcessCommand(int argc, char** argv)
     InputFile in;
     OpenInput(options.input, in);
     auto configuration = ReadState(options.stateIn);
+    // Armed before the engine is made, so that it also covers the plug-in's
+    // unloading when the engine ends.
+    CliExitGuard guard("the plug-in '" + options.plugIn + "'", "it was being opened");
     CliEngine engine;
     const std::string effectName = ListPlugIn(engine, options.plugIn, *configuration);
 
@@ -335,6 +343,7 @@ int RunProcessCommand(int argc, char** argv)
     if (!sf_format_check(&outInfo))
         outInfo.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
     kg::platform::ReplacingFile replacing = ReplacingOutput(options.output);
+    guard.RemoveOnExit(replacing.Temporary().string());
     SoundFile out;
     out.file = sf_open(replacing.Temporary().c_str(), SFM_WRITE, &outInfo);
     if (out.file == nullptr)
@@ -343,7 +352,9 @@ int RunProcessCommand(int argc, char** argv)
     if (!SoundFormatStoresFloats(outInfo.format))
         sf_command(out.file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
 
+    guard.Step("it processed the sound");
     const StreamResult result = Stream(*program, in, out.file, outInfo.format, options);
+    guard.Step("it was being closed");
     const std::string writeError = sf_strerror(out.file);
     sf_close(out.file);
     out.file = nullptr;

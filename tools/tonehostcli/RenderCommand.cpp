@@ -39,6 +39,7 @@
 #include "CZVNVSTHost.h"
 #include "CliCommandRegistry.h"
 #include "CliEngine.h"
+#include "CliExitGuard.h"
 #include "CliSampleReport.h"
 #include "ProgressLine.h"
 #include "ZVNEventVocabulary.h"
@@ -190,6 +191,10 @@ int RunRenderCommand(int argc, char** argv)
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     QCoreApplication application(qtArgc, qtArgv);
+    // Armed before the engine is made, so that it also covers the plug-ins'
+    // unloading when the engine ends.
+    CliExitGuard guard("a plug-in of the program '" + options.program + "'", "the program was being built");
+    guard.RemoveOnExit(temporary.string());
     CliEngine engine;
     engine.Scan(options.folders);
     engine.SetAudioProperties(rate, kOfflineBlock, channels);
@@ -231,6 +236,7 @@ int RunRenderCommand(int argc, char** argv)
         out.Close();
         replacing.Discard();
     };
+    guard.Step("the program processed the sound");
     if (processor.StartExport() != 0) {
         cleanUp();
         throw CliError("cannot render '" + options.input + "': " + processor.GetLastError());
@@ -247,6 +253,7 @@ int RunRenderCommand(int argc, char** argv)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     processor.StopExport();
+    guard.Step("the program was being closed");
     progress.line.Finish();
     out.Close();
     if (writeFailed.load() || !progress.done) {

@@ -14,10 +14,12 @@
 #include "CZVNHeadlessEngine.h"
 #include "CZVNHostController.h"
 #include "CliCommandRegistry.h"
+#include "CliEngine.h"
 #include "CZVNHostPreferences.h"
 #include "CZVNdeVarroHostApp.h"
 #include "ZVNEngineModuleFactory.h"
 #include "ZVNEventVocabulary.h"
+#include "ZVNKeyAddress.h"
 #include "asio/AsioDriverList.h"
 #include "asio/AsioJackDriver.h"
 #include "platform/ModulePath.h"
@@ -159,6 +161,14 @@ int RunRunCommand(int argc, char** argv)
         }
     }
 
+    // A file that is no plug-in is refused before it is stored as the
+    // effect to host: the engine could only say that it cannot find it.
+    if (effect.find('/') != std::string::npos)
+        if (const std::string problem = PlugInFileProblem(effect); !problem.empty()) {
+            std::fprintf(stderr, "tonehost-cli: %s\n", problem.c_str());
+            return 1;
+        }
+
     static int qtArgc = 1;
     static char qtName[] = "tonehost-cli";
     static char* qtArgv[] = {qtName, nullptr};
@@ -167,6 +177,7 @@ int RunRunCommand(int argc, char** argv)
     // The application's settings name the effect it hosts.
     QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Zelvorn"),
                        QStringLiteral("tonehost"));
+    const QVariant previousEffect = settings.value(QStringLiteral("EffectName"));
     if (!effect.empty())
         settings.setValue(QStringLiteral("EffectName"), QString::fromStdString(effect));
     const QString stored = settings.value(QStringLiteral("EffectName")).toString();
@@ -195,6 +206,20 @@ int RunRunCommand(int argc, char** argv)
     if (result != 0) {
         std::fprintf(stderr, "tonehost-cli: the engine did not start (code %d)\n", int(result));
         engine.Stop();
+        return 1;
+    }
+    // The effect asked for sits first in the program's input content (safe
+    // mode loads no plug-in); a run that cannot host it does nothing of what
+    // was asked, and the effect stored before stays the one to host.
+    if (!effect.empty() && !safeMode && engine.GetRoot()->GetController() &&
+        engine.GetRoot()->GetController()->FindModule(MakeChainContentEffectKeyAddress(0, 0)) == nullptr) {
+        std::fprintf(stderr, "tonehost-cli: the effect '%s' could not be hosted (see above); the engine stops\n",
+                     effect.c_str());
+        engine.Stop();
+        if (previousEffect.isValid())
+            settings.setValue(QStringLiteral("EffectName"), previousEffect);
+        else
+            settings.remove(QStringLiteral("EffectName"));
         return 1;
     }
     std::printf("Engine running%s; stop with Ctrl+C.\n", safeMode ? " in safe mode" : "");

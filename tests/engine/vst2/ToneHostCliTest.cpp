@@ -2,6 +2,7 @@
 // block size and state files, and its errors.
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <iterator>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "CZVNDictionary.h"
@@ -148,6 +150,96 @@ TEST(ToneHostCli, ProblemsAreNamedAndLeaveTheOutputAlone)
         EXPECT_NE(run.out.find(c.message), std::string::npos) << run.out;
     }
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(*std::make_unique<std::ifstream>(out)), {}), "keep me");
+}
+
+// A plug-in that ends the process it runs in (exit(), quick_exit()) while
+// it is opened or runs fails the command with a word naming it and what it
+// was doing, and leaves nothing of the output file behind.
+TEST(ToneHostCli, APlugInThatEndsTheProcessFailsTheCommandAndIsNamed)
+{
+    kgtest::TempDir dir;
+    const std::string in = dir.folder() + "in.wav";
+    WriteSine(in, 1000);
+    const std::string exiting = kFixtures + "/KGTestExit.so";
+    struct Case {
+        const char* command;
+        const char* when;
+        const char* call;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"info", "open", "exit", "exit() with status 0 while it was being opened"},
+        {"info", "process", "exit", "exit() with status 0 while it was asked about itself"},
+        {"info", "open", "quick_exit", "quick_exit() while it was being opened"},
+        {"process", "open", "exit", "exit() with status 0 while it was being opened"},
+        {"process", "process", "exit", "exit() with status 0 while it processed the sound"},
+        {"process", "process", "quick_exit", "quick_exit() while it processed the sound"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + c.when + " " + c.call);
+        const std::string arguments = std::string(c.command) == "info"
+                                          ? Quote(exiting)
+                                          : Quote(exiting) + " " + Quote(in) + " " + Quote(dir.folder() + "out.wav");
+        const auto run =
+            kgtest::RunCommand(std::string("KG_FIXTURE_EXIT_WHEN=") + c.when + " KG_FIXTURE_EXIT_CALL=" + c.call + " " +
+                               Quote(kCli) + " " + c.command + " " + arguments);
+        EXPECT_EQ(run.status, 1) << run.out;
+        EXPECT_NE(run.out.find("tonehost-cli: the plug-in '" + exiting + "' ended the process through " + c.said),
+                  std::string::npos)
+            << run.out;
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            left.push_back(entry.path().filename().string());
+        EXPECT_EQ(left, std::vector<std::string>{"in.wav"});
+    }
+}
+
+// A probe of the scan that the plug-in ends is told as the plug-in's doing,
+// with the status it gave, never as the scanner's own end.
+TEST(ToneHostCli, AScanProbeThePlugInEndsIsToldAsThePlugInsDoing)
+{
+    kgtest::TempDir dir;
+    fs::copy_file(kFixtures + "/KGTestExit.so", dir.path() / "KGTestExit.so");
+    struct Case {
+        const char* environment;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"KG_FIXTURE_EXIT_STATUS=0", "the plug-in ended its probe through exit() with status 0"},
+        {"KG_FIXTURE_EXIT_STATUS=7", "the plug-in ended its probe through exit() with status 7"},
+        {"KG_FIXTURE_EXIT_CALL=quick_exit", "the plug-in ended its probe through quick_exit()"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.environment);
+        const auto run = kgtest::RunCommand(std::string("KG_FIXTURE_EXIT_WHEN=open ") + c.environment + " " +
+                                            Quote(kCli) + " scan --plist " + Quote(dir.path().string()));
+        EXPECT_NE(run.out.find(std::string("KGTestExit.so (") + c.said + ")"), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("scanner ended"), std::string::npos) << run.out;
+    }
+}
+
+// A path that names no plug-in file is refused with what it is instead.
+TEST(ToneHostCli, InfoOfAPathTellsWhyItIsNoPlugInFile)
+{
+    kgtest::TempDir dir;
+    fs::create_directories(dir.path() / "folder");
+    const std::string fifo = dir.folder() + "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::string path;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {fifo, "'" + fifo + "' is not a plug-in file: it is no regular file"},
+        {"/dev/zero", "'/dev/zero' is not a plug-in file: it is no regular file"},
+        {dir.folder() + "folder", "'" + dir.folder() + "folder' is a folder, not a plug-in file"},
+        {dir.folder() + "none.so", "plug-in file '" + dir.folder() + "none.so' does not exist"},
+    };
+    for (const Case& c : cases) {
+        const auto run = kgtest::RunCommand(Quote(kCli) + " info " + Quote(c.path));
+        EXPECT_EQ(run.status, 1) << run.out;
+        EXPECT_NE(run.out.find("tonehost-cli: " + c.reason), std::string::npos) << run.out;
+    }
 }
 
 TEST(ToneHostCli, InfoFindsAPlugInByItsEffectName)

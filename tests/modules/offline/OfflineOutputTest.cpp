@@ -242,20 +242,24 @@ TEST_F(OfflineOutput, ARenderAtAnyRateLinesUpWithItsInput)
     }
 }
 
-// The rates render reads are the rates process reads; a file outside them
-// is refused by both with the same reason and writes nothing.
+// The rates render reads are the rates process reads; a file outside them,
+// or one without frames, is refused by both with the same reason and writes
+// nothing.
 TEST_F(OfflineOutput, ProcessRefusesTheRatesRenderRefusesInItsWords)
 {
     struct Case {
         int64_t rate;
         bool accepted;
+        uint32_t dataBytes = 4000;
     };
-    const Case cases[] = {{0, false},         {-48000, false}, {999, false}, {768001, false}, {10000000, false},
-                          {800000000, false}, {1000, true},    {1001, true}, {44100, true},   {768000, true}};
+    const Case cases[] = {{0, false},        {-48000, false},    {999, false},     {768001, false},
+                          {10000000, false}, {800000000, false}, {1000, true},     {1001, true},
+                          {44100, true},     {768000, true},     {44100, false, 0}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.rate);
-        const std::string in = dir.folder() + "rate" + std::to_string(c.rate) + ".wav";
-        kgtest::WriteWavHeader(in, uint32_t(c.rate), 2, 4000, 4000);
+        SCOPED_TRACE(std::to_string(c.rate) + " Hz, " + std::to_string(c.dataBytes) + " bytes");
+        const std::string in =
+            dir.folder() + "rate" + std::to_string(c.rate) + "-" + std::to_string(c.dataBytes) + ".wav";
+        kgtest::WriteWavHeader(in, uint32_t(c.rate), 2, c.dataBytes, c.dataBytes);
         const std::string processed = dir.folder() + "processed.wav", rendered = dir.folder() + "rendered.wav";
         fs::remove(processed);
         fs::remove(rendered);
@@ -272,10 +276,35 @@ TEST_F(OfflineOutput, ProcessRefusesTheRatesRenderRefusesInItsWords)
         EXPECT_FALSE(fs::exists(processed));
         EXPECT_FALSE(fs::exists(rendered));
     }
-    const std::string fast = dir.folder() + "rate10000000.wav";
+    const std::string fast = dir.folder() + "rate10000000-4000.wav";
     EXPECT_NE(Process(kGain, fast, dir.folder() + "x.wav")
                   .out.find("cannot read '" + fast + "': the file's sample rate of 10000000 Hz is outside"),
               std::string::npos);
+}
+
+// A plug-in of the program that ends the process while it runs fails the
+// render with a word naming the program, and nothing of OUT is left behind.
+TEST_F(OfflineOutput, APlugInThatEndsTheRenderFailsItAndIsNamed)
+{
+    const std::string exiting = kVst2 + "/KGTestExit.so";
+    const std::string in = dir.folder() + "in.wav";
+    const std::string out = dir.folder() + "out.wav";
+    kgtest::WriteTone(in, 4410, 44100, 2);
+    const auto made = Render(exiting, in, out);
+    ASSERT_EQ(made.status, 0) << made.out;
+    fs::remove(out);
+    const kgtest::ScopedEnv when("KG_FIXTURE_EXIT_WHEN", "process");
+    const auto run = Render(exiting, in, out);
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_NE(run.out.find("tonehost-cli: a plug-in of the program '" + dir.folder() +
+                           "KGTestExit.plist' ended the process through exit() with status 0 while the program "
+                           "processed the sound"),
+              std::string::npos)
+        << run.out;
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name != "out.wav" && name.rfind(".out.wav", 0) != 0) << name;
+    }
 }
 
 // 1200 frames of NaN and infinities before clean audio: a plug-in that

@@ -23,6 +23,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -191,6 +192,51 @@ TEST_F(RunTool, RefusesUnknownArguments)
 {
     for (const char* arguments : {"--seconds", "--seconds -1", "--seconds x", "--fast"})
         EXPECT_EQ(RunCommand(Command(arguments)).status, 2) << arguments;
+}
+
+// An effect the run cannot host fails it with the reason, before anything
+// runs when the path names no plug-in file, and the effect stored before
+// stays the one the next start hosts.
+TEST_F(RunTool, AnEffectItCannotHostFailsTheRunAndKeepsTheStoredEffect)
+{
+    const std::string plugIns = home.dir.folder() + "plug-ins";
+    fs::create_directories(plugIns);
+    CZVNPreferencesCfg stored;
+    stored.SetDefaults();
+    stored.GetVSTHostConfiguration()->SetVSTFolders({plugIns});
+    fs::create_directories(fs::path(PreferenceFile()).parent_path());
+    ASSERT_EQ(stored.GetDictionary()->SerializeToFile(PreferenceFile()), 0);
+    const std::string settings = home.dir.folder() + "config/Zelvorn/tonehost.conf";
+    fs::create_directories(fs::path(settings).parent_path());
+    std::ofstream(settings) << "[General]\nEffectName=Kept\n";
+    home.dir.Write("notes.txt", "not a plug-in");
+    fs::create_directories(home.dir.path() / "folder");
+    struct Case {
+        std::string effect;
+        std::string reason;
+        bool started; ///< the engine started before it was refused
+    };
+    const Case cases[] = {
+        {"/dev/zero", "'/dev/zero' is not a plug-in file: it is no regular file", false},
+        {home.dir.folder() + "notes.txt", "is not a plug-in file (NAME.so or NAME.vst3)", false},
+        {home.dir.folder() + "folder", "is a folder, not a plug-in file", false},
+        {"Nothing Scanned", "the effect 'Nothing Scanned' could not be hosted", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.effect);
+        const auto run = RunCommand(Command("--seconds 0.5 --effect '" + c.effect + "'"));
+        EXPECT_EQ(run.status, 1) << run.out;
+        EXPECT_NE(run.out.find("tonehost-cli: "), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find(c.reason), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("Engine running"), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("Engine stopped"), std::string::npos) << run.out;
+        if (!c.started) {
+            EXPECT_EQ(run.out.find("Cannot find plug-in"), std::string::npos) << run.out;
+        }
+        std::ifstream kept(settings);
+        const std::string text((std::istreambuf_iterator<char>(kept)), {});
+        EXPECT_NE(text.find("EffectName=Kept"), std::string::npos) << text;
+    }
 }
 
 TEST_F(RunTool, SafeModeLoadsNoPlugInLibrary)
