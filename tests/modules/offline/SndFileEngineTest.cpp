@@ -263,6 +263,43 @@ TEST(SndFileEngine, WritesTheNamedFormatAndReadsItBack)
     EXPECT_EQ(r.engine.GetTrack()->GetChannelsVolume().size(), 2u);
 }
 
+// Samples beyond full scale written into a file of integers come back at
+// full scale with their sign, counted; none wraps around to the other end
+// (full scale itself included, which 32-bit PCM cannot hold as it is).
+TEST(SndFileEngine, IntegerFilesClipBeyondFullScaleInsteadOfWrapping)
+{
+    const std::vector<float> written{2.0f, 1.0f, 1.5f, 0.5f, -0.5f, -1.0f, -1.5f, -4.0f};
+    const std::vector<float> expected{1.0f, 1.0f, 1.0f, 0.5f, -0.5f, -1.0f, -1.0f, -1.0f};
+    constexpr int64_t kBeyond = 4;
+    for (const char* subFormat : {"Signed 16 bit PCM", "Signed 24 bit PCM", "Signed 32 bit PCM"}) {
+        SCOPED_TRACE(subFormat);
+        kgtest::TempDir dir;
+        const std::string path = dir.folder() + "out.wav";
+        auto track = Track(path);
+        track->SetChannels(1);
+        track->SetSampleRate(44100);
+        track->SetFormat("WAV (Microsoft)");
+        track->SetSubFormat(subFormat);
+        track->SetSamples(0);
+        track->SetDuration(0.0);
+        {
+            CZVNSndFileEngine writer(track, 44100.0, 512);
+            ASSERT_EQ(writer.Open(IZVNAudioFile::kWrite, 0, false), 0) << writer.GetLastError();
+            CZVNAudioBus<float> bus(1, 44100.0);
+            bus.Resize(1, 512, int32_t(written.size()));
+            std::copy(written.begin(), written.end(), bus.GetBuffer(0)->GetSamples());
+            ASSERT_EQ(writer.Write(bus), 0);
+            EXPECT_EQ(writer.GetWrittenCounts().clipped, kBeyond);
+            writer.Close();
+        }
+        SF_INFO info;
+        const std::vector<float> read = kgtest::ReadAll(path, info);
+        ASSERT_EQ(read.size(), expected.size());
+        for (size_t i = 0; i < read.size(); ++i)
+            EXPECT_NEAR(read[i], expected[i], 1e-4) << "sample " << i << ", written as " << written[i];
+    }
+}
+
 TEST(SndFileEngine, RefusesFilesAndRatesItCannotReadSensibly)
 {
     kgtest::TempDir dir;

@@ -72,6 +72,12 @@ const std::vector<Case>& Cases()
     static const std::vector<Case> cases{
         {"as built", [](CZVNProgramCfg&) {}, ""},
         {"one input channel set to none", [](CZVNProgramCfg& p) { Chain(p, 0)->GetInputChannelsSetup()[1] = -1; }, ""},
+        {"an input channel -2, the first number below none",
+         [](CZVNProgramCfg& p) { Chain(p, 0)->GetInputChannelsSetup()[1] = -2; }, "\"Input Channels Setup\""},
+        {"an output channel -2, the first number below none",
+         [](CZVNProgramCfg& p) { Chain(p, 1)->GetOutputChannelsSetup()[1] = -2; }, "\"Output Channels Setup\""},
+        {"one output channel set to none", [](CZVNProgramCfg& p) { Chain(p, 1)->GetOutputChannelsSetup()[1] = -1; },
+         ""},
         {"input channels 1000000 and -5",
          [](CZVNProgramCfg& p) { Chain(p, 0)->SetInputChannelsSetup({1000000, -5}); }, "\"Input Channels Setup\""},
         {"input channels the driver lacks",
