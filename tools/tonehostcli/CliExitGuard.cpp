@@ -49,7 +49,7 @@ extern "C" void CliExitGuardOnQuickExit()
         EndForThePlugIn("quick_exit()");
 }
 
-void CopyText(char (&to)[PATH_MAX], const std::string& text)
+void CopyGuardText(char (&to)[PATH_MAX], const std::string& text)
 {
     std::snprintf(to, sizeof to, "%s", text.c_str());
 }
@@ -65,7 +65,7 @@ CliExitGuard::CliExitGuard(const std::string& who, const char* step)
         on_exit(&CliExitGuardOnExit, nullptr);
         at_quick_exit(&CliExitGuardOnQuickExit);
     });
-    CopyText(gExitGuardWho, who);
+    CopyGuardText(gExitGuardWho, who);
     gExitGuardStep = step;
 }
 
@@ -83,6 +83,6 @@ void CliExitGuard::Step(const char* step)
 void CliExitGuard::RemoveOnExit(const std::string& path)
 {
     gExitGuardFileSet = false;
-    CopyText(gExitGuardFile, path);
+    CopyGuardText(gExitGuardFile, path);
     gExitGuardFileSet = !path.empty();
 }
