@@ -5,15 +5,9 @@
 #include <jack/jack.h>
 
 #include <chrono>
-#include <memory>
-#include <csignal>
-#include <cstdlib>
 #include <string>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 
+#include "JackdProcess.h"
 #include "PooledJackName.h"
 
 namespace kgtest {
@@ -22,8 +16,11 @@ class JackTestServer {
 public:
     /** Starts `jackd -n NAME --no-realtime -d dummy -r RATE -p PERIOD` and
      *  waits up to fifteen seconds until it answers. Running() tells whether it
-     *  did (no jackd installed, or it failed to start). */
-    explicit JackTestServer(int period = 64, int rate = 48000) : period_(period), rate_(rate) { Start(); }
+     *  did, Failure() why not. */
+    explicit JackTestServer(int period = 64, int rate = 48000) : jackd_(name_.Name(), rate, period, name_.Name())
+    {
+        Start();
+    }
     ~JackTestServer() { Stop(); }
     JackTestServer(const JackTestServer&) = delete;
     JackTestServer& operator=(const JackTestServer&) = delete;
@@ -32,44 +29,25 @@ public:
      *  server back; answers Running(). */
     bool Start()
     {
-        if (name_.Name().empty() || pid_ > 0)
-            return running_;
-        const std::string periodText = std::to_string(period_);
-        const std::string rateText = std::to_string(rate_);
-        pid_ = fork();
-        if (pid_ == 0) {
-            // The server ends with the test, even when the test is killed.
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
-            std::freopen("/dev/null", "w", stdout);
-            std::freopen("/dev/null", "w", stderr);
-            execlp("jackd", "jackd", "-n", name_.Name().c_str(), "--no-realtime", "-d", "dummy", "-r", rateText.c_str(),
-                   "-p", periodText.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        for (int i = 0; i < 300 && pid_ > 0; ++i) {
-            // Only our own server counts: one that ended at once found the
-            // name taken by a server nobody holds any more.
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                return running_;
-            }
-            if (jack_client_t* probe = Open("kgtest-probe")) {
-                jack_client_close(probe);
-                if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                    pid_ = -1;
-                    return running_;
-                }
-                running_ = true;
-                return running_;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+        if (name_.Name().empty())
+            failure_ = "no name of the test servers' pool came free";
+        else if (!running_)
+            running_ = jackd_.Start(
+                [this] {
+                    jack_client_t* probe = Open("kgtest-probe");
+                    if (probe != nullptr)
+                        jack_client_close(probe);
+                    return probe != nullptr;
+                },
+                std::chrono::milliseconds(15000));
+        if (!running_ && !name_.Name().empty())
+            failure_ = jackd_.Failure();
         return running_;
     }
 
     bool Running() const { return running_; }
+    /** Why the server did not start, in jackd's words where it gave any. */
+    const std::string& Failure() const { return failure_; }
     /** The server's name: JACK_DEFAULT_SERVER for a child process. */
     const std::string& Name() const { return name_.Name(); }
 
@@ -85,30 +63,15 @@ public:
     /** Stops the server (as a crash or a user would: SIGTERM, then SIGKILL). */
     void Stop()
     {
-        if (pid_ <= 0)
-            return;
-        kill(pid_, SIGTERM);
-        for (int i = 0; i < 500; ++i) {
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                running_ = false;
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-        pid_ = -1;
+        jackd_.Stop(std::chrono::milliseconds(10000));
         running_ = false;
     }
 
 private:
     PooledJackName name_;
-    int period_;
-    int rate_;
-    pid_t pid_ = -1;
+    JackdProcess jackd_;
     bool running_ = false;
+    std::string failure_;
 };
 
 } // namespace kgtest

@@ -1,16 +1,22 @@
 #pragma once
 // Names for the JACK servers tests start of their own.
 //
-// JACK keeps a table of eight servers in shared memory and frees the entry of
-// a server that died without closing (a killed one) only when a server of the
-// same name starts. So every test server takes its name from one small pool,
-// held with a lock file while the server runs: a stale entry is always one of
-// the pool's and is taken back by the next test that draws its name, and the
-// table never holds more than the pool and the default server.
+// JACK keeps one table of eight servers for the machine; the entry of a
+// server that died without closing (a killed one) stays until a server of
+// the same name starts or stale entries are cleared (JackdProcess does so
+// before each start). Every test server takes its name from one small pool,
+// held with a lock file in the temporary folder ($TMPDIR) while the server
+// runs, so a run of the suite never holds more than the pool's entries and
+// the default server's. Runs with other temporary folders draw from pools of
+// other names (the folder's hash is part of the name): their locks do not
+// see each other, their servers' names must not meet.
 #include <sys/file.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -33,16 +39,18 @@ public:
     /** Takes the first free name, waiting up to `seconds` for one. */
     explicit PooledJackName(double seconds = 30.0)
     {
+        const std::filesystem::path folder = std::filesystem::temp_directory_path();
+        const std::string pool = "kgtest-" + FolderHash(folder.string()) + "-";
         const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         do {
             for (int slot = 0; slot < kPoolSize; ++slot) {
-                const std::string lockPath = "/tmp/kgtest-jack-" + std::to_string(slot) + ".lock";
+                const std::string lockPath = (folder / (pool + std::to_string(slot) + ".lock")).string();
                 const int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
                 if (fd < 0)
                     continue;
                 if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
                     lock_ = fd;
-                    name_ = "kgtest-" + std::to_string(slot);
+                    name_ = pool + std::to_string(slot);
                     return;
                 }
                 close(fd);
@@ -62,6 +70,17 @@ public:
     const std::string& Name() const { return name_; }
 
 private:
+    /** Four hex digits of `text` (FNV-1a). */
+    static std::string FolderHash(const std::string& text)
+    {
+        uint32_t hash = 2166136261u;
+        for (const unsigned char c : text)
+            hash = (hash ^ c) * 16777619u;
+        char digits[8];
+        std::snprintf(digits, sizeof digits, "%04x", unsigned(hash & 0xffffu));
+        return digits;
+    }
+
     static constexpr int kPoolSize = 5;
     int lock_ = -1;
     std::string name_;

@@ -61,7 +61,7 @@ protected:
 TEST_F(AsioModuleJackTest, AnImpulseCrossesTheProgramWithItsGainOnePeriodLate)
 {
     if (!StartServer("module-impulse"))
-        GTEST_SKIP() << "jackd could not start a private server";
+        GTEST_SKIP() << server->Failure();
     InstallJack(server->Name());
     Make("JACK");
     ASSERT_TRUE(module->IsDriverOpen());
@@ -90,7 +90,7 @@ TEST_F(AsioModuleJackTest, AnImpulseCrossesTheProgramWithItsGainOnePeriodLate)
 TEST_F(AsioModuleJackTest, APeriodChangeReopensTheDriverAndRunsOn)
 {
     if (!StartServer("module-period"))
-        GTEST_SKIP() << "jackd could not start a private server";
+        GTEST_SKIP() << server->Failure();
     InstallJack(server->Name());
     Make("JACK");
     const auto unit = MakeProgram(1.0);
@@ -115,7 +115,7 @@ TEST_F(AsioModuleJackTest, APeriodChangeReopensTheDriverAndRunsOn)
 TEST_F(AsioModuleJackTest, AKilledServerIsReportedAsADisconnectNotCrashedOn)
 {
     if (!StartServer("module-kill"))
-        GTEST_SKIP() << "jackd could not start a private server";
+        GTEST_SKIP() << server->Failure();
     InstallJack(server->Name());
     Make("JACK");
     const auto unit = MakeProgram(1.0);

@@ -45,7 +45,7 @@ TEST_F(ProgramOnJack, AnImpulseCrossesTheGraphAtAQuarterOfItsHeight)
     // the shared server can leave it dropping cycles for seconds.
     kgtest::PrivateJackServer server("program-impulse");
     if (!server.Running())
-        GTEST_SKIP() << "jackd could not start a private server";
+        GTEST_SKIP() << server.Failure();
     AsioJackDriverOptions options;
     options.serverName = server.Name();
     options.clientName = kgtest::UniqueJackClientName("kg-program-test");

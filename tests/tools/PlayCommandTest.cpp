@@ -116,7 +116,7 @@ protected:
     void SetUp() override
     {
         if (!server.Running())
-            GTEST_SKIP() << "jackd could not start a dummy server; the live tests need JACK";
+            GTEST_SKIP() << server.Failure();
     }
 
     kgtest::ChildProcess Play(std::vector<std::string> args)

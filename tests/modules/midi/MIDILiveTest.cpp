@@ -57,7 +57,7 @@ TEST_F(MIDILiveTest, JackMidiControlChangeMovesTheUnitsParameter)
 {
     JackTestServer server;
     if (!server.Running())
-        GTEST_SKIP() << "no JACK server could be started here (jackd missing or failing)";
+        GTEST_SKIP() << server.Failure();
     setenv("JACK_DEFAULT_SERVER", server.Name().c_str(), 1);
     JackKeyboard keys(server.Open("kg-keys"));
     ASSERT_TRUE(keys.Ok());
@@ -73,7 +73,7 @@ TEST_F(MIDILiveTest, AJackSourceThatLeavesAndComesBackIsHeardAgainWithoutAnError
 {
     JackTestServer server;
     if (!server.Running())
-        GTEST_SKIP() << "no JACK server could be started here (jackd missing or failing)";
+        GTEST_SKIP() << server.Failure();
     setenv("JACK_DEFAULT_SERVER", server.Name().c_str(), 1);
     auto keys = std::make_unique<JackKeyboard>(server.Open("kg-keys"));
     ASSERT_TRUE(keys->Ok());

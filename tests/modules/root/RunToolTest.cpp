@@ -330,7 +330,7 @@ TEST_F(RunTool, ALostJackServerIsReportedAndRejoinedWhenItIsBack)
 {
     kgtest::JackTestServer server;
     if (!server.Running())
-        GTEST_SKIP() << "jackd could not start a private server";
+        GTEST_SKIP() << server.Failure();
     CZVNPreferencesCfg stored;
     stored.SetDefaults();
     stored.GetGeneralPreferences()->SetStartProcessing(true);

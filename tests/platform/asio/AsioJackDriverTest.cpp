@@ -121,7 +121,7 @@ TEST(AsioJackDriver, CarriesAnImpulseThroughTheHostInTheSameCycle)
 {
     kgtest::PrivateJackServer server("asio-impulse");
     if (!server.Running())
-        GTEST_SKIP() << "jackd could not start a private server";
+        GTEST_SKIP() << server.Failure();
     AsioJackDriver driver(Unconnected(server.Name()));
     ASSERT_TRUE(driver.init(nullptr));
     const ASIOCallbacks callbacks = PassThroughHost::Callbacks();
@@ -149,7 +149,7 @@ TEST(AsioJackDriver, APeriodChangeAsksTheHostForAResetAndSilencesTheOutput)
 {
     kgtest::PrivateJackServer server("asio-period");
     if (!server.Running())
-        GTEST_SKIP() << "jackd could not start a private server";
+        GTEST_SKIP() << server.Failure();
     AsioJackDriver driver(Unconnected(server.Name()));
     ASSERT_TRUE(driver.init(nullptr));
     const ASIOCallbacks callbacks = PassThroughHost::Callbacks();
@@ -176,7 +176,7 @@ TEST(AsioJackDriver, AServerThatDiesIsNoticedAndTheDriverStillStopsAndCloses)
 {
     auto server = std::make_unique<kgtest::PrivateJackServer>("asio-shutdown");
     if (!server->Running())
-        GTEST_SKIP() << "jackd could not start a private server";
+        GTEST_SKIP() << server->Failure();
     auto driver = std::make_unique<AsioJackDriver>(Unconnected(server->Name()));
     ASSERT_TRUE(driver->init(nullptr));
     const ASIOCallbacks callbacks = PassThroughHost::Callbacks();

@@ -15,6 +15,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "JackdProcess.h"
 #include "PooledJackName.h"
 
 namespace kgtest {
@@ -58,60 +59,44 @@ bool WaitFor(Predicate done, std::chrono::milliseconds timeout = kServerWait)
  *  so that tests may change its period or end it. The tag names its log. */
 class PrivateJackServer {
 public:
-    explicit PrivateJackServer(const std::string& tag) : tag_(tag)
+    explicit PrivateJackServer(const std::string& tag) : jackd_(name_.Name(), 48000, 64, tag + "-" + name_.Name())
     {
+        if (Name().empty()) {
+            failure_ = "no name of the test servers' pool came free";
+            return;
+        }
         // A server that already answers under the name is someone else's
         // (one left running by a test that died): it is not ours to change.
-        if (Name().empty() || JackServerAnswers(Name()))
+        if (JackServerAnswers(Name())) {
+            failure_ = "a server named " + Name() + " runs already, not started by this test";
             return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            // The server ends with the test, even when the test crashes.
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
-            const std::string log = "/tmp/kg-" + tag_ + ".log";
-            const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (fd >= 0) {
-                dup2(fd, 1);
-                dup2(fd, 2);
-            }
-            execlp("jackd", "jackd", "--no-realtime", "-n", Name().c_str(), "-d", "dummy", "-r", "48000", "-p", "64",
-                   static_cast<char*>(nullptr));
-            _exit(127);
         }
-        if (pid_ > 0)
-            running_ = WaitFor([this] { return JackServerAnswers(Name()); }, std::chrono::milliseconds(15000)) &&
-                       waitpid(pid_, nullptr, WNOHANG) == 0;
+        running_ = jackd_.Start([this] { return JackServerAnswers(Name()); }, std::chrono::milliseconds(15000));
+        if (!running_)
+            failure_ = jackd_.Failure();
     }
     ~PrivateJackServer() { Kill(); }
     PrivateJackServer(const PrivateJackServer&) = delete;
     PrivateJackServer& operator=(const PrivateJackServer&) = delete;
 
     bool Running() const { return running_; }
+    /** Why the server did not start, in jackd's words where it gave any. */
+    const std::string& Failure() const { return failure_; }
     const std::string& Name() const { return name_.Name(); }
     /** Ends the server as a user does. A terminated server leaves the
      *  machine's server registry (which has room for a few servers only); a
      *  killed one would keep its entry, so SIGKILL is the last resort. */
     void Kill()
     {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            const bool ended =
-                WaitFor([this] { return waitpid(pid_, nullptr, WNOHANG) == pid_; }, std::chrono::milliseconds(5000));
-            if (!ended) {
-                kill(pid_, SIGKILL);
-                waitpid(pid_, nullptr, 0);
-            }
-            pid_ = -1;
-        }
+        jackd_.Stop();
         running_ = false;
     }
 
 private:
-    std::string tag_;
     PooledJackName name_;
-    pid_t pid_ = -1;
+    JackdProcess jackd_;
     bool running_ = false;
+    std::string failure_;
 };
 
 /** Two clients on a server: "source" plays one impulse on its output port

@@ -20,7 +20,7 @@ protected:
     {
         server = std::make_unique<JackTestServer>();
         if (!server->Running())
-            GTEST_SKIP() << "no JACK server could be started here (jackd missing or failing)";
+            GTEST_SKIP() << server->Failure();
         setenv("JACK_DEFAULT_SERVER", server->Name().c_str(), 1);
         keys = std::make_unique<JackKeyboard>(server->Open("kg-keys"));
         ASSERT_TRUE(keys->Ok());
