@@ -22,6 +22,7 @@
 #include <cstring>
 #include <pthread.h>
 #include <sched.h>
+#include <utility>
 
 namespace {
 
@@ -243,12 +244,10 @@ int32_t CZVNAsioInterface::SetParameter(const std::string&, int32_t index, doubl
     switch (index) {
     case 0:
         asioConfiguration_->SetRunning(value != 0.0);
-        if (value != 0.0) {
-            StartDriver();
-        } else {
-            reconnectTimer_.stop();
-            StopDriver();
-        }
+        if (value != 0.0)
+            StartProcessing();
+        else
+            StopProcessing();
         break;
     case 1:
         if (!properties)
@@ -373,6 +372,9 @@ int32_t CZVNAsioInterface::OpenDriver()
     inputBus_->AttachChannels(inputPointers_.data(), info_.inputChannels, info_.bufferSize, info_.bufferSize);
     outputBus_->AttachChannels(outputPointers_.data(), info_.outputChannels, info_.bufferSize, info_.bufferSize);
     driverOpen_.store(true, std::memory_order_release);
+    // An open driver is watched whether it runs or not: a server can go
+    // away under a stopped client too.
+    statusTimer_.start();
     return 0;
 }
 
@@ -498,7 +500,6 @@ int32_t CZVNAsioInterface::StartDriver()
     // The offline processor runs the program meanwhile: one thread at a time.
     if (offlineHold_)
         return kNotReady;
-    statusTimer_.stop();
     if (announced_ && asioConfiguration_ && asioConfiguration_->GetAudioProperties() &&
         *announced_ != *asioConfiguration_->GetAudioProperties()) {
         const std::string name = asioConfiguration_->GetCurrentDriverName();
@@ -532,7 +533,6 @@ int32_t CZVNAsioInterface::StopDriver()
     // (and keeps watching it).
     if (ASIOStop() != ASE_OK)
         return kStopFailed;
-    statusTimer_.stop();
     running_.store(false, std::memory_order_release);
     load_ = 0.0;
     ClearBuffers(false);
@@ -540,6 +540,29 @@ int32_t CZVNAsioInterface::StopDriver()
         asioConfiguration_->SetRunning(false);
     SendConfigMessage(GetName(), 256, GetConfiguration());
     return 0;
+}
+
+int32_t CZVNAsioInterface::StartProcessing()
+{
+    if (asioConfiguration_ && !offlineHold_ && (ASIODriverDisconnected() || reconnectTimer_.isActive())) {
+        const std::string name = asioConfiguration_->GetCurrentDriverName();
+        if (InitDriver(Wide(name)) != 0) {
+            // Said here once; the quiet attempts go on until the server is back.
+            ReportOpenFailure(name);
+            asioConfiguration_->SetRunning(false);
+            SendConfigMessage(GetName(), 256, GetConfiguration());
+            return kLoadFailed;
+        }
+        reconnectTimer_.stop();
+        restartAfterReconnect_ = false;
+    }
+    return StartDriver();
+}
+
+int32_t CZVNAsioInterface::StopProcessing()
+{
+    restartAfterReconnect_ = false;
+    return StopDriver();
 }
 
 int32_t CZVNAsioInterface::ClearBuffers(bool keep)
@@ -857,17 +880,24 @@ void CZVNAsioInterface::CheckDriverStatus()
         now > loadSince_ && loadSince_ > 0 ? static_cast<double>(busy) / static_cast<double>(now - loadSince_) : 0.0;
     loadSince_ = now;
     // A driver whose server went away is reported at the first check after,
-    // whatever blocks it delivered before.
+    // whatever blocks it delivered before and whether it ran or not; a
+    // stopped driver owes no blocks.
     const bool lost = ASIODriverDisconnected();
-    if (blockSeen_.exchange(false, std::memory_order_acq_rel) && !lost)
+    const bool running = running_.load(std::memory_order_acquire);
+    if (!lost && (!running || blockSeen_.exchange(false, std::memory_order_acq_rel)))
         return;
     const std::string name = asioConfiguration_ ? asioConfiguration_->GetCurrentDriverName() : currentDriverName_;
-    PostErrorToGui(tr("Driver ").toStdString() + name + tr(" has been disconnected!").toStdString());
+    // Stopped before the report, so the window shows processing off while
+    // it shows why.
     StopDriver();
-    // The driver is tried again every period until it runs again or the
-    // user stops or changes it.
-    if (lost)
+    // A lost driver is reported once and tried again every period until it
+    // opens again (and runs again when it ran) or the user changes it.
+    if (lost) {
+        statusTimer_.stop();
+        restartAfterReconnect_ = running;
         reconnectTimer_.start();
+    }
+    PostErrorToGui(tr("Driver ").toStdString() + name + tr(" has been disconnected!").toStdString());
 }
 
 void CZVNAsioInterface::Reconnect()
@@ -883,7 +913,8 @@ void CZVNAsioInterface::Reconnect()
     if (opened != 0)
         return;
     reconnectTimer_.stop();
-    if (StartDriver() == 0)
+    const bool restart = std::exchange(restartAfterReconnect_, false);
+    if (!restart || StartDriver() == 0)
         PostErrorToGui(tr("Driver ").toStdString() + asioConfiguration_->GetCurrentDriverName() +
                            tr(" is connected again.").toStdString(),
                        zvnevent::kInfoMessage);

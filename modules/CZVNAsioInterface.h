@@ -83,12 +83,8 @@ public:
     {
         StoreAudioProperties(properties);
     }
-    void OnDriverStop() override
-    {
-        reconnectTimer_.stop();
-        StopDriver();
-    }
-    void OnDriverStart() override { StartDriver(); }
+    void OnDriverStop() override { StopProcessing(); }
+    void OnDriverStart() override { StartProcessing(); }
     void OnDriverPause() override { PauseDriver(); }
     void OnDriverInit(const std::string& driverName) override { ChangeDriver(driverName); }
 
@@ -107,6 +103,13 @@ public:
     /** Stops the driver and clears the float buffers; 9 when the driver did
      *  not stop (the module then still knows it runs). */
     int32_t StopDriver();
+    /** The user's switch on ("DriverStart", parameter 0): a driver that lost
+     *  its server is reopened first; when it cannot be, the user is told why
+     *  and it goes on being tried (Reconnect). Otherwise as StartDriver. */
+    int32_t StartProcessing();
+    /** The user's switch off: stops the driver; a driver that lost its
+     *  server still rejoins it, without starting. */
+    int32_t StopProcessing();
     /** Releases the driver object (its callbacks have ended on return). */
     int32_t ExitDriver();
     /** keep false: zeroes every float buffer; 18 when no driver is open. */
@@ -171,13 +174,14 @@ public slots:
     /** Every 2 ms: sends the driver's pending reset and resync requests and
      *  drains the engine broker's queues. */
     void Idle();
-    /** Every second while running: reports and stops a driver that delivered
-     *  no block since the previous check, or whose server went away; such a
-     *  lost driver is then reopened and restarted as soon as it opens again
-     *  (Reconnect), until the user stops or changes the driver. */
+    /** Every second while a driver is open: reports and stops a running
+     *  driver that delivered no block since the previous check; reports a
+     *  driver whose server went away, running or not, which is then reopened
+     *  as soon as it opens again (Reconnect), and restarted when it ran,
+     *  until the user changes the driver. */
     void CheckDriverStatus();
     /** Every second after a driver lost its server: one attempt to reopen
-     *  and restart it. */
+     *  it, and to restart it when it ran at the loss. */
     void Reconnect();
     /** Whether a lost driver is being reopened. [main thread] */
     bool IsReconnecting() const { return reconnectTimer_.isActive(); }
@@ -226,6 +230,8 @@ private:
     bool paused_ = false;
     bool offlineHold_ = false;
     bool restartAfterHold_ = false;
+    /** The driver that lost its server ran then: the reopened one starts. */
+    bool restartAfterReconnect_ = false;
     /** Open failures are not explained to the user (reconnect attempts). */
     bool quietOpen_ = false;
     std::atomic<bool> blockSeen_{false};

@@ -1,4 +1,5 @@
 #include "AsioModuleFixture.h"
+#include "JackTestServer.h"
 #include "JackTestSupport.h"
 #include "asio/AsioJackDriver.h"
 
@@ -132,6 +133,125 @@ TEST_F(AsioModuleJackTest, AKilledServerIsReportedAsADisconnectNotCrashedOn)
     EXPECT_EQ(gui->errors.back(), "Can't initialize the JACK driver!");
     EXPECT_EQ(gui->infos.back(), "No JACK server is running");
 }
+
+/** The window's part that follows the module's configuration: the status
+ *  it shows ("Power On", "Power Off") after each configuration sent, with
+ *  how many error texts the window had shown by then. */
+class StatusWatch : public CZVNModule {
+public:
+    StatusWatch(std::shared_ptr<CZVNHostController> controller, const GuiRecorder& texts)
+        : CZVNModule(std::move(controller), kAsioKey), texts_(texts)
+    {
+        RegisterWithController(zvnevent::kGuiConnection);
+    }
+    ~StatusWatch() override { UnregisterFromController(); }
+    void ProcessMessage(const std::shared_ptr<IZVNMessage>& message) override
+    {
+        const auto config = std::dynamic_pointer_cast<CZVNConfigMessage>(message);
+        CZVNASIOCfg sent;
+        if (config && sent.GetDictionary()->DeserializeFromString(config->GetData()) == 0)
+            statuses_.emplace_back(texts_.errors.size(), sent.GetRunning() ? "Power On" : "Power Off");
+    }
+    /** The status shown while error text `index` appeared. */
+    std::string StatusWhenShown(size_t index) const
+    {
+        std::string status = "none";
+        for (const auto& [errorsBefore, text] : statuses_)
+            if (errorsBefore <= index)
+                status = text;
+        return status;
+    }
+    std::string Status() const { return statuses_.empty() ? "none" : statuses_.back().second; }
+
+private:
+    const GuiRecorder& texts_;
+    std::vector<std::pair<size_t, std::string>> statuses_;
+};
+
+struct LostServerCase {
+    const char* name;
+    bool processing;
+};
+
+/** The module on a server that the test stops and brings back under the
+ *  same name, with the window's power switch. */
+class AsioModuleLostServerTest : public AsioModuleJackTest, public testing::WithParamInterface<LostServerCase> {
+protected:
+    void TearDown() override
+    {
+        AsioModuleJackTest::TearDown();
+        restartable.reset();
+    }
+    /** What the window's Power On sends, handled as the engine handles it. */
+    void PowerOn() const
+    {
+        gui->SendEvent(kAsioKey, zvnevent::kAudioInterfaceEvent, zvnevent::kDriverStart);
+        PumpFor(milliseconds(50));
+    }
+    std::unique_ptr<JackTestServer> restartable;
+};
+
+// Whether processing ran or not, a server that goes away is reported, the
+// window shows processing off beside the report, Power On says why it cannot
+// run while the server is away, and the driver rejoins the server when it is
+// back: it runs again when it ran, and Power On then runs it.
+TEST_P(AsioModuleLostServerTest, ALostServerIsReportedAndRejoinedWhetherProcessingRanOrNot)
+{
+    restartable = std::make_unique<JackTestServer>();
+    if (!restartable->Running())
+        GTEST_SKIP() << "jackd could not start a private server";
+    InstallJack(restartable->Name());
+    Make("JACK");
+    StatusWatch window(sides.Gui(), *gui);
+    const auto unit = MakeProgram(1.0);
+    ASSERT_NE(unit, nullptr);
+    if (GetParam().processing) {
+        PowerOn();
+        ASSERT_TRUE(PumpUntil([&] { return unit->Blocks() > 2; }, kServerWait)) << Seen();
+    }
+
+    restartable->Stop();
+    ASSERT_TRUE(PumpUntil([&] { return !gui->errors.empty(); }, kServerWait)) << Seen();
+    EXPECT_EQ(gui->errors.front(), "Driver JACK has been disconnected!") << Seen();
+    EXPECT_EQ(window.StatusWhenShown(0), "Power Off") << "the status beside the report";
+    EXPECT_FALSE(module->IsRunning());
+    EXPECT_TRUE(module->IsReconnecting());
+
+    PowerOn();
+    ASSERT_TRUE(PumpUntil([&] { return gui->errors.size() > 1; }, kServerWait)) << Seen();
+    EXPECT_EQ(gui->errors.back(), "Can't initialize the JACK driver!") << Seen();
+    EXPECT_EQ(gui->infos.back(), "No JACK server is running") << Seen();
+    EXPECT_FALSE(module->IsRunning());
+    EXPECT_EQ(window.Status(), "Power Off");
+    EXPECT_EQ(configuration->GetRunning(), false);
+
+    ASSERT_TRUE(restartable->Start());
+    ASSERT_TRUE(PumpUntil([&] { return !module->IsReconnecting(); }, kServerWait)) << Seen();
+    EXPECT_EQ(gui->infos.back(), "Driver JACK is connected again.") << Seen();
+    ASSERT_TRUE(module->IsDriverOpen());
+    EXPECT_EQ(module->IsRunning(), GetParam().processing) << Seen();
+    jack_client_t* probe = restartable->Open("probe");
+    ASSERT_NE(probe, nullptr);
+    char* uuid = jack_get_uuid_for_client_name(probe, Jack()->ClientName().c_str());
+    EXPECT_NE(uuid, nullptr) << "the driver's client is on the server again";
+    jack_free(uuid);
+    jack_client_close(probe);
+
+    PowerOn();
+    const long blocks = unit->Blocks();
+    EXPECT_TRUE(PumpUntil([&] { return unit->Blocks() > blocks + 2; }, kServerWait)) << Seen();
+    EXPECT_TRUE(module->IsRunning());
+    EXPECT_EQ(window.Status(), "Power On");
+    EXPECT_EQ(gui->errors.size(), 2u) << Seen();
+}
+
+const LostServerCase kLostServerCases[] = {
+    {"ProcessingOn", true},
+    {"ProcessingOff", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, AsioModuleLostServerTest, testing::ValuesIn(kLostServerCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace kgtest
