@@ -199,7 +199,7 @@ TEST_P(AsioModuleLostServerTest, ALostServerIsReportedAndRejoinedWhetherProcessi
 {
     restartable = std::make_unique<JackTestServer>();
     if (!restartable->Running())
-        GTEST_SKIP() << "jackd could not start a private server";
+        GTEST_SKIP() << restartable->Failure();
     InstallJack(restartable->Name());
     Make("JACK");
     StatusWatch window(sides.Gui(), *gui);

@@ -331,15 +331,6 @@ TEST_F(RunTool, ALostJackServerIsReportedAndRejoinedWhenItIsBack)
     kgtest::JackTestServer server;
     if (!server.Running())
         GTEST_SKIP() << server.Failure();
-    CZVNPreferencesCfg stored;
-    stored.SetDefaults();
-    stored.GetGeneralPreferences()->SetStartProcessing(true);
-    stored.GetASIOHostConfiguration()->SetCurrentDriverName("JACK");
-    // No plug-in folder to scan: the default program's cross point is enough.
-    fs::create_directories(home.dir.folder() + "plug-ins");
-    stored.GetVSTHostConfiguration()->SetVSTFolders({home.dir.folder() + "plug-ins"});
-    fs::create_directories(fs::path(PreferenceFile()).parent_path());
-    ASSERT_EQ(stored.GetDictionary()->SerializeToFile(PreferenceFile()), 0);
 
     // The engine's ports on the server and what each one is connected to.
     const auto ports = [&server] {
@@ -372,31 +363,55 @@ TEST_F(RunTool, ALostJackServerIsReportedAndRejoinedWhenItIsBack)
         return now;
     };
 
-    // --connect: the run's ports join the server's own, as the window's do.
-    kgtest::ChildProcess run({std::string(KG_BUILD_DIR) + "/bin/tonehost-cli", "run", "--connect"},
-                             {"HOME=" + home.dir.folder() + "home", "XDG_DATA_HOME=" + home.dir.folder() + "data",
-                              "XDG_CONFIG_HOME=" + home.dir.folder() + "config", "JACK_DEFAULT_SERVER=" + server.Name(),
-                              "JACK_NO_AUDIO_RESERVATION=1"});
-    ASSERT_TRUE(run.WaitForOutput("Engine running", 60)) << run.Output();
-    // Two inputs and two outputs, each joined to the server's own port.
-    const std::string before = waitForPorts("tonehost:in_1 -> system:capture_1\ntonehost:in_2 -> system:capture_2\n"
-                                            "tonehost:out_1 -> system:playback_1\ntonehost:out_2 -> system:playback_2\n",
-                                            std::chrono::seconds(30));
-    ASSERT_NE(before.find("tonehost:out_2 -> system:playback_2"), std::string::npos) << before << run.Output();
+    // Whether processing runs or not, the loss is reported and the engine's
+    // client is back on the server with it. --connect joins the ports to the
+    // server's own, as the window's do, when processing starts.
+    struct LostServerRun {
+        const char* name;
+        bool processing;
+        const char* ports;
+    };
+    const LostServerRun runs[] = {
+        {"processing on", true,
+         "tonehost:in_1 -> system:capture_1\ntonehost:in_2 -> system:capture_2\n"
+         "tonehost:out_1 -> system:playback_1\ntonehost:out_2 -> system:playback_2\n"},
+        {"processing off", false, "tonehost:in_1 ->\ntonehost:in_2 ->\ntonehost:out_1 ->\ntonehost:out_2 ->\n"},
+    };
+    for (const LostServerRun& lost : runs) {
+        SCOPED_TRACE(lost.name);
+        CZVNPreferencesCfg stored;
+        stored.SetDefaults();
+        stored.GetGeneralPreferences()->SetStartProcessing(lost.processing);
+        stored.GetASIOHostConfiguration()->SetCurrentDriverName("JACK");
+        // No plug-in folder to scan: the default program's cross point is enough.
+        fs::create_directories(home.dir.folder() + "plug-ins");
+        stored.GetVSTHostConfiguration()->SetVSTFolders({home.dir.folder() + "plug-ins"});
+        fs::create_directories(fs::path(PreferenceFile()).parent_path());
+        ASSERT_EQ(stored.GetDictionary()->SerializeToFile(PreferenceFile()), 0);
 
-    server.Stop();
-    EXPECT_TRUE(run.WaitForOutput("Error: Driver JACK has been disconnected!", 30)) << run.Output();
-    ASSERT_TRUE(server.Start());
-    const auto back = std::chrono::steady_clock::now();
-    EXPECT_EQ(waitForPorts(before, std::chrono::seconds(10)), before) << run.Output();
-    EXPECT_LE(std::chrono::steady_clock::now() - back, std::chrono::seconds(10));
-    EXPECT_TRUE(run.WaitForOutput("Info: Driver JACK is connected again.", 30)) << run.Output();
+        kgtest::ChildProcess run({std::string(KG_BUILD_DIR) + "/bin/tonehost-cli", "run", "--connect"},
+                                 {"HOME=" + home.dir.folder() + "home", "XDG_DATA_HOME=" + home.dir.folder() + "data",
+                                  "XDG_CONFIG_HOME=" + home.dir.folder() + "config",
+                                  "JACK_DEFAULT_SERVER=" + server.Name(), "JACK_NO_AUDIO_RESERVATION=1"});
+        ASSERT_TRUE(run.WaitForOutput("Engine running", 60)) << run.Output();
+        // Two inputs and two outputs.
+        const std::string before = waitForPorts(lost.ports, std::chrono::seconds(30));
+        ASSERT_EQ(before, lost.ports) << run.Output();
 
-    EXPECT_EQ(run.Stop(SIGTERM), 0) << run.Output();
-    EXPECT_EQ(run.Output().find("disconnected!", run.Output().find("connected again")), std::string::npos)
-        << "the running driver was reported lost again\n"
-        << run.Output();
-    CZVNPreferencesCfg written;
-    ASSERT_EQ(written.GetDictionary()->DeserializeFromFile(PreferenceFile()), 0);
-    EXPECT_TRUE(bool(written.GetASIOHostConfiguration()->GetRunning() == true)) << run.Output();
+        server.Stop();
+        EXPECT_TRUE(run.WaitForOutput("Error: Driver JACK has been disconnected!", 30)) << run.Output();
+        ASSERT_TRUE(server.Start());
+        const auto back = std::chrono::steady_clock::now();
+        EXPECT_EQ(waitForPorts(before, std::chrono::seconds(10)), before) << run.Output();
+        EXPECT_LE(std::chrono::steady_clock::now() - back, std::chrono::seconds(10));
+        EXPECT_TRUE(run.WaitForOutput("Info: Driver JACK is connected again.", 30)) << run.Output();
+
+        EXPECT_EQ(run.Stop(SIGTERM), 0) << run.Output();
+        EXPECT_EQ(run.Output().find("disconnected!", run.Output().find("connected again")), std::string::npos)
+            << "the driver was reported lost again\n"
+            << run.Output();
+        CZVNPreferencesCfg written;
+        ASSERT_EQ(written.GetDictionary()->DeserializeFromFile(PreferenceFile()), 0);
+        EXPECT_TRUE(bool(written.GetASIOHostConfiguration()->GetRunning() == lost.processing)) << run.Output();
+    }
 }
