@@ -128,15 +128,15 @@ int AnswerBeforeQt(int argc, char** argv)
     return -1;
 }
 
-// Reads "--effect NAME"; a given name is stored as the effect to host from now
-// on. Returns an exit code for an argument it does not take, else -1.
-int ReadOptions(CZVNQtApplicationSoloRack& application)
+// Reads "--effect NAME" into `askedEffect` (empty when none is given).
+// Returns an exit code for an argument it does not take, else -1.
+int ReadOptions(QString& askedEffect)
 {
     QCommandLineParser parser;
     const QCommandLineOption effect(
         QStringList{QStringLiteral("effect")},
-        QCoreApplication::translate(
-            "HostMain", "Hosts the scanned effect NAME, or the plug-in file PATH (kept for later starts)."),
+        QCoreApplication::translate("HostMain",
+                                    "Hosts the scanned effect NAME, or the plug-in file PATH (kept for later starts)."),
         QStringLiteral("NAME|PATH"));
     parser.addOption(effect);
     if (!parser.parse(QCoreApplication::arguments()) || !parser.positionalArguments().isEmpty()) {
@@ -146,10 +146,18 @@ int ReadOptions(CZVNQtApplicationSoloRack& application)
         std::fprintf(stderr, "tonehost: %s\n%s", error.toLocal8Bit().constData(), kUsage);
         return 2;
     }
-    if (parser.isSet(effect) && !parser.value(effect).isEmpty())
-        zvnsettings::SetEffectName(parser.value(effect));
-    application.SetEffectName(zvnsettings::EffectName().toStdString());
+    askedEffect = parser.isSet(effect) ? parser.value(effect) : QString();
     return -1;
+}
+
+// A given effect is stored as the effect to host from now on; the
+// application hosts the stored one. Only the instance that runs does this:
+// a refused one would replace what the running one hosts at the next start.
+void HostEffect(CZVNQtApplicationSoloRack& application, const QString& askedEffect)
+{
+    if (!askedEffect.isEmpty())
+        zvnsettings::SetEffectName(askedEffect);
+    application.SetEffectName(zvnsettings::EffectName().toStdString());
 }
 
 // SIGINT and SIGTERM close the main window as the user would, so the driver
@@ -254,7 +262,8 @@ int HostMain(int argc, char** argv, ZVNHostEngine engine)
     QCoreApplication::setOrganizationName(QStringLiteral("Zelvorn"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("zelvorn.com"));
     QCoreApplication::setApplicationName(QString::fromLatin1(kApplicationName));
-    if (const int code = ReadOptions(*application); code >= 0)
+    QString askedEffect;
+    if (const int code = ReadOptions(askedEffect); code >= 0)
         return code;
 
     if (application->IsAlreadyRunning()) {
@@ -269,6 +278,8 @@ int HostMain(int argc, char** argv, ZVNHostEngine engine)
         connection.reset();
         return 0;
     }
+
+    HostEffect(*application, askedEffect);
 
     // Caught from here on, acted on once the event loop runs.
     auto signalNotifier = CloseOnTerminationSignals(*application);

@@ -66,9 +66,9 @@ protected:
     }
 
     // Starts a first instance in the background and waits until its window is up.
-    std::string StartFirst(const std::string& settings) const
+    std::string StartFirst(const std::string& settings, const std::string& args = "") const
     {
-        return Env() + settings + " '" + program_ + "' > first.log 2>&1 & first=$!; " +
+        return Env() + settings + " '" + program_ + "' " + args + " > first.log 2>&1 & first=$!; " +
                "for i in $(seq 100); do grep -q READY first.log && break; sleep 0.1; done; ";
     }
 
@@ -124,6 +124,18 @@ TEST_F(TonehostRun, ASecondInstanceSaysSoAndExitsWithZero)
     EXPECT_TRUE(Has(first, "EXIT: 0")) << run.out;
 }
 
+TEST_F(TonehostRun, ARefusedSecondInstanceKeepsTheStoredEffect)
+{
+    const auto conf = folder_.path() / "config" / "Zelvorn" / "tonehost.conf";
+    const auto run = Shell(StartFirst("KG_FAKE_QUIT_MS=5000", "--effect MVerb-vst") + Env() + "timeout 30 '" +
+                           program_ + "' --effect 3BandEQ-vst; kill $first; wait $first");
+    ASSERT_TRUE(Has(run.out, kAlreadyRunning)) << run.out;
+    EXPECT_TRUE(Has(ReadFile(conf), "EffectName=MVerb-vst")) << ReadFile(conf);
+    // The next plain start hosts what the first instance hosted.
+    const auto next = Run("KG_FAKE_QUIT_MS=200");
+    EXPECT_TRUE(Has(next.out, "ENGINE: program hosts \"MVerb-vst\"")) << next.out;
+}
+
 TEST_F(TonehostRun, OneSignalClosesTheWindowAsItsCloseButtonDoes)
 {
     if (std::getenv("DISPLAY") == nullptr)
@@ -144,9 +156,9 @@ TEST_F(TonehostRun, OneSignalClosesTheWindowAsItsCloseButtonDoes)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        kgtest::ChildProcess run({"/bin/sh", "-c",
-                                  "cd '" + folder_.folder() + "' && exec " + Env("xcb") + c.settings + "'" + program_ +
-                                      "'"});
+        kgtest::ChildProcess run(
+            {"/bin/sh", "-c",
+             "cd '" + folder_.folder() + "' && exec " + Env("xcb") + c.settings + "'" + program_ + "'"});
         ASSERT_TRUE(run.WaitForOutput(c.shown, 60)) << run.Output();
         // Stop waits half a minute at most, then kills and answers -1.
         EXPECT_EQ(run.Stop(c.signal), 0) << run.Output();
@@ -231,8 +243,9 @@ TEST(TonehostLive, HostsADebianPlugInsEditorAndRunsOnJack)
     const std::string source = std::getenv("KG_SOURCE_DIR") != nullptr
                                    ? std::getenv("KG_SOURCE_DIR")
                                    : (std::filesystem::path(soloracktest::BinaryDir()) / "..").string();
-    const auto run = kgtest::RunCommand("SECONDS_PLAYING=1 PLUGIN_FOLDER='" + out.folder() + "plug-ins' '" + source + "/scripts/tonehost-shot' '" +
-                                        soloracktest::BinaryDir() + "' '" + out.folder() + "'");
+    const auto run =
+        kgtest::RunCommand("SECONDS_PLAYING=1 PLUGIN_FOLDER='" + out.folder() + "plug-ins' '" + source +
+                           "/scripts/tonehost-shot' '" + soloracktest::BinaryDir() + "' '" + out.folder() + "'");
     const std::string log = ReadFile(out.path() / "tonehost.log");
     ASSERT_EQ(run.status, 0) << run.out << log;
     EXPECT_TRUE(Has(ReadFile(out.path() / "tonehost-ports.txt"), "tonehost:out_1")) << run.out << log;
