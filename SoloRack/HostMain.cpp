@@ -1,5 +1,6 @@
 #include "HostMain.h"
 
+#include "CZVNDictionary.h"
 #include "CZVNHostController.h"
 #include "CZVNQtApplicationSoloRack.h"
 #include "CZVNSoloRackMainWnd.h"
@@ -248,6 +249,7 @@ int HostMain(int argc, char** argv, ZVNHostEngine engine)
     SelectX11Platform();
     if (const int code = AnswerBeforeQt(argc, argv); code >= 0)
         return code;
+    CZVNDictionary::SetErrorReporter(&CZVNDictionary::ReportAsLine);
     const QLocale locale = QLocale::system();
     auto qtTranslator = std::make_unique<QTranslator>();
     auto engineTranslator = std::make_unique<QTranslator>();

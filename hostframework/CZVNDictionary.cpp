@@ -272,6 +272,14 @@ void CZVNDictionary::ReportError(const std::string& text)
     Report(text);
 }
 
+void CZVNDictionary::ReportAsLine(const std::string& text)
+{
+    std::cerr << text;
+    if (text.empty() || text.back() != '\n')
+        std::cerr << '\n';
+    std::cerr << std::flush;
+}
+
 void CZVNDictionary::SetErrorReporter(ErrorReporter reporter)
 {
     std::lock_guard<std::mutex> lock(ReporterMutex());

@@ -104,6 +104,10 @@ public:
     /** Hands a text to the process-wide error reporter. Any thread (the
      *  reporter is called under a lock). */
     static void ReportError(const std::string& text);
+    /** A reporter for a program's own use: writes the text to the standard
+     *  error stream as a line of its own (ending it when it does not end in
+     *  a line break), so the next output never continues it. */
+    static void ReportAsLine(const std::string& text);
 
 private:
     /** Parses and applies a `dict` text; throws on failure. */

@@ -140,7 +140,8 @@ void CliEngine::Scan(const std::vector<std::string>& folders, bool rescan)
         return;
     }
     // The application's own list: read, brought up to date, written back.
-    // A preference file that cannot be read is left as it is.
+    // A preference file that cannot be read is left as it is (tonehost sets
+    // it aside when it next starts) and the scan says what it did instead.
     const std::string file = PreferenceFile();
     auto preferences = std::make_shared<CZVNPreferencesCfg>();
     std::error_code ec;
@@ -148,6 +149,11 @@ void CliEngine::Scan(const std::vector<std::string>& folders, bool rescan)
     const bool readable = exists && preferences->GetDictionary()->DeserializeFromFile(file) == 0;
     if (!exists)
         preferences->SetDefaults();
+    if (exists && !readable)
+        std::fprintf(stderr,
+                     "tonehost-cli: the preferences file \"%s\" could not be read: it stays where it is, untouched, "
+                     "and the default plug-in folders are scanned instead (their list is not saved)\n",
+                     file.c_str());
     if (readable && preferences->GetVSTHostConfiguration())
         *configuration_ = *preferences->GetVSTHostConfiguration();
     host_->ScanPlugInFolders(rescan);

@@ -253,10 +253,11 @@ TEST(ToneHostCli, InfoFindsAPlugInByItsEffectName)
     preferences.SetDefaults();
     preferences.GetVSTHostConfiguration()->SetVSTFolders({dir.folder() + "plug-ins"});
     fs::create_directories(dir.path() / "data" / "Zelvorn" / "tonehost");
-    ASSERT_EQ(preferences.GetDictionary()->SerializeToFile(dir.folder() + "data/Zelvorn/tonehost/Preferences.plist"), 0);
-    const auto run = kgtest::RunCommand("HOME=" + Quote(dir.folder() + "home") + " XDG_DATA_HOME=" +
-                                        Quote(dir.folder() + "data") + " XDG_CONFIG_HOME=" +
-                                        Quote(dir.folder() + "config") + " " + Quote(kCli) + " info 'KG Test Gain'");
+    ASSERT_EQ(preferences.GetDictionary()->SerializeToFile(dir.folder() + "data/Zelvorn/tonehost/Preferences.plist"),
+              0);
+    const auto run = kgtest::RunCommand(
+        "HOME=" + Quote(dir.folder() + "home") + " XDG_DATA_HOME=" + Quote(dir.folder() + "data") +
+        " XDG_CONFIG_HOME=" + Quote(dir.folder() + "config") + " " + Quote(kCli) + " info 'KG Test Gain'");
     ASSERT_EQ(run.status, 0) << run.out;
     for (const char* line : {"Effect name:    KG Test Gain", "Vendor:         kolGren Tests", "VST version:    VST 2.4",
                              "Channels:       2 in, 2 out", "Parameters:     2", "Gain", "Capture", "Programs:"})
@@ -300,10 +301,9 @@ struct CliUser {
     }
     kgtest::CommandRun Run(const std::string& arguments) const
     {
-        return kgtest::RunCommand("HOME=" + Quote(home.path().string()) + " XDG_DATA_HOME=" +
-                                  Quote(home.folder() + "data") + " VST_PATH=" + Quote(plugIns) +
-                                  " KG_FIXTURE_OPEN_LOG=" + Quote(log) + " " + Quote(kCli) + " " + arguments +
-                                  " 2>&1");
+        return kgtest::RunCommand("HOME=" + Quote(home.path().string()) +
+                                  " XDG_DATA_HOME=" + Quote(home.folder() + "data") + " VST_PATH=" + Quote(plugIns) +
+                                  " KG_FIXTURE_OPEN_LOG=" + Quote(log) + " " + Quote(kCli) + " " + arguments + " 2>&1");
     }
     size_t Openings() const
     {
@@ -365,6 +365,42 @@ TEST(ToneHostCli, ScanKeepsTheApplicationsListAndOpensOnlyWhatChanged)
     const auto rescan = user.Run("scan --rescan");
     EXPECT_NE(rescan.out.find("2 file(s) opened"), std::string::npos) << rescan.out;
     EXPECT_EQ(user.Openings(), 5u);
+}
+
+} // namespace
+
+namespace {
+
+// Preferences that do not read: the scan says so on a line of its own, names
+// the file it leaves untouched and scans the default folders (VST_PATH here).
+TEST(ToneHostCli, ScanWithUnreadablePreferencesSaysItScansTheDefaultFolders)
+{
+    const struct {
+        const char* what;
+        const char* text;
+    } cases[] = {
+        {"not well-formed", "<?xml version=\"1.0\"?>\n<plist version=\"1.0\"><dict><key>VST Host"},
+        {"no plist", "<?xml version=\"1.0\"?>\n<dict/>\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CliUser user;
+        const std::string file = user.home.folder() + "data/Zelvorn/tonehost/Preferences.plist";
+        std::ofstream(file) << c.text;
+        const auto run = user.Run("scan");
+        EXPECT_EQ(run.status, 0) << run.out;
+        EXPECT_NE(run.out.find("Error when deserializing from the file: " + file + "\n"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("\ntonehost-cli: the preferences file \"" + file +
+                               "\" could not be read: it stays where it is, untouched, and the default plug-in "
+                               "folders are scanned instead (their list is not saved)\n"),
+                  std::string::npos)
+            << run.out;
+        EXPECT_NE(run.out.find(user.plugIns + "/Pass.so\n"), std::string::npos) << run.out;
+        std::ifstream in(file);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.text);
+        EXPECT_EQ(std::distance(fs::directory_iterator(user.home.path() / "data/Zelvorn/tonehost"), {}), 1)
+            << "nothing is written beside it";
+    }
 }
 
 } // namespace
