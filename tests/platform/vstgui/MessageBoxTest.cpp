@@ -2,7 +2,8 @@
 // (the screen while a frame has a window, the standard error stream
 // otherwise, a test's own sink before both), the layout of each kind of box,
 // and on a real X11 display the answers given by keys and clicks, made by
-// xdotool while the box runs its own loop. Skips without a display.
+// xdotool while the box runs its own loop, which never reach the editor
+// beneath the box. Skips without a display.
 #include <gtest/gtest.h>
 
 #include <cairo.h>
@@ -10,12 +11,15 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "MessageBoxWindow.h"
 #include "RunCommand.h"
 #include "VstguiTestSupport.h"
+#include "hostlibs/HostRunLoop.h"
 #include "platform/MessageSink.h"
 
 // After GoogleTest: Xlib defines macros (None, Bool) that its headers use as names.
@@ -229,6 +233,60 @@ TEST_F(X11MessageBox, KeysAndClicksAnswerTheBoxOverTheFrame)
         EXPECT_FALSE(frame->isMessageBoxOpen());
     }
     frame->forget();
+}
+
+/** An editor whose host serves its run loop whenever the editor idles, as
+ *  the library's editors yield to the host: each idle runs the next step. */
+struct HostServingEditor : vstguitest::Recorder {
+    std::vector<std::function<void()>> steps;
+    size_t next = 0;
+    void doIdleStuff() override
+    {
+        if (next < steps.size())
+            steps[next++]();
+    }
+};
+
+// The host's loop watches the frame's connection, and serves it while the
+// box waits for its answer: what the user clicks or types then is the box's,
+// never a control's of the editor beneath it.
+TEST_F(X11MessageBox, KeysAndClicksWhileTheBoxIsUpNeverReachTheEditorBeneath)
+{
+    kg::hostlibs::EventLoop loop;
+    kg::hostlibs::SetHostRunLoop(&loop);
+    HostServingEditor editor;
+    CFrame* frame = new CFrame(CRect(0, 0, 560, 360), reinterpret_cast<void*>(parent), &editor);
+    ASSERT_TRUE(frame->isWindowOpen());
+    // Outside the box, which is centred: a button to click, a field that
+    // has the keyboard.
+    frame->addView(new CKickButton(CRect(10, 10, 50, 40), &editor, 1, 30, nullptr));
+    auto* field = new CTextEdit(CRect(380, 320, 550, 340), &editor, 2, "Lead");
+    frame->addView(field);
+    frame->setFocusView(field);
+    ASSERT_TRUE(field->isEditing());
+    XSync(display, False);
+
+    const std::string id = std::to_string(frame->getWindowId());
+    auto userThenHost = [&loop](const std::string& action) {
+        return [&loop, action] {
+            kgtest::RunCommand("xdotool " + action);
+            loop.RunOnce(2000);
+        };
+    };
+    editor.steps = {
+        userThenHost("type x"),
+        userThenHost("mousemove --window " + id + " 20 20 click 1"),
+        [] { kgtest::RunCommand("xdotool key Escape"); },
+    };
+    const MessageAnswer answer = kg::platform::CurrentMessageSink().Show(
+        frame->getSystemWindow(), "Message box test", "Preset already exists. Do you want to overwrite it?",
+        MessageIcon::Warning, MessageButtons::YesNo);
+    EXPECT_EQ(editor.next, editor.steps.size()) << "the box was answered before the user was done";
+    EXPECT_EQ(answer, MessageAnswer::No);
+    EXPECT_TRUE(editor.values.empty()) << "the button beneath the box was clicked";
+    EXPECT_EQ(field->getText(), "Lead");
+    frame->forget();
+    kg::hostlibs::SetHostRunLoop(nullptr);
 }
 
 TEST(MessageBoxWithoutWindow, OffscreenFrameShowsNothing)
