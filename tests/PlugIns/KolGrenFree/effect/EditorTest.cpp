@@ -163,6 +163,15 @@ protected:
         Field()->setText(name);
         Press(Panel::kSaveCommitTag);
     }
+    /** Types the characters on the keyboard, into the field that has it. */
+    void Type(const std::string& keys)
+    {
+        for (char c : keys) {
+            VstKeyCode key;
+            key.character = static_cast<unsigned char>(c);
+            frame->keyDown(key);
+        }
+    }
     void Press(int32_t tag)
     {
         for (int32_t i = 0; i < set->GetSaveContainer()->getNbViews(); ++i) {
@@ -321,13 +330,6 @@ TEST_F(EditorTest, SaveAsWithScriptedAnswersWritesThePresetFile)
 TEST_F(EditorTest, SaveAsTakesTheTypedNameInPlaceOfThePrompt)
 {
     const std::string path = process.GetPresetDocument()->GetPath();
-    auto type = [&](const std::string& keys) {
-        for (char c : keys) {
-            VstKeyCode key;
-            key.character = static_cast<unsigned char>(c);
-            frame->keyDown(key);
-        }
-    };
     auto backspace = [&] {
         VstKeyCode key;
         key.virt = VKEY_BACK;
@@ -355,7 +357,7 @@ TEST_F(EditorTest, SaveAsTakesTheTypedNameInPlaceOfThePrompt)
 
     // The name typed after the field opened is the name saved, exactly.
     Action(PresetMenuManager::kSaveAsEntry);
-    type("My Tone");
+    Type("My Tone");
     EXPECT_EQ(Field()->getText(), "My Tone");
     Press(Panel::kSaveCommitTag);
     EXPECT_FALSE(menus->IsInNameEntry());
@@ -369,10 +371,50 @@ TEST_F(EditorTest, SaveAsTakesTheTypedNameInPlaceOfThePrompt)
     editor->valueChanged(presets);
     Action(PresetMenuManager::kSaveEntry);
     ASSERT_TRUE(menus->IsInNameEntry());
-    type("Crunchy");
+    Type("Crunchy");
     Press(Panel::kSaveCommitTag);
     EXPECT_NE(Dsp().FindPresetByName("Crunchy"), nullptr);
     EXPECT_EQ(menus->GetUserCount(), 2);
+}
+
+// Whenever the name field opens for a name, what it shows is selected, so the
+// first key typed replaces it: on Save As, on Save of a factory preset, when
+// the name entry opens before the editor puts in its prompt, and when a name
+// was refused and the field takes the keyboard again.
+TEST_F(EditorTest, TheNameFieldOpensWithItsTextSelected)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> open;
+    };
+    const Case cases[] = {
+        {"Save As", [&] { Action(PresetMenuManager::kSaveAsEntry); }},
+        {"Save of a factory preset",
+         [&] {
+             Menu(Panel::kPresetMenuTag)->setCurrent(0);
+             editor->valueChanged(Menu(Panel::kPresetMenuTag));
+             Action(PresetMenuManager::kSaveEntry);
+         }},
+        {"the name entry itself", [&] { menus->OnActionChosen(PresetMenuManager::kSaveAsEntry); }},
+        {"a factory preset's name refused", [&] { SaveAs("Clean"); }},
+        {"an overwrite answered No",
+         [&] {
+             sink.answers = {kg::platform::MessageAnswer::No};
+             SaveAs("Mine");
+         }},
+    };
+    SaveAs("Mine");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.open();
+        ASSERT_TRUE(menus->IsInNameEntry());
+        ASSERT_TRUE(Field()->isEditing());
+        const std::string shown = Field()->getText();
+        EXPECT_EQ(Field()->getSelection(), std::make_pair(size_t{0}, shown.size())) << shown;
+        Type("Ab");
+        EXPECT_EQ(Field()->getText(), "Ab");
+        Press(Panel::kSaveCancelTag);
+    }
 }
 
 TEST_F(EditorTest, NameEntryLocksTheOtherControlsAndCloseEndsIt)
