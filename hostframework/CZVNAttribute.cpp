@@ -187,21 +187,6 @@ void WriteArray(TiXmlElement& dict, const std::string& name, const std::vector<I
         write(*array, item);
 }
 
-// Refills `member` from the array's children named `element`, others skipped.
-template <class Item, class Parse>
-void ReadArray(const TiXmlElement& key, bool apply, std::vector<Item>& member, const char* element, Parse parse)
-{
-    const TiXmlElement* array = ArrayAfter(key);
-    if (!array)
-        return;
-    std::vector<Item> items;
-    for (const TiXmlElement* child = array->FirstChildElement(); child; child = child->NextSiblingElement())
-        if (Named(*child, element))
-            items.push_back(parse(ElementText(*child)));
-    if (apply)
-        member = std::move(items);
-}
-
 // How a value is stored: the element it is written as, its text, and (for a
 // value held alone) the value that means "not given" and is not written.
 template <class T>
@@ -232,11 +217,53 @@ struct ValueForm<float> {
 
 template <>
 struct ValueForm<std::string> {
-    static constexpr const char* kElement = "string";
     static bool Unset(const std::string& value) { return value.empty(); }
-    static const std::string& Format(const std::string& value) { return value; }
-    static std::string Parse(const std::string& text) { return text; }
 };
+
+// Appends one value as its element.
+template <class T>
+void AppendValue(TiXmlElement& parent, const T& value)
+{
+    AppendElement(parent, ValueForm<T>::kElement, ValueForm<T>::Format(value));
+}
+
+// A text is a `string`, or `data` when it is not UTF-8.
+void AppendValue(TiXmlElement& parent, const std::string& value)
+{
+    zvnplist::AppendText(parent, value);
+}
+
+// Reads one value from its element; false for an element of another kind.
+template <class T>
+bool TakeValue(const TiXmlElement& element, T& value)
+{
+    if (!Named(element, ValueForm<T>::kElement))
+        return false;
+    value = ValueForm<T>::Parse(ElementText(element));
+    return true;
+}
+
+bool TakeValue(const TiXmlElement& element, std::string& value)
+{
+    return zvnplist::TextOf(element, value);
+}
+
+// Refills `member` from the array's children of the item's kind, others skipped.
+template <class Item>
+void ReadArray(const TiXmlElement& key, bool apply, std::vector<Item>& member)
+{
+    const TiXmlElement* array = ArrayAfter(key);
+    if (!array)
+        return;
+    std::vector<Item> items;
+    for (const TiXmlElement* child = array->FirstChildElement(); child; child = child->NextSiblingElement()) {
+        Item item{};
+        if (TakeValue(*child, item))
+            items.push_back(std::move(item));
+    }
+    if (apply)
+        member = std::move(items);
+}
 
 template <class T>
 struct IsArray : std::false_type {
@@ -254,15 +281,13 @@ template <class T>
 void CZVNAttribute<T>::Serialize(TiXmlElement& dict) const
 {
     if constexpr (IsArray<T>::value) {
-        using Form = ValueForm<typename T::value_type>;
-        WriteArray(dict, name_, *member_, [](TiXmlElement& array, const typename T::value_type& item) {
-            AppendElement(array, Form::kElement, Form::Format(item));
-        });
+        WriteArray(dict, name_, *member_,
+                   [](TiXmlElement& array, const typename T::value_type& item) { AppendValue(array, item); });
     } else {
         if (ValueForm<T>::Unset(*member_))
             return;
         WriteKey(dict, name_);
-        AppendElement(dict, ValueForm<T>::kElement, ValueForm<T>::Format(*member_));
+        AppendValue(dict, *member_);
     }
 }
 
@@ -272,15 +297,11 @@ int32_t CZVNAttribute<T>::Read(const TiXmlElement& key, bool apply)
     if (ElementText(key) != name_)
         return 1;
     if constexpr (IsArray<T>::value) {
-        using Form = ValueForm<typename T::value_type>;
-        ReadArray(key, apply, *member_, Form::kElement, &Form::Parse);
+        ReadArray(key, apply, *member_);
     } else {
-        const TiXmlElement& value = RequiredValue(key, name_);
-        if (Named(value, ValueForm<T>::kElement)) {
-            T read = ValueForm<T>::Parse(ElementText(value));
-            if (apply)
-                *member_ = std::move(read);
-        }
+        T read{};
+        if (TakeValue(RequiredValue(key, name_), read) && apply)
+            *member_ = std::move(read);
     }
     return 0;
 }
@@ -370,7 +391,7 @@ void CZVNAttribute<ZVNTextMap>::Serialize(TiXmlElement& dict) const
         if (text.empty())
             continue;
         AppendElement(*map, "key", zvnplist::FormatInteger(index));
-        AppendElement(*map, "string", text);
+        AppendValue(*map, text);
     }
 }
 
@@ -386,9 +407,10 @@ int32_t CZVNAttribute<ZVNTextMap>::Read(const TiXmlElement& key, bool apply)
     for (const TiXmlElement* entry = value.FirstChildElement("key"); entry; entry = entry->NextSiblingElement("key")) {
         const int32_t index = zvnplist::ParseInteger(ElementText(*entry));
         const TiXmlElement* text = NextElement(*entry);
-        if (!text || !Named(*text, "string"))
+        std::string read;
+        if (!text || !TakeValue(*text, read))
             throw CZVNPlistError("no string after channel key " + ElementText(*entry));
-        items.emplace(index, ElementText(*text));
+        items.emplace(index, std::move(read));
     }
     if (apply)
         *member_ = std::move(items);

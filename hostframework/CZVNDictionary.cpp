@@ -3,7 +3,6 @@
 #include "CZVNPlistError.h"
 #include "PlistFormat.h"
 #include "platform/ReplacingFile.h"
-#include "platform/Utf16Codec.h"
 
 #include <tinyxml.h>
 
@@ -191,8 +190,7 @@ namespace {
  *  something else and written back changed, so such a text is refused. */
 void CheckUtf8(const std::string& text)
 {
-    std::u16string ignored;
-    if (!kg::platform::Utf8ToUtf16(text, ignored))
+    if (!zvnplist::IsUtf8(text))
         throw CZVNPlistError("the text is not valid UTF-8");
 }
 

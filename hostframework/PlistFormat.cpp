@@ -1,6 +1,7 @@
 #include "PlistFormat.h"
 
 #include "CZVNPlistError.h"
+#include "platform/Utf16Codec.h"
 #include "platform/XmlNesting.h"
 
 #include <boost/lexical_cast.hpp>
@@ -204,6 +205,33 @@ TiXmlElement* AppendElement(TiXmlElement& parent, const char* name, const std::s
     TiXmlElement* element = AppendElement(parent, name);
     element->LinkEndChild(new TiXmlText(text));
     return element;
+}
+
+bool IsUtf8(const std::string& text)
+{
+    std::u16string ignored;
+    return kg::platform::Utf8ToUtf16(text, ignored);
+}
+
+TiXmlElement* AppendText(TiXmlElement& parent, const std::string& text)
+{
+    if (IsUtf8(text))
+        return AppendElement(parent, "string", text);
+    return AppendElement(parent, "data", EncodeBase64(std::vector<char>(text.begin(), text.end())));
+}
+
+bool TextOf(const TiXmlElement& element, std::string& text)
+{
+    if (element.ValueStr() == "string") {
+        text = ElementText(element);
+        return true;
+    }
+    if (element.ValueStr() == "data") {
+        const std::vector<char> bytes = DecodeBase64(ElementText(element));
+        text.assign(bytes.begin(), bytes.end());
+        return true;
+    }
+    return false;
 }
 
 } // namespace zvnplist

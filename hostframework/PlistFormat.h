@@ -62,4 +62,17 @@ std::string ElementText(const TiXmlElement& element);
 TiXmlElement* AppendElement(TiXmlElement& parent, const char* name);
 TiXmlElement* AppendElement(TiXmlElement& parent, const char* name, const std::string& text);
 
+/** Whether `text` is valid UTF-8, the only text a property list holds. */
+bool IsUtf8(const std::string& text);
+
+/** Appends a text as a `string` element when it is UTF-8, else its bytes as a
+ *  `data` element: a property list holds UTF-8 only, and a file name on Linux
+ *  may hold any byte. What it writes, TextOf reads back exactly. */
+TiXmlElement* AppendText(TiXmlElement& parent, const std::string& text);
+
+/** The text of a `string` element, or the bytes of a `data` element, in
+ *  `text`; false (and `text` unchanged) for any other element. Throws
+ *  CZVNPlistError on `data` that is not Base64. */
+bool TextOf(const TiXmlElement& element, std::string& text);
+
 } // namespace zvnplist

@@ -207,6 +207,46 @@ TEST(Dictionary, BytesWrappedByOtherToolsReadWhole)
     EXPECT_EQ(std::string(a.bytes.begin(), a.bytes.end()), "foobarx");
 }
 
+// A file name on Linux may hold any byte: what is written must read back as
+// it was, through a message text and through a file.
+TEST(Dictionary, TextsThatAreNotUtf8ReadBackByteForByte)
+{
+    const std::string bytes = "/plug-ins/bad\xff\xfe.so";
+    const std::string cut = "\xc5"; // the first byte of a two-byte character alone
+    struct Case {
+        const char* name;
+        void (*fill)(AllKinds&, const std::string&);
+    };
+    const Case cases[] = {
+        {"a text", [](AllKinds& a, const std::string& t) { a.text = t; }},
+        {"a text among others",
+         [](AllKinds& a, const std::string& t) {
+             a.texts = {"a", t, "\xC5\xBE"};
+         }},
+        {"a channel name",
+         [](AllKinds& a, const std::string& t) {
+             a.channels = {{0, "In 1"}, {5, t}};
+         }},
+    };
+    kgtest::TempDir dir;
+    for (const auto& c : cases) {
+        for (const std::string& text : {bytes, cut}) {
+            AllKinds a;
+            FillAll(a);
+            c.fill(a, text);
+            AllKinds fromText;
+            ASSERT_EQ(fromText.GetDictionary()->DeserializeFromString(Compact(a)), 0) << c.name;
+            ExpectSame(a, fromText);
+
+            const auto path = (dir.path() / "texts.plist").string();
+            ASSERT_EQ(a.GetDictionary()->SerializeToFile(path), 0) << c.name;
+            AllKinds fromFile;
+            ASSERT_EQ(fromFile.GetDictionary()->DeserializeFromFile(path), 0) << c.name;
+            ExpectSame(a, fromFile);
+        }
+    }
+}
+
 TEST(Dictionary, TextMapEntriesWithoutTextAreNotWritten)
 {
     AllKinds a;
