@@ -56,6 +56,12 @@ struct MapOf {
 template <class E>
 struct ListOf {
 };
+/** As ListOf, for a list the program makes again from what it finds (a
+ *  cache): an entry that does not read is dropped, and the rest of the
+ *  document is read (CZVNCacheListAttribute). */
+template <class E>
+struct CacheListOf {
+};
 
 /** The member type a type column stands for. */
 template <class T>
@@ -70,6 +76,10 @@ template <class E>
 struct Held<ListOf<E>> {
     using type = ZVNObjectVector;
 };
+template <class E>
+struct Held<CacheListOf<E>> {
+    using type = ZVNObjectVector;
+};
 
 } // namespace zvncfg
 
@@ -77,7 +87,7 @@ struct Held<ListOf<E>> {
  *  list `LIST(X)`: X(Type, Name, Key, Unset, Default).
  *  - Type: the value type; `std::shared_ptr<C>` for a sub-configuration,
  *    `zvncfg::MapOf<C>` / `zvncfg::ListOf<C>` for sub-configurations by index
- *    or in order.
+ *    or in order, `zvncfg::CacheListOf<C>` for a list the program makes again.
  *  - Name: `GetName()` reads (and, on a non-const object, writes in place),
  *    `SetName(value)` writes the private member `Name_`.
  *  - Key: the property-list key, or `zvncfg::unstored`.

@@ -1,4 +1,5 @@
 #pragma once
+#include "CZVNCacheListAttribute.h"
 #include "CZVNDictionary.h"
 #include "IZVNConfiguration.h"
 #include "ZVNTypes.h"
@@ -146,6 +147,14 @@ struct Rules<MapOf<C>> : EntryRules<C, ZVNObjectMap> {
 };
 template <class C>
 struct Rules<ListOf<C>> : EntryRules<C, ZVNObjectVector> {
+};
+template <class C>
+struct Rules<CacheListOf<C>> : EntryRules<C, ZVNObjectVector> {
+    using EntryRules<C, ZVNObjectVector>::Declare;
+    static void Declare(CZVNDictionary& dictionary, const std::string& key, ZVNObjectVector& member)
+    {
+        dictionary.AddAttribute(std::make_unique<CZVNCacheListAttribute>(key, &member, &C::Create));
+    }
 };
 
 } // namespace zvncfg

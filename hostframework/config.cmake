@@ -6,6 +6,7 @@ kg_add_library(kg_hostframework
     CZVNASIOCfg.cpp
     CZVNApplicationCfg.cpp
     CZVNAttribute.cpp
+    CZVNCacheListAttribute.cpp
     CZVNAudioMarkerCfg.cpp
     CZVNAudioMarkersCfg.cpp
     CZVNAudioParameterCfg.cpp

@@ -24,6 +24,7 @@
 #include "CZVNProgramBankCfg.h"
 #include "CZVNProgramCfg.h"
 #include "CZVNStateCfg.h"
+#include "CZVNVSTFailedItemCfg.h"
 #include "CZVNVSTHostCfg.h"
 #include "CZVNVSTModuleListItemCfg.h"
 #include "RunCommand.h"
@@ -320,6 +321,80 @@ TEST(ConfigTree, HostilePreferencesLeaveTheTreeUnchanged)
     EXPECT_EQ(prefs.GetMIDIInterfaceConfiguration()->GetTempo(), kZVNUnsetDouble)
         << "the first Tempo holds a string and is skipped";
     EXPECT_EQ(prefs.GetASIOHostConfiguration()->GetAudioProperties()->GetBufferSize(), 512);
+}
+
+// The plug-in list is what a scan found: an entry of it that does not read
+// costs that entry (the scan makes it again), never the user's settings.
+TEST(ConfigTree, AnUnreadableScanCacheEntryIsDroppedAndEveryOtherSettingRead)
+{
+    kgtest::TempDir dir;
+    CZVNPreferencesCfg stored;
+    stored.SetDefaults();
+    stored.GetGeneralPreferences()->SetAudioDirectory("/keep");
+    auto& host = *stored.GetVSTHostConfiguration();
+    host.SetVSTFolders({"/my/plug-ins/"});
+    for (const auto& [path, size] :
+         {std::pair{"/my/plug-ins/A.so", 111}, {"/my/plug-ins/B.so", 222}, {"/my/plug-ins/C.so", 333}}) {
+        auto item = std::make_shared<CZVNVSTModuleListItemCfg>();
+        item->SetModulePath(path);
+        item->SetEffectName(path);
+        item->SetDate("2026-12-12, 22:52:35");
+        item->SetSize(size);
+        host.GetVSTListItems().push_back(item);
+    }
+    for (const auto& [path, size] : {std::pair{"/my/plug-ins/D.so", 444}, {"/my/plug-ins/E.so", 555}}) {
+        auto failed = std::make_shared<CZVNVSTFailedItemCfg>();
+        failed->SetModulePath(path);
+        failed->SetSize(size);
+        failed->SetReason("the plug-in crashed the scanner");
+        host.GetVSTFailedItems().push_back(failed);
+    }
+    const auto path = (dir.path() / "Preferences.plist").string();
+    ASSERT_EQ(stored.GetDictionary()->SerializeToFile(path), 0);
+    const std::string good = ReadFile(path);
+    const auto replace = [&](std::string s, const std::string& from, const std::string& to) {
+        const size_t at = s.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos)
+            s.replace(at, from.size(), to);
+        return s;
+    };
+    const auto listed = [](const CZVNVSTHostCfg& h) {
+        std::vector<std::string> paths;
+        for (const auto& e : h.GetVSTListItems())
+            paths.push_back(std::dynamic_pointer_cast<CZVNVSTModuleListItemCfg>(e)->GetModulePath());
+        for (const auto& e : h.GetVSTFailedItems())
+            paths.push_back(std::dynamic_pointer_cast<CZVNVSTFailedItemCfg>(e)->GetModulePath());
+        return paths;
+    };
+
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* dropped;
+    };
+    const Case cases[] = {
+        {"a size beyond 32 bits", replace(good, "<integer>222</integer>", "<integer>99999999999999999999</integer>"),
+         "/my/plug-ins/B.so"},
+        {"a size that is no number", replace(good, "<integer>222</integer>", "<integer>2x2</integer>"),
+         "/my/plug-ins/B.so"},
+        {"a key without its value", replace(good, "<integer>222</integer>", ""), "/my/plug-ins/B.so"},
+        {"a failure's bad size", replace(good, "<integer>444</integer>", "<integer>4e4</integer>"),
+         "/my/plug-ins/D.so"},
+    };
+    for (const auto& c : cases) {
+        CZVNPreferencesCfg prefs;
+        CapturedErrors errors;
+        ASSERT_EQ(prefs.GetDictionary()->DeserializeFromFile(dir.Write("bad.plist", c.text).string()), 0)
+            << c.name << ": " << prefs.GetDictionary()->GetLastError();
+        EXPECT_EQ(prefs.GetGeneralPreferences()->GetAudioDirectory(), "/keep") << c.name;
+        EXPECT_EQ(prefs.GetASIOHostConfiguration()->GetAudioProperties()->GetBufferSize(), 512) << c.name;
+        const auto& read = *prefs.GetVSTHostConfiguration();
+        EXPECT_EQ(read.GetVSTFolders(), std::vector<std::string>{"/my/plug-ins/"}) << c.name;
+        std::vector<std::string> expected = listed(host);
+        expected.erase(std::find(expected.begin(), expected.end(), c.dropped));
+        EXPECT_EQ(listed(read), expected) << c.name << ": only the unreadable entry is dropped";
+    }
 }
 
 std::string RunPython(const std::string& script, const std::string& path)
