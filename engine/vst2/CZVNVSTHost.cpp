@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 #include <map>
+#include <set>
 #include <poll.h>
 #include <thread>
 #include <cstdio>
@@ -87,7 +88,6 @@ std::vector<ZVNObjectPtr>& Items(CZVNVSTHostCfg& configuration)
 {
     return configuration.GetVSTListItems();
 }
-
 
 /** The reason kept for a file that holds no usable plug-in: not worth a
  *  message, but not worth opening again either. */
@@ -316,16 +316,34 @@ void CZVNVSTHost::ScanPlugInFolders(bool rescan)
     SendPlugInHostEvent(zvnevent::kRootAddress, zvnevent::kPlugInScanStart, nullptr);
     if (!hostConfiguration_)
         return;
-    // What the list knows, by path: unchanged files keep it.
+    // What the list knows, by path: unchanged files keep it. A list that
+    // names one plug-in (or one failure) twice was not written by a scan:
+    // nothing it says of that file is trusted, and the file is probed again.
     std::map<std::string, std::vector<ItemPtr>> knownItems;
     std::map<std::string, std::shared_ptr<CZVNVSTFailedItemCfg>> knownFailures;
     if (!rescan) {
-        for (const ZVNObjectPtr& entry : Items(*hostConfiguration_))
-            if (auto item = std::dynamic_pointer_cast<CZVNVSTModuleListItemCfg>(entry))
-                knownItems[item->GetModulePath()].push_back(item);
+        std::set<std::string> doubtful;
+        for (const ZVNObjectPtr& entry : Items(*hostConfiguration_)) {
+            auto item = std::dynamic_pointer_cast<CZVNVSTModuleListItemCfg>(entry);
+            if (!item)
+                continue;
+            std::vector<ItemPtr>& listed = knownItems[item->GetModulePath()];
+            if (std::any_of(listed.begin(), listed.end(), [&](const ItemPtr& other) {
+                    return other->GetEffectId() == item->GetEffectId() &&
+                           other->GetEffectName() == item->GetEffectName();
+                }))
+                doubtful.insert(item->GetModulePath());
+            else
+                listed.push_back(item);
+        }
         for (const ZVNObjectPtr& entry : hostConfiguration_->GetVSTFailedItems())
             if (auto failed = std::dynamic_pointer_cast<CZVNVSTFailedItemCfg>(entry))
-                knownFailures[failed->GetModulePath()] = failed;
+                if (!knownFailures.emplace(failed->GetModulePath(), failed).second)
+                    doubtful.insert(failed->GetModulePath());
+        for (const std::string& path : doubtful) {
+            knownItems.erase(path);
+            knownFailures.erase(path);
+        }
     }
     hostConfiguration_->GetVSTListItems().clear();
     hostConfiguration_->GetVSTFailedItems().clear();
@@ -593,8 +611,8 @@ void CZVNVSTHost::ReportScanFailure(const std::string& path, const std::string& 
     PostErrorToGui("Cannot scan plug-In: " + path + " (" + reason + ")");
 }
 
-bool CZVNVSTHost::ReadProbeAnswer(const std::string& path, const std::string& text, const ItemPtr& item,
-                                  ItemList& list, std::string& reason)
+bool CZVNVSTHost::ReadProbeAnswer(const std::string& path, const std::string& text, const ItemPtr& item, ItemList& list,
+                                  std::string& reason)
 {
     (void)path;
     // One item per listed class (a VST 3 module may hold several), each

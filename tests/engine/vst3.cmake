@@ -8,6 +8,7 @@ kg_add_test(NAME vst3_tests
     ${CMAKE_CURRENT_LIST_DIR}/vst3/Vst3CliTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/vst3/StoredValuesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/vst3/SameNameTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/vst3/ScanCacheTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/vst3/Vst3FixtureIdsTest.cpp
   LIBS kg_engine_vst2 kg_engine_vst3 X11 ${CMAKE_DL_LIBS}
   COMPILE_ALONE ${CMAKE_CURRENT_LIST_DIR}/vst3/Vst3PlugInTest.cpp ${CMAKE_CURRENT_LIST_DIR}/vst3/Vst3FixtureIdsTest.cpp)

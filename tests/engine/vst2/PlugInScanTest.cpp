@@ -101,7 +101,8 @@ TEST_F(PlugInScan, CrashingAndHangingPlugInsAreReportedAndTheRestListed)
     ASSERT_EQ(failures.size(), 2u);
     EXPECT_NE(failures[0].find("KGRaw_crash.so: the plug-in crashed the scanner"), std::string::npos) << failures[0];
     EXPECT_NE(failures[1].find("KGRaw_hang.so: the plug-in did not answer within " +
-                                std::to_string(kHangBound.count()) + " ms"), std::string::npos)
+                               std::to_string(kHangBound.count()) + " ms"),
+              std::string::npos)
         << failures[1];
     EXPECT_EQ(bench.window->errors.size(), 2u) << "each failure reaches the user";
 
@@ -320,7 +321,9 @@ TEST_F(PlugInScan, UnchangedFilesAreNotOpenedAgainAndFailuresAreRemembered)
     EXPECT_NE(bench.host->GetScanFailures()[0].find("Crash.so: the plug-in crashed the scanner"), std::string::npos);
 
     // A changed file is opened again, a removed one leaves the list, a new one joins it.
-    { std::ofstream(plugIns.path() / "B.so", std::ios::app) << "grown"; }
+    {
+        std::ofstream(plugIns.path() / "B.so", std::ios::app) << "grown";
+    }
     fs::remove(plugIns.path() / "C.so");
     fs::copy_file(kFixtures + "/KGRaw_pass.so", plugIns.path() / "D.so");
     bench.host->ScanPlugInFolders();
@@ -336,6 +339,46 @@ TEST_F(PlugInScan, UnchangedFilesAreNotOpenedAgainAndFailuresAreRemembered)
     EXPECT_EQ(bench.host->GetProbeCount(), 5u);
     EXPECT_EQ(LinesIn(log), 12u);
     EXPECT_EQ(failedPaths(), (Strings{p + "Crash.so", p + "NoPlugIn.so"}));
+}
+
+// A file name on Linux may hold any byte: such a plug-in is listed under its
+// exact path (and, when it names no effect, under its file's name), and the
+// list is stored and read back whole.
+TEST_F(PlugInScan, FileNamesThatAreNotUtf8AreListedAndStoredExactly)
+{
+    kgtest::TempDir plugIns;
+    const std::string p = plugIns.folder();
+    fs::copy_file(kFixtures + "/KGRaw_no_name.so", p + "Nameless\xe9.so");
+    fs::copy_file(kFixtures + "/KGRaw_bad_magic.so", p + "NoPlugIn\xff.so");
+    fs::copy_file(kFixtures + "/KGRaw_pass.so", p + "Pass\xff\xfe.so");
+    bench.configuration->SetVSTFolders({plugIns.path().string()});
+    const auto lists = [&] {
+        Strings found;
+        for (const auto& entry : bench.configuration->GetVSTListItems()) {
+            const auto item = std::dynamic_pointer_cast<CZVNVSTModuleListItemCfg>(entry);
+            found.push_back(item->GetEffectName() + " @ " + item->GetModulePath());
+        }
+        for (const auto& entry : bench.configuration->GetVSTFailedItems())
+            found.push_back("failed @ " + std::dynamic_pointer_cast<CZVNVSTFailedItemCfg>(entry)->GetModulePath());
+        return found;
+    };
+    const Strings expected{"Nameless\xe9 @ " + p + "Nameless\xe9.so", "KG Raw Pass @ " + p + "Pass\xff\xfe.so",
+                           "failed @ " + p + "NoPlugIn\xff.so"};
+
+    bench.host->ScanPlugInFolders();
+    EXPECT_TRUE(bench.host->GetScanFailures().empty()) << bench.host->GetScanFailures().front();
+    EXPECT_EQ(lists(), expected);
+
+    kgtest::TempDir store;
+    const std::string file = (store.path() / "Preferences.plist").string();
+    ASSERT_EQ(bench.configuration->GetDictionary()->SerializeToFile(file), 0);
+    bench.configuration->Clear();
+    ASSERT_EQ(bench.configuration->GetDictionary()->DeserializeFromFile(file), 0)
+        << bench.configuration->GetDictionary()->GetLastError();
+    EXPECT_EQ(lists(), expected);
+    bench.host->ScanPlugInFolders();
+    EXPECT_EQ(bench.host->GetProbeCount(), 0u) << "the stored paths are the files' own";
+    EXPECT_EQ(lists(), expected);
 }
 
 TEST_F(PlugInScan, TheRescanEventForgetsTheListAndTheFailuresAndOpensEveryFile)
@@ -415,9 +458,9 @@ TEST_F(PlugInScan, LinkedFoldersAreEnteredOnceAndLinkLoopsEnd)
     const std::string v = root.folder() + "vst/";
     EXPECT_EQ(bench.host->GetFolderList(), (Strings{v, v + "suite.link/"}));
     ASSERT_EQ(bench.configuration->GetVSTListItems().size(), 1u) << "one real file, listed once";
-    EXPECT_EQ(std::dynamic_pointer_cast<CZVNVSTModuleListItemCfg>(bench.configuration->GetVSTListItems()[0])
-                  ->GetModulePath(),
-              v + "Again.so");
+    EXPECT_EQ(
+        std::dynamic_pointer_cast<CZVNVSTModuleListItemCfg>(bench.configuration->GetVSTListItems()[0])->GetModulePath(),
+        v + "Again.so");
 }
 
 } // namespace
@@ -470,7 +513,8 @@ TEST_F(PlugInScan, AStoppedScanKeepsWhatWasFoundAndForgetsNothingItDidNotFinish)
         // The window closes once the first file is done and the next one's
         // probe has the plug-in open (and sleeps in its entry).
         const bool slowOpen = fs::exists(opened) && fs::file_size(opened) > 0;
-        return progress.done == 0 || (!slowOpen && std::chrono::steady_clock::now() - started < std::chrono::seconds(20));
+        return progress.done == 0 ||
+               (!slowOpen && std::chrono::steady_clock::now() - started < std::chrono::seconds(20));
     });
     bench.host->ScanPlugInFolders();
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30)) << "no probe was waited for";
