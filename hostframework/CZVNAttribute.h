@@ -9,7 +9,8 @@
  *  The member must outlive the attribute (its owner's dictionary holds it).
  *
  *  Kinds and when they are not written: int32_t (kZVNUnsetLong, `integer`),
- *  double (kZVNUnsetDouble, `real`), std::string (empty, `string`), ZVNTribool
+ *  double (kZVNUnsetDouble, `real`), std::string (empty, `string`; `data`
+ *  holding its bytes when it is not UTF-8, see zvnplist::AppendText), ZVNTribool
  *  (indeterminate, `true`/`false`), std::shared_ptr<T> of a serialisable class
  *  (null, its own `dict`), vectors of std::string, int32_t, float, double,
  *  ZVNTribool and ZVNObjectPtr (empty, `array`), std::vector<char> (empty,

@@ -18,7 +18,9 @@ class TiXmlNode;
  *
  *  Reading is all or nothing: a document that fails anywhere (ill-formed XML,
  *  a missing value, a number or Base64 text that does not convert, a root
- *  other than `plist` holding a `dict`) leaves the object exactly as it was.
+ *  other than `plist` holding a `dict`) leaves the object exactly as it was;
+ *  only a list the program makes again drops an entry that does not read
+ *  (CZVNCacheListAttribute).
  *  Keys may stand in any order; undeclared keys are ignored; a member whose
  *  key is missing keeps its value; of repeated keys the first wins.
  *
