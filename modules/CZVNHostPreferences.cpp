@@ -110,6 +110,11 @@ void CZVNHostPreferences::LoadPreferenceFile()
         preferences_->GetVSTHostConfiguration()->GetVSTFolders().push_back(plugIns);
 }
 
+std::string CZVNHostPreferences::PreferenceFileFor(const std::string& applicationPath)
+{
+    return WideToAnsi(GetLocalAppDataFolder(Utf8ToWide(ExtractBaseName(applicationPath)))) + "/Preferences.plist";
+}
+
 int32_t CZVNHostPreferences::Configure(std::shared_ptr<IZVNConfiguration> configuration)
 {
     preferences_ = std::dynamic_pointer_cast<CZVNPreferencesCfg>(configuration);

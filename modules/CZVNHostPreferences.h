@@ -101,6 +101,10 @@ public:
      *  and "Program Banks Directory" (once Configure has settled them). */
     std::vector<std::string> GetOwnFolders() const;
 
+    /** Where the preferences of the application at `applicationPath` are
+     *  kept: "Preferences.plist" in its folder of local application data. */
+    static std::string PreferenceFileFor(const std::string& applicationPath);
+
     /** The plug-in folder installed with the application:
      *  <prefix>/lib/<name>/vst/ for an application at <prefix>/bin/<name>. */
     static std::string InstalledPlugInFolder(const std::string& applicationPath);

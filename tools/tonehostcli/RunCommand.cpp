@@ -23,6 +23,7 @@
 #include "asio/AsioDriverList.h"
 #include "asio/AsioJackDriver.h"
 #include "platform/ModulePath.h"
+#include "platform/ReplacingFile.h"
 
 #include <QCoreApplication>
 #include <QSettings>
@@ -31,6 +32,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 
 namespace {
@@ -42,9 +46,10 @@ void RequestStop(int)
     g_stopRequested = 1;
 }
 
-constexpr char kUsage[] = "usage: tonehost-cli run [--seconds N] [--safe-mode] [--effect NAME|PATH] [--process] [--connect]\n"
-                          "  --process  switch processing on once the engine runs\n"
-                          "  --connect  connect to the first physical JACK capture and playback ports\n";
+constexpr char kUsage[] =
+    "usage: tonehost-cli run [--seconds N] [--safe-mode] [--effect NAME|PATH] [--process] [--connect]\n"
+    "  --process  switch processing on once the engine runs\n"
+    "  --connect  connect to the first physical JACK capture and playback ports\n";
 
 void Usage(std::FILE* to)
 {
@@ -77,12 +82,12 @@ void SwitchProcessingOn(CZVNModule& root)
     const auto controller = root.GetController();
     if (!controller)
         return;
-    controller->SendMessage(std::make_shared<CZVNEvent>(
-        zvnevent::kEngineConnection, "tonehost-cli", ZVNEngineModuleKeyAddress(ZVNEngineModule::MIDIInterface),
-        zvnevent::kMIDIInterfaceEvent, zvnevent::kMIDIStart));
-    controller->SendMessage(std::make_shared<CZVNEvent>(
-        zvnevent::kEngineConnection, "tonehost-cli", ZVNEngineModuleKeyAddress(ZVNEngineModule::AudioInterface),
-        zvnevent::kAudioInterfaceEvent, zvnevent::kDriverStart));
+    controller->SendMessage(std::make_shared<CZVNEvent>(zvnevent::kEngineConnection, "tonehost-cli",
+                                                        ZVNEngineModuleKeyAddress(ZVNEngineModule::MIDIInterface),
+                                                        zvnevent::kMIDIInterfaceEvent, zvnevent::kMIDIStart));
+    controller->SendMessage(std::make_shared<CZVNEvent>(zvnevent::kEngineConnection, "tonehost-cli",
+                                                        ZVNEngineModuleKeyAddress(ZVNEngineModule::AudioInterface),
+                                                        zvnevent::kAudioInterfaceEvent, zvnevent::kDriverStart));
 }
 
 /** Says whether processing runs, on which driver and, on JACK, as which
@@ -95,8 +100,7 @@ void PrintProcessing(const CZVNAsioInterface* audio, bool asked, bool connect)
         else if (audio == nullptr)
             std::printf("Processing is off: there is no audio driver.\n");
         else
-            std::printf("Processing is off: the driver \"%s\" did not start.\n",
-                        audio->GetCurrentDriverName().c_str());
+            std::printf("Processing is off: the driver \"%s\" did not start.\n", audio->GetCurrentDriverName().c_str());
         return;
     }
     const std::string& driver = audio->GetCurrentDriverName();
@@ -109,8 +113,7 @@ void PrintProcessing(const CZVNAsioInterface* audio, bool asked, bool connect)
     } else {
         std::printf("Processing runs on the driver \"%s\".\n", driver.c_str());
         if (connect)
-            std::fprintf(stderr, "tonehost-cli: --connect connects JACK ports; the driver is \"%s\"\n",
-                         driver.c_str());
+            std::fprintf(stderr, "tonehost-cli: --connect connects JACK ports; the driver is \"%s\"\n", driver.c_str());
     }
 }
 
@@ -121,6 +124,18 @@ void PrintMessage(const std::string& id, const std::string& text)
     const char* kind = id == zvnevent::kErrorMessage ? "Error" : id == zvnevent::kInfoMessage ? "Info" : "Action";
     std::fprintf(stdout, "%s: %s\n", kind, text.c_str());
     std::fflush(stdout);
+}
+
+// The whole content of a file; none when it cannot be read.
+std::optional<std::string> ReadWhole(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        return std::nullopt;
+    return content;
 }
 
 } // namespace
@@ -191,6 +206,12 @@ int RunRunCommand(int argc, char** argv)
     options.applicationPath = (kg::platform::ModulePath().parent_path() / "tonehost").string();
     options.safeMode = safeMode;
     options.messages = &PrintMessage;
+    // The engine replaces a stored program that cannot host the asked effect
+    // as it starts, and saves at once: a run refused because that effect
+    // cannot be hosted puts the file back as it was, so the program and
+    // settings the user had are not lost to a mistyped name.
+    const std::string preferencePath = CZVNHostPreferences::PreferenceFileFor(options.applicationPath);
+    const std::optional<std::string> preferencesBefore = ReadWhole(preferencePath);
     CZVNHeadlessEngine engine(std::move(options));
 
     struct sigaction action { };
@@ -215,7 +236,22 @@ int RunRunCommand(int argc, char** argv)
         engine.GetRoot()->GetController()->FindModule(MakeChainContentEffectKeyAddress(0, 0)) == nullptr) {
         std::fprintf(stderr, "tonehost-cli: the effect '%s' could not be hosted (see above); the engine stops\n",
                      effect.c_str());
+        // A file the engine set aside as unreadable stays aside.
+        // (No reference to the module is held past Stop: it saves once more
+        // when it goes.)
+        const CZVNHostPreferences* module = engine.GetRoot()->GetPreferencesModule().get();
+        const bool keptAside = module && !module->GetKeptAsidePath().empty();
         engine.Stop();
+        if (preferencesBefore && !keptAside) {
+            const auto written = kg::platform::WriteReplacing(
+                preferencePath, kg::platform::ProcessTemporaryFor(preferencePath), [&](std::FILE* file) {
+                    return std::fwrite(preferencesBefore->data(), 1, preferencesBefore->size(), file) ==
+                           preferencesBefore->size();
+                });
+            if (written != kg::platform::ReplaceResult::Saved)
+                std::fprintf(stderr, "tonehost-cli: the preferences could not be put back as they were in %s\n",
+                             preferencePath.c_str());
+        }
         if (previousEffect.isValid())
             settings.setValue(QStringLiteral("EffectName"), previousEffect);
         else

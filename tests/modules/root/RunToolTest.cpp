@@ -211,6 +211,13 @@ TEST_F(RunTool, AnEffectItCannotHostFailsTheRunAndKeepsTheStoredEffect)
     std::ofstream(settings) << "[General]\nEffectName=Kept\n";
     home.dir.Write("notes.txt", "not a plug-in");
     fs::create_directories(home.dir.path() / "folder");
+    const auto readWhole = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    // The engine replaces the stored program when it starts for another
+    // effect; a refused run leaves the stored program and settings as they were.
+    const std::string preferencesBefore = readWhole(PreferenceFile());
     struct Case {
         std::string effect;
         std::string reason;
@@ -236,6 +243,7 @@ TEST_F(RunTool, AnEffectItCannotHostFailsTheRunAndKeepsTheStoredEffect)
         std::ifstream kept(settings);
         const std::string text((std::istreambuf_iterator<char>(kept)), {});
         EXPECT_NE(text.find("EffectName=Kept"), std::string::npos) << text;
+        EXPECT_EQ(readWhole(PreferenceFile()), preferencesBefore);
     }
 }
 
