@@ -52,9 +52,102 @@ void KillProbeChild(pid_t child)
     kill(child, SIGKILL);
 }
 
+/** The parent's id in /proc/<pid>/stat of the process `name` (a folder
+ *  name under `proc`), 0 when it cannot be read. System calls only. */
+pid_t ParentOf(int proc, const char* name)
+{
+    char path[64] = {};
+    size_t length = 0;
+    while (name[length] != '\0' && length + 6 < sizeof path) {
+        path[length] = name[length];
+        ++length;
+    }
+    for (const char* tail = "/stat"; *tail != '\0'; ++tail)
+        path[length++] = *tail;
+    const int file = openat(proc, path, O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return 0;
+    char stat[512];
+    const ssize_t size = read(file, stat, sizeof stat - 1);
+    close(file);
+    if (size <= 0)
+        return 0;
+    // "pid (name) state ppid ...": the name may hold any character, so the
+    // fields are counted from its last ')'.
+    const char* at = nullptr;
+    for (ssize_t i = 0; i < size; ++i)
+        if (stat[i] == ')')
+            at = stat + i;
+    const char* end = stat + size;
+    if (at == nullptr || end - at < 5)
+        return 0;
+    at += 4; // ") S "
+    pid_t parent = 0;
+    for (; at < end && *at >= '0' && *at <= '9'; ++at)
+        parent = parent * 10 + (*at - '0');
+    return parent;
+}
+
+/** Sends SIGKILL to every process whose parent is this one; how many were
+ *  sent one. System calls only, for the SIGTERM handler. */
+size_t KillChildren()
+{
+    const int proc = open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (proc < 0)
+        return 0;
+    size_t killed = 0;
+    const pid_t self = getpid();
+    alignas(dirent64) char entries[4096];
+    for (;;) {
+        const ssize_t size = getdents64(proc, entries, sizeof entries);
+        if (size <= 0)
+            break;
+        for (ssize_t at = 0; at < size;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(entries + at);
+            at += entry->d_reclen;
+            pid_t pid = 0;
+            const char* digit = entry->d_name;
+            for (; *digit >= '0' && *digit <= '9'; ++digit)
+                pid = pid * 10 + (*digit - '0');
+            if (pid > 0 && *digit == '\0' && ParentOf(proc, entry->d_name) == self && kill(pid, SIGKILL) == 0)
+                ++killed;
+        }
+    }
+    close(proc);
+    return killed;
+}
+
+/** Ends and reaps every process left below the scanner once its probe has
+ *  ended: as a child subreaper the scanner inherits what a probe started,
+ *  also what left the probe's process group or session, and whatever those
+ *  started in turn comes back here as each of them dies. One system call
+ *  when the probe left nothing. System calls only, for the SIGTERM handler. */
+void EndDescendants()
+{
+    for (;;) {
+        int status = 0;
+        const pid_t ended = waitpid(-1, &status, WNOHANG);
+        if (ended > 0 || (ended < 0 && errno == EINTR))
+            continue;
+        // None left, or none this process may see or kill: waiting for
+        // those would never end.
+        if (ended < 0 || KillChildren() == 0)
+            return;
+        while (waitpid(-1, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+}
+
 extern "C" void OnTerminate(int)
 {
-    KillProbeChild(gProbeChild.load());
+    const pid_t child = gProbeChild.load();
+    KillProbeChild(child);
+    if (child > 0) {
+        int status = 0;
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    EndDescendants();
     _exit(128 + SIGTERM);
 }
 
@@ -159,6 +252,9 @@ int ZVNScanServer::Run(int requests, int answers)
     sigaction(SIGTERM, &terminate, nullptr);
     sigaction(SIGHUP, &terminate, nullptr);
     signal(SIGPIPE, SIG_IGN);
+    // What a probe started is reparented here, not to init, when the probe
+    // ends, so that it can be ended with it.
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
 
     std::string buffer;
     std::array<char, 4096> chunk{};
@@ -261,6 +357,7 @@ ZVNScanAnswer ZVNScanServer::Probe(const std::string& path, std::chrono::millise
     }
     // Processes the plug-in left behind go with the probe.
     kill(-child, SIGKILL);
+    EndDescendants();
     gProbeChild = 0;
     ZVNCloseDescriptor(output);
     ZVNCloseDescriptor(ended);

@@ -18,9 +18,13 @@ class CZVNVSTHost;
  *  list items back; the scanner answers with how the child ended. A child
  *  that runs out of time is killed with its process group (which also takes
  *  the plug-in's own helper processes), and so is each child when it ended.
- *  When its requests end (the host closed them or died) or it gets SIGTERM,
- *  the scanner kills a running child and exits; a child also dies with the
- *  scanner.
+ *  The scanner is a child subreaper: what a child started, even in a
+ *  session of its own, comes back to it when the child ends, and is killed
+ *  and reaped before the answer goes out, so nothing a probe started
+ *  outlives it. When its requests end (the host closed them or died) or it
+ *  gets SIGTERM, the scanner does the same for a running child and exits; a
+ *  child also dies with the scanner (only a SIGKILL of the scanner leaves
+ *  what the child started behind).
  *
  *  The scanner loads only what probing needs; what each child costs is a
  *  fork of this small process, not a start of the host program. System

@@ -4,6 +4,8 @@
 // other extensions are left alone. Then loading by effect name.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -534,6 +536,50 @@ TEST_F(PlugInScan, AStoppedScanKeepsWhatWasFoundAndForgetsNothingItDidNotFinish)
     EXPECT_FALSE(bench.host->WasScanStopped());
     EXPECT_EQ(bench.host->GetProbeCount(), 2u);
     EXPECT_EQ(ListedNames(), (Strings{"KG Test Gain", "KG Raw Pass", "KG Raw Pass"}));
+}
+
+/** The process ids a fixture wrote into `file`, one a line. */
+std::vector<pid_t> DetachedPids(const fs::path& file)
+{
+    std::vector<pid_t> pids;
+    std::ifstream in(file);
+    for (pid_t pid = 0; in >> pid;)
+        pids.push_back(pid);
+    return pids;
+}
+
+TEST_F(PlugInScan, NoProcessAPlugInStartedOutlivesItsProbe)
+{
+    // The plug-in starts a process in a session of its own, out of reach of
+    // the probe's process group, however its probe ends.
+    struct Case {
+        const char* how;
+        const char* fixture;
+        bool stop;
+    };
+    kgtest::TempDir logs;
+    const fs::path pidFile = logs.path() / "pids";
+    kgtest::ScopedEnv detach("KG_FIXTURE_DETACHED_PIDS", pidFile.string());
+    for (const Case& probe :
+         {Case{"the probe ended", "KGRaw_pass.so", false}, Case{"the probe ran out of time", "KGRaw_hang.so", false},
+          Case{"the scan was stopped", "KGRaw_hang.so", true}}) {
+        SCOPED_TRACE(probe.how);
+        fs::remove(pidFile);
+        kgtest::TempDir plugIns;
+        fs::copy_file(kFixtures + "/" + probe.fixture, plugIns.path() / "Spawns.so");
+        bench.configuration->SetVSTFolders({plugIns.path().string()});
+        bench.host->SetScanObserver(
+            [&](const CZVNVSTHost::ScanProgress&) { return !probe.stop || DetachedPids(pidFile).empty(); });
+        bench.host->ScanPlugInFolders();
+        EXPECT_EQ(bench.host->WasScanStopped(), probe.stop);
+
+        const std::vector<pid_t> started = DetachedPids(pidFile);
+        ASSERT_EQ(started.size(), 1u) << "the plug-in started no process";
+        for (pid_t pid : started) {
+            EXPECT_FALSE(fs::exists("/proc/" + std::to_string(pid))) << "process " << pid << " outlived the scan";
+            kill(pid, SIGKILL);
+        }
+    }
 }
 
 } // namespace
