@@ -16,6 +16,10 @@ CBoundedString& CBoundedString::operator=(const CBoundedString& other)
 
 void CBoundedString::Assign(const char* text)
 {
-    std::strncpy(buffer, text ? text : "", kCapacity);
-    buffer[kCapacity] = 0;
+    // The length is bounded first, so the copy never reads past a longer
+    // text's first kCapacity characters; the rest of the buffer is cleared.
+    const char* source = text ? text : "";
+    const size_t length = strnlen(source, kCapacity);
+    std::memcpy(buffer, source, length);
+    std::memset(buffer + length, 0, sizeof buffer - length);
 }

@@ -25,8 +25,6 @@ struct FrameFixture : ::testing::Test {
     }
 };
 
-} // namespace
-
 TEST_F(FrameFixture, KickButtonReportsPressThenReleaseInsideOneEdit)
 {
     CBitmap* strip = vstguitest::MakeStrip(20, 10, 2);
@@ -407,3 +405,5 @@ TEST(Bitmap, DecodesRegisteredPngAndRefusesGarbage)
     EXPECT_FALSE(broken.isLoaded());
     ClearPngResources();
 }
+
+} // namespace

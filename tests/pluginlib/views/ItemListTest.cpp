@@ -1,6 +1,7 @@
 // Item-list resources: reading, and refusing data that does not add up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -32,10 +33,9 @@ struct ItemBytes {
 
 std::vector<uint8_t> ItemList(int16_t countMinusOne, const ItemBytes& items)
 {
-    uint8_t count[2];
-    std::memcpy(count, &countMinusOne, 2);
-    std::vector<uint8_t> out(count, count + 2);
-    out.insert(out.end(), items.bytes.begin(), items.bytes.end());
+    std::vector<uint8_t> out(2 + items.bytes.size());
+    std::memcpy(out.data(), &countMinusOne, 2);
+    std::copy(items.bytes.begin(), items.bytes.end(), out.begin() + 2);
     return out;
 }
 
