@@ -73,8 +73,10 @@ const EventHook kEventHooks[] = {
     {kProgramEvent, kProgramSave, [](CZVNModule& m, const IZVNMessage& e) { m.Save(ValueOf<Text>(e)); }},
     {kProgramEvent, kProgramOpen, [](CZVNModule& m, const IZVNMessage& e) { m.Open(ValueOf<Text>(e)); }},
 
-    {kProgramManagerEvent, kProgramBankSave, [](CZVNModule& m, const IZVNMessage&) { m.OnProgramBankSave(); }},
-    {kProgramManagerEvent, kProgramBankLoad, [](CZVNModule& m, const IZVNMessage&) { m.OnProgramBankLoad(); }},
+    {kProgramManagerEvent, kProgramBankSave,
+     [](CZVNModule& m, const IZVNMessage& e) { m.OnProgramBankSave(ValueOf<Text>(e)); }},
+    {kProgramManagerEvent, kProgramBankLoad,
+     [](CZVNModule& m, const IZVNMessage& e) { m.OnProgramBankLoad(ValueOf<Text>(e)); }},
     {kProgramManagerEvent, kProgramBankLoadProgram,
      [](CZVNModule& m, const IZVNMessage&) { m.OnProgramBankLoadProgram(); }},
 

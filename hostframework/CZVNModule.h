@@ -94,8 +94,10 @@ public:
     virtual void OnMIDIStop() { }
     virtual void OnMIDIStart() { }
     virtual void OnChainBusRearranged() { }
-    virtual void OnProgramBankSave() { }
-    virtual void OnProgramBankLoad() { }
+    /** "ProgramBankSave" with the event's text, the bank file's path. */
+    virtual void OnProgramBankSave(const std::string& path) { (void)path; }
+    /** "ProgramBankLoad" with the event's text, the bank file's path. */
+    virtual void OnProgramBankLoad(const std::string& path) { (void)path; }
     virtual void OnProgramBankLoadProgram() { }
     /** "ProgramSave" with the event's text. */
     virtual void Save(const std::string& text) { (void)text; }

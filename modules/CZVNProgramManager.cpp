@@ -2,7 +2,6 @@
 
 #include "CZVNBankInfoCfg.h"
 #include "CZVNConfigMessage.h"
-#include "CZVNDataEvent.h"
 #include "CZVNDictionary.h"
 #include "CZVNProgramBankCfg.h"
 #include "CZVNProgramCfg.h"
@@ -126,24 +125,6 @@ int32_t CZVNProgramManager::OnCreateConfiguration(const std::string& data)
     programs[GetLastKey(programs) + 1] = program;
     SetConfiguration(GetConfiguration());
     return 0;
-}
-
-void CZVNProgramManager::ProcessMessage(const std::shared_ptr<IZVNMessage>& message)
-{
-    const auto* event = dynamic_cast<const CZVNEvent*>(message.get());
-    if (event && event->GetEventType() == zvnevent::kProgramManagerEvent) {
-        const auto* withPath = dynamic_cast<const CZVNDataEvent<std::string>*>(event);
-        const std::string path = withPath ? withPath->GetValue() : std::string();
-        if (event->GetEventId() == zvnevent::kProgramBankSave) {
-            OnProgramBankSave(path);
-            return;
-        }
-        if (event->GetEventId() == zvnevent::kProgramBankLoad) {
-            OnProgramBankLoad(path);
-            return;
-        }
-    }
-    CZVNModule::ProcessMessage(message);
 }
 
 void CZVNProgramManager::OnProgramBankSave(const std::string& path)

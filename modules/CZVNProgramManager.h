@@ -48,13 +48,11 @@ public:
     /** Adds the program of `data` under the next number; 1 when the text does
      *  not read as a program (nothing is added). */
     int32_t OnCreateConfiguration(const std::string& data) override;
-    /** Bank events carry the file path as their text. */
-    void ProcessMessage(const std::shared_ptr<IZVNMessage>& message) override;
 
     /** "ProgramBankSave": writes the bank to `path`. */
-    void OnProgramBankSave(const std::string& path);
+    void OnProgramBankSave(const std::string& path) override;
     /** "ProgramBankLoad": reads the bank from `path` and sends it (command 256). */
-    void OnProgramBankLoad(const std::string& path);
+    void OnProgramBankLoad(const std::string& path) override;
 
     std::shared_ptr<CZVNProgramBankCfg> GetBank() const { return bank_; }
     /** Where an unreadable bank file was moved at start; empty when none was. */
