@@ -49,7 +49,7 @@ CZVNHostPreferences::CZVNHostPreferences(std::shared_ptr<CZVNHostController> con
 CZVNHostPreferences::~CZVNHostPreferences()
 {
     UnregisterFromController();
-    Save();
+    WritePreferenceFile();
     if (auto audio = GetEngineModule(ZVNEngineModule::AudioInterface); audio && factory_.stopAudio)
         factory_.stopAudio(*audio);
     asio_.reset();
@@ -273,10 +273,10 @@ void CZVNHostPreferences::SetConfiguration(std::shared_ptr<IZVNConfiguration> co
     hand(ZVNEngineModule::OfflineProcessor, preferences_->GetOfflineProcessor());
     hand(ZVNEngineModule::Network, preferences_->GetNetworkConfiguration());
     hand(ZVNEngineModule::ApplicationState, preferences_->GetApplicationSpecificState());
-    Save();
+    WritePreferenceFile();
 }
 
-bool CZVNHostPreferences::Save()
+bool CZVNHostPreferences::WritePreferenceFile()
 {
     if (preferenceFile_.empty() || !preferences_)
         return false;

@@ -113,7 +113,7 @@ private:
     void LoadPreferenceFile();
     /** Writes the tree to the preference file; false when that failed (the
      *  user is told). */
-    bool Save();
+    bool WritePreferenceFile();
     void Keep(ZVNEngineModule module, std::shared_ptr<CZVNModule> instance);
     void SendStartRequest(const char* address, const char* category, const char* id);
 

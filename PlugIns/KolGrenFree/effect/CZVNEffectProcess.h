@@ -62,7 +62,7 @@ public:
     void ReleaseHostResources();
 
     /** The amplifier model, or null when construction failed. */
-    CZVNMesaBoogieDualRectFreeDSP* GetDSP() const noexcept { return dsp_; }
+    CZVNMesaBoogieDualRectFreeDSP* GetAmpModel() const noexcept { return dsp_; }
     /** The custom UI, or null. */
     IEffectCustomUI* GetCustomUI() const noexcept { return customUI_.get(); }
     /** Whether the DirectMIDI client is registered. */

@@ -29,7 +29,7 @@ int32_t CZVNEffectProcessAS::RenderAudioSuite()
         return 0;
     const bool stereo = out1 != nullptr && in1 != nullptr;
     const int32_t n = static_cast<int32_t>(stereo ? in1[kConnFrames] : in0[kConnFrames]);
-    if (n <= 0 || GetDSP() == nullptr)
+    if (n <= 0 || GetAmpModel() == nullptr)
         return 0;
 
     float* inL = reinterpret_cast<float*>(in0[kConnBuffer]);

@@ -19,7 +19,7 @@ void CZVNEffectProcessRTAS::Render(float** inputs, float** outputs, int32_t fram
 int32_t CZVNEffectProcessRTAS::RenderRTAS(float* in[2], float* out[2], int32_t frames) noexcept
 {
     const int32_t channels = GetChannelCount();
-    if (GetDSP() == nullptr)
+    if (GetAmpModel() == nullptr)
         return channels;
     if (channels == 1) {
         in[1] = in[0];

@@ -109,8 +109,8 @@ CZVNEffectProcessSpecific::CZVNEffectProcessSpecific()
         model->PrepareBlockLength(Amp::kLongestHostBlock);
         SetModel(std::move(model));
         if (CZVNPlistDocument* document = GetPresetDocument())
-            document->LoadPresets(*GetDSP());
-        GetDSP()->RaiseApplyResetPending();
+            document->LoadPresets(*GetAmpModel());
+        GetAmpModel()->RaiseApplyResetPending();
     } catch (const std::exception&) {
         // Without a DSP the render entries leave the host's buffers as they
         // are; the process still answers the host.
@@ -172,7 +172,7 @@ void CZVNEffectProcessSpecific::CreateControls()
     AddControl(new CPluginControl_Linear(kg::FourCC("impt"), "Input\nInput", 0.0, 1.0, 0.0, 0.0, true));
     AddControl(new CPluginControl_Linear(kg::FourCC("qual"), "Quality\nQuality", 0.0, 1.0, 0.0, 0.0, true));
     AddControl(new CPluginControl_OnOff(kg::FourCC("lern"), "Learn\nLearn", 0, true));
-    if (CZVNMesaBoogieDualRectFreeDSP* dsp = GetDSP()) {
+    if (CZVNMesaBoogieDualRectFreeDSP* dsp = GetAmpModel()) {
         for (const auto& [id, parameter] : dsp->GetParameters()) {
             const std::string& name = parameter->GetName();
             // Settings chunks store values by control id: names that share
@@ -195,7 +195,7 @@ void CZVNEffectProcessSpecific::CreateControls()
 int32_t CZVNEffectProcessSpecific::SetControlValue(int32_t index, int32_t value)
 {
     const float v = ControlValueToFloat(value);
-    CZVNMesaBoogieDualRectFreeDSP* dsp = GetDSP();
+    CZVNMesaBoogieDualRectFreeDSP* dsp = GetAmpModel();
     if (dsp != nullptr && index >= ParameterId(kFirstAmpSwitch) && index <= ParameterId(kLastDspParameter)) {
         switch (index) {
         case ParameterId(AmpParameter::Bypass):
@@ -299,7 +299,7 @@ int32_t CZVNEffectProcessSpecific::ShowControlValue(int32_t index, int32_t value
 int32_t CZVNEffectProcessSpecific::SetSampleRate(int32_t rate)
 {
     const int32_t result = CProcess::SetSampleRate(rate);
-    if (CZVNMesaBoogieDualRectFreeDSP* dsp = GetDSP())
+    if (CZVNMesaBoogieDualRectFreeDSP* dsp = GetAmpModel())
         dsp->RequestSampleRate(static_cast<double>(rate));
     return result;
 }
@@ -333,7 +333,7 @@ std::string CZVNEffectProcessSpecific::HostStartPreset()
 
 bool CZVNEffectProcessSpecific::SelectPreset(const std::string& name)
 {
-    CZVNMesaBoogieDualRectFreeDSP* dsp = GetDSP();
+    CZVNMesaBoogieDualRectFreeDSP* dsp = GetAmpModel();
     if (dsp == nullptr || !dsp->LoadPreset(name))
         return false;
     dsp->RaiseApplyPending();
@@ -444,7 +444,7 @@ void CZVNEffectProcessSpecific::SetParameter(int32_t index, float value)
 
 void CZVNEffectProcessSpecific::SyncAllParameters()
 {
-    CZVNMesaBoogieDualRectFreeDSP* dsp = GetDSP();
+    CZVNMesaBoogieDualRectFreeDSP* dsp = GetAmpModel();
     if (dsp == nullptr)
         return;
     const int32_t first = ParameterId(kFirstDspParameter);
@@ -516,7 +516,7 @@ void CZVNEffectProcessSpecific::PostLearnEnd() noexcept
 
 void CZVNEffectProcessSpecific::LearnInputLevel(float* in[2], float* out[2], int32_t frames) noexcept
 {
-    CZVNMesaBoogieDualRectFreeDSP* dsp = GetDSP();
+    CZVNMesaBoogieDualRectFreeDSP* dsp = GetAmpModel();
     if (dsp == nullptr)
         return;
     dsp->Process(in, out, inMeters_, outMeters_, frames);

@@ -4,7 +4,7 @@
 #include "CZVNMesaBoogieDualRectFreeDSP.h"
 
 CZVNGUIEditorRTAS::CZVNGUIEditorRTAS(CZVNEffectProcessSpecific* p)
-    : CZVNKolGrenFreeGUIEditor(p, p, p ? p->GetDSP() : nullptr), process(p)
+    : CZVNKolGrenFreeGUIEditor(p, p, p ? p->GetAmpModel() : nullptr), process(p)
 {
     if (controlSet)
         controlSet->SetIndicatorSource(this);
@@ -40,7 +40,7 @@ PanelIndicators CZVNGUIEditorRTAS::ReadPanelIndicators()
     if (!process)
         return now;
     now.levelsValid = process->ReadPanelLevels(now.levels);
-    if (CZVNMesaBoogieDualRectFreeDSP* model = process->GetDSP()) {
+    if (CZVNMesaBoogieDualRectFreeDSP* model = process->GetAmpModel()) {
         now.learning = model->IsLearning();
         now.learnSignal = model->GetClipIndicatorFlag() != 0;
         now.learnLevel = model->GetClipIndicatorValue();
@@ -51,6 +51,6 @@ PanelIndicators CZVNGUIEditorRTAS::ReadPanelIndicators()
 
 void CZVNGUIEditorRTAS::ClearLearnSignal(float level)
 {
-    if (process && process->GetDSP())
-        process->GetDSP()->SetClipIndicator(0, level);
+    if (process && process->GetAmpModel())
+        process->GetAmpModel()->SetClipIndicator(0, level);
 }

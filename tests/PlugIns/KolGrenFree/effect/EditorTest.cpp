@@ -144,7 +144,7 @@ protected:
     CControl* Control(int32_t tag) { return set->FindControl(tag); }
     COptionMenu* Menu(int32_t tag) { return dynamic_cast<COptionMenu*>(Control(tag)); }
     CTextEdit* Field() { return dynamic_cast<CTextEdit*>(Control(Panel::kNameFieldTag)); }
-    CZVNMesaBoogieDualRectFreeDSP& Dsp() { return *process.GetDSP(); }
+    CZVNMesaBoogieDualRectFreeDSP& Dsp() { return *process.GetAmpModel(); }
     void Click(int32_t x, int32_t y)
     {
         frame->mouseDown(CPoint(x, y), kLButton);
@@ -628,7 +628,7 @@ TEST(EditorConstruction, DoesNotApplyThePresetOverTheRestoredSound)
     process.GetViewSize(&size); // makes the custom UI and its editor
     EXPECT_EQ(size.right - size.left, 960);
     EXPECT_EQ(size.bottom - size.top, 625);
-    EXPECT_NEAR(process.GetDSP()->FindParameter(29)->GetNormalized(), 0.9, 1e-6);
+    EXPECT_NEAR(process.GetAmpModel()->FindParameter(29)->GetNormalized(), 0.9, 1e-6);
 }
 
 TEST(EffectView, TheProcessBuildsItsWindowFromTheEditorsDescriptionLine)
@@ -775,7 +775,7 @@ TEST(HostStartPreset, IsTheCurrentPresetAndTheEditorShowsIt)
         hostStartPreset = c.named;
         HostCallbackScope host(&StartPresetHost);
         RecordingRTAS process;
-        CZVNMesaBoogieDualRectFreeDSP& dsp = *process.GetDSP();
+        CZVNMesaBoogieDualRectFreeDSP& dsp = *process.GetAmpModel();
         ASSERT_NE(dsp.GetCurrentPreset(), nullptr);
         EXPECT_EQ(dsp.GetCurrentPreset()->GetName(), c.shown);
         for (int32_t index : {13, 29}) {

@@ -78,8 +78,8 @@ TEST(EffectLearnConcurrency, LearnOnTheRenderThreadWhileTheEditorSetsControls)
     kgtest::ScopedEnv configDirsEnv("XDG_CONFIG_DIRS", (home.path() / "etc").string());
 
     LearnRTAS p;
-    ASSERT_NE(p.GetDSP(), nullptr);
-    CZVNMesaBoogieDualRectFreeDSP& dsp = *p.GetDSP();
+    ASSERT_NE(p.GetAmpModel(), nullptr);
+    CZVNMesaBoogieDualRectFreeDSP& dsp = *p.GetAmpModel();
     CZVNDSPParameter& level = *dsp.FindParameter(kLevelId);
     // No reverb: its tail would carry the first phase's levels into the
     // second phase's level report.

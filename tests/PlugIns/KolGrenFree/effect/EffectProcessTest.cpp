@@ -115,7 +115,7 @@ protected:
 TEST_F(EffectProcessTest, ControlsInTheirOrderWithIdsAndNames)
 {
     TestRTAS p(2);
-    ASSERT_NE(p.GetDSP(), nullptr);
+    ASSERT_NE(p.GetAmpModel(), nullptr);
     int16_t count = 0;
     p.GetNumControls(&count);
     ASSERT_EQ(count, 34);
@@ -136,7 +136,7 @@ TEST_F(EffectProcessTest, ControlsInTheirOrderWithIdsAndNames)
     // value.
     std::set<uint32_t> ids = {kg::FourCC("bypa"), kg::FourCC("impt"), kg::FourCC("qual"), kg::FourCC("lern")};
     for (int32_t index = 5; index <= 34; ++index) {
-        const CZVNDSPParameter* parameter = p.GetDSP()->FindParameter(index);
+        const CZVNDSPParameter* parameter = p.GetAmpModel()->FindParameter(index);
         ASSERT_NE(parameter, nullptr) << index;
         const uint32_t id = p.GetControl(index).ControlID();
         const uint32_t fromName = CZVNEffectProcessSpecific::MakeControlIdFromName(parameter->GetName());
@@ -164,7 +164,7 @@ TEST(EffectControlIds, NameBytesInMemoryOrderPaddedWithX)
 TEST_F(EffectProcessTest, ControlChangesReachTheDsp)
 {
     TestRTAS p(2);
-    auto& dsp = *p.GetDSP();
+    auto& dsp = *p.GetAmpModel();
     p.SetControlValue(20, Cv(0.25f));
     EXPECT_NEAR(dsp.FindParameter(20)->GetNormalized(), 0.25, 1e-6);
     int32_t value = 0;
@@ -190,7 +190,7 @@ TEST_F(EffectProcessTest, ControlChangesReachTheDsp)
 TEST_F(EffectProcessTest, InputAndQualityBands)
 {
     TestRTAS p(2);
-    auto& dsp = *p.GetDSP();
+    auto& dsp = *p.GetAmpModel();
     const struct {
         float v;
         int32_t mode;
@@ -244,7 +244,7 @@ TEST(EffectLearnStep, StepsOfTheLearnLevel)
 TEST_F(EffectProcessTest, LearnRaisesAQuietInputAndEndsByItself)
 {
     TestRTAS p(2);
-    auto& dsp = *p.GetDSP();
+    auto& dsp = *p.GetAmpModel();
     CZVNDSPParameter& level = *dsp.FindParameter(CZVNEffectProcessSpecific::kInputLevelId);
     const double start = level.GetValue();
     p.SetControlValue(4, Cv(1.0f));
@@ -286,10 +286,10 @@ TEST_F(EffectProcessTest, LearnRaisesAQuietInputAndEndsByItself)
 TEST_F(EffectProcessTest, LearnOffStopsAtOnce)
 {
     TestRTAS p(2);
-    CZVNDSPParameter& level = *p.GetDSP()->FindParameter(CZVNEffectProcessSpecific::kInputLevelId);
+    CZVNDSPParameter& level = *p.GetAmpModel()->FindParameter(CZVNEffectProcessSpecific::kInputLevelId);
     p.SetControlValue(4, Cv(1.0f));
     p.SetControlValue(4, Cv(0.0f));
-    EXPECT_FALSE(p.GetDSP()->IsLearning());
+    EXPECT_FALSE(p.GetAmpModel()->IsLearning());
     const double start = level.GetValue();
     std::vector<float> l(2048, 0.0f), r(2048, 0.0f), ol(2048), orr(2048);
     for (int32_t b = 0; b < 40; ++b) {
@@ -310,7 +310,7 @@ TEST_F(EffectProcessTest, LearnTurnedOffAndOnBetweenBlocksStartsAFullRun)
     float* out[2] = {ol.data(), orr.data()};
     // The learn length follows the block size from the first block on.
     p.RenderRTAS(in, out, 2048);
-    const int32_t length = p.GetDSP()->GetLearnLengthBlocks();
+    const int32_t length = p.GetAmpModel()->GetLearnLengthBlocks();
     ASSERT_GT(length, 4);
     p.SetControlValue(4, Cv(1.0f));
     for (int32_t b = 0; b < length / 2; ++b)
@@ -344,7 +344,7 @@ TEST_F(EffectProcessTest, LearnSwitchedOnAgainBeforeTheIdleKeepsTheNewRun)
     p.SetControlValue(4, Cv(1.0f));
     p.Idle();
     EXPECT_TRUE(p.IsLearning());
-    EXPECT_TRUE(p.GetDSP()->IsLearning());
+    EXPECT_TRUE(p.GetAmpModel()->IsLearning());
     int32_t learn = 0;
     p.GetControlValue(4, &learn);
     EXPECT_GT(ControlValueToFloat(learn), 0.5f);
@@ -445,7 +445,7 @@ TEST_F(EffectProcessTest, UserPresetsFollowTheFactoryPresets)
                      "<key>Preset 001</key><dict><key>Preset Name</key><string>Mine</string>"
                      "<key>Parameters</key><array><real>0.5</real></array></dict></dict></dict></plist>\n");
     TestRTAS p(2);
-    const auto& presets = p.GetDSP()->GetPresets();
+    const auto& presets = p.GetAmpModel()->GetPresets();
     ASSERT_EQ(presets.size(), 6u);
     EXPECT_EQ(presets.begin()->second->GetName(), "Clean");
     EXPECT_EQ(presets.rbegin()->second->GetName(), "Mine");
