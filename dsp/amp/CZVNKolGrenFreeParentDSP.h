@@ -232,7 +232,6 @@ private:
     double dcState_ = 0.0;
     std::array<float, kPresetValueCount> defaultValues_{};
     BlockConvolver* reverb_;
-    int32_t impulseLength_ = 132000;
     int32_t loadedReverbLength_ = 0;
     int32_t speakerThrottleCounter_ = 0;
     int32_t speakerThrottleReload_ = 0;

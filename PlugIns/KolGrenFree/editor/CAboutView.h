@@ -46,5 +46,4 @@ private:
     CFontDesc font{"Arial", 12, kNormalFace};
     CColor fontColor{243, 243, 243, 255};
     int32_t mode = 0;
-    float spare = 0.0f;
 };

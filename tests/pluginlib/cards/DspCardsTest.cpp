@@ -109,14 +109,15 @@ TEST_F(DspCards, FactoryChoosesTheClassByCardType)
         }
         std::unique_ptr<CDSP> engine(GetNewCProcessDSP(dsp));
         const std::string made = c.made;
+        const CDSP& built = *engine;
         if (made == "process")
-            EXPECT_EQ(typeid(*engine), typeid(CProcessDSP));
+            EXPECT_EQ(typeid(built), typeid(CProcessDSP));
         else if (made == "onyx")
-            EXPECT_EQ(typeid(*engine), typeid(COnyxChipDSP));
+            EXPECT_EQ(typeid(built), typeid(COnyxChipDSP));
         else if (made == "presto")
-            EXPECT_EQ(typeid(*engine), typeid(CPrestoChipDSP));
+            EXPECT_EQ(typeid(built), typeid(CPrestoChipDSP));
         else
-            EXPECT_EQ(typeid(*engine), typeid(C321ChipDSP));
+            EXPECT_EQ(typeid(built), typeid(C321ChipDSP));
     }
 }
 
