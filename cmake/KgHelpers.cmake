@@ -37,6 +37,13 @@ function(kg_add_test)
     cmake_path(ABSOLUTE_PATH file BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
     kg_compile_alone(${file})
   endforeach()
+  # The allocation counter replaces the global allocation functions: batched
+  # with other files, gcc sees them while inlining those files' allocations
+  # and takes their malloc and free for a mismatched new and delete.
+  set(counter ${PROJECT_SOURCE_DIR}/tests/common/ThreadAllocations.cpp)
+  if(counter IN_LIST T_SOURCES)
+    kg_compile_alone(${counter})
+  endif()
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   # Properties go to gtest_discover_tests as name/value pairs, so no value may

@@ -124,8 +124,6 @@ protected:
     ZVNSoloRackDialogs dialogs;
 };
 
-} // namespace
-
 TEST_F(DialogShots, EachDialogIsPicturedOnTheXDisplay)
 {
     KeepAll("");
@@ -147,3 +145,5 @@ TEST_F(DialogShots, TheCzechTranslationReachesEveryDialog)
     KeepAll("_cs");
     QCoreApplication::removeTranslator(&czech);
 }
+
+} // namespace

@@ -148,8 +148,6 @@ protected:
     char* argv[2] = {name, nullptr};
 };
 
-} // namespace
-
 TEST_F(PrefsDlgLive, OkRunsTheEngineOnTheChosenDriverAndCancelReturnsToTheOneBefore)
 {
     CZVNSoloRackMainWnd& window = *app->GetMainWindow();
@@ -167,3 +165,5 @@ TEST_F(PrefsDlgLive, OkRunsTheEngineOnTheChosenDriverAndCancelReturnsToTheOneBef
     for (const std::string& message : messages)
         EXPECT_EQ(message.find("driver"), std::string::npos) << message;
 }
+
+} // namespace

@@ -131,8 +131,6 @@ protected:
     QTableWidget* table = nullptr;
 };
 
-} // namespace
-
 TEST_F(RoutesDlgTest, NewDuplicateAndRemoveGoThroughTheEngineAndTheTableShowsWhatCameBack)
 {
     Start();
@@ -295,3 +293,5 @@ TEST(MIDIControllerNames, NumbersNamesAndPercentages)
     for (const auto& [value, text] : percentages)
         EXPECT_EQ(zvnmidinames::RangePercent(value), QString::fromLatin1(text)) << value;
 }
+
+} // namespace

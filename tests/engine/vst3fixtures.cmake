@@ -36,6 +36,9 @@ dpf_add_plugin(kg_vst3_testgainsplit
 target_include_directories(kg_vst3_testgainsplit PUBLIC ${KG_VST3_FIXTURE_SRC}/split)
 target_compile_options(kg_vst3_testgainsplit PUBLIC -w ${KG_HOSTED_PLUGIN_OPTIONS})
 kg_vst3_bundle(kg_vst3_testgainsplit-vst3 KGTestGainSplit)
+# DPF's drawing library, which its editor brings, is built from DPF's sources
+# as they are, like the plug-ins above: its warnings are not ours.
+target_compile_options(dgl-cairo PRIVATE -w)
 
 # The delay by its own latency, which a VST 3 reports through its processor.
 dpf_add_plugin(kg_vst3_testlatency

@@ -117,8 +117,6 @@ protected:
     std::unique_ptr<CZVNOfflineProcessor> offline;
 };
 
-} // namespace
-
 TEST_F(OfflineProcessorTest, ARunHoldsTheDriverReportsEachBlockAndGivesTheDriverItsGeometryBack)
 {
     const std::string path = dir.folder() + "take.wav";
@@ -313,3 +311,5 @@ TEST_F(OfflineProcessorJackTest, TheLiveDriverPausesForTheRunAndRunsOnAtItsOwnPe
     EXPECT_EQ(module->GetAnnouncedProperties()->GetBufferSize(), period);
     EXPECT_EQ(module->StopDriver(), 0);
 }
+
+} // namespace

@@ -68,8 +68,6 @@ protected:
     std::string plugIns;
 };
 
-} // namespace
-
 TEST_F(RenderCommand, RendersAsProcessDoesWithProgress)
 {
     const std::string out = dir.folder() + "rendered.wav";
@@ -181,3 +179,5 @@ TEST_F(RenderCommand, BadProgramsAndFilesGiveClearErrorsAndNoOutput)
         EXPECT_FALSE(fs::exists(out)) << c.error;
     }
 }
+
+} // namespace

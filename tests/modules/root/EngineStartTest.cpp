@@ -98,8 +98,6 @@ protected:
     Messages messages;
 };
 
-} // namespace
-
 TEST_F(EngineStart, FirstStartCreatesEveryModuleInOrderAndWritesThePreferences)
 {
     CZVNHeadlessEngine engine(Options(FakeFactory(log)));
@@ -288,3 +286,5 @@ TEST_F(EngineStart, DefaultProgramIsSentOnceAndKept)
     const auto sets = std::count(log->begin(), log->end(), "set Current Program");
     EXPECT_EQ(sets, 1) << "only the preferences hand it out; no second default program";
 }
+
+} // namespace

@@ -81,8 +81,6 @@ std::string ConfigMessageText()
     return text;
 }
 
-} // namespace
-
 TEST_F(NetworkModule, DisabledOrUnsetNeverLoadsTheLibrary)
 {
     for (const ZVNTribool enabled : {ZVNTribool(boost::logic::indeterminate), ZVNTribool(false)}) {
@@ -341,3 +339,5 @@ TEST_F(NetworkServer, ANewClientTakesThePlaceOfTheOneSilentLongest)
     EXPECT_TRUE(clients.front()->waitForDisconnected(20000));
     EXPECT_EQ(clients.back()->state(), QAbstractSocket::ConnectedState);
 }
+
+} // namespace

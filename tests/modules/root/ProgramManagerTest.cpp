@@ -71,8 +71,6 @@ std::string ProgramText()
     return text;
 }
 
-} // namespace
-
 TEST_F(ProgramBank, NewProgramTakesTheLargestNumberPlusOne)
 {
     struct Case {
@@ -190,3 +188,5 @@ TEST_F(ProgramBank, FailedLoadThroughTheEventIsReportedAndChangesNothing)
     EXPECT_TRUE(errors.empty());
     EXPECT_EQ(bank->GetPrograms().size(), 1u);
 }
+
+} // namespace

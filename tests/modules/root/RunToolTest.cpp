@@ -74,8 +74,6 @@ protected:
 
 class RunOnDriver : public RunTool, public ::testing::WithParamInterface<const char*> { };
 
-} // namespace
-
 TEST_P(RunOnDriver, RunsForTheGivenTimeAndLeavesThePreferences)
 {
     const bool jack = std::string(GetParam()) == "JACK";
@@ -423,3 +421,5 @@ TEST_F(RunTool, ALostJackServerIsReportedAndRejoinedWhenItIsBack)
         EXPECT_TRUE(bool(written.GetASIOHostConfiguration()->GetRunning() == lost.processing)) << run.Output();
     }
 }
+
+} // namespace

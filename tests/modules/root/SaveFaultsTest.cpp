@@ -107,8 +107,6 @@ protected:
     fs::path banks = dir.path() / "home/Zelvorn/tonehost"; // "Program Banks Directory"
 };
 
-} // namespace
-
 TEST_F(SaveFaults, AFileOrFolderMarkedReadOnlyIsNotWrittenAndTheRunSaysSo)
 {
     struct Case {
@@ -211,3 +209,5 @@ TEST_F(SaveFaults, TemporariesOfEndedSavesAreRemovedAtStart)
     }
     EXPECT_TRUE(fs::exists(preferences.string() + ".tmp-12ab"));
 }
+
+} // namespace

@@ -46,8 +46,6 @@ struct Settings : ::testing::Test {
     ScopedEnv b{"XDG_CONFIG_HOME", user.path().string()};
 };
 
-} // namespace
-
 TEST_F(Settings, ReadRegistryStringUsesTheSettingsFilesThenDefaults)
 {
     std::u16string out = u"unchanged";
@@ -141,3 +139,5 @@ TEST_F(Settings, OpenHelpFallsBackToTheOnlineManual)
     const std::vector<std::string> want = {manual, "/docs/manual.pdf", "/docs/manual.pdf", manual};
     EXPECT_EQ(opener.opened, want);
 }
+
+} // namespace

@@ -305,8 +305,6 @@ struct MicFixture : ::testing::Test {
     ~MicFixture() override { frame->forget(); }
 };
 
-} // namespace
-
 TEST_F(MicFixture, DragMapsPointerToPositionWithinTheArea)
 {
     struct Case {
@@ -427,8 +425,6 @@ TEST(Microphone, PanelListsOfNineteenUseNineteenSteps)
 
 // --- Idle timers ---------------------------------------------------------
 
-namespace {
-
 uint64_t fakeNow = 0;
 uint64_t FakeClock()
 {
@@ -457,8 +453,6 @@ struct TimerFixture : ::testing::Test {
         }
     }
 };
-
-} // namespace
 
 TEST_F(TimerFixture, StartTwiceStopOnce)
 {
@@ -513,3 +507,5 @@ TEST(IdleTimer, WithoutHostLoopDoesNotStart)
     EXPECT_FALSE(timer.Start());
     EXPECT_FALSE(timer.IsRunning());
 }
+
+} // namespace

@@ -16,8 +16,6 @@ struct SkinFixture : ::testing::Test {
     void SetUp() override { skin.Preload(); }
 };
 
-} // namespace
-
 TEST_F(SkinFixture, KnobsAtSeveralValues)
 {
     CFrame* frame = new CFrame(CRect(0, 0, 250, 50), nullptr);
@@ -84,3 +82,5 @@ TEST_F(SkinFixture, AboutViewLayout)
     EXPECT_TRUE(kgtest::MatchesGolden(frame->getBackBuffer(), "PlugIns/KolGrenFree/golden/about.png"));
     frame->forget();
 }
+
+} // namespace
