@@ -274,8 +274,8 @@ void ZVNScannerProcess::KillScanner()
     buffer_.clear();
     if (scanner_ <= 0)
         return;
-    // Asked first, the scanner kills its probe's whole group; killed after
-    // that, its probe still dies with it.
+    // Asked first, the scanner ends its probe and every process the probe
+    // started; killed after that, its probe still dies with it.
     int status = 0;
     kill(scanner_, SIGTERM);
     if (!ReapWithin(scanner_, kEndWait, status)) {
