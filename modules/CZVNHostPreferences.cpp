@@ -125,7 +125,7 @@ int32_t CZVNHostPreferences::Configure(std::shared_ptr<IZVNConfiguration> config
     const std::u16string folder = GetLocalAppDataFolder(Utf8ToWide(name));
     CheckOrCreateFolder(folder, true);
     folder_ = WideToAnsi(folder);
-    preferenceFile_ = folder_ + "/Preferences.plist";
+    preferenceFile_ = PreferenceFileFor(applicationPath_);
     // A save cut short (the process killed) leaves its temporary behind.
     kg::platform::RemoveStaleTemporaries(preferenceFile_);
     LoadPreferenceFile();
