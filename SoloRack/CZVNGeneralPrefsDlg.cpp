@@ -48,15 +48,11 @@ CZVNGeneralPrefsDlg::CZVNGeneralPrefsDlg(QWidget* parent, Qt::WindowFlags flags,
 
 void CZVNGeneralPrefsDlg::ShowWorkingCopy()
 {
+    // An unset value shows what is in force for it: processing starts only
+    // when the value is true, and the knobs stay circular unless set linear.
     const ZVNTribool start = GetWorkingCopy().GetStartProcessing();
-    if (start)
-        runAfterStartupButton_->setChecked(true);
-    else if (!start)
-        runAfterStartupButton_->setChecked(false);
-    if (GetWorkingCopy().GetKnobMode() == kCircularKnobs)
-        knobModeCombo_->setCurrentIndex(0);
-    else if (GetWorkingCopy().GetKnobMode() == kLinearKnobs)
-        knobModeCombo_->setCurrentIndex(1);
+    runAfterStartupButton_->setChecked(bool(start == true));
+    knobModeCombo_->setCurrentIndex(GetWorkingCopy().GetKnobMode() == kLinearKnobs ? 1 : 0);
 }
 
 void CZVNGeneralPrefsDlg::ChangeKnobMode(int index)

@@ -15,19 +15,22 @@
  *  of the preferences, a `Cfg`: configuring keeps the part and resets the
  *  copy from it; accept commits the copy and sends it to the engine with
  *  command 2048, addressed to the page's own name; reject drops the copy's
- *  changes. The page is a module named by its part's key address on "GUI
- *  Connection".
+ *  changes. Whenever the copy is reset, the controls show it again, so a
+ *  cancelled edit never stays on screen to be committed by a later OK. The
+ *  page is a module named by its part's key address on "GUI Connection".
  *
  *  A page builds its controls in its constructor and shows the working copy
  *  in them in ShowWorkingCopy. [main thread] */
 template <class Cfg>
 class ZVNPreferencesPage : public QDialog, public CZVNModule {
 public:
-    /** Keeps the configuration and resets the working copy from it. */
+    /** Keeps the configuration, resets the working copy from it and shows
+     *  the copy in the controls. */
     int32_t Configure(std::shared_ptr<IZVNConfiguration> configuration) override
     {
         const int32_t result = CZVNModule::Configure(configuration);
         copy_.Keep(configuration);
+        ShowWorkingCopy();
         return result;
     }
     /** As Configure, then shows the working copy in the controls. */
@@ -45,8 +48,12 @@ public:
         if (copy_.Commit())
             SendConfigMessage(GetName(), CZVNConfigMessage::kMerge, copy_.Kept());
     }
-    /** Drops the working copy's changes. */
-    void reject() override { copy_.Reset(); }
+    /** Drops the working copy's changes and shows the copy again. */
+    void reject() override
+    {
+        copy_.Reset();
+        ShowWorkingCopy();
+    }
 
 protected:
     /** Registers the page on "GUI Connection". */

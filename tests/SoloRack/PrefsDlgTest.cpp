@@ -25,6 +25,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 using soloracktest::DialogsUnderTest;
 using soloracktest::Listener;
 using Lines = std::vector<std::string>;
@@ -212,4 +216,76 @@ TEST(DialogPosition, AStoredPointOnAnyScreenIsKeptElseTheDialogIsCentred)
                           Case{{-5, 10}, centred}}) {
         EXPECT_EQ(zvndialogpos::Choose(c.stored, screens, centred), c.expected) << c.stored.x() << "," << c.stored.y();
     }
+}
+
+namespace {
+
+// One edit a user makes on the General or MIDI page, and what the page must
+// show and send once the edit is cancelled.
+struct CancelledEdit {
+    const char* what;
+    std::function<void(CZVNPrefsDlg&)> edit;
+    std::function<void(CZVNPrefsDlg&)> expectShownAsStored;
+    const char* sentOnOk; // a fragment of what OK sends after the cancel
+    const char* okAddress;
+};
+
+void ClickEnabled(CZVNPrefsDlg& dialog, int row)
+{
+    auto& list = Child<QTableWidget>(dialog, "midiInDevicesList");
+    QTableWidgetItem* item = list.item(row, 0);
+    item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    dialog.GetMIDIPage()->MidiListClicked(row, 0);
+}
+
+} // namespace
+
+TEST(PrefsDlg, AfterCancelThePagesShowWhatIsSetAndOkKeepsIt)
+{
+    const std::vector<CancelledEdit> edits{
+        {"run processing after startup ticked",
+         [](CZVNPrefsDlg& d) { QTest::mouseClick(&Child<QCheckBox>(d, "runAfterStartupButton"), Qt::LeftButton); },
+         [](CZVNPrefsDlg& d) { EXPECT_FALSE(Child<QCheckBox>(d, "runAfterStartupButton").isChecked()); },
+         "<key>Start Processing</key><false />", kGeneral},
+        {"knob mode set to linear", [](CZVNPrefsDlg& d) { Pick(Child<QComboBox>(d, "knobModeCombo"), 1); },
+         [](CZVNPrefsDlg& d) { EXPECT_EQ(Child<QComboBox>(d, "knobModeCombo").currentIndex(), 0); },
+         "<key>Knob Mode</key><integer>0</integer>", kGeneral},
+        {"a MIDI input switched off", [](CZVNPrefsDlg& d) { ClickEnabled(d, 0); },
+         [](CZVNPrefsDlg& d) {
+             EXPECT_EQ(Child<QTableWidget>(d, "midiInDevicesList").item(0, 0)->checkState(), Qt::Checked);
+         },
+         "<key>Device Name</key><string>Keys</string><key>Enabled</key><true />", kMidi},
+    };
+    for (const auto& c : edits) {
+        SCOPED_TRACE(c.what);
+        DialogsUnderTest test;
+        EngineSide engine(test);
+        CZVNPrefsDlg& dialog = Prefs(test);
+        test.Window().ShowPrefsDlg();
+        c.edit(dialog);
+        QTest::mouseClick(&Child<QPushButton>(dialog, "cancelButton"), Qt::LeftButton);
+        c.expectShownAsStored(dialog);
+
+        test.Window().ShowPrefsDlg();
+        c.expectShownAsStored(dialog);
+        QTest::mouseClick(&Child<QPushButton>(dialog, "okButton"), Qt::LeftButton);
+        const Listener& page = std::string(c.okAddress) == kGeneral ? engine.general : engine.midi;
+        EXPECT_NE(page.lastData.find(c.sentOnOk), std::string::npos) << page.lastData;
+    }
+}
+
+TEST(GeneralPrefsDlg, AnUnsetStartIsShownAsNotStartingAfterACancel)
+{
+    DialogsUnderTest test;
+    test.Config().GetPreferences()->GetGeneralPreferences()->SetStartProcessing(boost::logic::indeterminate);
+    test.Publish();
+    CZVNPrefsDlg& dialog = Prefs(test);
+    test.Window().ShowPrefsDlg();
+    auto& box = Child<QCheckBox>(dialog, "runAfterStartupButton");
+    EXPECT_FALSE(box.isChecked());
+    QTest::mouseClick(&box, Qt::LeftButton);
+    QTest::mouseClick(&Child<QPushButton>(dialog, "cancelButton"), Qt::LeftButton);
+    test.Window().ShowPrefsDlg();
+    EXPECT_FALSE(box.isChecked()) << "an unset value starts nothing, and the cancelled tick is gone";
+    dialog.reject();
 }
