@@ -14,10 +14,13 @@
 #include "CZVNProgramCfg.h"
 #include "CZVNQtSoloRackProgram.h"
 #include "ZVNEventVocabulary.h"
+#include "ZVNDialogPosition.h"
 #include "ZVNHostSettings.h"
 #include "ui_SoloRackMainWnd.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QResizeEvent>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -265,15 +268,30 @@ void CZVNSoloRackMainWnd::closeEvent(QCloseEvent* event)
 
 void CZVNSoloRackMainWnd::RestorePosition()
 {
-    const QScreen* screen = this->screen();
-    const QRect area = screen ? screen->geometry() : QRect();
-    const QRect frame = geometry();
-    const QPoint centred((area.left() + area.right()) / 2 - (frame.left() + frame.right()) / 2,
-                         (area.top() + area.bottom()) / 2 - (frame.top() + frame.bottom()) / 2);
-    QPoint position = zvnsettings::Open()->value(QLatin1String(zvnsettings::kMainWndPos), centred).toPoint();
-    if (!area.contains(position))
-        position = centred;
-    move(position);
+    stored_ = zvndialogpos::Stored(zvnsettings::kMainWndPos);
+    const QScreen* own = screen();
+    move(zvndialogpos::Placement(stored_, frameGeometry().size(), own ? own->geometry() : QRect()));
+    placed_ = pos();
+}
+
+void CZVNSoloRackMainWnd::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    // The window takes the size of the hosted editor only once the editor
+    // opens: until the user moves it, it is placed again for that size as
+    // the start placed it (centred, or at its stored place wholly on the
+    // monitor that holds it); once moved, it is kept wholly on its screen.
+    const QScreen* screen = QGuiApplication::screenAt(pos());
+    if (!screen)
+        screen = this->screen();
+    if (!screen)
+        return;
+    const QSize size = frameGeometry().size();
+    const QPoint target = pos() == placed_ ? zvndialogpos::Placement(stored_, size, screen->geometry())
+                                           : zvndialogpos::OntoScreen(pos(), size, screen->geometry());
+    if (target != pos())
+        move(target);
+    placed_ = pos();
 }
 
 void CZVNSoloRackMainWnd::SavePosition()

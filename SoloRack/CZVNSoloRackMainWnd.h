@@ -3,6 +3,7 @@
 #include "ZVNSoloRackDialogs.h"
 
 #include <QMainWindow>
+#include <QVariant>
 
 #include <memory>
 #include <string>
@@ -73,6 +74,7 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void UpdateProcessingStatus(const std::string& keyAddress);
@@ -88,4 +90,8 @@ private:
     bool safeMode_ = false;
     std::unique_ptr<Ui::SoloRackMainWnd> ui_;
     bool closing_ = false;
+    /** The place kept from the last run (none on a first start), and where
+     *  the window was last placed. */
+    QVariant stored_;
+    QPoint placed_;
 };

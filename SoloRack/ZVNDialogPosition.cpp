@@ -6,6 +6,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace zvndialogpos {
 
 QPoint Centred(const QRect& screen, const QRect& frame)
@@ -14,29 +16,52 @@ QPoint Centred(const QRect& screen, const QRect& frame)
                   (screen.top() + screen.bottom()) / 2 - (frame.top() + frame.bottom()) / 2);
 }
 
-QPoint Choose(const QPoint& stored, const QList<QRect>& screens, const QPoint& centred)
+QPoint OntoScreen(const QPoint& topLeft, const QSize& size, const QRect& screen)
+{
+    // The far edge is pulled in first, so that a window larger than the
+    // screen ends with its top-left corner (title bar, menus) on it.
+    const int x = std::max(screen.left(), std::min(topLeft.x(), screen.left() + screen.width() - size.width()));
+    const int y = std::max(screen.top(), std::min(topLeft.y(), screen.top() + screen.height() - size.height()));
+    return QPoint(x, y);
+}
+
+QPoint Choose(const QPoint& stored, const QSize& size, const QList<QRect>& screens, const QPoint& centred)
 {
     for (const QRect& screen : screens) {
         if (screen.contains(stored))
-            return stored;
+            return OntoScreen(stored, size, screen);
     }
     return centred;
 }
 
-void Restore(QWidget& dialog, const char* key)
+QList<QRect> ScreenRects()
 {
-    const QScreen* own = dialog.screen();
-    const QPoint centred = Centred(own ? own->geometry() : QRect(), dialog.geometry());
     QList<QRect> screens;
     for (const QScreen* screen : QGuiApplication::screens())
         screens.append(screen->geometry());
-    const QVariant stored = zvnsettings::Open()->value(QLatin1String(key));
-    dialog.move(stored.isValid() ? Choose(stored.toPoint(), screens, centred) : centred);
+    return screens;
 }
 
-void Save(const QWidget& dialog, const char* key)
+QPoint Placement(const QVariant& stored, const QSize& size, const QRect& own)
 {
-    zvnsettings::Open()->setValue(QLatin1String(key), dialog.pos());
+    const QPoint centred = Centred(own, QRect(QPoint(0, 0), size));
+    return stored.isValid() ? Choose(stored.toPoint(), size, ScreenRects(), centred) : centred;
+}
+
+QVariant Stored(const char* key)
+{
+    return zvnsettings::Open()->value(QLatin1String(key));
+}
+
+void Restore(QWidget& window, const char* key)
+{
+    const QScreen* own = window.screen();
+    window.move(Placement(Stored(key), window.frameGeometry().size(), own ? own->geometry() : QRect()));
+}
+
+void Save(const QWidget& window, const char* key)
+{
+    zvnsettings::Open()->setValue(QLatin1String(key), window.pos());
 }
 
 } // namespace zvndialogpos

@@ -11,6 +11,7 @@ kg_add_library(kg_solorack AUTOMOC AUTOUIC
     CZVNSingleApplication.cpp
     CZVNSoloRackMainWnd.cpp
     HostMain.cpp
+    ZVNDialogPosition.cpp
     ZVNHostSettings.cpp
     PlugInEditorWidget.ui
     SoloRackMainWnd.ui

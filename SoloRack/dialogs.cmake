@@ -11,7 +11,6 @@ kg_add_library(kg_solorack_dialogs AUTOMOC
     CZVNMIDIControlRoutesDlg.cpp
     CZVNMIDIPrefsDlg.cpp
     CZVNPrefsDlg.cpp
-    ZVNDialogPosition.cpp
     ZVNMIDIControllerNames.cpp
     ZVNSoloRackDialogFactories.cpp
   PUBLIC_DEPS kg_solorack kg_hostmessaging Qt6::Widgets

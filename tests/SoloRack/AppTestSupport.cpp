@@ -19,11 +19,11 @@ void Recorder::ProcessMessage(const std::shared_ptr<IZVNMessage>& message)
     }
 }
 
-AppUnderTest::AppUnderTest()
+AppUnderTest::AppUnderTest(const std::string& platform)
 {
     std::filesystem::create_directories(folder_.path() / "runtime");
     std::filesystem::permissions(folder_.path() / "runtime", std::filesystem::perms::owner_all);
-    platform_ = std::make_unique<kgtest::ScopedEnv>("QT_QPA_PLATFORM", "offscreen");
+    platform_ = std::make_unique<kgtest::ScopedEnv>("QT_QPA_PLATFORM", platform);
     runtime_ = std::make_unique<kgtest::ScopedEnv>("XDG_RUNTIME_DIR", folder_.folder() + "runtime");
     config_ = std::make_unique<kgtest::ScopedEnv>("XDG_CONFIG_HOME", folder_.folder() + "config");
     engine_ = std::make_unique<CZVNApplicationConnection>();

@@ -53,7 +53,9 @@ public:
  *  broker the tests register recorders with. */
 class AppUnderTest {
 public:
-    AppUnderTest();
+    /** `platform` is the Qt platform the application starts on (as
+     *  QT_QPA_PLATFORM names it). */
+    explicit AppUnderTest(const std::string& platform = "offscreen");
     ~AppUnderTest();
 
     /** Starts the user-interface side as the start function does. */

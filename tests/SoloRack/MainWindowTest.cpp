@@ -7,12 +7,16 @@
 #include "CZVNPreferencesCfg.h"
 #include "CZVNSoloRackMainWnd.h"
 #include "HostMain.h"
+#include "TempDir.h"
 #include "ZVNDefaultProgram.h"
+#include "ZVNDialogPosition.h"
 #include "ZVNEditorKey.h"
+#include "ZVNHostSettings.h"
 #include "ZVNKeyAddress.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
@@ -23,6 +27,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <thread>
 
 using soloracktest::AppUnderTest;
@@ -53,6 +59,22 @@ void AnswerEditor(Recorder& effect, int32_t width, int32_t height)
         zvnevent::kFxEditorAttached);
     answer->SetValue(CZVNPlugInEditorWidget::PackSize(width, height));
     effect.GetController()->SendMessage(answer);
+}
+
+// An offscreen platform with the given monitors side by side.
+std::string OffscreenWith(const QList<QRect>& screens, const kgtest::TempDir& folder)
+{
+    std::string json = "{\"screens\": [";
+    for (int i = 0; i < screens.size(); ++i) {
+        const QRect& s = screens[i];
+        json += (i ? ", " : "") + std::string("{\"name\": \"screen") + std::to_string(i) +
+                "\", \"x\": " + std::to_string(s.x()) + ", \"y\": " + std::to_string(s.y()) +
+                ", \"width\": " + std::to_string(s.width()) + ", \"height\": " + std::to_string(s.height()) +
+                ", \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}";
+    }
+    json += "]}";
+    folder.Write("screens.json", json);
+    return "offscreen:configfile=" + folder.folder() + "screens.json";
 }
 
 } // namespace
@@ -205,7 +227,10 @@ TEST(MainWindow, TheEditorIsClosedOnlyWhenItHadOpened)
 
 TEST(MainWindow, PositionIsKeptInTonehostsOwnSettingsFile)
 {
-    AppUnderTest test;
+    // A screen larger than the window, which is kept wholly on its screen.
+    kgtest::TempDir screens;
+    const std::string platform = OffscreenWith({QRect(0, 0, 1600, 1000)}, screens);
+    AppUnderTest test(platform);
     const auto config = test.Folder().path() / "config" / "Zelvorn";
     test.Start();
     test.App().GetMainWindow()->move(40, 30);
@@ -213,7 +238,7 @@ TEST(MainWindow, PositionIsKeptInTonehostsOwnSettingsFile)
     EXPECT_TRUE(std::filesystem::exists(config / "tonehost.conf"));
     EXPECT_FALSE(std::filesystem::exists(config / "kolGren Free.conf")) << "the plug-in library's file";
 
-    AppUnderTest again;
+    AppUnderTest again(platform);
     kgtest::ScopedEnv sameConfig("XDG_CONFIG_HOME", test.Folder().folder() + "config");
     again.Start();
     EXPECT_EQ(again.App().GetMainWindow()->pos(), QPoint(40, 30));
@@ -316,4 +341,76 @@ TEST(MainWindow, KeysTypedOverTheEditorGoToTheEffect)
         EXPECT_EQ(sent.modifiers, c.sent.modifiers) << c.what;
     }
     EXPECT_FALSE(type(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier, "")) << "a lone modifier is no key";
+}
+
+namespace {
+
+// One layout of monitors, what tonehost's settings hold of the window's
+// place, and where the window must stand once the editor gave it its size.
+struct PlacementCase {
+    const char* what;
+    QList<QRect> screens;
+    std::optional<QPoint> stored;
+    std::optional<QPoint> movedByUser; // after the start, before the editor opens
+    QSize editor;
+    // The expected top-left corner, from the screens and the window's final size.
+    std::function<QPoint(const QList<QRect>&, const QSize&)> expected;
+};
+
+} // namespace
+
+TEST(MainWindow, OpensWhollyOnTheMonitorItWasSavedOnAndCentredForItsFinalSize)
+{
+    const QList<QRect> one{QRect(0, 0, 1600, 1000)};
+    const QList<QRect> two{QRect(0, 0, 1600, 1000), QRect(1600, 0, 1600, 1000)};
+    const std::vector<PlacementCase> cases{
+        {"the first start centres it for the editor's size",
+         one,
+         std::nullopt,
+         std::nullopt,
+         {600, 400},
+         [](const QList<QRect>& s, const QSize& w) { return zvndialogpos::Centred(s[0], QRect(QPoint(), w)); }},
+        {"saved near the far corner, it is pulled in whole",
+         one,
+         QPoint(1500, 950),
+         std::nullopt,
+         {456, 146},
+         [](const QList<QRect>&, const QSize& w) { return QPoint(1600 - w.width(), 1000 - w.height()); }},
+        {"saved on the right monitor, it opens there",
+         two,
+         QPoint(2000, 100),
+         std::nullopt,
+         {456, 146},
+         [](const QList<QRect>&, const QSize&) { return QPoint(2000, 100); }},
+        {"moved by the user before the editor opened, it stays",
+         one,
+         std::nullopt,
+         QPoint(10, 20),
+         {600, 400},
+         [](const QList<QRect>&, const QSize&) { return QPoint(10, 20); }},
+    };
+    for (const PlacementCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        kgtest::TempDir screens;
+        QPoint placed;
+        {
+            AppUnderTest test(OffscreenWith(c.screens, screens));
+            if (c.stored)
+                zvnsettings::Open()->setValue(QLatin1String(zvnsettings::kMainWndPos), *c.stored);
+            Recorder effect(test.Engine(), MakeChainContentEffectKeyAddress(0, 0), {zvnevent::kFxModuleEvent});
+            test.Start();
+            CZVNSoloRackMainWnd& window = *test.App().GetMainWindow();
+            ASSERT_EQ(QGuiApplication::screens().size(), c.screens.size());
+            if (c.movedByUser)
+                window.move(*c.movedByUser);
+            AnswerEditor(effect, c.editor.width(), c.editor.height());
+            EXPECT_EQ(window.width(), c.editor.width());
+            const QSize final = window.frameGeometry().size(); // with the window manager's frame
+            placed = window.pos();
+            EXPECT_EQ(placed, c.expected(c.screens, final)) << placed.x() << "," << placed.y();
+            test.Stop();
+            EXPECT_EQ(zvnsettings::Open()->value(QLatin1String(zvnsettings::kMainWndPos)).toPoint(), placed)
+                << "the place it opened at is the place kept";
+        }
+    }
 }

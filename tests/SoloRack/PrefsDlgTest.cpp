@@ -203,19 +203,30 @@ TEST(MIDIPrefsDlg, RowsMapToTheirDevicesEvenWithGapsInTheIndices)
     EXPECT_TRUE(std::dynamic_pointer_cast<CZVNMIDIDeviceCfg>(sent->GetDevices().at(3))->GetEnabled() == true);
 }
 
-TEST(DialogPosition, AStoredPointOnAnyScreenIsKeptElseTheDialogIsCentred)
+TEST(DialogPosition, AStoredPointOnAnyScreenIsKeptWhollyOnItElseTheDialogIsCentred)
 {
     const QList<QRect> screens{QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)};
-    const QPoint centred = zvndialogpos::Centred(screens[0], QRect(0, 0, 373, 427));
+    const QSize dialog(373, 427);
+    const QPoint centred = zvndialogpos::Centred(screens[0], QRect(QPoint(0, 0), dialog));
     EXPECT_EQ(centred, QPoint(773, 326));
     struct Case {
         QPoint stored;
         QPoint expected;
     };
-    for (const Case& c : {Case{{100, 100}, {100, 100}}, Case{{2500, 900}, {2500, 900}}, Case{{2500, 1050}, centred},
-                          Case{{-5, 10}, centred}}) {
-        EXPECT_EQ(zvndialogpos::Choose(c.stored, screens, centred), c.expected) << c.stored.x() << "," << c.stored.y();
+    for (const Case& c : {
+             Case{{100, 100}, {100, 100}},
+             Case{{2500, 500}, {2500, 500}}, // on the right monitor, where it was
+             Case{{2500, 900}, {2500, 597}}, // on the right monitor, pulled up to show whole
+             Case{{1900, 900}, {1547, 653}}, // on the left one, not hanging over onto the right
+             Case{{3190, 1020}, {2827, 597}}, // its corner on the right one's far corner
+             Case{{2500, 1050}, centred}, // on no monitor any more
+             Case{{-5, 10}, centred},
+         }) {
+        EXPECT_EQ(zvndialogpos::Choose(c.stored, dialog, screens, centred), c.expected)
+            << c.stored.x() << "," << c.stored.y();
     }
+    EXPECT_EQ(zvndialogpos::OntoScreen({1500, 950}, {2000, 1200}, screens[1]), QPoint(1920, 0))
+        << "a window larger than its screen keeps its top-left corner on it";
 }
 
 namespace {
