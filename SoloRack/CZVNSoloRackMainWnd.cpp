@@ -16,6 +16,7 @@
 #include "ZVNEventVocabulary.h"
 #include "ZVNDialogPosition.h"
 #include "ZVNHostSettings.h"
+#include "ZVNShortcutKeys.h"
 #include "ui_SoloRackMainWnd.h"
 
 #include <QCloseEvent>
@@ -272,6 +273,15 @@ void CZVNSoloRackMainWnd::RestorePosition()
     const QScreen* own = screen();
     move(zvndialogpos::Placement(stored_, frameGeometry().size(), own ? own->geometry() : QRect()));
     placed_ = pos();
+}
+
+void CZVNSoloRackMainWnd::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!shortcutKeysGrabbed_) {
+        shortcutKeysGrabbed_ = true;
+        ZVNGrabShortcutKeys(*this);
+    }
 }
 
 void CZVNSoloRackMainWnd::resizeEvent(QResizeEvent* event)

@@ -75,6 +75,8 @@ public slots:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    /** The first show takes the shortcut keys back from a hosted editor. */
+    void showEvent(QShowEvent* event) override;
 
 private:
     void UpdateProcessingStatus(const std::string& keyAddress);
@@ -94,4 +96,5 @@ private:
      *  the window was last placed. */
     QVariant stored_;
     QPoint placed_;
+    bool shortcutKeysGrabbed_ = false;
 };

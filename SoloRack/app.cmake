@@ -2,6 +2,7 @@
 # object, main window, plug-in editor widget), its bitmaps and its Czech
 # translation, compiled beside the program (bin/Translations/AudioEngine/).
 find_package(Qt6 REQUIRED COMPONENTS Widgets LinguistTools)
+find_package(X11 REQUIRED)
 
 kg_add_library(kg_solorack AUTOMOC AUTOUIC
   SOURCES
@@ -13,9 +14,12 @@ kg_add_library(kg_solorack AUTOMOC AUTOUIC
     HostMain.cpp
     ZVNDialogPosition.cpp
     ZVNHostSettings.cpp
+    ZVNShortcutKeys.cpp
     PlugInEditorWidget.ui
     SoloRackMainWnd.ui
-  PUBLIC_DEPS kg_engine_root kg_hostmessaging kg_vst Qt6::Widgets)
+  PUBLIC_DEPS kg_engine_root kg_hostmessaging kg_vst Qt6::Widgets
+  PRIVATE_DEPS X11::X11 X11::xcb
+  COMPILE_ALONE ZVNShortcutKeys.cpp) # Xlib's macros (None, KeyPress) stay out of the Qt batch
 qt_add_resources(kg_solorack solorack_bitmaps
   PREFIX /SoloRack
   BASE ${CMAKE_CURRENT_LIST_DIR}

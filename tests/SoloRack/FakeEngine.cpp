@@ -129,6 +129,8 @@ private:
             return;
         const Window editor =
             XCreateSimpleWindow(display_, parent, 0, 0, unsigned(width_), unsigned(height_), 0, 0, 0x3060a0);
+        // A plug-in's editor asks for the keys typed over it, as the fake does.
+        XSelectInput(display_, editor, KeyPressMask | KeyReleaseMask);
         XMapWindow(display_, editor);
         XFlush(display_);
         Say("editor window " + std::to_string(editor));

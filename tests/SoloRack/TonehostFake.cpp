@@ -2,7 +2,8 @@
 // tonehost does, it prints what a user would see, one line each, on standard
 // output: "READY", "STATUS: <status text>", "BOX: <message box text>" (the box
 // is then answered OK), "WINDOW: <w>x<h> menu=<h> status=<h> central=<w>x<h>
-// fixed=<0|1>"; and it acts as a user would when asked through the
+// fixed=<0|1>", "ACTION: <object name>" (a menu action ran, from its menu
+// or its shortcut); and it acts as a user would when asked through the
 // environment: KG_FAKE_POWER_ON_MS (choose Power On), KG_FAKE_QUIT_MS (close
 // the window), both counted from the start of the event loop;
 // KG_FAKE_KEEP_BOXES leaves the boxes open, unanswered. KG_FAKE_START_ERROR
@@ -72,6 +73,9 @@ private:
             return;
         if (!ready_) {
             ready_ = true;
+            for (QAction* action : window->findChildren<QAction*>())
+                connect(action, &QAction::triggered, this,
+                        [action] { Print(QStringLiteral("ACTION: ") + action->objectName()); });
             clock_.start();
             Print(QStringLiteral("READY"));
         }

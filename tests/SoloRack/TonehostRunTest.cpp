@@ -214,6 +214,28 @@ TEST_F(TonehostRun, ShiftHeldAtStartSelectsSafeMode)
     EXPECT_TRUE(Has(run.out, "BOX: Safe mode activated!")) << run.out;
 }
 
+TEST_F(TonehostRun, ShortcutsWorkWhileThePointerIsOverTheEditor)
+{
+    if (!HaveCommand("xvfb-run") || !HaveCommand("xdotool"))
+        GTEST_SKIP() << "xvfb-run and xdotool are needed to type on a display of the test's own";
+    // The fake's editor asks for keys, as a plug-in's does; the pointer rests
+    // on it while the shortcuts are typed, first with Num Lock on.
+    folder_.Write("keys.sh", Env("xcb") + "KG_FAKE_EDITOR=600x400 KG_FAKE_QUIT_MS=8000 timeout 30 '" + program_ +
+                                 "' > keys.log 2>&1 &\n"
+                                 "for i in $(seq 100); do grep -q 'editor window' keys.log && break; sleep 0.1; done\n"
+                                 "editor=$(sed -n 's/.*editor window \\([0-9]*\\).*/\\1/p' keys.log | tail -1)\n"
+                                 "sleep 0.5\n"
+                                 "xdotool mousemove --window \"$editor\" 300 200 key Num_Lock key ctrl+comma key "
+                                 "Num_Lock key m\n"
+                                 "for i in $(seq 50); do grep -q 'actionMIDI_Control_Routes' keys.log && break; sleep "
+                                 "0.1; done\n"
+                                 "kill %1; wait; cat keys.log\n");
+    const auto run = Shell("xvfb-run -a -s '-screen 0 1280x1024x24 -nolisten tcp -noreset' sh keys.sh");
+    ASSERT_TRUE(Has(run.out, "ENGINE: editor window")) << run.out;
+    EXPECT_TRUE(Has(run.out, "ACTION: actionPreferences")) << run.out;
+    EXPECT_TRUE(Has(run.out, "ACTION: actionMIDI_Control_Routes")) << run.out;
+}
+
 TEST_F(TonehostRun, WithoutShiftThereIsNoSafeMode)
 {
     const auto run = Run("KG_FAKE_QUIT_MS=200");
