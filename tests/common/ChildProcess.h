@@ -14,14 +14,25 @@ namespace kgtest {
 
 class ChildProcess {
 public:
-    /** Starts `argv` with extra environment entries ("NAME=value"). */
-    ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env = {})
+    /** Starts `argv` with extra environment entries ("NAME=value"). With
+     *  `ownGroup`, as a terminal starts a program in the foreground: in a
+     *  process group of its own (which Ctrl+C reaches: kill(-Pid(), SIGINT)),
+     *  with the default action of every ending signal, none blocked. */
+    ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env = {}, bool ownGroup = false)
     {
         int fds[2];
         if (pipe(fds) != 0)
             return;
         pid_ = fork();
         if (pid_ == 0) {
+            if (ownGroup) {
+                setpgid(0, 0);
+                for (const int ending : {SIGHUP, SIGINT, SIGQUIT, SIGTERM})
+                    std::signal(ending, SIG_DFL);
+                sigset_t none;
+                sigemptyset(&none);
+                sigprocmask(SIG_SETMASK, &none, nullptr);
+            }
             dup2(fds[1], 1);
             dup2(fds[1], 2);
             close(fds[0]);
@@ -77,6 +88,14 @@ public:
      *  does not is killed and answers -1. */
     int Wait(double seconds = 30.0)
     {
+        const int status = WaitForStatus(seconds);
+        return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    /** As Wait, answering the wait status itself (WIFSIGNALED, WTERMSIG);
+     *  -1 when the program did not end by itself and was killed. */
+    int WaitForStatus(double seconds = 30.0)
+    {
         const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         int status = 0;
         for (;;) {
@@ -94,7 +113,7 @@ public:
         while (ReadSome(20)) {
         }
         pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return status;
     }
 
     /** Waits at most `seconds` for the program to end by itself; answers
@@ -120,6 +139,8 @@ public:
     }
 
     const std::string& Output() const { return output_; }
+    /** The program's process id (-1 once it was waited for). */
+    pid_t Pid() const { return pid_; }
 
 private:
     bool ReadSome(int timeoutMs)

@@ -1,11 +1,17 @@
 // toneplug-host render and demo as a user runs them, against the build's
 // libtoneplug.so: a file through a preset and controls, bypass, and a clear
 // message (and no output file) for every bad file, preset, control and
-// argument.
+// argument, and nothing unfinished left by a render that is interrupted.
+#include "ChildProcess.h"
 #include "RunCommand.h"
 #include "TempDir.h"
 
+#include <poll.h>
 #include <sndfile.h>
+#include <string.h>
+#include <sys/inotify.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -232,6 +239,43 @@ TEST_F(HostRenderCommand, OutputReplacesAFileWholeAndWritesDevicesInPlace)
     const kgtest::CommandRun null = Run("render " + Quoted(WriteWav("n.wav", 1, 1000)) + " /dev/null");
     EXPECT_EQ(null.status, 0) << null.out;
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+}
+
+// Ctrl+C (SIGINT), kill (SIGTERM) or a closed terminal (SIGHUP) while
+// render writes OUT: the unfinished file is removed, an OUT that was there
+// stays as it was, and the run ends by that signal, as the shell expects.
+TEST_F(HostRenderCommand, AnInterruptedWriteLeavesNoUnfinishedFileAndEndsByTheSignal)
+{
+    // A minute of stereo sound, whose result takes a while to write.
+    const std::string in = WriteWav("in.wav", 2, 44100 * 60);
+    // A folder nothing else writes to: the first file made in it is OUT's.
+    const std::filesystem::path folder = dir.path() / "render";
+    const std::string out = (folder / "out.wav").string();
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        std::ofstream(out) << "keep me";
+        const int watch = inotify_init1(IN_CLOEXEC);
+        ASSERT_GE(inotify_add_watch(watch, folder.c_str(), IN_CREATE), 0);
+        kgtest::ChildProcess run({KG_TONEPLUG_HOST, "render", in, out, "--type", "kgf1", "--set", "Bypass=1"}, {},
+                                 true);
+        // Interrupted the moment the file it writes is made.
+        pollfd made{watch, POLLIN, 0};
+        const bool writing = poll(&made, 1, 60000) == 1;
+        kill(run.Pid(), signal);
+        close(watch);
+        ASSERT_TRUE(writing) << run.Output();
+        const int status = run.WaitForStatus(60.0);
+        EXPECT_TRUE(status != -1 && WIFSIGNALED(status) && WTERMSIG(status) == signal)
+            << "wait status " << status << "\n"
+            << run.Output();
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            left.push_back(entry.path().filename().string());
+        EXPECT_EQ(left, std::vector<std::string>{"out.wav"});
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(*std::make_unique<std::ifstream>(out)), {}), "keep me");
+    }
 }
 
 TEST_F(HostRenderCommand, DemoRendersEveryFactoryPresetAndSaysWhere)

@@ -8,6 +8,7 @@
 #include "PlugInHost.h"
 #include "PlugInHostError.h"
 #include "ProgressLine.h"
+#include "platform/EndingSignals.h"
 #include "platform/ReplacingFile.h"
 
 #include <sndfile.h>
@@ -98,6 +99,11 @@ void WriteSound(const std::filesystem::path& path, const SoundBuffer& sound)
     if (!std::filesystem::exists(status) || std::filesystem::is_regular_file(status))
         replacing.emplace(path, path.string() + ".partial");
     const std::filesystem::path target = replacing ? replacing->Temporary() : path;
+    // Interrupted while it writes (Ctrl+C, kill), the process takes the
+    // unfinished file with it.
+    std::optional<kg::platform::RemovedOnEndingSignal> removedOnSignal;
+    if (replacing)
+        removedOnSignal.emplace(replacing->Temporary());
 
     SF_INFO info{};
     info.samplerate = sound.rate;
