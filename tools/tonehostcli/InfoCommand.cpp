@@ -168,4 +168,4 @@ int RunInfoCommand(int argc, char** argv)
 }
 
 static const CliCommandRegistry::Registrar kInfo{"info", "show a plug-in's identity, channels, parameters and programs",
-                                                 &RunInfoCommand, &Usage};
+                                                 &WatchedCommand<&RunInfoCommand>, &Usage};

@@ -379,5 +379,5 @@ int RunProcessCommand(int argc, char** argv)
     return status;
 }
 
-static const CliCommandRegistry::Registrar kProcess{"process", "run a sound file through a plug-in", &RunProcessCommand,
-                                                    &Usage};
+static const CliCommandRegistry::Registrar kProcess{"process", "run a sound file through a plug-in",
+                                                    &WatchedCommand<&RunProcessCommand>, &Usage};

@@ -277,4 +277,4 @@ int RunRenderCommand(int argc, char** argv)
 }
 
 static const CliCommandRegistry::Registrar kRender{"render", "run a sound file through a program file offline",
-                                                   &RunRenderCommand, &Usage};
+                                                   &WatchedCommand<&RunRenderCommand>, &Usage};

@@ -152,15 +152,17 @@ TEST(ToneHostCli, ProblemsAreNamedAndLeaveTheOutputAlone)
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(*std::make_unique<std::ifstream>(out)), {}), "keep me");
 }
 
-// A plug-in that ends the process it runs in (exit(), quick_exit()) while
-// it is opened or runs fails the command with a word naming it and what it
-// was doing, and leaves nothing of the output file behind.
+// A plug-in that ends the process it runs in (exit(), quick_exit(), _exit()
+// which nothing in the process sees, a crash) while it is opened or runs
+// fails the command with a word naming it, how it ended the process and what
+// it was doing, and leaves nothing of the output file behind.
 TEST(ToneHostCli, APlugInThatEndsTheProcessFailsTheCommandAndIsNamed)
 {
     kgtest::TempDir dir;
     const std::string in = dir.folder() + "in.wav";
     WriteSine(in, 1000);
     const std::string exiting = kFixtures + "/KGTestExit.so";
+    const kgtest::ExpectedCrashInChildren crashes;
     struct Case {
         const char* command;
         const char* when;
@@ -168,12 +170,19 @@ TEST(ToneHostCli, APlugInThatEndsTheProcessFailsTheCommandAndIsNamed)
         const char* said;
     };
     const Case cases[] = {
-        {"info", "open", "exit", "exit() with status 0 while it was being opened"},
-        {"info", "process", "exit", "exit() with status 0 while it was asked about itself"},
-        {"info", "open", "quick_exit", "quick_exit() while it was being opened"},
-        {"process", "open", "exit", "exit() with status 0 while it was being opened"},
-        {"process", "process", "exit", "exit() with status 0 while it processed the sound"},
-        {"process", "process", "quick_exit", "quick_exit() while it processed the sound"},
+        {"info", "open", "exit", "ended the process through exit() with status 0 while it was being opened"},
+        {"info", "process", "exit", "ended the process through exit() with status 0 while it was asked about itself"},
+        {"info", "open", "quick_exit", "ended the process through quick_exit() while it was being opened"},
+        {"info", "open", "_exit", "ended the process through _exit() with status 0 while it was being opened"},
+        {"info", "process", "_exit", "ended the process through _exit() with status 0 while it was asked about itself"},
+        {"info", "open", "segv", "crashed the process (Segmentation fault, signal 11) while it was being opened"},
+        {"process", "open", "exit", "ended the process through exit() with status 0 while it was being opened"},
+        {"process", "process", "exit", "ended the process through exit() with status 0 while it processed the sound"},
+        {"process", "process", "quick_exit", "ended the process through quick_exit() while it processed the sound"},
+        {"process", "open", "_exit", "ended the process through _exit() with status 0 while it was being opened"},
+        {"process", "process", "_exit", "ended the process through _exit() with status 0 while it processed the sound"},
+        {"process", "process", "segv",
+         "crashed the process (Segmentation fault, signal 11) while it processed the sound"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.command) + " " + c.when + " " + c.call);
@@ -184,8 +193,9 @@ TEST(ToneHostCli, APlugInThatEndsTheProcessFailsTheCommandAndIsNamed)
             kgtest::RunCommand(std::string("KG_FIXTURE_EXIT_WHEN=") + c.when + " KG_FIXTURE_EXIT_CALL=" + c.call + " " +
                                Quote(kCli) + " " + c.command + " " + arguments);
         EXPECT_EQ(run.status, 1) << run.out;
-        EXPECT_NE(run.out.find("tonehost-cli: the plug-in '" + exiting + "' ended the process through " + c.said),
-                  std::string::npos)
+        EXPECT_NE(
+            run.out.find("tonehost-cli: the plug-in '" + exiting + "' " + c.said + "; the command did not finish\n"),
+            std::string::npos)
             << run.out;
         std::vector<std::string> left;
         for (const auto& entry : fs::directory_iterator(dir.path()))

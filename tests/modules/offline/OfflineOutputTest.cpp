@@ -3,19 +3,30 @@
 // plug-in's latency is trimmed and its tail rendered, the rates render
 // refuses are refused by process in the same words, and samples that are not
 // numbers are silenced on the way in and out with an exit status that says
-// the file is not clean.
+// the file is not clean; a run that a plug-in ends or a signal interrupts
+// leaves nothing of OUT behind.
+#include "ChildProcess.h"
+#include "ExpectedCrash.h"
 #include "RunCommand.h"
 #include "SoundFileHelpers.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <string.h>
 
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
+#include <memory>
 #include <numbers>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -79,24 +90,42 @@ protected:
         return kgtest::RunCommand(Quote(kCli) + " process " + Quote(plugIn) + " " + Quote(in) + " " + Quote(out) +
                                   extra);
     }
-    /** Renders through a program made by `process` around `plugIn`, whose
-     *  file alone is in the scanned folder. */
-    kgtest::CommandRun Render(const std::string& plugIn, const std::string& in, const std::string& out,
-                              const std::string& extra = "")
+    /** The folder `render` scans: the plug-ins ProgramFor copied. */
+    fs::path PlugInFolder() const { return dir.path() / "plugins"; }
+
+    /** A program made by `process` around `plugIn`, whose file is copied
+     *  into PlugInFolder. */
+    std::string ProgramFor(const std::string& plugIn)
     {
-        const fs::path folder = dir.path() / "plugins";
         const std::string program = dir.folder() + fs::path(plugIn).stem().string() + ".plist";
         if (!fs::exists(program)) {
-            fs::create_directories(folder);
-            fs::copy(plugIn, folder / fs::path(plugIn).filename(), fs::copy_options::recursive);
+            fs::create_directories(PlugInFolder());
+            fs::copy(plugIn, PlugInFolder() / fs::path(plugIn).filename(), fs::copy_options::recursive);
             const std::string tone = dir.folder() + "program-tone.wav";
             kgtest::WriteTone(tone, 100, 44100, 2, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
             const auto made =
                 Process(plugIn, tone, dir.folder() + "program-out.wav", " --save-program " + Quote(program));
             EXPECT_EQ(made.status, 0) << made.out;
         }
+        return program;
+    }
+
+    /** The names in the test's folder. */
+    std::set<std::string> FileNames() const
+    {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
+
+    /** Renders through the program around `plugIn` (ProgramFor). */
+    kgtest::CommandRun Render(const std::string& plugIn, const std::string& in, const std::string& out,
+                              const std::string& extra = "")
+    {
+        const std::string program = ProgramFor(plugIn);
         return kgtest::RunCommand(Quote(kCli) + " render " + Quote(program) + " " + Quote(in) + " " + Quote(out) +
-                                  " --plugin-folder " + Quote(folder.string()) + extra);
+                                  " --plugin-folder " + Quote(PlugInFolder().string()) + extra);
     }
 
     kgtest::TempDir dir;
@@ -282,8 +311,10 @@ TEST_F(OfflineOutput, ProcessRefusesTheRatesRenderRefusesInItsWords)
               std::string::npos);
 }
 
-// A plug-in of the program that ends the process while it runs fails the
-// render with a word naming the program, and nothing of OUT is left behind.
+// A plug-in of the program that ends the process while it runs, whether
+// through exit(), through _exit() (which nothing in the process sees) or by
+// a crash, fails the render with a word naming the program and how it
+// ended, and nothing of OUT is left behind.
 TEST_F(OfflineOutput, APlugInThatEndsTheRenderFailsItAndIsNamed)
 {
     const std::string exiting = kVst2 + "/KGTestExit.so";
@@ -293,17 +324,76 @@ TEST_F(OfflineOutput, APlugInThatEndsTheRenderFailsItAndIsNamed)
     const auto made = Render(exiting, in, out);
     ASSERT_EQ(made.status, 0) << made.out;
     fs::remove(out);
+    const kgtest::ExpectedCrashInChildren crashes;
     const kgtest::ScopedEnv when("KG_FIXTURE_EXIT_WHEN", "process");
-    const auto run = Render(exiting, in, out);
-    EXPECT_EQ(run.status, 1) << run.out;
-    EXPECT_NE(run.out.find("tonehost-cli: a plug-in of the program '" + dir.folder() +
-                           "KGTestExit.plist' ended the process through exit() with status 0 while the program "
-                           "processed the sound"),
-              std::string::npos)
-        << run.out;
-    for (const auto& entry : fs::directory_iterator(dir.path())) {
-        const std::string name = entry.path().filename().string();
-        EXPECT_TRUE(name != "out.wav" && name.rfind(".out.wav", 0) != 0) << name;
+    struct Case {
+        const char* call;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"exit", "ended the process through exit() with status 0"},
+        {"_exit", "ended the process through _exit() with status 0"},
+        {"segv", "crashed the process (Segmentation fault, signal 11)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        const kgtest::ScopedEnv call("KG_FIXTURE_EXIT_CALL", c.call);
+        const auto run = Render(exiting, in, out);
+        EXPECT_EQ(run.status, 1) << run.out;
+        EXPECT_NE(run.out.find("tonehost-cli: a plug-in of the program '" + dir.folder() + "KGTestExit.plist' " +
+                               c.said + " while the program processed the sound; the command did not finish"),
+                  std::string::npos)
+            << run.out;
+        for (const auto& entry : fs::directory_iterator(dir.path())) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(name != "out.wav" && name.rfind(".out.wav", 0) != 0) << name;
+        }
+    }
+}
+
+// Ctrl+C (SIGINT to the process group), kill (SIGTERM to the process) or a
+// closed terminal (SIGHUP) while process or render writes OUT: the
+// unfinished file is removed, an OUT that was there stays as it was, and the
+// run ends by that signal, as the shell expects of it.
+TEST_F(OfflineOutput, AnInterruptedRunLeavesNoUnfinishedFileAndEndsByTheSignal)
+{
+    // Each block takes 50 ms: a run of 10 s of sound that outlasts the test.
+    const std::string slow = kVst2 + "/KGRaw_pass.so";
+    const std::string in = dir.folder() + "in.wav";
+    const std::string out = dir.folder() + "out.wav";
+    kgtest::WriteTone(in, 441000, 44100, 2);
+    const std::string program = ProgramFor(slow);
+    struct Case {
+        const char* command;
+        int signal;
+        bool toGroup;
+    };
+    const Case cases[] = {
+        {"process", SIGINT, true}, {"process", SIGTERM, false}, {"process", SIGHUP, false},
+        {"render", SIGINT, true},  {"render", SIGTERM, false},  {"render", SIGHUP, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + strsignal(c.signal) + (c.toGroup ? " to the group" : ""));
+        dir.Write("out.wav", "keep me");
+        const std::set<std::string> before = FileNames();
+        const std::vector<std::string> arguments =
+            std::string(c.command) == "process"
+                ? std::vector<std::string>{kCli, "process", slow, in, out}
+                : std::vector<std::string>{
+                      kCli, "render", program, in, out, "--plugin-folder", PlugInFolder().string()};
+        kgtest::ChildProcess run(arguments, {"KG_FIXTURE_BLOCK_SLEEP_MS=50"}, true);
+        // Interrupted once it writes: a file beside OUT appears.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (FileNames() == before && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_NE(FileNames(), before) << "no file was written beside OUT";
+        kill(c.toGroup ? -run.Pid() : run.Pid(), c.signal);
+        const int status = run.WaitForStatus(60.0);
+        EXPECT_TRUE(status != -1 && WIFSIGNALED(status) && WTERMSIG(status) == c.signal)
+            << "wait status " << status << "\n"
+            << run.Output();
+        EXPECT_EQ(FileNames(), before);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(*std::make_unique<std::ifstream>(out)), {}), "keep me");
     }
 }
 
