@@ -11,8 +11,9 @@
 // writes the program built around the plug-in as a program file (what
 // `render` takes). Input samples that are not numbers reach the plug-in as
 // 0; output that is not a number is written as 0 and an output of integer
-// samples is clipped to full scale; the run says what it changed and exits
-// with 3 when the output is not clean.
+// samples is clipped to full scale; a WAV cut short (its header counts more
+// frames than it holds) is processed as far as it goes; the run says what it
+// changed or missed and exits with 3 when the output is not clean.
 #include <sndfile.h>
 
 #include <cmath>
@@ -172,6 +173,7 @@ std::shared_ptr<CZVNProgramCfg> OneEffectProgram(const std::shared_ptr<CZVNEffec
 struct InputFile {
     SoundFile sound;
     SF_INFO info{};
+    int64_t missingFrames = 0; ///< what its header counts beyond what it holds
 };
 
 void OpenInput(const std::string& input, InputFile& in)
@@ -192,6 +194,7 @@ void OpenInput(const std::string& input, InputFile& in)
     const std::string rateProblem = CZVNSndFileEngine::FileRateProblem(in.info.samplerate);
     if (!rateProblem.empty())
         throw CliError("cannot read '" + fs::absolute(input).string() + "': " + rateProblem);
+    in.missingFrames = FramesMissingFromWav(in.sound.file, in.info);
 }
 
 /** The plug-in's effect-module configuration: the state file's, or empty. */
@@ -373,7 +376,7 @@ int RunProcessCommand(int argc, char** argv)
     if (result.delay > 0)
         std::fprintf(stderr, "the plug-in's latency of %lld frames is trimmed: the output lines up with the input\n",
                      (long long)result.delay);
-    const int status = ReportSampleCounts(result.read, result.written, options.output);
+    const int status = ReportSampleCounts(in.missingFrames, result.read, result.written, options.input, options.output);
     program.reset();
     CZVNRenderEpoch::Instance().Collect();
     return status;

@@ -8,9 +8,13 @@
 // program's output to OUT as a 32-bit float WAV file through the sound-file
 // engine. OUT is written beside itself and renamed over it, so a failure
 // leaves an existing OUT as it was. Input samples that are not numbers reach
-// the program as 0 and output that is not a number is written as 0; the run
-// says so and exits with 3 when the output is not clean.
+// the program as 0 and output that is not a number is written as 0, and a
+// WAV cut short (its header counts more frames than it holds) is rendered as
+// far as it goes; the run says so and exits with 3 when the output is not
+// clean.
 #include <QCoreApplication>
+
+#include <sndfile.h>
 
 #include <atomic>
 #include <chrono>
@@ -151,6 +155,19 @@ std::shared_ptr<CZVNProgramCfg> ReadProgram(const std::string& path)
     return program;
 }
 
+/** The frames the header of the sound file `path` counts beyond those it
+ *  holds (the offline processor reads those it holds). */
+int64_t MissingFrames(const std::string& path)
+{
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (file == nullptr)
+        return 0;
+    const int64_t missing = FramesMissingFromWav(file, info);
+    sf_close(file);
+    return missing;
+}
+
 /** Throws CliError when a plug-in of the program did not load. */
 void RequireEffects(const CZVNProgramCfg& programConfiguration, CZVNHostController& broker)
 {
@@ -269,8 +286,8 @@ int RunRenderCommand(int argc, char** argv)
     if (processor.GetLatency() > 0)
         std::fprintf(stderr, "the program's latency of %lld frames is trimmed: the output lines up with the input\n",
                      (long long)processor.GetLatency());
-    const int status = ReportSampleCounts(source ? source->GetReadCounts() : ZVNSampleCounts{}, out.GetWrittenCounts(),
-                                          options.output);
+    const int status = ReportSampleCounts(MissingFrames(input), source ? source->GetReadCounts() : ZVNSampleCounts{},
+                                          out.GetWrittenCounts(), options.input, options.output);
     program.reset();
     CZVNRenderEpoch::Instance().Collect();
     return status;

@@ -439,6 +439,32 @@ TEST_F(OfflineOutput, InputThatIsNotANumberReachesThePlugInAsSilence)
     EXPECT_EQ(fromProcess, fromRender);
 }
 
+// A WAV cut short (an interrupted copy: its header counts 5000 frames, the
+// file holds 3800 and half of one more) is damaged input as samples that
+// are not numbers are: process and render run what it holds, say how many
+// frames were missing and exit with 3.
+TEST_F(OfflineOutput, AWavCutShortIsRunAsFarAsItGoesAndSaysWhatWasMissing)
+{
+    const std::string in = dir.folder() + "cut.wav";
+    kgtest::WriteTone(in, 5000, 44100, 2); // 16-bit stereo: 4 bytes a frame
+    fs::resize_file(in, fs::file_size(in) - (1200 * 4 - 2));
+    const std::string processed = dir.folder() + "processed.wav", rendered = dir.folder() + "rendered.wav";
+    const auto process = Process(kGain, in, processed);
+    const auto render = Render(kGain, in, rendered);
+    for (const auto* run : {&process, &render}) {
+        EXPECT_EQ(run->status, 3) << run->out;
+        EXPECT_NE(run->out.find("tonehost-cli: " + in + " is cut short: 1200 frames its header counts are missing"),
+                  std::string::npos)
+            << run->out;
+        EXPECT_NE(run->out.find("is written but not clean"), std::string::npos) << run->out;
+    }
+    for (const std::string& out : {processed, rendered}) {
+        SF_INFO info;
+        ReadAll(out, info);
+        EXPECT_EQ(info.frames, 3800) << out;
+    }
+}
+
 // A plug-in that puts out NaN and infinities (frames 0, 1, 1000, 1001, ...):
 // they are written as silence, in a float file as in an 8 kHz u-law one
 // (whose writer must never see them), and the run exits with 3.
