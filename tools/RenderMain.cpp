@@ -8,12 +8,16 @@
 // Options: --preset NAME (default "Clean"), --quality 1|2|4 (default 1),
 // --param ID=VALUE (real units, repeatable), --param-normalized ID=VALUE,
 // --block FRAMES (default 512), --rate HZ (the rate of the demo clip,
-// default 48000), --bypass. Output files are stereo 32-bit float WAV, so
-// levels above full scale are kept, not clipped. Tube data and impulse-response folders come from
-// the product settings ("DATPath", "IRPath").
+// default 48000; a file renders at its own rate), --bypass. Output files are
+// stereo 32-bit float WAV, so levels above full scale are kept, not clipped.
+// A WAV cut short (its header counts more frames than it holds) renders as
+// far as it goes, and the run says how many frames were missing and exits
+// with 3. Tube data and impulse-response folders come from the product
+// settings ("DATPath", "IRPath").
 #include "AmpRig.h"
 #include "CZVNKolGrenFreeParentDSP.h"
 #include "CZVNMesaBoogieDualRectFreeDSP.h"
+#include "RenderReport.h"
 
 #include <sndfile.h>
 
@@ -35,6 +39,7 @@ struct Options {
     int32_t quality = 1;
     int32_t block = 512;
     double demoRate = 48000.0;
+    bool rateGiven = false;
     bool bypass = false;
     std::vector<std::pair<int32_t, double>> values;
     std::vector<std::pair<int32_t, double>> normalized;
@@ -109,6 +114,7 @@ bool ParseArgs(int argc, char** argv, Options& o)
                 return false;
             }
             o.demoRate = d;
+            o.rateGiven = true;
         } else if (a == "--param" || a == "--param-normalized") {
             std::pair<int32_t, double> p;
             if (!next(v) || !ParseAssignment(v, p)) {
@@ -137,6 +143,10 @@ bool ParseArgs(int argc, char** argv, Options& o)
         return positional.empty();
     if (positional.size() != 2)
         return false;
+    if (o.rateGiven) {
+        std::fprintf(stderr, "kg-render: --rate sets the rate of the demo clip; a file renders at its own rate\n");
+        return false;
+    }
     o.input = positional[0];
     o.output = positional[1];
     return true;
@@ -244,7 +254,10 @@ bool WriteWav(const std::string& path, const std::vector<float>& left, const std
     return ok;
 }
 
-bool ReadWav(const std::string& path, std::vector<float>& left, std::vector<float>& right, double& rate)
+/** Reads a mono or stereo file; `missing` receives the frames its header
+ *  counts beyond those it holds. */
+bool ReadWav(const std::string& path, std::vector<float>& left, std::vector<float>& right, double& rate,
+             int64_t& missing)
 {
     SF_INFO info{};
     SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
@@ -259,6 +272,7 @@ bool ReadWav(const std::string& path, std::vector<float>& left, std::vector<floa
         sf_close(f);
         return false;
     }
+    missing = FramesMissingFromWav(f, info);
     std::vector<float> frames(static_cast<size_t>(info.frames) * static_cast<size_t>(info.channels));
     const sf_count_t got = sf_readf_float(f, frames.data(), info.frames);
     sf_close(f);
@@ -410,7 +424,8 @@ int main(int argc, char** argv)
         std::vector<float> inL;
         std::vector<float> inR;
         double rate = 0;
-        if (!ReadWav(o.input, inL, inR, rate))
+        RenderCounts counts;
+        if (!ReadWav(o.input, inL, inR, rate, counts.missingFrames))
             return 1;
         AmpRig rig;
         if (!rig.CabinetLoaded())
@@ -424,7 +439,7 @@ int main(int argc, char** argv)
             return 1;
         std::printf("%s -> %s (\"%s\", quality %d, %.0f Hz)\n", o.input.c_str(), o.output.c_str(), o.preset.c_str(),
                     o.quality, rate);
-        return 0;
+        return ReportRenderCounts("kg-render", counts, o.input, o.output);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "kg-render: %s\n", e.what());
         return 1;

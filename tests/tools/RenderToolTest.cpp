@@ -1,5 +1,6 @@
 // The render command end to end: the demo through every factory preset, a
 // file through one preset with parameters, and its refusals.
+#include "RunCommand.h"
 #include "TempDir.h"
 
 #include <sndfile.h>
@@ -20,15 +21,20 @@ std::string Tool()
     return std::string(bin != nullptr ? bin : ".") + "/bin/kg-render";
 }
 
-int RunTool(const std::string& args)
+/** What the tool printed and its exit status. */
+kgtest::CommandRun RunToolFor(const std::string& args)
 {
     // No settings file of the machine may redirect the data folders: the
     // tool falls back to the build tree's own.
     kgtest::TempDir config;
     kgtest::ScopedEnv home("XDG_CONFIG_HOME", config.folder());
     kgtest::ScopedEnv dirs("XDG_CONFIG_DIRS", config.folder());
-    const int status = std::system((Tool() + " " + args + " >/dev/null 2>&1").c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return kgtest::RunCommand(Tool() + " " + args);
+}
+
+int RunTool(const std::string& args)
+{
+    return RunToolFor(args).status;
 }
 
 struct Sound {
@@ -78,22 +84,26 @@ TEST(RenderTool, DemoRendersEveryFactoryPreset)
     }
 }
 
+/** 4410 frames of a tone as a 16-bit mono WAV at 44100 Hz. */
+void WriteTone(const std::string& path)
+{
+    SF_INFO info{};
+    info.samplerate = 44100;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(f, nullptr);
+    std::vector<float> x(4410);
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = float(0.3 * std::sin(2 * M_PI * 196.0 * double(i) / 44100.0));
+    sf_writef_float(f, x.data(), sf_count_t(x.size()));
+    sf_close(f);
+}
+
 TEST(RenderTool, RendersAFileWithPresetQualityAndParameters)
 {
     kgtest::TempDir dir;
-    {
-        SF_INFO info{};
-        info.samplerate = 44100;
-        info.channels = 1;
-        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-        SNDFILE* f = sf_open((dir.folder() + "in.wav").c_str(), SFM_WRITE, &info);
-        ASSERT_NE(f, nullptr);
-        std::vector<float> x(4410);
-        for (size_t i = 0; i < x.size(); ++i)
-            x[i] = float(0.3 * std::sin(2 * M_PI * 196.0 * double(i) / 44100.0));
-        sf_writef_float(f, x.data(), sf_count_t(x.size()));
-        sf_close(f);
-    }
+    WriteTone(dir.folder() + "in.wav");
     ASSERT_EQ(RunTool("--preset 'Vintage Crunch' --quality 2 --param 29=70 --param-normalized 26=0 " + dir.folder() +
                       "in.wav " + dir.folder() + "out.wav"),
               0);
@@ -119,6 +129,41 @@ TEST(RenderTool, RendersAFileWithPresetQualityAndParameters)
     EXPECT_NE(RunTool(dir.folder() + "missing.wav " + dir.folder() + "x.wav"), 0);
     dir.Write("garbage.wav", "not a sound file");
     EXPECT_NE(RunTool(dir.folder() + "garbage.wav " + dir.folder() + "x.wav"), 0);
+}
+
+// --rate sets the rate of the demo clip: a file renders at its own rate, so
+// the option with a file is refused rather than ignored.
+TEST(RenderTool, ARateForAFileIsRefused)
+{
+    kgtest::TempDir dir;
+    WriteTone(dir.folder() + "in.wav");
+    const kgtest::CommandRun run = RunToolFor("--rate 96000 " + dir.folder() + "in.wav " + dir.folder() + "out.wav");
+    EXPECT_EQ(run.status, 2) << run.out;
+    EXPECT_NE(run.out.find("kg-render: --rate sets the rate of the demo clip; a file renders at its own rate"),
+              std::string::npos)
+        << run.out;
+    EXPECT_FALSE(std::filesystem::exists(dir.folder() + "out.wav"));
+}
+
+// A WAV cut short (its header counts 4410 frames, the file holds 4000 and
+// half of one more) renders what it holds, says how many frames were
+// missing and exits with 3: written, but not clean.
+TEST(RenderTool, AFileCutShortRendersWhatItHoldsAndSaysWhatWasMissing)
+{
+    kgtest::TempDir dir;
+    const std::string in = dir.folder() + "in.wav";
+    WriteTone(in);
+    std::filesystem::resize_file(in, std::filesystem::file_size(in) - (410 * 2 - 1));
+    const kgtest::CommandRun run = RunToolFor(in + " " + dir.folder() + "out.wav");
+    EXPECT_EQ(run.status, 3) << run.out;
+    EXPECT_NE(run.out.find("kg-render: " + in + " is cut short: 410 frames its header counts are missing"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("kg-render: " + dir.folder() + "out.wav is written but not clean"), std::string::npos)
+        << run.out;
+    Sound out;
+    ASSERT_TRUE(Read(dir.folder() + "out.wav", out));
+    EXPECT_EQ(out.samples.size(), size_t(2 * (4000 + 44100))) << "what it holds and a second of tail";
 }
 
 } // namespace
