@@ -7,6 +7,14 @@
 namespace {
 thread_local long t_allocations = 0;
 thread_local long t_releases = 0;
+thread_local std::size_t t_largest = 0;
+
+void Count(std::size_t size)
+{
+    ++t_allocations;
+    if (size > t_largest)
+        t_largest = size;
+}
 } // namespace
 
 #if defined(__has_feature)
@@ -22,9 +30,9 @@ thread_local long t_releases = 0;
 #include <sanitizer/allocator_interface.h>
 
 namespace {
-void OnAllocation(const volatile void*, std::size_t)
+void OnAllocation(const volatile void*, std::size_t size)
 {
-    ++t_allocations;
+    Count(size);
 }
 void OnRelease(const volatile void* p)
 {
@@ -40,7 +48,7 @@ const int g_hooksInstalled = __sanitizer_install_malloc_and_free_hooks(OnAllocat
 
 void* operator new(std::size_t size)
 {
-    ++t_allocations;
+    Count(size);
     if (void* p = std::malloc(size ? size : 1))
         return p;
     throw std::bad_alloc();
@@ -69,4 +77,14 @@ long kgtest::ThreadAllocations()
 long kgtest::ThreadReleases()
 {
     return t_releases;
+}
+
+std::size_t kgtest::LargestThreadAllocation()
+{
+    return t_largest;
+}
+
+void kgtest::ResetLargestThreadAllocation()
+{
+    t_largest = 0;
 }

@@ -38,15 +38,17 @@ protected:
         return kgtest::RunCommand(std::string(KG_TONEPLUG_HOST) + " " + args);
     }
 
-    /** A float WAV of `channels` channels and `frames` frames of a decaying
-     *  tone, the second channel's scaled by `secondGain`. */
-    std::string WriteWav(const std::string& name, int channels, int frames, int rate = 44100, float secondGain = 1.0f)
+    /** A WAV (32-bit float unless `format` says otherwise) of `channels`
+     *  channels and `frames` frames of a decaying tone, the second channel's
+     *  scaled by `secondGain`. */
+    std::string WriteWav(const std::string& name, int channels, int frames, int rate = 44100, float secondGain = 1.0f,
+                         int format = SF_FORMAT_WAV | SF_FORMAT_FLOAT)
     {
         const std::string path = dir.folder() + name;
         SF_INFO info{};
         info.samplerate = rate;
         info.channels = channels;
-        info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+        info.format = format;
         SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
         EXPECT_NE(f, nullptr) << path;
         std::vector<float> x(size_t(frames) * size_t(channels));
@@ -219,6 +221,63 @@ TEST_F(HostRenderCommand, BadFilesPresetsControlsAndArgumentsFailWithAMessageAnd
     const kgtest::CommandRun unwritable = Run("render " + Quoted(ok) + " " + Quoted(folder));
     EXPECT_EQ(unwritable.status, 1);
     EXPECT_NE(unwritable.out.find("cannot write sound file " + folder), std::string::npos) << unwritable.out;
+}
+
+// Damaged input is rendered as far as it goes, as tonehost-cli renders it:
+// samples that are not numbers reach the effect as silence, and a WAV cut
+// short (an interrupted copy: its header counts more frames than it holds)
+// renders the frames it holds. The run says what it found and exits with 3:
+// written, but not clean.
+TEST_F(HostRenderCommand, DamagedInputIsRenderedAsFarAsItGoesAndSaidWithStatusThree)
+{
+    // 1000 frames of NaN and infinities on both channels, then the tone.
+    const std::string poisoned = WriteWav("poisoned.wav", 2, 4000);
+    {
+        SF_INFO info{};
+        SNDFILE* f = sf_open(poisoned.c_str(), SFM_RDWR, &info);
+        ASSERT_NE(f, nullptr);
+        std::vector<float> bad(2000);
+        for (size_t i = 0; i < bad.size(); ++i)
+            bad[i] = i % 3 == 0 ? NAN : i % 3 == 1 ? INFINITY : -INFINITY;
+        sf_seek(f, 0, SEEK_SET);
+        ASSERT_EQ(sf_writef_float(f, bad.data(), 1000), 1000);
+        sf_close(f);
+    }
+    // Files cut short by whole frames and, for 16-bit mono, half of one more.
+    const auto cut = [](const std::string& path, std::uintmax_t bytes) {
+        std::filesystem::resize_file(path, std::filesystem::file_size(path) - bytes);
+        return path;
+    };
+    const std::string cutFloat = cut(WriteWav("cut-float.wav", 2, 4000), 1500 * 8);
+    const std::string cutPcm =
+        cut(WriteWav("cut-16.wav", 1, 3000, 48000, 1.0f, SF_FORMAT_WAV | SF_FORMAT_PCM_16), 777 * 2 + 1);
+
+    const struct {
+        std::string in;
+        std::string type;
+        int channels;
+        size_t frames;
+        std::string message;
+    } cases[] = {
+        {poisoned, "kgf3", 2, 4000, "2000 input samples were not numbers (NaN or infinite) and were read as 0"},
+        {cutFloat, "kgf1", 2, 2500, cutFloat + " is cut short: 1500 frames its header counts are missing"},
+        {cutPcm, "kgf2", 1, 2222, cutPcm + " is cut short: 778 frames its header counts are missing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
+        const std::string out = dir.folder() + "out.wav";
+        const kgtest::CommandRun run = Run("render " + Quoted(c.in) + " " + Quoted(out) + " --type " + c.type);
+        EXPECT_EQ(run.status, 3) << run.out;
+        EXPECT_NE(run.out.find("toneplug-host: " + c.message), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("toneplug-host: " + out + " is written but not clean"), std::string::npos) << run.out;
+        int channels = 0;
+        std::vector<float> samples;
+        ASSERT_TRUE(Read(out, channels, samples));
+        EXPECT_EQ(channels, c.channels);
+        EXPECT_EQ(samples.size(), c.frames * size_t(c.channels));
+        EXPECT_TRUE(std::all_of(samples.begin(), samples.end(), [](float v) { return std::isfinite(v); }));
+        EXPECT_GT(*std::max_element(samples.begin(), samples.end()), 0.01f) << "the audio came through";
+    }
 }
 
 TEST_F(HostRenderCommand, OutputReplacesAFileWholeAndWritesDevicesInPlace)

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -52,9 +53,35 @@ std::map<int32_t, float> PresetValues(const std::string& name)
     return values;
 }
 
+/** The channels of one chunk, with the buffer pointers the render calls
+ *  and the stream take. */
+struct ChunkChannels {
+    ChunkChannels(int32_t count, size_t frames) : samples(size_t(count), std::vector<float>(frames))
+    {
+        for (auto& c : samples) {
+            pointers.push_back(c.data());
+            constPointers.push_back(c.data());
+        }
+    }
+    std::vector<std::vector<float>> samples;
+    std::vector<float*> pointers;
+    std::vector<const float*> constPointers;
+};
+
+/** Replaces every sample that is not a number (NaN, infinities) by 0;
+ *  answers how many there were. */
+int64_t ZeroNotNumbers(float* samples, size_t count)
+{
+    const auto notNumber = [](float v) { return !std::isfinite(v); };
+    const int64_t found = std::count_if(samples, samples + count, notNumber);
+    if (found > 0)
+        std::replace_if(samples, samples + count, notNumber, 0.0f);
+    return found;
+}
+
 } // namespace
 
-SoundBuffer ReadSound(const std::filesystem::path& path)
+SoundReader::SoundReader(const std::filesystem::path& path) : path_(path)
 {
     // libsndfile calls a folder or an empty file "Format not recognised",
     // which sends the user looking at the wrong thing.
@@ -63,31 +90,39 @@ SoundBuffer ReadSound(const std::filesystem::path& path)
         throw PlugInHostError("cannot read sound file " + path.string() + ": it is a folder");
     if (std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) == 0 && !ec)
         throw PlugInHostError("cannot read sound file " + path.string() + ": the file is empty");
-    SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (file == nullptr)
+    file_ = sf_open(path.c_str(), SFM_READ, &info_);
+    if (file_ == nullptr)
         throw PlugInHostError("cannot read sound file " + path.string() + ": " + sf_strerror(nullptr));
-    if (info.channels < 1 || info.channels > 2 || info.frames < 0) {
-        sf_close(file);
-        throw PlugInHostError("sound file " + path.string() + " has " + std::to_string(info.channels) +
+    if (info_.channels < 1 || info_.channels > 2 || info_.frames < 0) {
+        sf_close(file_);
+        throw PlugInHostError("sound file " + path.string() + " has " + std::to_string(info_.channels) +
                               " channels; mono or stereo files only");
     }
-    std::vector<float> interleaved(static_cast<size_t>(info.frames) * static_cast<size_t>(info.channels));
-    const sf_count_t got = sf_readf_float(file, interleaved.data(), info.frames);
-    sf_close(file);
-    if (got != info.frames)
-        throw PlugInHostError("sound file " + path.string() + " ends early (" + std::to_string(got) + " of " +
-                              std::to_string(info.frames) + " frames)");
-    SoundBuffer sound;
-    sound.rate = info.samplerate;
-    sound.channels.assign(static_cast<size_t>(info.channels), std::vector<float>(static_cast<size_t>(got)));
-    for (sf_count_t i = 0; i < got; ++i)
-        for (int c = 0; c < info.channels; ++c)
-            sound.channels[size_t(c)][size_t(i)] = interleaved[size_t(i) * size_t(info.channels) + size_t(c)];
-    return sound;
+    missing_ = FramesMissingFromWav(file_, info_);
 }
 
-void WriteSound(const std::filesystem::path& path, const SoundBuffer& sound)
+SoundReader::~SoundReader()
+{
+    sf_close(file_);
+}
+
+void SoundReader::Read(std::span<float* const> channels, int32_t frames)
+{
+    const size_t count = size_t(info_.channels);
+    interleaved_.resize(std::max(interleaved_.size(), size_t(frames) * count));
+    const sf_count_t got = sf_readf_float(file_, interleaved_.data(), frames);
+    if (got != frames)
+        throw PlugInHostError("sound file " + path_.string() + " ends early (" +
+                              std::to_string(position_ + std::max<sf_count_t>(got, 0)) + " of " +
+                              std::to_string(info_.frames) + " frames)");
+    position_ += got;
+    nonFinite_ += ZeroNotNumbers(interleaved_.data(), size_t(got) * count);
+    for (sf_count_t i = 0; i < got; ++i)
+        for (size_t c = 0; c < count; ++c)
+            channels[c][i] = interleaved_[size_t(i) * count + c];
+}
+
+SoundWriter::SoundWriter(const std::filesystem::path& path, int32_t rate, int32_t channels) : path_(path)
 {
     // A regular file (or a new one) is written beside the target and renamed
     // over it, so a failed render never leaves the old file truncated, and an
@@ -95,36 +130,68 @@ void WriteSound(const std::filesystem::path& path, const SoundBuffer& sound)
     // and pipes (/dev/null, a fifo) are written in place.
     std::error_code ec;
     const std::filesystem::file_status status = std::filesystem::status(path, ec);
-    std::optional<kg::platform::ReplacingFile> replacing;
     if (!std::filesystem::exists(status) || std::filesystem::is_regular_file(status))
-        replacing.emplace(path, path.string() + ".partial");
-    const std::filesystem::path target = replacing ? replacing->Temporary() : path;
+        replacing_.emplace(path, path.string() + ".partial");
+    const std::filesystem::path target = replacing_ ? replacing_->Temporary() : path;
     // Interrupted while it writes (Ctrl+C, kill), the process takes the
     // unfinished file with it.
-    std::optional<kg::platform::RemovedOnEndingSignal> removedOnSignal;
-    if (replacing)
-        removedOnSignal.emplace(replacing->Temporary());
+    if (replacing_)
+        removedOnSignal_.emplace(replacing_->Temporary());
 
     SF_INFO info{};
-    info.samplerate = sound.rate;
-    info.channels = static_cast<int>(sound.channels.size());
+    info.samplerate = rate;
+    info.channels = channels;
     info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SNDFILE* file = sf_open(target.c_str(), SFM_WRITE, &info);
-    if (file == nullptr)
+    file_ = sf_open(target.c_str(), SFM_WRITE, &info);
+    if (file_ == nullptr)
         throw PlugInHostError("cannot write sound file " + path.string() + ": " + sf_strerror(nullptr));
-    const int64_t frames = sound.Frames();
-    std::vector<float> interleaved(static_cast<size_t>(frames) * sound.channels.size());
-    for (int64_t i = 0; i < frames; ++i)
-        for (size_t c = 0; c < sound.channels.size(); ++c)
-            interleaved[size_t(i) * sound.channels.size() + c] = sound.channels[c][size_t(i)];
-    const sf_count_t written = sf_writef_float(file, interleaved.data(), frames);
-    const int closed = sf_close(file);
-    if (written != frames || closed != 0)
-        throw PlugInHostError("writing sound file " + path.string() + " failed");
-    if (replacing) {
-        if (const std::error_code renameError = replacing->Commit())
-            throw PlugInHostError("cannot write sound file " + path.string() + ": " + renameError.message());
+}
+
+SoundWriter::~SoundWriter()
+{
+    // Not committed: the temporary beside the target goes with `replacing_`.
+    if (file_ != nullptr)
+        sf_close(file_);
+}
+
+void SoundWriter::Write(std::span<const float* const> channels, int64_t frames)
+{
+    constexpr int64_t kPiece = 1 << 15;
+    const size_t count = channels.size();
+    interleaved_.resize(size_t(std::min(frames, kPiece)) * count);
+    for (int64_t done = 0; done < frames;) {
+        const int64_t now = std::min(kPiece, frames - done);
+        for (int64_t i = 0; i < now; ++i)
+            for (size_t c = 0; c < count; ++c)
+                interleaved_[size_t(i) * count + c] = channels[c][size_t(done + i)];
+        nonFinite_ += ZeroNotNumbers(interleaved_.data(), size_t(now) * count);
+        if (sf_writef_float(file_, interleaved_.data(), now) != now)
+            throw PlugInHostError("writing sound file " + path_.string() + " failed");
+        done += now;
     }
+}
+
+void SoundWriter::Commit()
+{
+    const int closed = sf_close(file_);
+    file_ = nullptr;
+    if (closed != 0)
+        throw PlugInHostError("writing sound file " + path_.string() + " failed");
+    if (replacing_) {
+        if (const std::error_code renameError = replacing_->Commit())
+            throw PlugInHostError("cannot write sound file " + path_.string() + ": " + renameError.message());
+    }
+    removedOnSignal_.reset();
+}
+
+void WriteSound(const std::filesystem::path& path, const SoundBuffer& sound)
+{
+    SoundWriter writer(path, sound.rate, static_cast<int32_t>(sound.channels.size()));
+    std::vector<const float*> channels;
+    for (const auto& c : sound.channels)
+        channels.push_back(c.data());
+    writer.Write(channels, sound.Frames());
+    writer.Commit();
 }
 
 std::vector<std::string> FactoryPresetNames()
@@ -198,11 +265,11 @@ PlugInInstance OpenEffectInstance(PlugInHost& host, const EffectRenderSettings& 
     return instance;
 }
 
-SoundBuffer RenderThroughEffect(PlugInHost& host, const SoundBuffer& input, const EffectRenderSettings& settings)
+void StreamThroughEffect(PlugInHost& host, const EffectStream& stream, const EffectRenderSettings& settings)
 {
-    if (input.channels.empty() || input.Frames() == 0)
+    if (stream.channels < 1 || stream.frames <= 0)
         throw PlugInHostError("the input holds no audio");
-    const PlugInInstance instance = OpenEffectInstance(host, settings, input.rate);
+    const PlugInInstance instance = OpenEffectInstance(host, settings, stream.rate);
     struct Closer {
         PlugInHost& host;
         PlugInInstance instance;
@@ -210,47 +277,49 @@ SoundBuffer RenderThroughEffect(PlugInHost& host, const SoundBuffer& input, cons
     } closer{host, instance};
 
     const bool realTime = host.IsRealTime(instance);
-    const int64_t frames = input.Frames();
+    const int64_t frames = stream.frames;
     // Feed the instance's inputs: a mono file feeds both inputs of a stereo
     // real-time type and the one input of the offline type (which then runs
     // its mono path); a stereo file feeds a mono type with its mix.
     int32_t inputs = host.InputCount(instance);
     int32_t outputs = host.OutputCount(instance);
-    if (!realTime && input.channels.size() == 1) {
+    if (!realTime && stream.channels == 1) {
         inputs = 1;
         outputs = 1;
     }
-    std::vector<std::vector<float>> in(static_cast<size_t>(inputs), std::vector<float>(static_cast<size_t>(frames)));
-    for (int32_t c = 0; c < inputs; ++c) {
-        for (int64_t i = 0; i < frames; ++i) {
-            float v;
-            if (inputs == 1 && input.channels.size() == 2)
-                v = 0.5f * (input.channels[0][size_t(i)] + input.channels[1][size_t(i)]);
-            else
-                v = input.channels[std::min(size_t(c), input.channels.size() - 1)][size_t(i)];
-            in[size_t(c)][size_t(i)] = v;
-        }
-    }
-    SoundBuffer out;
-    out.rate = input.rate;
-    out.channels.assign(size_t(outputs), std::vector<float>(size_t(frames)));
+    stream.begin(outputs);
 
+    // A chunk is a whole number of the blocks both paths render in (32 or up
+    // to 4096 frames real-time, regions of 8192 offline): only the input's
+    // last block is a short one, and the output is the same, sample for
+    // sample, as one render of the whole input gives.
     constexpr int64_t kChunk = 1 << 15;
-    const bool report = settings.progress && frames > int64_t(input.rate) * 10;
+    const size_t chunk = size_t(std::min(kChunk, frames));
+    ChunkChannels file(stream.channels, chunk);
+    ChunkChannels in(inputs, chunk);
+    ChunkChannels out(outputs, chunk);
+    const bool mix = inputs == 1 && stream.channels == 2;
+
+    const bool report = settings.progress && frames > int64_t(stream.rate) * 10;
     ProgressLine progress(stderr);
     int lastPercent = -1;
     for (int64_t done = 0; done < frames;) {
         const int32_t now = static_cast<int32_t>(std::min(kChunk, frames - done));
-        std::vector<const float*> ins;
-        std::vector<float*> outs;
-        for (auto& c : in)
-            ins.push_back(c.data() + done);
-        for (auto& c : out.channels)
-            outs.push_back(c.data() + done);
+        stream.read(file.pointers, now);
+        for (size_t c = 0; c < in.samples.size(); ++c) {
+            const std::vector<float>& from = file.samples[std::min(c, file.samples.size() - 1)];
+            for (int32_t i = 0; i < now; ++i)
+                in.samples[c][size_t(i)] =
+                    mix ? 0.5f * (file.samples[0][size_t(i)] + file.samples[1][size_t(i)]) : from[size_t(i)];
+        }
+        // Each chunk's output starts as silence, as a whole output buffer would.
+        for (auto& c : out.samples)
+            std::fill(c.begin(), c.end(), 0.0f);
         if (realTime)
-            host.RenderRealtime(instance, ins, outs, now);
+            host.RenderRealtime(instance, in.constPointers, out.pointers, now);
         else
-            host.RenderOffline(instance, ins, outs, now);
+            host.RenderOffline(instance, in.constPointers, out.pointers, now);
+        stream.write(out.constPointers, now);
         done += now;
         const int percent = static_cast<int>(100 * done / frames);
         if (report && percent / 10 != lastPercent / 10) {
@@ -259,7 +328,53 @@ SoundBuffer RenderThroughEffect(PlugInHost& host, const SoundBuffer& input, cons
         }
     }
     progress.Finish();
+}
+
+SoundBuffer RenderThroughEffect(PlugInHost& host, const SoundBuffer& input, const EffectRenderSettings& settings)
+{
+    SoundBuffer out;
+    out.rate = input.rate;
+    EffectStream stream;
+    stream.rate = input.rate;
+    stream.channels = static_cast<int32_t>(input.channels.size());
+    stream.frames = input.Frames();
+    int64_t readFrames = 0;
+    int64_t writtenFrames = 0;
+    stream.begin = [&](int32_t outputs) {
+        out.channels.assign(size_t(outputs), std::vector<float>(size_t(stream.frames)));
+    };
+    stream.read = [&](std::span<float* const> channels, int32_t frames) {
+        for (size_t c = 0; c < channels.size(); ++c)
+            std::copy_n(input.channels[c].data() + readFrames, frames, channels[c]);
+        readFrames += frames;
+    };
+    stream.write = [&](std::span<const float* const> channels, int32_t frames) {
+        for (size_t c = 0; c < channels.size(); ++c)
+            std::copy_n(channels[c], frames, out.channels[c].data() + writtenFrames);
+        writtenFrames += frames;
+    };
+    StreamThroughEffect(host, stream, settings);
     return out;
+}
+
+RenderCounts RenderSoundFile(PlugInHost& host, SoundReader& input, const std::filesystem::path& output,
+                             const EffectRenderSettings& settings)
+{
+    std::optional<SoundWriter> writer;
+    EffectStream stream;
+    stream.rate = input.Rate();
+    stream.channels = input.Channels();
+    stream.frames = input.Frames();
+    stream.begin = [&](int32_t outputs) { writer.emplace(output, input.Rate(), outputs); };
+    stream.read = [&](std::span<float* const> channels, int32_t frames) { input.Read(channels, frames); };
+    stream.write = [&](std::span<const float* const> channels, int32_t frames) { writer->Write(channels, frames); };
+    StreamThroughEffect(host, stream, settings);
+    writer->Commit();
+    RenderCounts counts;
+    counts.missingFrames = input.MissingFrames();
+    counts.inputNonFinite = input.NonFiniteRead();
+    counts.outputNonFinite = writer->NonFiniteWritten();
+    return counts;
 }
 
 bool ReadCommandArguments(int argc, char** argv, EffectRenderSettings& settings, std::filesystem::path& library,

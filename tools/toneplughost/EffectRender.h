@@ -1,14 +1,22 @@
 #pragma once
 // Rendering sound through kolGren Free's effect types with the command-line
 // host: the shared work of the "render" and "demo" commands.
+#include <sndfile.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "RenderReport.h"
+#include "platform/EndingSignals.h"
+#include "platform/ReplacingFile.h"
 
 class PlugInHost;
 struct PlugInInstance;
@@ -60,9 +68,68 @@ struct SoundBuffer {
     int64_t Frames() const { return channels.empty() ? 0 : int64_t(channels[0].size()); }
 };
 
-/** Reads any file libsndfile reads, mono or stereo. Throws PlugInHostError. */
-SoundBuffer ReadSound(const std::filesystem::path& path);
-/** Writes 32-bit float WAV (levels above full scale are kept). Throws. */
+/** A sound file read a chunk at a time: any file libsndfile reads, mono or
+ *  stereo. Samples that are not numbers are read as 0 and counted. Throws
+ *  PlugInHostError with a message for the user. */
+class SoundReader {
+public:
+    explicit SoundReader(const std::filesystem::path& path);
+    ~SoundReader();
+    SoundReader(const SoundReader&) = delete;
+    SoundReader& operator=(const SoundReader&) = delete;
+
+    int32_t Rate() const { return info_.samplerate; }
+    int32_t Channels() const { return info_.channels; }
+    /** The frames the file holds. */
+    int64_t Frames() const { return info_.frames; }
+    /** The frames its header counts beyond those (a WAV cut short). */
+    int64_t MissingFrames() const { return missing_; }
+    /** The samples read so far that were not numbers (read as 0). */
+    int64_t NonFiniteRead() const { return nonFinite_; }
+    /** Reads the next `frames` frames into one buffer per channel; throws
+     *  when the file ends before them. */
+    void Read(std::span<float* const> channels, int32_t frames);
+
+private:
+    std::filesystem::path path_;
+    SF_INFO info_{};
+    SNDFILE* file_ = nullptr;
+    int64_t missing_ = 0;
+    int64_t position_ = 0;
+    int64_t nonFinite_ = 0;
+    std::vector<float> interleaved_;
+};
+
+/** A 32-bit float WAV written a chunk at a time: levels above full scale are
+ *  kept, samples that are not numbers are written as 0 and counted. Opened
+ *  at construction and put in place by Commit: a writer that ends without
+ *  Commit (a failed render) leaves an existing file as it was. Throws
+ *  PlugInHostError with a message for the user. */
+class SoundWriter {
+public:
+    SoundWriter(const std::filesystem::path& path, int32_t rate, int32_t channels);
+    ~SoundWriter();
+    SoundWriter(const SoundWriter&) = delete;
+    SoundWriter& operator=(const SoundWriter&) = delete;
+
+    /** Appends `frames` frames, one buffer per channel. */
+    void Write(std::span<const float* const> channels, int64_t frames);
+    /** Closes the file and puts it in place. */
+    void Commit();
+    /** The samples written so far that were not numbers (written as 0). */
+    int64_t NonFiniteWritten() const { return nonFinite_; }
+
+private:
+    std::filesystem::path path_;
+    std::optional<kg::platform::ReplacingFile> replacing_;
+    /** Removes the temporary when an ending signal stops the process. */
+    std::optional<kg::platform::RemovedOnEndingSignal> removedOnSignal_;
+    SNDFILE* file_ = nullptr;
+    std::vector<float> interleaved_;
+    int64_t nonFinite_ = 0;
+};
+
+/** Writes 32-bit float WAV through a SoundWriter. Throws. */
 void WriteSound(const std::filesystem::path& path, const SoundBuffer& sound);
 
 /** The factory presets of the amplifier, in their order. */
@@ -79,11 +146,40 @@ void ApplyEffectControls(PlugInHost& host, const PlugInInstance& instance, const
  *  preset, control or value. */
 PlugInInstance OpenEffectInstance(PlugInHost& host, const EffectRenderSettings& settings, int32_t rate);
 
-/** Renders `input` through an instance of the settings' type of the open
- *  library: the preset's values and the named controls are set first;
- *  real-time types render block by block, the offline type in regions.
- *  Throws PlugInHostError with a message for the user on an unknown type,
- *  preset or control. */
+/** Where a render's input comes from and where its output goes, a chunk at
+ *  a time. */
+struct EffectStream {
+    int32_t rate = 44100;
+    int32_t channels = 0; ///< the input's, 1 or 2
+    int64_t frames = 0; ///< the input's length
+    /** Called with the output's channel count once the instance is open,
+     *  before the first chunk is read. */
+    std::function<void(int32_t outputs)> begin;
+    /** Fills the next `frames` frames of each input channel. */
+    std::function<void(std::span<float* const> channels, int32_t frames)> read;
+    /** Takes the next `frames` rendered frames of each output channel. */
+    std::function<void(std::span<const float* const> channels, int32_t frames)> write;
+};
+
+/** Renders a stream through an instance of the settings' type of the open
+ *  library, a chunk at a time, so that memory does not grow with the
+ *  input's length: the preset's values and the named controls are set
+ *  first; real-time types render block by block, the offline type in
+ *  regions. A mono input feeds both inputs of a stereo real-time type and
+ *  the one input of the offline type (which then runs its mono path); a
+ *  stereo input feeds a mono type with its mix. Throws PlugInHostError with
+ *  a message for the user on an unknown type, preset or control, and passes
+ *  on what the stream throws. */
+void StreamThroughEffect(PlugInHost& host, const EffectStream& stream, const EffectRenderSettings& settings);
+
+/** Renders `input` in memory through StreamThroughEffect. */
 SoundBuffer RenderThroughEffect(PlugInHost& host, const SoundBuffer& input, const EffectRenderSettings& settings);
+
+/** Renders a sound file through StreamThroughEffect into a 32-bit float WAV
+ *  at `output`, which is opened once the instance is open and put in place
+ *  when the render is done. Answers what the input missed and what was
+ *  read and written as 0. */
+RenderCounts RenderSoundFile(PlugInHost& host, SoundReader& input, const std::filesystem::path& output,
+                             const EffectRenderSettings& settings);
 
 } // namespace toneplughost

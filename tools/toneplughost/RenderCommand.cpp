@@ -1,7 +1,11 @@
 // toneplug-host render IN OUT [--preset NAME] [--set CONTROL=VALUE]...
 //                             [--type kgf1|kgf2|kgf3] [--library PATH]
 // Renders a sound file through kolGren Free: the offline type by default,
-// or block by block through a real-time type.
+// or block by block through a real-time type, a chunk at a time. Input
+// samples that are not numbers reach the effect as 0 and output that is not
+// a number is written as 0, and a WAV cut short (its header counts more
+// frames than it holds) is rendered as far as it goes; the run says so and
+// exits with 3: the output is written but not clean.
 #include <cstdio>
 #include <string>
 
@@ -52,17 +56,17 @@ int RunRenderCommand(int argc, char** argv)
         Usage(stderr);
         return 2;
     }
-    const toneplughost::SoundBuffer input = toneplughost::ReadSound(in);
+    toneplughost::SoundReader input(in);
     if (input.Frames() == 0)
         throw PlugInHostError("sound file " + in + " holds no audio (0 frames)");
     PlugInHost host;
     host.Open(library);
-    const toneplughost::SoundBuffer output = toneplughost::RenderThroughEffect(host, input, settings);
-    toneplughost::WriteSound(out, output);
+    const RenderCounts counts = toneplughost::RenderSoundFile(host, input, out, settings);
     std::printf("%s: %lld frames at %d Hz through %s%s%s -> %s\n", in.c_str(), static_cast<long long>(input.Frames()),
-                input.rate, settings.type.c_str(), settings.preset.empty() ? "" : ", preset ", settings.preset.c_str(),
-                out.c_str());
-    return 0;
+                input.Rate(), settings.type.c_str(), settings.preset.empty() ? "" : ", preset ",
+                settings.preset.c_str(), out.c_str());
+    std::fflush(stdout);
+    return ReportRenderCounts("toneplug-host", counts, in, out);
 }
 
 const CommandRegistry::Registrar kRender{

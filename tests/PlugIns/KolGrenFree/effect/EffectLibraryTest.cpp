@@ -4,12 +4,16 @@
 #include "PlugInHost.h"
 #include "PlugInHostError.h"
 
+#include "SampleHash.h"
 #include "TempDir.h"
+#include "ThreadAllocations.h"
 
 #include <platform/FourCC.h>
 
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -28,6 +32,76 @@ protected:
                 s.channels[size_t(c)][i] =
                     0.3f * std::exp(-4.0f * i / 44100.0f) * std::sin(6.2831853f * (110.0f + 55.0f * c) * i / 44100.0f);
         return s;
+    }
+
+    /** Noise of `frames` frames as a 32-bit float WAV, each channel its own. */
+    std::string WriteNoise(const std::string& name, int32_t channels, int64_t frames, int32_t rate)
+    {
+        const std::string path = (home.path() / name).string();
+        std::vector<float> samples = kgtest::IntegerNoise(size_t(frames) * size_t(channels));
+        SF_INFO info{};
+        info.samplerate = rate;
+        info.channels = channels;
+        info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+        SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+        EXPECT_NE(file, nullptr) << path;
+        if (file != nullptr) {
+            EXPECT_EQ(sf_writef_float(file, samples.data(), frames), frames);
+            sf_close(file);
+        }
+        return path;
+    }
+
+    /** Every channel of a sound file. */
+    static toneplughost::SoundBuffer ReadAll(const std::string& path)
+    {
+        SF_INFO info{};
+        SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+        toneplughost::SoundBuffer sound;
+        if (file == nullptr)
+            return sound;
+        std::vector<float> samples(size_t(info.frames) * size_t(info.channels));
+        sf_readf_float(file, samples.data(), info.frames);
+        sf_close(file);
+        sound.rate = info.samplerate;
+        sound.channels.assign(size_t(info.channels), std::vector<float>(size_t(info.frames)));
+        for (size_t i = 0; i < size_t(info.frames); ++i)
+            for (size_t c = 0; c < sound.channels.size(); ++c)
+                sound.channels[c][i] = samples[i * sound.channels.size() + c];
+        return sound;
+    }
+
+    /** The whole input through an instance in one render call, with the
+     *  inputs fed as the host feeds them: what a render holding the whole
+     *  file in memory gives. */
+    std::vector<std::vector<float>> RenderWhole(const toneplughost::SoundBuffer& input,
+                                                const toneplughost::EffectRenderSettings& settings)
+    {
+        const PlugInInstance instance = toneplughost::OpenEffectInstance(host, settings, input.rate);
+        const bool realTime = host.IsRealTime(instance);
+        const bool monoOffline = !realTime && input.channels.size() == 1;
+        const int32_t inputs = monoOffline ? 1 : host.InputCount(instance);
+        const int32_t outputs = monoOffline ? 1 : host.OutputCount(instance);
+        const size_t frames = size_t(input.Frames());
+        std::vector<std::vector<float>> in(static_cast<size_t>(inputs), std::vector<float>(frames));
+        std::vector<const float*> ins;
+        for (size_t c = 0; c < in.size(); ++c) {
+            for (size_t i = 0; i < frames; ++i)
+                in[c][i] = inputs == 1 && input.channels.size() == 2
+                               ? 0.5f * (input.channels[0][i] + input.channels[1][i])
+                               : input.channels[std::min(c, input.channels.size() - 1)][i];
+            ins.push_back(in[c].data());
+        }
+        std::vector<std::vector<float>> out(static_cast<size_t>(outputs), std::vector<float>(frames));
+        std::vector<float*> outs;
+        for (auto& c : out)
+            outs.push_back(c.data());
+        if (realTime)
+            host.RenderRealtime(instance, ins, outs, int32_t(frames));
+        else
+            host.RenderOffline(instance, ins, outs, int32_t(frames));
+        host.DestroyInstance(instance);
+        return out;
     }
 
     kgtest::TempDir home;
@@ -132,6 +206,66 @@ TEST_F(EffectLibraryTest, UnknownPresetControlOrTypeIsRefusedWithItsName)
     toneplughost::EffectRenderSettings type;
     type.type = "kgf9";
     EXPECT_THROW(toneplughost::RenderThroughEffect(host, input, type), PlugInHostError);
+}
+
+// A file rendered chunk by chunk comes out as one render of the whole file
+// does, sample for sample, on every path: the offline type (stereo, and
+// mono on its mono path), the stereo real-time type fed a mono file on
+// both inputs, and the mono type fed the mix of a stereo file; at a rate
+// whose blocks do not divide the file and past more than one chunk.
+TEST_F(EffectLibraryTest, AFileRenderedChunkByChunkIsOneWholeRenderSampleForSample)
+{
+    const struct {
+        const char* type;
+        const char* preset;
+        int32_t channels;
+        int32_t rate;
+    } cases[] = {
+        {"kgf3", "Red Lead", 2, 44100},       {"kgf3", "", 1, 48000},
+        {"kgf1", "Orange Xtreme", 1, 44100},  {"kgf1", "", 2, 96000},
+        {"kgf2", "Vintage Crunch", 2, 48000},
+    };
+    constexpr int64_t kFrames = 2 * 32768 + 4321;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.preset + " " + std::to_string(c.channels) + " channel(s) at " +
+                     std::to_string(c.rate));
+        const std::string in = WriteNoise("in.wav", c.channels, kFrames, c.rate);
+        const std::string out = (home.path() / "out.wav").string();
+        toneplughost::EffectRenderSettings settings;
+        settings.type = c.type;
+        settings.preset = c.preset;
+        toneplughost::SoundReader reader(in);
+        const RenderCounts counts = toneplughost::RenderSoundFile(host, reader, out, settings);
+        EXPECT_EQ(counts.missingFrames + counts.inputNonFinite + counts.outputNonFinite, 0);
+
+        const std::vector<std::vector<float>> whole = RenderWhole(ReadAll(in), settings);
+        const toneplughost::SoundBuffer rendered = ReadAll(out);
+        ASSERT_EQ(rendered.channels.size(), whole.size());
+        for (size_t channel = 0; channel < whole.size(); ++channel) {
+            ASSERT_EQ(rendered.channels[channel].size(), size_t(kFrames));
+            EXPECT_EQ(kgtest::HashSamples(rendered.channels[channel].data(), size_t(kFrames)),
+                      kgtest::HashSamples(whole[channel].data(), size_t(kFrames)))
+                << "channel " << channel;
+        }
+    }
+}
+
+// The render holds a chunk of the file at a time: its largest allocation is
+// the same for a file four times as long, and far below the file's size.
+TEST_F(EffectLibraryTest, RenderingAFileTakesNoMoreMemoryForALongerFile)
+{
+    const auto largestWhileRendering = [&](int64_t frames) {
+        const std::string in = WriteNoise("in-" + std::to_string(frames) + ".wav", 2, frames, 44100);
+        kgtest::ResetLargestThreadAllocation();
+        toneplughost::SoundReader reader(in);
+        toneplughost::RenderSoundFile(host, reader, (home.path() / "out.wav").string(), {});
+        return kgtest::LargestThreadAllocation();
+    };
+    constexpr int64_t kShort = 44100 * 3;
+    const size_t shortFile = largestWhileRendering(kShort);
+    const size_t longFile = largestWhileRendering(4 * kShort);
+    EXPECT_EQ(longFile, shortFile);
+    EXPECT_LT(longFile, size_t(kShort) * 2 * sizeof(float));
 }
 
 TEST_F(EffectLibraryTest, SettingsChunkCarriesEveryControlToAnotherInstance)
