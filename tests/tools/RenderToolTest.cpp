@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,32 @@ TEST(RenderTool, AFileCutShortRendersWhatItHoldsAndSaysWhatWasMissing)
     Sound out;
     ASSERT_TRUE(Read(dir.folder() + "out.wav", out));
     EXPECT_EQ(out.samples.size(), size_t(2 * (4000 + 44100))) << "what it holds and a second of tail";
+}
+
+} // namespace
+
+namespace {
+
+// A WAV written to a pipe cannot have its lengths filled in afterwards: the
+// writer leaves them unknown (all ones), and the file is whole.
+TEST(RenderTool, AWavWhoseLengthsWereLeftUnknownIsWhole)
+{
+    kgtest::TempDir dir;
+    const std::string in = dir.folder() + "in.wav";
+    WriteTone(in);
+    std::fstream file(in, std::ios::in | std::ios::out | std::ios::binary);
+    const char unknown[4] = {'\xFF', '\xFF', '\xFF', '\xFF'};
+    file.seekp(4); // the RIFF length
+    file.write(unknown, 4);
+    file.seekp(40); // the data length of a plain 44-byte header
+    file.write(unknown, 4);
+    file.close();
+    const kgtest::CommandRun run = RunToolFor(in + " " + dir.folder() + "out.wav");
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.out.find("cut short"), std::string::npos) << run.out;
+    Sound out;
+    ASSERT_TRUE(Read(dir.folder() + "out.wav", out));
+    EXPECT_EQ(out.samples.size(), size_t(2 * (4410 + 44100))) << "the whole tone and a second of tail";
 }
 
 } // namespace

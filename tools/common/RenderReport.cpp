@@ -45,6 +45,10 @@ int64_t FramesMissingFromWav(SNDFILE* file, const SF_INFO& info)
     SF_CHUNK_ITERATOR* data = sf_get_chunk_iterator(file, &chunk);
     if (data == nullptr || sf_get_chunk_size(data, &chunk) != SF_ERR_NO_ERROR)
         return 0;
+    // A writer that cannot seek back (to a pipe) leaves the length unknown,
+    // all ones, and libsndfile reads to the end: such a file is whole.
+    if (chunk.datalen == 0xFFFFFFFFu)
+        return 0;
     const int64_t counted = int64_t(chunk.datalen) / (int64_t(sampleBytes) * info.channels);
     return std::max<int64_t>(0, counted - info.frames);
 }
