@@ -173,6 +173,9 @@ int32_t CZVNDictionary::SerializeToFile(const std::string& path)
         case kg::platform::ReplaceResult::FolderReadOnly:
             lastError_ = "its folder is read-only";
             return 1;
+        case kg::platform::ReplaceResult::NotAFile:
+            lastError_ = "it is no regular file";
+            return 1;
         case kg::platform::ReplaceResult::WriteFailed:
         case kg::platform::ReplaceResult::RenameFailed:
             lastError_ = why ? why.message() : std::string("the file could not be written");

@@ -50,11 +50,11 @@ std::vector<uint8_t> ReadStateFile(const std::filesystem::path& path)
  *  the previous state. */
 void WriteStateFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
 {
-    const std::filesystem::path partial = path.string() + ".partial";
     const auto write = [&bytes](std::FILE* file) {
         return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     };
-    if (kg::platform::WriteReplacing(path, partial, write) != kg::platform::ReplaceResult::Saved)
+    if (kg::platform::WriteReplacing(path, kg::platform::ProcessTemporaryFor(path), write) !=
+        kg::platform::ReplaceResult::Saved)
         throw PlugInHostError("cannot write the state file " + path.string());
 }
 

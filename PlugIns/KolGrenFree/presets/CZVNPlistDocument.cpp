@@ -429,16 +429,15 @@ bool CZVNPlistDocument::Save()
         return false;
     // Write a sibling file first and rename it over the old one, so that a
     // failed or interrupted write never leaves a truncated preset file.
-    const std::string temp = path_ + ".saving";
     try {
-        UTF16FromUTF8(temp); // a name that is not UTF-8 is refused, as every file name here
+        UTF16FromUTF8(path_); // a name that is not UTF-8 is refused, as every file name here
     } catch (const utf8util::utf8_conversion_error&) {
         return false;
     }
-    return kg::platform::WriteReplacing(std::filesystem::u8path(path_), std::filesystem::u8path(temp),
-                                        [&text](std::FILE* file) {
-                                            return std::fwrite(text.data(), 1, text.size(), file) == text.size();
-                                        }) == kg::platform::ReplaceResult::Saved;
+    const std::filesystem::path target = std::filesystem::u8path(path_);
+    return kg::platform::WriteReplacing(target, kg::platform::ProcessTemporaryFor(target), [&text](std::FILE* file) {
+               return std::fwrite(text.data(), 1, text.size(), file) == text.size();
+           }) == kg::platform::ReplaceResult::Saved;
 }
 
 std::string CZVNPlistDocument::MakeEffectKey(uint32_t tag)

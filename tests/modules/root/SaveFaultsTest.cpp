@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -208,6 +209,43 @@ TEST_F(SaveFaults, TemporariesOfEndedSavesAreRemovedAtStart)
         EXPECT_EQ(Read(target.string() + ".tmp-" + live), "a save in progress");
     }
     EXPECT_TRUE(fs::exists(preferences.string() + ".tmp-12ab"));
+}
+
+// Preferences and a bank that are links (as dotfile managers make) are
+// saved onto the files they name, which keep their modes, and stay links;
+// what ended saves left is cleaned up beside those files.
+TEST_F(SaveFaults, ALinkedFileIsSavedOntoTheFileItNamesAndStaysALink)
+{
+    const fs::path dotfiles = dir.path() / "dotfiles";
+    fs::create_directories(dotfiles);
+    const fs::path preferencesFile = dotfiles / "tonehost-preferences.plist";
+    const fs::path bank = banks / "live.plist";
+    const fs::path bankFile = dotfiles / "live.plist";
+    StoreBankPath(bank);
+    fs::rename(preferences, preferencesFile);
+    ASSERT_EQ(::chmod(preferencesFile.c_str(), 0600), 0);
+    const auto before = fs::last_write_time(preferencesFile) - std::chrono::hours(1);
+    fs::last_write_time(preferencesFile, before);
+    // A relative link to the preferences, an absolute one to a bank not made yet.
+    fs::create_symlink("../../../dotfiles/tonehost-preferences.plist", preferences);
+    fs::create_symlink(bankFile, bank);
+    const std::string dead = std::to_string(DeadPid());
+    std::ofstream(preferencesFile.string() + ".tmp-" + dead) << "<plist><dict><key>cut";
+
+    const auto run = Run();
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_TRUE(fs::is_symlink(preferences));
+    EXPECT_TRUE(fs::is_symlink(bank));
+    EXPECT_GT(fs::last_write_time(preferencesFile), before);
+    EXPECT_EQ(Mode(preferencesFile), 0600u);
+    CZVNPreferencesCfg saved;
+    EXPECT_EQ(saved.GetDictionary()->DeserializeFromFile(preferencesFile.string()), 0);
+    CZVNProgramBankCfg written;
+    EXPECT_EQ(written.GetDictionary()->DeserializeFromFile(bankFile.string()), 0) << run.out;
+    EXPECT_FALSE(fs::exists(preferencesFile.string() + ".tmp-" + dead));
+    EXPECT_TRUE(Siblings(folder, "Preferences.plist.").empty());
+    EXPECT_TRUE(Siblings(dotfiles, "tonehost-preferences.plist.").empty());
+    EXPECT_TRUE(Siblings(dotfiles, "live.plist.").empty());
 }
 
 } // namespace

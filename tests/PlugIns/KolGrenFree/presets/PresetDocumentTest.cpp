@@ -319,6 +319,21 @@ TEST_F(PresetDocumentTest, AFailedSaveIsReported)
     EXPECT_FALSE(std::filesystem::exists(sub));
 }
 
+// A preset file that is a link (as dotfile managers make) is saved onto the
+// file it names and stays a link.
+TEST_F(PresetDocumentTest, APresetFileThatIsALinkIsSavedOntoTheFileItNames)
+{
+    const auto named = dir.path() / "dotfiles" / "presets.zvnpreset";
+    std::filesystem::create_directory(named.parent_path());
+    std::ofstream(named) << kSkeleton;
+    std::filesystem::create_symlink("dotfiles/presets.zvnpreset", file);
+    CZVNPlistDocument doc;
+    ASSERT_EQ(doc.OpenOrCreate(file.string()), CZVNPlistDocument::kLoaded);
+    ASSERT_TRUE(doc.StorePreset(alg.AddUser("One", {1.0f, 0.0f, 0.0f}), alg, false));
+    EXPECT_TRUE(std::filesystem::is_symlink(file));
+    EXPECT_EQ(ReadAll(named), BankXml(1, PresetXml(1, "One", {"1", "0", "0"}, "            ")));
+}
+
 TEST_F(PresetDocumentTest, KeysAreFoundByTextNotByPosition)
 {
     // Preset keys in another order, values before names, the count last.
