@@ -10,6 +10,8 @@
 #include <sndfile.h>
 #include <string.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -292,7 +294,8 @@ TEST_F(HostRenderCommand, OutputReplacesAFileWholeAndWritesDevicesInPlace)
     ASSERT_TRUE(Read(in, channels, samples));
     EXPECT_EQ(channels, 2);
     EXPECT_EQ(samples.size(), 2u * 3000u);
-    EXPECT_FALSE(std::filesystem::exists(in + ".partial"));
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
 
     // A device is written in place, never replaced by a file.
     const kgtest::CommandRun null = Run("render " + Quoted(WriteWav("n.wav", 1, 1000)) + " /dev/null");
@@ -334,6 +337,64 @@ TEST_F(HostRenderCommand, AnInterruptedWriteLeavesNoUnfinishedFileAndEndsByTheSi
             left.push_back(entry.path().filename().string());
         EXPECT_EQ(left, std::vector<std::string>{"out.wav"});
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(*std::make_unique<std::ifstream>(out)), {}), "keep me");
+    }
+}
+
+// An OUT that exists and is no regular file is never replaced by one: a
+// device is written into; a FIFO (which cannot take a WAV file) and a block
+// device are refused before any work; each stays what it was.
+TEST_F(HostRenderCommand, AnOutputThatIsNoRegularFileIsWrittenIntoOrRefused)
+{
+    const std::string in = WriteWav("in.wav", 1, 1000);
+    // A device node of the test's own stands in for the super-user's
+    // /dev/null; where the system makes none, a link to /dev/null does.
+    const std::string device = dir.folder() + "device";
+    if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        std::filesystem::create_symlink("/dev/null", device);
+    const std::string fifo = dir.folder() + "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    struct Case {
+        std::string output;
+        int status;
+        std::string said;
+    };
+    std::vector<Case> cases{
+        {device, 0, "-> " + device},
+        {fifo, 1, "cannot write sound file " + fifo + ": it is a FIFO, and a WAV file needs an output that can seek"},
+    };
+    const std::string block = dir.folder() + "block";
+    // Of no device at all (0:0 opens none), should it ever be written into.
+    if (::mknod(block.c_str(), S_IFBLK | 0600, makedev(0, 0)) == 0)
+        cases.push_back({block, 1, "cannot write sound file " + block + ": it is a block device"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.output);
+        const auto type = std::filesystem::symlink_status(c.output).type();
+        // A refusal is at once; a FIFO opened to be written would wait for a reader.
+        const kgtest::CommandRun run = kgtest::RunCommand("timeout 60 " + std::string(KG_TONEPLUG_HOST) + " render " +
+                                                          Quoted(in) + " " + Quoted(c.output));
+        EXPECT_EQ(run.status, c.status) << run.out;
+        EXPECT_NE(run.out.find(c.said), std::string::npos) << run.out;
+        EXPECT_EQ(std::filesystem::symlink_status(c.output).type(), type);
+    }
+}
+
+// Any OUT name the file system takes is written, up to the longest (255
+// bytes), though a temporary beside it stands in for it until it is whole.
+TEST_F(HostRenderCommand, AnyOutputNameTheFileSystemTakesIsWritten)
+{
+    const std::string in = WriteWav("in.wav", 1, 1000);
+    for (const size_t length : {size_t(248), size_t(255)}) {
+        SCOPED_TRACE(length);
+        const std::string out = dir.folder() + std::string(length - 4, 'o') + ".wav";
+        const kgtest::CommandRun run = Run("render " + Quoted(in) + " " + Quoted(out) + " --type kgf1 --set Bypass=1");
+        EXPECT_EQ(run.status, 0) << run.out;
+        int channels = 0;
+        std::vector<float> samples;
+        EXPECT_TRUE(Read(out, channels, samples));
+        EXPECT_EQ(samples.size(), 2u * 1000u);
+        std::filesystem::remove(out);
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "CliEngine.h"
 
+#include <fcntl.h>
+#include <sndfile.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -118,12 +120,54 @@ void RefuseFolder(const std::string& path)
         throw CliError("'" + path + "' is a folder, not a sound file");
 }
 
-kg::platform::ReplacingFile ReplacingOutput(const std::string& output)
+namespace {
+
+/** Whether libsndfile writes `info`'s format into a pipe, which cannot
+ *  seek: some formats (AU, FLAC, raw) never go back to their header, others
+ *  (WAV, AIFF) must. Asked of a pipe of its own, since opening the user's
+ *  FIFO waits for its reader. */
+bool WritesAsStream(SF_INFO info)
 {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0)
+        return false;
+    SNDFILE* file = sf_open_fd(ends[1], SFM_WRITE, &info, SF_FALSE);
+    if (file != nullptr)
+        sf_close(file);
+    ::close(ends[1]);
+    ::close(ends[0]);
+    return file != nullptr;
+}
+
+/** The short name of `format`'s kind of file: "WAV" of "WAV (Microsoft)". */
+std::string FormatName(int format)
+{
+    SF_FORMAT_INFO about{};
+    about.format = format & SF_FORMAT_TYPEMASK;
+    if (sf_command(nullptr, SFC_GET_FORMAT_INFO, &about, sizeof about) != 0 || about.name == nullptr)
+        return "sound";
+    const std::string name = about.name;
+    return name.substr(0, name.find(" ("));
+}
+
+} // namespace
+
+std::optional<kg::platform::ReplacingFile> ReplacingOutput(const std::string& output, const SF_INFO& format)
+{
+    using kg::platform::OutputKind;
     RefuseFolder(output);
-    const std::filesystem::path target = std::filesystem::absolute(output);
-    return kg::platform::ReplacingFile(
-        target, target.parent_path() / ("." + target.filename().string() + ".tonehost-" + std::to_string(getpid())));
+    std::string why;
+    const std::optional<OutputKind> kind = kg::platform::KindOfOutput(output, why);
+    if (kind == OutputKind::File) {
+        const std::filesystem::path target = std::filesystem::absolute(output);
+        return std::optional<kg::platform::ReplacingFile>(std::in_place, target,
+                                                          kg::platform::ProcessTemporaryFor(target));
+    }
+    if (kind == OutputKind::Device || (kind == OutputKind::Fifo && WritesAsStream(format)))
+        return std::nullopt;
+    if (kind == OutputKind::Fifo)
+        why = "it is a FIFO, and a " + FormatName(format.format) + " file needs an output that can seek";
+    throw CliError("cannot write sound file '" + output + "': " + why);
 }
 
 std::string CliEngine::PreferenceFile()

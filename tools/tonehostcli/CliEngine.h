@@ -8,10 +8,13 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/ReplacingFile.h"
+
+struct SF_INFO;
 
 class CZVNEffectModuleCfg;
 class CZVNHostController;
@@ -99,7 +102,13 @@ std::string PlugInFileProblem(const std::string& path);
 /** Throws CliError("'PATH' is a folder, not a sound file") when it is one. */
 void RefuseFolder(const std::string& path);
 
-/** The sound file `output` (as the user gave it) is written to a hidden file
- *  beside it that replaces it once whole, so a failure leaves an existing
- *  file as it was. Refuses a folder (RefuseFolder). */
-kg::platform::ReplacingFile ReplacingOutput(const std::string& output);
+/** How the sound file `output` (as the user gave it) is written in
+ *  `format` (as libsndfile opens it to write). A new or regular file is
+ *  written to a temporary beside it (the answer) that replaces it once
+ *  whole, so a failure leaves an existing file as it was. A device that
+ *  seeks (/dev/null), or a FIFO that the format can be streamed into, is
+ *  written into as it is (no answer). Anything else is refused before any
+ *  work with CliError naming why: a folder (RefuseFolder), a block device,
+ *  a socket, a device that cannot seek, a FIFO for a format that needs to
+ *  seek (WAV). */
+std::optional<kg::platform::ReplacingFile> ReplacingOutput(const std::string& output, const SF_INFO& format);

@@ -7,7 +7,10 @@
 // configuration ("State" chunk, parameter values, program) as a property
 // list: --state-in is restored when the plug-in opens, --state-out is
 // written after the last block. OUT is written beside itself and renamed
-// over it, so a failure leaves an existing OUT as it was. --save-program
+// over it, so a failure leaves an existing OUT as it was; a device
+// (/dev/null), or a FIFO when the format can be streamed (AU, FLAC), is
+// written into as it is, and any other OUT that is no regular file is
+// refused before any work. --save-program
 // writes the program built around the plug-in as a program file (what
 // `render` takes). Input samples that are not numbers reach the plug-in as
 // 0; output that is not a number is written as 0 and an output of integer
@@ -20,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -317,10 +321,21 @@ int RunProcessCommand(int argc, char** argv)
     const Options options = ParseOptions(argc, argv);
     InputFile in;
     OpenInput(options.input, in);
+    SF_INFO outInfo{};
+    outInfo.samplerate = in.info.samplerate;
+    outInfo.channels = in.info.channels;
+    outInfo.format = in.info.format;
+    if (!sf_format_check(&outInfo))
+        outInfo.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    // An output that cannot be written is refused before any work.
+    std::optional<kg::platform::ReplacingFile> replacing = ReplacingOutput(options.output, outInfo);
+    const std::string outputPath = replacing ? replacing->Temporary().string() : options.output;
     auto configuration = ReadState(options.stateIn);
     // Armed before the engine is made, so that it also covers the plug-in's
     // unloading when the engine ends.
     CliExitGuard guard("the plug-in '" + options.plugIn + "'", "it was being opened");
+    if (replacing)
+        guard.RemoveOnExit(outputPath);
     CliEngine engine;
     const std::string effectName = ListPlugIn(engine, options.plugIn, *configuration);
 
@@ -339,16 +354,8 @@ int RunProcessCommand(int argc, char** argv)
         (unit->SaveState() != 0 || programConfiguration->GetDictionary()->SerializeToFile(options.saveProgram) != 0))
         throw CliError("cannot write the program file '" + options.saveProgram + "'");
 
-    SF_INFO outInfo{};
-    outInfo.samplerate = in.info.samplerate;
-    outInfo.channels = channels;
-    outInfo.format = in.info.format;
-    if (!sf_format_check(&outInfo))
-        outInfo.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    kg::platform::ReplacingFile replacing = ReplacingOutput(options.output);
-    guard.RemoveOnExit(replacing.Temporary().string());
     SoundFile out;
-    out.file = sf_open(replacing.Temporary().c_str(), SFM_WRITE, &outInfo);
+    out.file = sf_open(outputPath.c_str(), SFM_WRITE, &outInfo);
     if (out.file == nullptr)
         throw CliError("cannot write sound file '" + options.output + "': " + sf_strerror(nullptr));
     // Full scale itself must not wrap around in 32-bit PCM either.
@@ -363,7 +370,7 @@ int RunProcessCommand(int argc, char** argv)
     out.file = nullptr;
     if (result.failed)
         throw CliError("cannot write sound file '" + options.output + "': " + writeError);
-    if (replacing.Commit())
+    if (replacing && replacing->Commit())
         throw CliError("cannot write sound file '" + options.output + "'");
 
     if (!options.stateOut.empty()) {

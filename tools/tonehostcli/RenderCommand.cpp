@@ -7,10 +7,13 @@
 // program on each block and reports its progress; the tool also writes the
 // program's output to OUT as a 32-bit float WAV file through the sound-file
 // engine. OUT is written beside itself and renamed over it, so a failure
-// leaves an existing OUT as it was. Input samples that are not numbers reach
-// the program as 0 and output that is not a number is written as 0, and a
-// WAV cut short (its header counts more frames than it holds) is rendered as
-// far as it goes; the run says so and exits with 3 when the output is not
+// leaves an existing OUT as it was; a device (/dev/null) is written into as
+// it is, and any other OUT that is no regular file (a FIFO, which a WAV file
+// cannot be streamed into) is refused before any work. Input samples that
+// are not numbers reach the program as 0 and output that is not a number is
+// written as 0, and a WAV cut short (its header counts more frames than it
+// holds) is rendered as far as it goes; the run says so and exits with 3
+// when the output is not
 // clean.
 #include <QCoreApplication>
 
@@ -22,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -202,8 +206,13 @@ int RunRenderCommand(int argc, char** argv)
         throw CliError(probe.GetLastError());
     const int32_t channels = inTrack->GetChannels();
     const double rate = options.rate > 0.0 ? options.rate : double(inTrack->GetSampleRate());
-    kg::platform::ReplacingFile replacing = ReplacingOutput(options.output);
-    const fs::path& temporary = replacing.Temporary();
+    // An output that cannot be written is refused before any work.
+    SF_INFO outFormat{};
+    outFormat.samplerate = int(rate);
+    outFormat.channels = channels;
+    outFormat.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    std::optional<kg::platform::ReplacingFile> replacing = ReplacingOutput(options.output, outFormat);
+    const std::string outputPath = replacing ? replacing->Temporary().string() : options.output;
 
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
@@ -211,7 +220,8 @@ int RunRenderCommand(int argc, char** argv)
     // Armed before the engine is made, so that it also covers the plug-ins'
     // unloading when the engine ends.
     CliExitGuard guard("a plug-in of the program '" + options.program + "'", "the program was being built");
-    guard.RemoveOnExit(temporary.string());
+    if (replacing)
+        guard.RemoveOnExit(outputPath);
     CliEngine engine;
     engine.Scan(options.folders);
     engine.SetAudioProperties(rate, kOfflineBlock, channels);
@@ -221,7 +231,7 @@ int RunRenderCommand(int argc, char** argv)
     // The output file: 32-bit float WAV at the engine's rate.
     auto outTrack = std::make_shared<CZVNAudioTrackCfg>();
     outTrack->SetDefaults();
-    outTrack->SetPath(temporary.string());
+    outTrack->SetPath(outputPath);
     outTrack->SetChannels(channels);
     outTrack->SetSampleRate(int32_t(rate));
     outTrack->SetFormat("WAV (Microsoft)");
@@ -251,7 +261,8 @@ int RunRenderCommand(int argc, char** argv)
 
     const auto cleanUp = [&] {
         out.Close();
-        replacing.Discard();
+        if (replacing)
+            replacing->Discard();
     };
     guard.Step("the program processed the sound");
     if (processor.StartExport() != 0) {
@@ -279,7 +290,7 @@ int RunRenderCommand(int argc, char** argv)
                                                         : "reading '" + options.input + "' failed";
         throw CliError(why);
     }
-    if (replacing.Commit())
+    if (replacing && replacing->Commit())
         throw CliError("cannot write sound file '" + options.output + "'");
     std::fprintf(stderr, "%lld frames of %d channel(s) at %g Hz through '%s' into %s\n", (long long)written.load(),
                  channels, rate, options.program.c_str(), options.output.c_str());

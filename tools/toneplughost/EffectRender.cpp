@@ -122,16 +122,25 @@ void SoundReader::Read(std::span<float* const> channels, int32_t frames)
             channels[c][i] = interleaved_[size_t(i) * count + c];
 }
 
+bool WritesSoundInPlace(const std::filesystem::path& path)
+{
+    std::string why;
+    const std::optional<kg::platform::OutputKind> kind = kg::platform::KindOfOutput(path, why);
+    if (kind == kg::platform::OutputKind::Fifo)
+        why = "it is a FIFO, and a WAV file needs an output that can seek";
+    else if (kind)
+        return kind == kg::platform::OutputKind::Device;
+    throw PlugInHostError("cannot write sound file " + path.string() + ": " + why);
+}
+
 SoundWriter::SoundWriter(const std::filesystem::path& path, int32_t rate, int32_t channels) : path_(path)
 {
     // A regular file (or a new one) is written beside the target and renamed
     // over it, so a failed render never leaves the old file truncated, and an
-    // output path that names the input keeps the input until the end. Devices
-    // and pipes (/dev/null, a fifo) are written in place.
-    std::error_code ec;
-    const std::filesystem::file_status status = std::filesystem::status(path, ec);
-    if (!std::filesystem::exists(status) || std::filesystem::is_regular_file(status))
-        replacing_.emplace(path, path.string() + ".partial");
+    // output path that names the input keeps the input until the end. A
+    // device (/dev/null) is written in place.
+    if (!WritesSoundInPlace(path))
+        replacing_.emplace(path, kg::platform::ProcessTemporaryFor(path));
     const std::filesystem::path target = replacing_ ? replacing_->Temporary() : path;
     // Interrupted while it writes (Ctrl+C, kill), the process takes the
     // unfinished file with it.

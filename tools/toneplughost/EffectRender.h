@@ -129,6 +129,12 @@ private:
     int64_t nonFinite_ = 0;
 };
 
+/** Whether a sound file for `path` is written into it as it is (a device
+ *  that seeks, /dev/null) rather than through a temporary file that replaces
+ *  it (a new or regular file). Throws PlugInHostError naming why for an
+ *  output that is neither: a folder, a FIFO (a WAV file needs to seek), a
+ *  block device, a socket, a device that cannot seek. */
+bool WritesSoundInPlace(const std::filesystem::path& path);
 /** Writes 32-bit float WAV through a SoundWriter. Throws. */
 void WriteSound(const std::filesystem::path& path, const SoundBuffer& sound);
 

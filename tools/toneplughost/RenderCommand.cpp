@@ -56,6 +56,8 @@ int RunRenderCommand(int argc, char** argv)
         Usage(stderr);
         return 2;
     }
+    // An output that cannot be written is refused before any work.
+    toneplughost::WritesSoundInPlace(out);
     toneplughost::SoundReader input(in);
     if (input.Frames() == 0)
         throw PlugInHostError("sound file " + in + " holds no audio (0 frames)");

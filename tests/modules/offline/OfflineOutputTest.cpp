@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <string.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <chrono>
 #include <cmath>
@@ -40,6 +42,8 @@ const std::string kGain = kVst2 + "/KGTestGain.so";
 const std::string kLatency = kVst2 + "/KGTestLatency.so";
 const std::string kLatencyVst3 = kVst3 + "/KGTestLatency.vst3";
 const std::string kPoison = kVst2 + "/KGTestPoison.so";
+// A prefix of any file name a temporary of the tools has.
+const std::string kTemporaryMark = ".tmp-";
 // The delay KGTestLatency adds and reports.
 constexpr int kDelay = 300;
 
@@ -346,7 +350,7 @@ TEST_F(OfflineOutput, APlugInThatEndsTheRenderFailsItAndIsNamed)
             << run.out;
         for (const auto& entry : fs::directory_iterator(dir.path())) {
             const std::string name = entry.path().filename().string();
-            EXPECT_TRUE(name != "out.wav" && name.rfind(".out.wav", 0) != 0) << name;
+            EXPECT_TRUE(name != "out.wav" && name.rfind("out.wav.", 0) != 0 && name.rfind(".out.wav", 0) != 0) << name;
         }
     }
 }
@@ -494,5 +498,96 @@ TEST_F(OfflineOutput, OutputThatIsNotANumberIsWrittenAsSilence)
             for (int channel = 0; channel < 2; ++channel)
                 EXPECT_EQ(written[size_t(frame) * 2 + size_t(channel)], 0.0f) << frame;
         EXPECT_NE(written[2 * 500], 0.0f) << "the rest is the filtered tone";
+    }
+}
+
+// An OUT that exists and is no regular file is never replaced by one: a
+// device (as /dev/null) is written into; a FIFO cannot take a WAV file (its
+// header is written last, at the start) and a block device is no place for
+// one, so both are refused before any work; each stays what it was.
+TEST_F(OfflineOutput, AnOutputThatIsNoRegularFileIsWrittenIntoOrRefused)
+{
+    const std::string in = dir.folder() + "in.wav";
+    kgtest::WriteTone(in, 4410, 44100, 2);
+    // A device node of the test's own stands in for the super-user's
+    // /dev/null; where the system makes none, a link to /dev/null does.
+    const fs::path device = dir.path() / "device";
+    if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        fs::create_symlink("/dev/null", device);
+    const fs::path fifo = dir.path() / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    struct Case {
+        fs::path output;
+        int status;
+        std::string said;
+    };
+    std::vector<Case> cases{
+        {device, 0, "into " + device.string()},
+        {fifo, 1,
+         "cannot write sound file '" + fifo.string() +
+             "': it is a FIFO, and a WAV file needs an output "
+             "that can seek"},
+    };
+    const fs::path block = dir.path() / "block";
+    // Of no device at all (0:0 opens none), should it ever be written into.
+    if (::mknod(block.c_str(), S_IFBLK | 0600, makedev(0, 0)) == 0)
+        cases.push_back({block, 1, "cannot write sound file '" + block.string() + "': it is a block device"});
+    for (const bool render : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE((render ? "render to " : "process to ") + c.output.string());
+            const fs::file_type type = fs::symlink_status(c.output).type();
+            const auto run = render ? Render(kGain, in, c.output.string()) : Process(kGain, in, c.output.string());
+            EXPECT_EQ(run.status, c.status) << run.out;
+            EXPECT_NE(run.out.find(c.said), std::string::npos) << run.out;
+            if (c.status != 0) {
+                EXPECT_EQ(run.out.find('%'), std::string::npos) << "nothing is processed\n" << run.out;
+            }
+            EXPECT_EQ(fs::symlink_status(c.output).type(), type);
+        }
+    }
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+// A FIFO takes a format that needs no going back to its header (AU) as a
+// stream: what its reader gets is the whole processed file.
+TEST_F(OfflineOutput, AFifoTakesAFormatThatStreams)
+{
+    const std::string in = dir.folder() + "in.au";
+    kgtest::WriteTone(in, 4410, 44100, 2, SF_FORMAT_AU | SF_FORMAT_FLOAT);
+    const std::string fifo = dir.folder() + "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const std::string streamed = dir.folder() + "streamed.au";
+    // The reader gives up after a minute, should nothing ever open the FIFO.
+    const auto run = kgtest::RunCommand("{ timeout 60 cat " + Quote(fifo) + " > " + Quote(streamed) + " & " +
+                                        Quote(kCli) + " process " + Quote(kGain) + " " + Quote(in) + " " + Quote(fifo) +
+                                        " --param 0=0.25; status=$?; wait; exit $status; }");
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    SF_INFO info;
+    const auto input = ReadAll(in, info);
+    const auto output = ReadAll(streamed, info);
+    ASSERT_EQ(output.size(), input.size()) << run.out;
+    for (size_t i = 0; i < input.size(); ++i)
+        ASSERT_EQ(output[i], input[i] * 0.5f) << "sample " << i;
+}
+
+// Any OUT name the file system takes is written, up to the longest (255
+// bytes), though a temporary beside it stands in for it until it is whole.
+TEST_F(OfflineOutput, AnyOutputNameTheFileSystemTakesIsWritten)
+{
+    const std::string in = dir.folder() + "in.wav";
+    kgtest::WriteTone(in, 4410, 44100, 2);
+    for (const size_t length : {size_t(248), size_t(255)}) {
+        for (const bool render : {false, true}) {
+            SCOPED_TRACE((render ? "render, " : "process, ") + std::to_string(length) + " bytes");
+            const std::string out = dir.folder() + std::string(length - 4, render ? 'r' : 'p') + ".wav";
+            const auto run = render ? Render(kGain, in, out) : Process(kGain, in, out);
+            EXPECT_EQ(run.status, 0) << run.out;
+            SF_INFO info;
+            EXPECT_EQ(ReadAll(out, info).size(), 4410u * 2u);
+            fs::remove(out);
+            for (const auto& entry : fs::directory_iterator(dir.path()))
+                EXPECT_EQ(entry.path().filename().string().find(kTemporaryMark), std::string::npos);
+        }
     }
 }
