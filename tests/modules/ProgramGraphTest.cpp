@@ -1,7 +1,10 @@
 #include "CZVNChain.h"
+#include "CZVNChainCfg.h"
 #include "CZVNChainContent.h"
 #include "CZVNChainContents.h"
 #include "CZVNChains.h"
+#include "CZVNChainsCfg.h"
+#include "CZVNProgramCfg.h"
 #include "ProgramFixture.h"
 #include "ZVNKeyAddress.h"
 
@@ -99,10 +102,14 @@ TEST_F(ProgramGraph, AGroupsInputLevelAndMuteShapeWhatPassesThroughIt)
 
 TEST_F(ProgramGraph, ChainsAreAddedUnderTheNextIdAndRemovedWithTheirEntries)
 {
-    Load(kgtest::Program({{0, {"Output", 0, {}, {}, {0, 1}, {1, 1}}},
-                          {1, {"Output", 0, {}, {}, {0, 1}, {1, 1}}},
-                          {5, {"Bogus", 0, {}, {}, {}, {}}}},
+    Load(kgtest::Program({{0, {"Output", 0, {}, {}, {0, 1}, {1, 1}}}, {1, {"Output", 0, {}, {}, {0, 1}, {1, 1}}}},
                          {{0, {}}}));
+    // A program file with such a chain is refused before it runs; one that
+    // arrives in a running program is passed over.
+    auto bogus = std::make_shared<CZVNChainCfg>();
+    bogus->SetChainType("Bogus");
+    programCfg->GetChainConfigs()->GetChainConfig()[5] = bogus;
+    program->SetConfiguration(programCfg);
     EXPECT_EQ(nullptr, ChainOf(5)) << "an unknown chain type makes no chain";
     auto chains = program->GetChains();
     chains->OnCreateConfiguration("<dict><key>Chain Type</key><string>Group</string></dict>");
@@ -176,9 +183,14 @@ TEST_F(ProgramGraph, LevelsArePostedEveryBlockUnderTheChainsOwnAddress)
 
 TEST_F(ProgramGraph, MismatchedListsSayErrorAndSkipTheInput)
 {
-    testing::internal::CaptureStdout();
-    Load(kgtest::Program({{0, {"Input", 0, {0, 1}, {1.0f}, {}, {}}}, {1, {"Output", 1, {}, {}, {0, 1}, {1, 1}}}},
+    // A program file like this is refused before it runs; lists that come
+    // apart in a running program are met here.
+    Load(kgtest::Program({{0, {"Input", 0, {0, 1}, {1, 1}, {}, {}}}, {1, {"Output", 1, {}, {}, {0, 1}, {1, 1}}}},
                          {{0, {Effect("Crosspoint 2 x 2", {1})}}, {1, {}}}));
+    testing::internal::CaptureStdout();
+    std::dynamic_pointer_cast<CZVNChainCfg>(programCfg->GetChainConfigs()->GetChainConfig().at(0))
+        ->SetInputLevels({1.0f});
+    program->SetConfiguration(programCfg);
     const std::string said = testing::internal::GetCapturedStdout();
     EXPECT_NE(std::string::npos, said.find("Error"));
     FillInput(1.0f, 1.0f);

@@ -3,12 +3,14 @@
 // opened in the engine.
 #include "CZVNASIOCfg.h"
 #include "CZVNApplicationConnection.h"
+#include "CZVNAudioParameterCfg.h"
 #include "CZVNAudioPropertiesCfg.h"
 #include "CZVNChainCfg.h"
 #include "CZVNChainContentCfg.h"
 #include "CZVNChainContentsCfg.h"
 #include "CZVNChainsCfg.h"
 #include "CZVNDictionary.h"
+#include "CZVNEffectModuleCfg.h"
 #include "CZVNHeadlessConnection.h"
 #include "CZVNHostController.h"
 #include "CZVNProgram.h"
@@ -22,7 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <limits>
 
 using namespace kgtest;
 
@@ -31,6 +35,24 @@ namespace {
 std::shared_ptr<CZVNChainCfg> Chain(CZVNProgramCfg& program, int32_t id)
 {
     return std::dynamic_pointer_cast<CZVNChainCfg>(program.GetChainConfigs()->GetChainConfig().at(id));
+}
+
+/** Stores `target` as the "Target Chain Id" of the input content's cross point. */
+void Aim(CZVNProgramCfg& program, double target)
+{
+    auto content = std::dynamic_pointer_cast<CZVNChainContentCfg>(program.GetChainContents()->GetChainContent().at(0));
+    auto crosspoint = std::dynamic_pointer_cast<CZVNEffectModuleCfg>(content->GetEffectModules().at(1));
+    auto parameter = std::make_shared<CZVNAudioParameterCfg>();
+    parameter->SetValue(target);
+    crosspoint->GetParameters() = {parameter};
+}
+
+std::vector<int32_t> FirstChannels(int32_t count)
+{
+    std::vector<int32_t> channels;
+    for (int32_t c = 0; c < count; ++c)
+        channels.push_back(c);
+    return channels;
 }
 
 /** The default program with its cross point only (no plug-in to find). */
@@ -79,12 +101,48 @@ const std::vector<Case>& Cases()
         {"one output channel set to none", [](CZVNProgramCfg& p) { Chain(p, 1)->GetOutputChannelsSetup()[1] = -1; },
          ""},
         {"input channels 1000000 and -5",
-         [](CZVNProgramCfg& p) { Chain(p, 0)->SetInputChannelsSetup({1000000, -5}); }, "\"Input Channels Setup\""},
+         [](CZVNProgramCfg& p) {
+             Chain(p, 0)->SetInputChannelsSetup({1000000, -5});
+         },
+         "\"Input Channels Setup\""},
         {"input channels the driver lacks",
-         [](CZVNProgramCfg& p) { Chain(p, 0)->SetInputChannelsSetup({1000000, 7}); }, "\"Input Channels Setup\""},
+         [](CZVNProgramCfg& p) {
+             Chain(p, 0)->SetInputChannelsSetup({1000000, 7});
+         },
+         "\"Input Channels Setup\""},
         {"an output channel -3", [](CZVNProgramCfg& p) { Chain(p, 1)->GetOutputChannelsSetup()[0] = -3; },
          "\"Output Channels Setup\""},
         {"input content 999999", [](CZVNProgramCfg& p) { Chain(p, 0)->SetContentID(999999); }, "\"Content ID\""},
+        {"an output chain of a type the engine does not know",
+         [](CZVNProgramCfg& p) { Chain(p, 1)->SetChainType("Outptu"); }, "\"Chain Type\" of chain \"Output\""},
+        {"a chain without a type", [](CZVNProgramCfg& p) { Chain(p, 0)->SetChainType(""); }, "\"Chain Type\""},
+        {"two input chains and no output chain", [](CZVNProgramCfg& p) { Chain(p, 1)->SetChainType("Input"); },
+         "no chain has \"Chain Type\" \"Output\""},
+        {"the cross point aimed at the output chain", [](CZVNProgramCfg& p) { Aim(p, 1.0); }, ""},
+        {"the cross point aimed at none", [](CZVNProgramCfg& p) { Aim(p, -1.0); }, ""},
+        {"the cross point aimed at its own chain", [](CZVNProgramCfg& p) { Aim(p, 0.0); }, "\"Target Chain Id\""},
+        {"the cross point aimed at chain 99", [](CZVNProgramCfg& p) { Aim(p, 99.0); }, "\"Target Chain Id\""},
+        {"the cross point aimed at NaN", [](CZVNProgramCfg& p) { Aim(p, std::numeric_limits<double>::quiet_NaN()); },
+         "\"Target Chain Id\""},
+        {"the cross point aimed at an input chain",
+         [](CZVNProgramCfg& p) {
+             auto second = std::make_shared<CZVNChainCfg>();
+             *second = *Chain(p, 0);
+             p.GetChainConfigs()->GetChainConfig()[2] = second;
+             Aim(p, 2.0);
+         },
+         "\"Target Chain Id\""},
+        {"empty input levels", [](CZVNProgramCfg& p) { Chain(p, 0)->GetInputLevels().clear(); }, "\"Input Levels\""},
+        {"one output level short", [](CZVNProgramCfg& p) { Chain(p, 1)->GetOutputLevels().pop_back(); },
+         "\"Output Levels\""},
+        {"100000 input channels with two levels",
+         [](CZVNProgramCfg& p) { Chain(p, 0)->SetInputChannelsSetup(FirstChannels(100000)); }, "\"Input Levels\""},
+        {"100000 input channels with as many levels",
+         [](CZVNProgramCfg& p) {
+             Chain(p, 0)->SetInputChannelsSetup(FirstChannels(100000));
+             Chain(p, 0)->SetInputLevels(std::vector<float>(100000, 1.0f));
+         },
+         ""},
     };
     return cases;
 }
@@ -101,16 +159,19 @@ TEST(SilentProgram, RenderRefusesItNamingTheKey)
         auto program = CrosspointProgram();
         c.spoil(*program);
         const std::string path = dir.folder() + "program.plist";
+        const std::string out = dir.folder() + "out.wav";
         ASSERT_EQ(program->GetDictionary()->SerializeToFile(path), 0);
+        std::filesystem::remove(out);
         const auto run = RunCommand("XDG_CONFIG_HOME='" + dir.folder() + "config' HOME='" + dir.folder() + "home' " +
-                                    KG_BUILD_DIR + "/bin/tonehost-cli render '" + path + "' '" + in + "' '" +
-                                    dir.folder() + "out.wav' --plugin-folder '" + dir.folder() + "none'");
+                                    KG_BUILD_DIR + "/bin/tonehost-cli render '" + path + "' '" + in + "' '" + out +
+                                    "' --plugin-folder '" + dir.folder() + "none'");
         if (*c.key == '\0') {
             EXPECT_EQ(run.status, 0) << run.out;
         } else {
             EXPECT_NE(run.status, 0) << run.out;
             EXPECT_NE(run.out.find(c.key), std::string::npos) << run.out;
             EXPECT_NE(run.out.find("cannot build the program"), std::string::npos) << run.out;
+            EXPECT_FALSE(std::filesystem::exists(out));
         }
     }
 }
