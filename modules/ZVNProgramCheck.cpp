@@ -91,8 +91,9 @@ std::string TargetProblem(double value, int32_t id, const ChainsById& chains)
     return {};
 }
 
-/** Why a cross point in the content of `chain` (an input or a group chain)
- *  adds into no chain: only these pass what they hold on to other chains. */
+/** Why a cross point in the content of `chain` cannot be made, or, in an
+ *  input or a group chain (only these pass what they hold on to other
+ *  chains), adds into no chain. */
 std::string CrossPointProblem(const CZVNChainCfg& chain, int32_t id, const ZVNObjectMap& contents,
                               const ChainsById& chains)
 {
@@ -105,17 +106,22 @@ std::string CrossPointProblem(const CZVNChainCfg& chain, int32_t id, const ZVNOb
         const auto effect = std::dynamic_pointer_cast<CZVNEffectModuleCfg>(object);
         int32_t inputs = 0;
         int32_t outputs = 0;
+        if (!effect || !CZVNDSPCrossPoint::ParseName(effect->GetName(), inputs, outputs))
+            continue;
+        const std::string where = "effect module " + std::to_string(effectId) + " of chain content " +
+                                  std::to_string(chain.GetContentID()) + " in " + ChainLabel(chain, id);
+        constexpr int32_t kMost = CZVNDSPCrossPoint::kMaxChannels;
+        if (inputs < 0 || outputs < 0 || inputs > kMost || outputs > kMost)
+            return "\"Name\" of " + where + " is \"" + effect->GetName() + "\", and a cross point has 0 to " +
+                   std::to_string(kMost) + " inputs and outputs";
         // Without stored values the cross point keeps its default, none.
-        if (!effect || effect->GetParameters().empty() ||
-            !CZVNDSPCrossPoint::ParseName(effect->GetName(), inputs, outputs))
+        if (chain.GetChainType() == "Output" || effect->GetParameters().empty())
             continue;
         // The cross point takes an entry that is no parameter as 0.
         const auto target = std::dynamic_pointer_cast<CZVNAudioParameterCfg>(effect->GetParameters().front());
         const std::string problem = TargetProblem(target ? target->GetValue() : 0.0, id, chains);
         if (!problem.empty())
-            return "\"Target Chain Id\" of \"" + effect->GetName() + "\" (effect module " + std::to_string(effectId) +
-                   " of chain content " + std::to_string(chain.GetContentID()) + ") in " + ChainLabel(chain, id) +
-                   " is " + problem;
+            return "\"Target Chain Id\" of \"" + effect->GetName() + "\" (" + where + ") is " + problem;
     }
     return {};
 }
@@ -144,7 +150,7 @@ std::string ChainProblem(const CZVNChainCfg& chain, int32_t id, const ZVNObjectM
             problem = ChannelProblem(chain, id, "Output Channels Setup", chain.GetOutputChannelsSetup(), "output",
                                      driverOutputs);
     }
-    if (problem.empty() && type != "Output")
+    if (problem.empty())
         problem = CrossPointProblem(chain, id, contents, chains);
     return problem;
 }

@@ -19,6 +19,8 @@ class CZVNProgramCfg;
  *    an input chain or "Output Channels Setup" of an output chain;
  *  - an input (output) chain that assigns channels of which the driver has
  *    none, when the driver's channel count is known (above 0);
+ *  - a cross point named with more than 256 inputs or outputs (none is
+ *    made);
  *  - a cross point in an input or group chain whose stored "Target Chain
  *    Id" names no chain it can add into: its own chain, an input chain, no
  *    chain at all, or no number.

@@ -32,6 +32,7 @@
 #include "CZVNChainContentCfg.h"
 #include "CZVNChainContentsCfg.h"
 #include "CZVNChainsCfg.h"
+#include "CZVNDSPCrossPoint.h"
 #include "CZVNHostController.h"
 #include "CZVNSndFileEngine.h"
 #include "CZVNProgram.h"
@@ -189,6 +190,10 @@ void OpenInput(const std::string& input, InputFile& in)
         throw CliError("cannot read sound file '" + input + "': " + sf_strerror(nullptr));
     if (in.info.channels <= 0 || in.info.samplerate <= 0)
         throw CliError("'" + input + "' has no channels or no sample rate");
+    // Every channel passes the program's cross point, which could not be made.
+    if (in.info.channels > CZVNDSPCrossPoint::kMaxChannels)
+        throw CliError("'" + input + "' has " + std::to_string(in.info.channels) + " channels, more than the " +
+                       std::to_string(CZVNDSPCrossPoint::kMaxChannels) + " a program's cross point takes");
     // Nothing to run through the plug-in: refused as `render` refuses it,
     // rather than written as an empty file.
     if (in.info.frames <= 0)

@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -313,6 +314,36 @@ TEST_F(OfflineOutput, ProcessRefusesTheRatesRenderRefusesInItsWords)
     EXPECT_NE(Process(kGain, fast, dir.folder() + "x.wav")
                   .out.find("cannot read '" + fast + "': the file's sample rate of 10000000 Hz is outside"),
               std::string::npos);
+}
+
+// process runs the plug-in in a program whose cross point passes every
+// channel on: as many channels as a cross point takes are processed, one
+// more is refused before anything is written.
+TEST_F(OfflineOutput, ProcessRefusesMoreChannelsThanACrossPointTakes)
+{
+    for (const int channels : {256, 257}) {
+        SCOPED_TRACE(std::to_string(channels) + " channels");
+        const std::string in = dir.folder() + "wide" + std::to_string(channels) + ".wav";
+        const std::string out = dir.folder() + "wide-out.wav";
+        kgtest::WriteTone(in, 480, 48000, channels);
+        fs::remove(out);
+        const auto run = Process(kGain, in, out);
+        if (channels == 256) {
+            ASSERT_EQ(run.status, 0) << run.out;
+            SF_INFO info{};
+            const std::vector<float> samples = ReadAll(out, info);
+            ASSERT_EQ(info.channels, 256);
+            float last = 0.0f;
+            for (size_t i = 255; i < samples.size(); i += 256)
+                last = std::max(last, std::fabs(samples[i]));
+            EXPECT_GT(last, 0.1f) << "the last channel sounds";
+            continue;
+        }
+        EXPECT_EQ(run.status, 1) << run.out;
+        EXPECT_NE(run.out.find("has 257 channels, more than the 256 a program's cross point takes"), std::string::npos)
+            << run.out;
+        EXPECT_FALSE(fs::exists(out));
+    }
 }
 
 // A plug-in of the program that ends the process while it runs, whether

@@ -37,14 +37,19 @@ std::shared_ptr<CZVNChainCfg> Chain(CZVNProgramCfg& program, int32_t id)
     return std::dynamic_pointer_cast<CZVNChainCfg>(program.GetChainConfigs()->GetChainConfig().at(id));
 }
 
+/** The input content's cross point. */
+CZVNEffectModuleCfg& CrossPoint(CZVNProgramCfg& program)
+{
+    auto content = std::dynamic_pointer_cast<CZVNChainContentCfg>(program.GetChainContents()->GetChainContent().at(0));
+    return *std::dynamic_pointer_cast<CZVNEffectModuleCfg>(content->GetEffectModules().at(1));
+}
+
 /** Stores `target` as the "Target Chain Id" of the input content's cross point. */
 void Aim(CZVNProgramCfg& program, double target)
 {
-    auto content = std::dynamic_pointer_cast<CZVNChainContentCfg>(program.GetChainContents()->GetChainContent().at(0));
-    auto crosspoint = std::dynamic_pointer_cast<CZVNEffectModuleCfg>(content->GetEffectModules().at(1));
     auto parameter = std::make_shared<CZVNAudioParameterCfg>();
     parameter->SetValue(target);
-    crosspoint->GetParameters() = {parameter};
+    CrossPoint(program).GetParameters() = {parameter};
 }
 
 std::vector<int32_t> FirstChannels(int32_t count)
@@ -132,6 +137,8 @@ const std::vector<Case>& Cases()
              Aim(p, 2.0);
          },
          "\"Target Chain Id\""},
+        {"a cross point of 257 x 257", [](CZVNProgramCfg& p) { CrossPoint(p).SetName("Crosspoint 257 x 257"); },
+         "a cross point has 0 to 256 inputs and outputs"},
         {"empty input levels", [](CZVNProgramCfg& p) { Chain(p, 0)->GetInputLevels().clear(); }, "\"Input Levels\""},
         {"one output level short", [](CZVNProgramCfg& p) { Chain(p, 1)->GetOutputLevels().pop_back(); },
          "\"Output Levels\""},
