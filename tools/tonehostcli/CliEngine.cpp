@@ -178,6 +178,7 @@ std::string CliEngine::PreferenceFile()
 void CliEngine::Scan(const std::vector<std::string>& folders, bool rescan)
 {
     scanned_ = true;
+    listSaveError_.clear();
     if (!folders.empty()) {
         configuration_->SetVSTFolders(folders);
         host_->ScanPlugInFolders(rescan);
@@ -207,8 +208,11 @@ void CliEngine::Scan(const std::vector<std::string>& folders, bool rescan)
         preferences->SetVSTHostConfiguration(std::make_shared<CZVNVSTHostCfg>());
     *preferences->GetVSTHostConfiguration() = *configuration_;
     CheckOrCreateFolder(GetLocalAppDataFolder(kApplicationName), true);
-    if (preferences->GetDictionary()->SerializeToFile(file) != 0)
-        std::fprintf(stderr, "tonehost-cli: cannot write the plug-in list to '%s'\n", file.c_str());
+    if (preferences->GetDictionary()->SerializeToFile(file) != 0) {
+        listSaveError_ = preferences->GetDictionary()->GetLastError();
+        std::fprintf(stderr, "tonehost-cli: cannot write the plug-in list to '%s' (%s)\n", file.c_str(),
+                     listSaveError_.c_str());
+    }
 }
 
 std::string PlugInFileProblem(const std::string& path)

@@ -39,6 +39,10 @@ public:
      *  written back after the scan, so unchanged files are not opened.
      *  `rescan` opens every file again. */
     void Scan(const std::vector<std::string>& folders, bool rescan = false);
+    /** Why the latest Scan could not write the application's plug-in list
+     *  back (its file then stays as it was); empty when it wrote it or had
+     *  nothing to write. */
+    const std::string& ListSaveError() const { return listSaveError_; }
     /** PLUGIN as the user gave it: an existing file is a path; otherwise an
      *  effect name looked up in the application's plug-in list. A name that
      *  a VST 2 and a VST 3 module both offer takes `preferredKind` ("VST 2"
@@ -77,6 +81,7 @@ private:
     std::shared_ptr<CZVNVSTHost> host_;
     std::unique_ptr<CZVNModule> driver_;
     bool scanned_ = false;
+    std::string listSaveError_;
 };
 
 /** Takes the value after an option; throws UsageError("OPTION needs a

@@ -4,7 +4,8 @@
 // plug-in list up to date (the folders and list in tonehost's preferences),
 // opening only new and changed files; --rescan opens every file again.
 // --plist prints the list as the host keeps it: the "VST Host
-// Configuration" property list.
+// Configuration" property list. A list that cannot be written back is
+// reported with the reason and ends the scan with status 1.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -90,7 +91,8 @@ int RunScanCommand(int argc, char** argv)
     const size_t failures = engine.Host().GetScanFailures().size();
     std::fprintf(stderr, "%zu plug-in(s) listed, %zu file(s) could not be scanned, %zu file(s) opened\n",
                  engine.HostConfiguration().GetVSTListItems().size(), failures, engine.Host().GetProbeCount());
-    return 0;
+    // The list was found but not kept: the scan did not do what it is for.
+    return engine.ListSaveError().empty() ? 0 : 1;
 }
 
 static const CliCommandRegistry::Registrar kScan{"scan", "scan plug-in folders and print the plug-ins found",

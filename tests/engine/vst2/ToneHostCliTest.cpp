@@ -309,12 +309,14 @@ struct CliUser {
         fs::copy_file(kFixtures + "/KGRaw_pass.so", plugIns + "/Pass.so");
         fs::copy_file(kFixtures + "/KGRaw_crash.so", plugIns + "/Crash.so");
     }
-    kgtest::CommandRun Run(const std::string& arguments) const
+    /** The command line that runs tonehost-cli with `arguments` as this user. */
+    std::string Command(const std::string& arguments) const
     {
-        return kgtest::RunCommand("HOME=" + Quote(home.path().string()) +
-                                  " XDG_DATA_HOME=" + Quote(home.folder() + "data") + " VST_PATH=" + Quote(plugIns) +
-                                  " KG_FIXTURE_OPEN_LOG=" + Quote(log) + " " + Quote(kCli) + " " + arguments + " 2>&1");
+        return "HOME=" + Quote(home.path().string()) + " XDG_DATA_HOME=" + Quote(home.folder() + "data") +
+               " VST_PATH=" + Quote(plugIns) + " KG_FIXTURE_OPEN_LOG=" + Quote(log) + " " + Quote(kCli) + " " +
+               arguments + " 2>&1";
     }
+    kgtest::CommandRun Run(const std::string& arguments) const { return kgtest::RunCommand(Command(arguments)); }
     size_t Openings() const
     {
         std::ifstream in(log);
@@ -381,6 +383,68 @@ TEST(ToneHostCli, ScanKeepsTheApplicationsListAndOpensOnlyWhatChanged)
 
 namespace {
 
+std::string ReadText(const std::string& file)
+{
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A list that cannot be written back: the scan prints what it found, says
+// why the list was not kept, leaves the file as it was and ends with 1.
+TEST(ToneHostCli, ScanThatCannotKeepItsListSaysWhyAndFails)
+{
+    struct Case {
+        const char* what;
+        const char* readOnly; ///< made read-only, in the preferences' folder
+        const char* reason;
+    };
+    for (const Case& c : {Case{"a read-only file", "data/Zelvorn/tonehost/Preferences.plist", "the file is read-only"},
+                          Case{"a read-only folder", "data/Zelvorn/tonehost", "its folder is read-only"}}) {
+        SCOPED_TRACE(c.what);
+        CliUser user;
+        const std::string file = user.home.folder() + "data/Zelvorn/tonehost/Preferences.plist";
+        const std::string before = ReadText(file);
+        const fs::path readOnly = user.home.path() / c.readOnly;
+        const fs::perms kept = fs::status(readOnly).permissions();
+        fs::permissions(readOnly, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::remove);
+        const auto run = user.Run("scan");
+        fs::permissions(readOnly, kept);
+        EXPECT_EQ(run.status, 1) << run.out;
+        EXPECT_NE(run.out.find("tonehost-cli: cannot write the plug-in list to '" + file + "' (" + c.reason + ")"),
+                  std::string::npos)
+            << run.out;
+        EXPECT_NE(run.out.find(user.plugIns + "/Pass.so\n"), std::string::npos) << "what it found: " << run.out;
+        EXPECT_EQ(ReadText(file), before);
+    }
+}
+
+// The same on a full disk: a mount namespace of its own puts the
+// preferences' folder on a small file system, filled (skipped where no such
+// namespace can be made).
+TEST(ToneHostCli, ScanOnAFullDiskSaysWhyAndKeepsTheOldList)
+{
+    CliUser user;
+    const std::string folder = user.home.folder() + "data/Zelvorn/tonehost";
+    const std::string file = folder + "/Preferences.plist";
+    const std::string old = user.home.folder() + "old.plist";
+    fs::copy_file(file, old);
+    const std::string script = user.home.folder() + "full-disk.sh";
+    std::ofstream(script) << "mount -t tmpfs -o size=16k tmpfs " << Quote(folder) << " && echo mounted || exit 9\n"
+                          << "cp " << Quote(old) << " " << Quote(file) << "\n"
+                          << "head -c 100000 /dev/zero > " << Quote(folder + "/filler") << " 2>/dev/null\n"
+                          << user.Command("scan") << "\n"
+                          << "echo \"status $?\"\n"
+                          << "cmp " << Quote(file) << " " << Quote(old) << " && echo kept\n";
+    const auto run = kgtest::RunCommand("unshare -rm sh " + Quote(script) + " 2>&1");
+    if (run.out.find("mounted\n") == std::string::npos)
+        GTEST_SKIP() << "no file system of its own can be mounted here: " << run.out;
+    EXPECT_NE(run.out.find("tonehost-cli: cannot write the plug-in list to '" + file + "' (No space left on device)"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("status 1\nkept\n"), std::string::npos) << run.out;
+}
+
 // Preferences that do not read: the scan says so on a line of its own, names
 // the file it leaves untouched and scans the default folders (VST_PATH here).
 TEST(ToneHostCli, ScanWithUnreadablePreferencesSaysItScansTheDefaultFolders)
@@ -406,8 +470,7 @@ TEST(ToneHostCli, ScanWithUnreadablePreferencesSaysItScansTheDefaultFolders)
                   std::string::npos)
             << run.out;
         EXPECT_NE(run.out.find(user.plugIns + "/Pass.so\n"), std::string::npos) << run.out;
-        std::ifstream in(file);
-        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.text);
+        EXPECT_EQ(ReadText(file), c.text);
         EXPECT_EQ(std::distance(fs::directory_iterator(user.home.path() / "data/Zelvorn/tonehost"), {}), 1)
             << "nothing is written beside it";
     }
