@@ -614,7 +614,6 @@ void CZVNVSTHost::ReportScanFailure(const std::string& path, const std::string& 
 bool CZVNVSTHost::ReadProbeAnswer(const std::string& path, const std::string& text, const ItemPtr& item, ItemList& list,
                                   std::string& reason)
 {
-    (void)path;
     // One item per listed class (a VST 3 module may hold several), each
     // ended by the record separator; the first fills `item`, the others are
     // copies of it.
@@ -640,7 +639,9 @@ bool CZVNVSTHost::ReadProbeAnswer(const std::string& path, const std::string& te
             *entry = *items.front();
         }
         entry->SetVendor(found.GetVendor());
-        entry->SetEffectName(found.GetEffectName());
+        // An answer without an effect name is listed under the file's name,
+        // as a plug-in that answers an empty one is.
+        entry->SetEffectName(found.GetEffectName().empty() ? fs::path(path).stem().string() : found.GetEffectName());
         entry->SetVSTVersion(found.GetVSTVersion());
         entry->SetVendorVersion(found.GetVendorVersion());
         entry->SetCategory(found.GetCategory());

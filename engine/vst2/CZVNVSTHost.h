@@ -174,7 +174,8 @@ public:
 private:
     struct FileState;
     void ReportScanFailure(const std::string& path, const std::string& reason);
-    /** Turns a child's answer into list items (appended to `list`); false
+    /** Turns a child's answer for the file `path` into list items (appended
+     *  to `list`; one without an effect name takes the file's name); false
      *  with `reason` when there is none. */
     bool ReadProbeAnswer(const std::string& path, const std::string& text, const std::shared_ptr<CZVNVSTModuleListItemCfg>& item,
                          ZVNObjectVector& list, std::string& reason);

@@ -261,6 +261,36 @@ TEST_F(PlugInScan, WithoutTheScannerNothingIsOpenedAndTheUserIsTold)
     EXPECT_NE(bench.window->errors[0].find("the plug-in scanner"), std::string::npos);
 }
 
+// A scanner answer without an effect name, or with an empty one, lists the
+// plug-in under its file's name, as a plug-in that answers an empty name is.
+TEST_F(PlugInScan, AnAnswerWithoutAnEffectNameListsTheFilesName)
+{
+    kgtest::TempDir plugIns;
+    fs::copy_file(kFixtures + "/KGRaw_pass.so", plugIns.path() / "Unnamed-vst.so");
+    fs::copy_file(kFixtures + "/KGRaw_pass.so", plugIns.path() / "Blank-vst.so");
+    // A scanner that answers every request with one item, named by no key
+    // for Unnamed and by an empty one otherwise.
+    const fs::path scanner = dir.path() / "answers.sh";
+    std::ofstream(scanner) << R"(#!/bin/bash
+export LC_ALL=C
+head='<dict><key>Vendor</key><string>Nobody</string>'
+while IFS= read -r -d '' request; do
+    case "$request" in
+    *Unnamed*) item="$head</dict>" ;;
+    *) item="$head<key>Effect Name</key><string></string></dict>" ;;
+    esac
+    text="$item"$'\x1e'
+    printf 'exit 0 %d\n%s' "${#text}" "$text"
+done
+)";
+    fs::permissions(scanner, fs::perms::owner_exec, fs::perm_options::add);
+    bench.host->SetScanHelper(scanner.string());
+    bench.configuration->SetVSTFolders({plugIns.path().string()});
+    bench.host->ScanPlugInFolders();
+    EXPECT_EQ(ListedNames(), (Strings{"Blank-vst", "Unnamed-vst"}));
+    EXPECT_TRUE(bench.window->errors.empty()) << bench.window->errors[0];
+}
+
 } // namespace
 
 namespace {
