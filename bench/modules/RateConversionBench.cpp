@@ -1,9 +1,11 @@
-// One minute of audio converted to 48000 Hz: from 44100 Hz (up 160, down
-// 147: a stored filter of 800 taps) and from 44101 Hz (co-prime: a filter of
-// 240000 taps, computed as it is read). BM_ConvertOneMinute runs one channel
-// through the rate converter, building it included; BM_ReadOneMinute reads a
-// stereo 32-bit float WAV through the sound-file engine in blocks of 8192
-// frames, as an offline render does (the file sits in the page cache).
+// One minute of audio converted as the sound-file engine converts it: 44100
+// -> 48000 Hz (up 160, down 147: phases kept), 96000 -> 44100 and 192000 ->
+// 22050 Hz (falling rates: a filter as many times longer, kept), and 44101
+// -> 48000 Hz (co-prime: 48000 phases, their taps computed as they are
+// read). BM_ConvertOneMinute runs one channel through the rate converter,
+// building it included; BM_ReadOneMinute reads a stereo 32-bit float WAV
+// through the sound-file engine in blocks of 8192 frames, as an offline
+// render does (the file sits in the page cache).
 // Counters: output frames per second and the floats the converter keeps.
 // Usage: build/bench/kg_rateconversion_bench
 #include "CZVNAudioBus.h"
@@ -25,7 +27,6 @@
 
 namespace {
 
-constexpr int kEngineRate = 48000;
 constexpr int kSeconds = 60;
 constexpr int kBlock = 8192;
 
@@ -42,12 +43,14 @@ std::vector<float> Tone(int rate, int channels)
 void BM_ConvertOneMinute(benchmark::State& state)
 {
     const int rate = int(state.range(0));
+    const int rateOut = int(state.range(1));
     const std::vector<float> in = Tone(rate, 1);
-    std::vector<float> out(size_t(double(in.size() + 1) * kEngineRate / rate) + 16);
+    std::vector<float> out(size_t(double(in.size() + 1) * rateOut / rate) + 16);
     size_t stored = 0;
     int64_t frames = 0;
     for (auto _ : state) {
-        PolyphaseResampler converter(rate, kEngineRate);
+        PolyphaseResampler converter(rate, rateOut, PolyphaseResampler::Timing::kAligned,
+                                     PolyphaseResampler::Filter::kSharp);
         int written = 0;
         for (size_t start = 0; start < in.size(); start += kBlock) {
             const int n = int(std::min<size_t>(kBlock, in.size() - start));
@@ -60,7 +63,12 @@ void BM_ConvertOneMinute(benchmark::State& state)
     state.counters["frames/s"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
     state.counters["stored_floats"] = double(stored);
 }
-BENCHMARK(BM_ConvertOneMinute)->Arg(44100)->Arg(44101)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertOneMinute)
+    ->Args({44100, 48000})
+    ->Args({96000, 44100})
+    ->Args({44101, 48000})
+    ->Args({192000, 22050})
+    ->Unit(benchmark::kMillisecond);
 
 // One stereo file per rate, written once into a folder removed at exit.
 class Files {
@@ -108,14 +116,15 @@ Files& TheFiles()
 void BM_ReadOneMinute(benchmark::State& state)
 {
     const std::string& path = TheFiles().For(int(state.range(0)));
-    CZVNAudioBus<float> bus(0, double(kEngineRate));
+    const int engineRate = int(state.range(1));
+    CZVNAudioBus<float> bus(0, double(engineRate));
     bus.Resize(2, kBlock, 0);
     int64_t frames = 0;
     for (auto _ : state) {
         auto track = std::make_shared<CZVNAudioTrackCfg>();
         track->SetDefaults();
         track->SetPath(path);
-        CZVNSndFileEngine engine(track, double(kEngineRate), kBlock);
+        CZVNSndFileEngine engine(track, double(engineRate), kBlock);
         if (engine.Open(IZVNAudioFile::kRead, 0, false) != 0) {
             state.SkipWithError(engine.GetLastError().c_str());
             return;
@@ -126,7 +135,11 @@ void BM_ReadOneMinute(benchmark::State& state)
     }
     state.counters["frames/s"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_ReadOneMinute)->Arg(44100)->Arg(44101)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadOneMinute)
+    ->Args({44100, 48000})
+    ->Args({96000, 44100})
+    ->Args({44101, 48000})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <numbers>
 #include <stdexcept>
 
 #include <immintrin.h>
@@ -16,6 +18,70 @@ float Hamming(int i, int length) noexcept
     if (length < 2)
         return 1.0f;
     return 0.54f - 0.46f * std::cos(6.2831855f * float(i) / float(length - 1));
+}
+
+// The sharp filter's kernel, in samples of the lower rate: a sinc cut at
+// kSharpCutoff cycles per sample under a Kaiser window reaching
+// kSharpHalfWidth samples to each side. 24 samples and beta 7.5 keep it
+// within 0.01 dB up to 0.4 cycles per sample and 75 dB down from 0.5 on
+// (22 samples reach 67 dB at best).
+constexpr double kSharpCutoff = 0.45;
+constexpr int kSharpHalfWidth = 24;
+constexpr double kSharpBeta = 7.5;
+// Kernel values per sample: read between them along a straight line, they
+// stay within 2e-6 of the kernel, 110 dB below its middle.
+constexpr int kSharpSteps = 512;
+
+// The modified Bessel function I0, by its power series.
+double BesselI0(double x) noexcept
+{
+    double sum = 1.0, term = 1.0;
+    for (int k = 1; k < 100 && term > 1e-17 * sum; ++k) {
+        const double half = x / (2.0 * k);
+        term *= half * half;
+        sum += term;
+    }
+    return sum;
+}
+
+// The kernel from its middle outwards at kSharpSteps values per sample, and a
+// 0 where the window ends; it is symmetric. Built once for every converter.
+const std::vector<float>& SharpKernel()
+{
+    static const std::vector<float> kernel = [] {
+        std::vector<float> k(size_t(kSharpHalfWidth) * kSharpSteps + 1, 0.0f);
+        const double norm = BesselI0(kSharpBeta);
+        for (size_t i = 0; i + 1 < k.size(); ++i) {
+            const double u = double(i) / kSharpSteps;
+            const double x = 2.0 * std::numbers::pi * kSharpCutoff * u;
+            const double sinc = i == 0 ? 1.0 : std::sin(x) / x;
+            const double r = u / kSharpHalfWidth;
+            k[i] = float(2.0 * kSharpCutoff * sinc * BesselI0(kSharpBeta * std::sqrt(1.0 - r * r)) / norm);
+        }
+        return k;
+    }();
+    return kernel;
+}
+
+// Sum of a[i] b[i] in four lanes of two vectors, then the rest in order.
+float SharpDot(const float* a, const float* b, int n) noexcept
+{
+    __m128 acc0 = _mm_setzero_ps();
+    __m128 acc1 = _mm_setzero_ps();
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        acc0 = _mm_add_ps(acc0, _mm_mul_ps(_mm_loadu_ps(a + i), _mm_loadu_ps(b + i)));
+        acc1 = _mm_add_ps(acc1, _mm_mul_ps(_mm_loadu_ps(a + i + 4), _mm_loadu_ps(b + i + 4)));
+    }
+    acc0 = _mm_add_ps(acc0, acc1);
+    for (; i + 4 <= n; i += 4)
+        acc0 = _mm_add_ps(acc0, _mm_mul_ps(_mm_loadu_ps(a + i), _mm_loadu_ps(b + i)));
+    float lanes[4];
+    _mm_storeu_ps(lanes, acc0);
+    float sum = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+    for (; i < n; ++i)
+        sum += a[i] * b[i];
+    return sum;
 }
 
 } // namespace
@@ -35,7 +101,7 @@ PolyphaseResampler::PolyphaseResampler(int up, int lenA, int down, int lenB)
         c *= float(up); // restores the level lost by zero-stuffing
 }
 
-PolyphaseResampler::PolyphaseResampler(int rateIn, int rateOut, Timing timing)
+PolyphaseResampler::PolyphaseResampler(int rateIn, int rateOut, Timing timing, Filter filterKind) : filter(filterKind)
 {
     if (rateIn < 1 || rateOut < 1)
         throw std::invalid_argument("PolyphaseResampler: sample rates must be positive");
@@ -44,6 +110,12 @@ PolyphaseResampler::PolyphaseResampler(int rateIn, int rateOut, Timing timing)
     interpolation = rateOut / g;
     if (interpolation > kLargestRatioTerm || decimation > kLargestRatioTerm)
         throw std::invalid_argument("PolyphaseResampler: rate ratio too fine to convert");
+    if (filter == Filter::kSharp) {
+        if (int64_t(decimation) > int64_t(kLargestSharpDecimation) * interpolation)
+            throw std::invalid_argument("PolyphaseResampler: the rate falls too far for the sharp filter");
+        PlanSharp(timing);
+        return;
+    }
     lengthA = 5 * interpolation;
     lengthB = 5 * decimation;
     // Output k is the filter's output at step phase - up + k x down of the
@@ -55,6 +127,7 @@ PolyphaseResampler::PolyphaseResampler(int rateIn, int rateOut, Timing timing)
         designedA = lengthA - (lengthA % 2 == 0 ? 1 : 0);
         startPhase = (designedA - 1) / 2 + interpolation;
     }
+    middle2 = designedA - 1;
     phase = startPhase;
     tapsPerPhaseA = 5;
     tapsPerPhaseB = 5;
@@ -70,6 +143,62 @@ PolyphaseResampler::PolyphaseResampler(int rateIn, int rateOut, Timing timing)
 }
 
 PolyphaseResampler::~PolyphaseResampler() = default;
+
+void PolyphaseResampler::PlanSharp(Timing timing)
+{
+    // The kernel reaches kSharpHalfWidth samples of the lower rate to each
+    // side of the middle: that many times the larger term in steps of the
+    // up-sampled rate. A trailing converter's middle moves half a step
+    // later when up is even, so that its delay is the short filter's.
+    const int64_t up = interpolation;
+    const int64_t reach = int64_t(kSharpHalfWidth) * std::max(interpolation, decimation);
+    middle2 = 2 * reach;
+    if (timing == Timing::kAligned) {
+        startPhase = reach + up;
+    } else {
+        middle2 += up % 2 == 0 ? 1 : 0;
+        startPhase = (middle2 - 5 * up + 1) / 2;
+    }
+    phase = startPhase;
+    // Phase p's tap k (newest input first) lies (p + k up - middle) / up
+    // input frames from the output; taps up to `reach` to either side count.
+    tapsPerPhaseA = int32_t((2 * reach + middle2 + 2 * up - 1) / (2 * up));
+    delayA.assign(2 * size_t(tapsPerPhaseA), 0.0f);
+    ringAt = 0;
+    if (int64_t(tapsPerPhaseA) * up <= kLargestSharpTable) {
+        coeffA.assign(size_t(tapsPerPhaseA) * size_t(up), 0.0f);
+        for (int64_t p = 0; p < up; ++p)
+            SharpTaps(p, coeffA.data() + p * tapsPerPhaseA);
+    } else {
+        sharpWork.assign(size_t(tapsPerPhaseA), 0.0f);
+    }
+}
+
+void PolyphaseResampler::SharpTaps(int64_t p, float* out) const noexcept
+{
+    // Tap j (the oldest input first) lies num / (2 up) input frames from the
+    // output, which is num x steps / (2 max(up, down)) kernel steps; the
+    // integers keep taps at equal distances to either side exactly equal.
+    // Converting down, the kernel is stretched by down / up and scaled by
+    // up / down, which keeps the level.
+    const std::vector<float>& kernel = SharpKernel();
+    const int64_t last = int64_t(kernel.size()) - 1;
+    const int64_t larger = std::max(interpolation, decimation);
+    const double unit = double(kSharpSteps) / double(2 * larger);
+    const double gain = double(interpolation) / double(larger);
+    const int taps = tapsPerPhaseA;
+    int64_t num = 2 * p - middle2 + 2 * int64_t(interpolation) * (taps - 1);
+    for (int j = 0; j < taps; ++j, num -= 2 * int64_t(interpolation)) {
+        const double u = double(std::llabs(num)) * unit;
+        const int64_t i = int64_t(u);
+        float value = 0.0f;
+        if (i < last) {
+            const double a = kernel[size_t(i)], b = kernel[size_t(i) + 1];
+            value = float((a + (u - double(i)) * (b - a)) * gain);
+        }
+        out[j] = value;
+    }
+}
 
 void PolyphaseResampler::AllocateWork()
 {
@@ -91,7 +220,8 @@ void PolyphaseResampler::Design(double cutoff)
 
 size_t PolyphaseResampler::StoredFloats() const noexcept
 {
-    return coeffA.capacity() + coeffB.capacity() + delayA.capacity() + delayB.capacity() + downWork.capacity();
+    return coeffA.capacity() + coeffB.capacity() + delayA.capacity() + delayB.capacity() + downWork.capacity() +
+           sharpWork.capacity();
 }
 
 int PolyphaseResampler::GreatestCommonDivisor(int a, int b) noexcept
@@ -109,11 +239,12 @@ void PolyphaseResampler::ClearHistory() noexcept
     std::fill(delayA.begin(), delayA.end(), 0.0f);
     std::fill(delayB.begin(), delayB.end(), 0.0f);
     phase = startPhase;
+    ringAt = 0;
 }
 
 double PolyphaseResampler::Delay() const noexcept
 {
-    return ((double(designedA) - 1.0) / 2.0 + double(interpolation) - double(startPhase)) / double(decimation);
+    return (double(middle2) / 2.0 + double(interpolation) - double(startPhase)) / double(decimation);
 }
 
 int PolyphaseResampler::Up(const float* in, int n, float* out) noexcept
@@ -244,6 +375,17 @@ float PolyphaseResampler::ConverterTap(int i) const noexcept
 
 int PolyphaseResampler::Convert(const float* in, int n, float* out) noexcept
 {
+    if (filter == Filter::kSharp) {
+        if (!coeffA.empty()) {
+            const float* h = coeffA.data();
+            const int64_t taps = tapsPerPhaseA;
+            return ConvertSharp(in, n, out, [h, taps](int64_t p) noexcept { return h + p * taps; });
+        }
+        return ConvertSharp(in, n, out, [this](int64_t p) noexcept {
+            SharpTaps(p, sharpWork.data());
+            return static_cast<const float*>(sharpWork.data());
+        });
+    }
     if (!coeffA.empty()) {
         const float* h = coeffA.data();
         return ConvertWith(in, n, out, [h](int i) noexcept { return h[i]; });
@@ -255,32 +397,81 @@ int PolyphaseResampler::Convert(const float* in, int n, float* out) noexcept
 template <class TapAt>
 int PolyphaseResampler::ConvertWith(const float* in, int n, float* out, TapAt tap) noexcept
 {
-    const int l1 = decimation;
     const int l2 = interpolation;
     const int taps = tapsPerPhaseA;
     float* d = delayA.data();
-    int p = phase;
+    const auto take = [d, taps](float x) noexcept {
+        for (int k = taps - 1; k > 0; --k)
+            d[k] = d[k - 1];
+        d[0] = x;
+    };
+    const auto output = [d, taps, l2, &tap](int64_t p) noexcept {
+        float acc = 0.0f;
+        for (int k = 0; k < taps; ++k)
+            acc += d[k] * tap(int(p) + k * l2);
+        return acc;
+    };
+    return Steps(in, n, out, take, output);
+}
+
+template <class TapsAt>
+int PolyphaseResampler::ConvertSharp(const float* in, int n, float* out, TapsAt tapsAt) noexcept
+{
+    // Each input is written twice, taps apart: the last `taps` inputs lie
+    // side by side from ring[ringAt], the oldest first.
+    const int taps = tapsPerPhaseA;
+    float* ring = delayA.data();
+    int at = ringAt;
+    const auto take = [ring, taps, &at](float x) noexcept {
+        ring[at] = ring[at + taps] = x;
+        at = at + 1 == taps ? 0 : at + 1;
+    };
+    const auto output = [ring, taps, &at, &tapsAt](int64_t p) noexcept { return SharpDot(ring + at, tapsAt(p), taps); };
+    const int written = Steps(in, n, out, take, output);
+    ringAt = at;
+    return written;
+}
+
+template <class Take, class Output>
+int PolyphaseResampler::Steps(const float* in, int n, float* out, Take take, Output output) noexcept
+{
+    // While the phase lies past the newest input, the next one is taken;
+    // then every output whose phase lies before it is written.
+    const int64_t up = interpolation;
+    const int64_t down = decimation;
+    int64_t p = phase;
     int consumed = 0;
     int written = 0;
     for (;;) {
-        while (p >= l2 && consumed < n) {
-            p -= l2;
-            for (int k = taps - 1; k > 0; --k)
-                d[k] = d[k - 1];
-            d[0] = in[consumed++];
+        while (p >= up && consumed < n) {
+            p -= up;
+            take(in[consumed++]);
         }
-        if (p >= l2)
+        if (p >= up)
             break;
-        while (p < l2) {
-            float acc = 0.0f;
-            for (int k = 0; k < taps; ++k)
-                acc += d[k] * tap(p + k * l2);
-            out[written++] = acc;
-            p += l1;
+        while (p < up) {
+            out[written++] = output(p);
+            p += down;
         }
         if (consumed >= n)
             break;
     }
     phase = p;
     return written;
+}
+
+int PolyphaseResampler::ConvertWhole(const float* in, int n, float* out) noexcept
+{
+    ClearHistory();
+    const int64_t up = interpolation;
+    const int64_t down = decimation;
+    const int64_t total = ((int64_t(n) + 1) * up + down - 1) / down;
+    int64_t written = Convert(in, n, out);
+    static constexpr float kSilence[256] = {};
+    while (written < total) {
+        // The fewest inputs that write output `total` - 1 (see StartPhase).
+        const int64_t needed = (phase + (total - written - 1) * down) / up;
+        written += Convert(kSilence, int(std::clamp<int64_t>(needed, 1, 256)), out + written);
+    }
+    return int(written);
 }

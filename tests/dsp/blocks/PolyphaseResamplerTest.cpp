@@ -309,6 +309,67 @@ TEST(PolyphaseResampler, ConverterMemoryStaysSmallWhateverTheRatio)
     EXPECT_THROW(PolyphaseResampler(PolyphaseResampler::kLargestRatioTerm + 1, 1), std::invalid_argument);
 }
 
+// A sharp converter's outputs lie where a short one's of the same timing
+// lie (trailing: late by (7 up - 1) / (2 down) output frames; aligned: on
+// time), and a whole signal converts to as many samples: a 500 Hz tone
+// comes out at those times within 0.1 % (the short filter misses by 0.3 %
+// converting up, by 2 to 60 % converting down). Ratios up and down, even
+// and odd terms, computed taps (co-prime) and a fall by six.
+TEST(PolyphaseResampler, ASharpConverterLiesWhereTheShortOneLies)
+{
+    using Timing = PolyphaseResampler::Timing;
+    const std::pair<int, int> ratios[] = {{44100, 22050}, {48000, 32000}, {48000, 8000},  {96000, 44100},
+                                          {44100, 48000}, {22050, 96000}, {44101, 48000}, {48000, 44101}};
+    for (const auto& [rateIn, rateOut] : ratios) {
+        for (const Timing timing : {Timing::kTrailing, Timing::kAligned}) {
+            SCOPED_TRACE(std::to_string(rateIn) + " -> " + std::to_string(rateOut) +
+                         (timing == Timing::kAligned ? ", aligned" : ", trailing"));
+            PolyphaseResampler sharp(rateIn, rateOut, timing, PolyphaseResampler::Filter::kSharp);
+            PolyphaseResampler plain(rateIn, rateOut, timing);
+            const double up = sharp.InterpolationFactor(), down = sharp.DecimationFactor();
+            EXPECT_EQ(sharp.Delay(), plain.Delay());
+            const double late = timing == Timing::kAligned ? 0.0 : 1.0 + (5.0 * up - 1.0) / (2.0 * up);
+
+            const double freq = 500.0 / rateIn;
+            const int n = 3 * rateIn / 10;
+            const std::vector<float> x = Sine(n, freq);
+            std::vector<float> y(size_t(double(n + 1) * up / down) + 10), z(y.size());
+            const int written = sharp.ConvertWhole(x.data(), n, y.data());
+            if (timing == Timing::kTrailing) {
+                // Converting up, the silence's last input may give a few more.
+                const int plainWritten = plain.Convert(x.data(), n, z.data());
+                EXPECT_GE(written, plainWritten);
+                EXPECT_LE(written, plainWritten + (up > down ? int(up / down) : 0));
+            }
+            // Away from both ends, which the filter reads past.
+            const int edge = int(std::ceil(60.0 * std::max(1.0, up / down)));
+            double worst = 0.0;
+            for (int m = edge; m < written - edge; ++m)
+                worst = std::max(worst, std::fabs(y[size_t(m)] - std::sin(2.0 * M_PI * freq * (m * down / up - late))));
+            EXPECT_LT(worst, 1e-3);
+        }
+    }
+}
+
+TEST(PolyphaseResampler, ASharpConverterKeepsLittleWhateverTheRatio)
+{
+    // Co-prime rates have tens of thousands of phases: their taps are
+    // computed, and a converter keeps its history and one phase's taps.
+    const std::pair<int, int> fine[] = {{44101, 48000}, {48000, 44101}, {767999, 768000}, {1001, 768000}};
+    for (const auto& [rateIn, rateOut] : fine) {
+        PolyphaseResampler r(rateIn, rateOut, PolyphaseResampler::Timing::kAligned, PolyphaseResampler::Filter::kSharp);
+        EXPECT_LE(r.StoredFloats(), 3u * 53u) << rateIn << " -> " << rateOut;
+        EXPECT_TRUE(r.CoefficientsA().empty());
+    }
+    // A fall by a large factor reads as many inputs per output; the rates
+    // sound files have (1 kHz to 768 kHz) fall by at most 768.
+    PolyphaseResampler steep(768000, 1000, PolyphaseResampler::Timing::kAligned, PolyphaseResampler::Filter::kSharp);
+    EXPECT_LE(steep.StoredFloats(), size_t(PolyphaseResampler::kLargestSharpTable) + 2u * 48u * 768u);
+    EXPECT_THROW(
+        PolyphaseResampler(1025 * 1000, 1000, PolyphaseResampler::Timing::kAligned, PolyphaseResampler::Filter::kSharp),
+        std::invalid_argument);
+}
+
 TEST(PolyphaseResampler, ConvertInPiecesEqualsConvertAtOnceAndClearHistoryRestarts)
 {
     PolyphaseResampler r(44100, 48000);
