@@ -309,15 +309,19 @@ int32_t CZVNSndFileEngine::BuildBuffers()
                 return 1;
             }
             // Aligned: a converted file starts where the file starts, as one
-            // read at its own rate does, so nothing downstream lags.
+            // read at its own rate does, so nothing downstream lags. Sharp:
+            // what the file holds keeps its level, and nothing it does not
+            // hold comes in.
             for (int32_t c = 0; c < info_.channels; ++c)
                 resamplers_[c] = std::make_unique<PolyphaseResampler>(info_.samplerate, int32_t(sampleRate_),
-                                                                      PolyphaseResampler::Timing::kAligned);
+                                                                      PolyphaseResampler::Timing::kAligned,
+                                                                      PolyphaseResampler::Filter::kSharp);
             phase_ = resamplers_[0]->StartPhase();
             inputNeeded_ = InputFramesFor(blockSize_);
             convertedLeft_ = ConvertedLength();
-            // The most a block can take: one block's worth plus a phase.
-            inputBlockFrames_ = (blockSize_ * down_ + up_ - 1) / up_ + kInputMargin;
+            // The most a block can take: one block's worth plus a phase, and
+            // for the first one the inputs the filter reads ahead.
+            inputBlockFrames_ = (blockSize_ * down_ + up_ - 1) / up_ + (phase_ + up_ - 1) / up_ + kInputMargin;
             inputs_.assign(size_t(info_.channels), std::vector<float>(size_t(inputBlockFrames_)));
             const int64_t room = blockSize_ + (int64_t(up_) + down_ - 1) / down_ + 16;
             converted_.assign(size_t(info_.channels), std::vector<float>(size_t(room + blockSize_)));

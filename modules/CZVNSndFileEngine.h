@@ -14,11 +14,13 @@
  *  polyphase rate converter per channel and hands out blocks of the engine's
  *  block size, each whole but the last. A converted read lines up with the
  *  file as a read at its own rate does: the converters' delay is taken off
- *  (to within 1 / (2 x down) of a frame, see PolyphaseResampler::Timing)
- *  and the file's last frames are carried out by silence after them, so
- *  frame k lies at the file's time k x down / up. Writing interleaves a bus
- *  into the file. Opening refuses files
- *  this engine cannot read sensibly (no frames, more frames than a track can
+ *  (see PolyphaseResampler::Timing) and the file's last frames are carried
+ *  out by silence after them, so frame k lies at the file's time
+ *  k x down / up. The converters' sharp filter keeps a tone up to 0.8 of the
+ *  lower rate's Nyquist frequency within 0.01 dB and holds images and
+ *  aliases 70 dB down (see PolyphaseResampler::Filter). Writing interleaves
+ *  a bus into the file. Opening refuses files this engine cannot read
+ *  sensibly (no frames, more frames than a track can
  *  count, a rate outside 1 kHz to 768 kHz) with a reason in GetLastError; an
  *  open for information only checks the file's own rate, not its conversion.
  *

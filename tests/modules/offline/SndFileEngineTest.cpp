@@ -3,6 +3,7 @@
 #include "CZVNAudioBus.h"
 #include "CZVNAudioTrackCfg.h"
 #include "CZVNSndFileEngine.h"
+#include "RealFFT.h"
 #include "SampleHash.h"
 #include "SoundFileHelpers.h"
 #include "TempDir.h"
@@ -30,6 +31,27 @@ struct Reader {
     CZVNSndFileEngine engine;
     CZVNAudioBus<float> bus{0, 0.0};
 };
+
+/** Amplitude of the strongest sinusoid in x (Blackman-Harris window, whose
+ *  side lobes lie 92 dB down), as a sine's peak. */
+double StrongestComponent(const std::vector<double>& x, RealFFT& fft)
+{
+    const int n = fft.Size();
+    std::vector<float> work(static_cast<size_t>(n));
+    double windowSum = 0.0;
+    for (int i = 0; i < n; ++i) {
+        const double a = 2.0 * M_PI * i / n;
+        const double w = 0.35875 - 0.48829 * std::cos(a) + 0.14128 * std::cos(2.0 * a) - 0.01168 * std::cos(3.0 * a);
+        windowSum += w;
+        work[size_t(i)] = float(x[size_t(i)] * w);
+    }
+    fft.Transform(work.data(), 1);
+    double peak = std::max(std::fabs(work[0]), std::fabs(work[1])) / windowSum;
+    for (int k = 1; k < n / 2; ++k)
+        peak =
+            std::max(peak, 2.0 * std::hypot(double(work[size_t(2 * k)]), double(work[size_t(2 * k + 1)])) / windowSum);
+    return peak;
+}
 
 } // namespace
 
@@ -162,6 +184,95 @@ TEST(SndFileEngine, AConvertedReadLinesUpWithTheFileInWholeBlocks)
     }
 }
 
+// Read at another rate, a file keeps what it holds and gains nothing else.
+// Each channel holds one sine at half scale: up to 0.8 of the lower rate's
+// Nyquist frequency it comes out within 0.1 dB of its level with nothing
+// else (image, alias, spur) above 60 dB below it; from the output's Nyquist
+// frequency up (converting down) nothing of it comes out above 60 dB below
+// its level. Measured over 16384 frames from the first 2048 on: the tone
+// fitted by least squares at its own frequency, and the strongest component
+// of what is left.
+TEST(SndFileEngine, AConvertedReadKeepsEveryToneAtItsLevelAndAddsNothing)
+{
+    constexpr int kFrom = 2048;
+    constexpr int kLength = 16384;
+    constexpr double kAmplitude = 0.5;
+    RealFFT fft(kLength);
+    const int rates[] = {22050, 44100, 48000, 88200, 96000, 192000};
+    std::vector<std::pair<int, int>> conversions;
+    for (int fileRate : rates)
+        for (int engineRate : rates)
+            if (fileRate != engineRate)
+                conversions.emplace_back(fileRate, engineRate);
+    conversions.emplace_back(44101, 48000);
+    conversions.emplace_back(48000, 44101);
+    kgtest::TempDir dir;
+    for (const auto& [fileRate, engineRate] : conversions) {
+        const double lowerNyquist = std::min(fileRate, engineRate) / 2.0;
+        std::vector<double> tones = {20.0, 1000.0, 0.4 * lowerNyquist, 0.8 * lowerNyquist};
+        const size_t kept = tones.size();
+        if (fileRate > engineRate) {
+            const double outNyquist = engineRate / 2.0, inNyquist = fileRate / 2.0;
+            for (double f : {outNyquist, (outNyquist + inNyquist) / 2.0, 0.98 * inNyquist})
+                tones.push_back(f);
+        }
+        const std::string path = dir.folder() + "tones-" + std::to_string(fileRate) + ".wav";
+        {
+            const int channels = int(tones.size());
+            const int64_t frames = int64_t(kFrom + kLength + 64) * fileRate / engineRate + 64;
+            std::vector<float> samples(size_t(frames) * size_t(channels));
+            for (int64_t i = 0; i < frames; ++i)
+                for (int c = 0; c < channels; ++c)
+                    samples[size_t(i * channels + c)] =
+                        float(kAmplitude * std::sin(2.0 * M_PI * tones[size_t(c)] * double(i) / fileRate + 0.3));
+            SF_INFO info{};
+            info.samplerate = fileRate;
+            info.channels = channels;
+            info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+            SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+            ASSERT_NE(file, nullptr);
+            sf_writef_float(file, samples.data(), frames);
+            sf_close(file);
+        }
+        Reader r(path, double(engineRate), 8192);
+        ASSERT_EQ(r.engine.Open(IZVNAudioFile::kRead, 0, false), 0) << r.engine.GetLastError();
+        r.bus.Resize(uint32_t(tones.size()), 8192, 0);
+        std::vector<std::vector<double>> read(tones.size());
+        while (r.engine.Read(r.bus) == 0)
+            for (size_t c = 0; c < tones.size(); ++c) {
+                const float* s = r.bus.GetBuffer(uint32_t(c))->GetSamples();
+                read[c].insert(read[c].end(), s, s + r.bus.GetFramesInUse());
+            }
+        for (size_t c = 0; c < tones.size(); ++c) {
+            SCOPED_TRACE(std::to_string(fileRate) + " -> " + std::to_string(engineRate) + " Hz, a tone at " +
+                         std::to_string(tones[c]) + " Hz");
+            ASSERT_GE(read[c].size(), size_t(kFrom + kLength));
+            std::vector<double> rest(read[c].begin() + kFrom, read[c].begin() + kFrom + kLength);
+            if (c >= kept) {
+                EXPECT_LT(20.0 * std::log10(StrongestComponent(rest, fft) / kAmplitude), -60.0);
+                continue;
+            }
+            // y ~ a sin(wt) + b cos(wt), solved from the normal equations.
+            const double w = 2.0 * M_PI * tones[c] / engineRate;
+            double ss = 0.0, sc = 0.0, cc = 0.0, ys = 0.0, yc = 0.0;
+            for (int k = 0; k < kLength; ++k) {
+                const double sn = std::sin(w * (kFrom + k)), cs = std::cos(w * (kFrom + k));
+                ss += sn * sn;
+                sc += sn * cs;
+                cc += cs * cs;
+                ys += rest[size_t(k)] * sn;
+                yc += rest[size_t(k)] * cs;
+            }
+            const double det = ss * cc - sc * sc;
+            const double a = (ys * cc - yc * sc) / det, b = (yc * ss - ys * sc) / det;
+            for (int k = 0; k < kLength; ++k)
+                rest[size_t(k)] -= a * std::sin(w * (kFrom + k)) + b * std::cos(w * (kFrom + k));
+            EXPECT_NEAR(20.0 * std::log10(std::hypot(a, b) / kAmplitude), 0.0, 0.1);
+            EXPECT_LT(20.0 * std::log10(StrongestComponent(rest, fft) / kAmplitude), -60.0);
+        }
+    }
+}
+
 TEST(SndFileEngine, ConvertedReadsGiveTheSameSamplesAsEver)
 {
     // Fingerprints of a stereo noise file read block by block at another
@@ -170,7 +281,9 @@ TEST(SndFileEngine, ConvertedReadsGiveTheSameSamplesAsEver)
     // went on for one or two frames past the file's length at the engine's
     // rate; those frames were cut. Later the reads came out late by the
     // converters' delay; since they line up with the file, every sample is
-    // taken at its own time and these fingerprints are new.)
+    // taken at its own time. Then the converters took a filter long enough
+    // for its cutoff in place of one that lost level and let images and
+    // aliases through; these fingerprints are the longer filter's.)
     struct Golden {
         int fileRate;
         double engineRate;
@@ -178,8 +291,8 @@ TEST(SndFileEngine, ConvertedReadsGiveTheSameSamplesAsEver)
         uint64_t hash;
     };
     for (const Golden& g :
-         {Golden{44100, 48000.0, 48000, 0x814fe497f0e22f40ull}, Golden{48000, 44100.0, 44100, 0xa9c62b5283d3278cull},
-          Golden{96000, 44100.0, 44100, 0xabe889314124c4f6ull}, Golden{22050, 44100.0, 44100, 0x7a4156cd640bce4aull}}) {
+         {Golden{44100, 48000.0, 48000, 0x167405944eb9dd0eull}, Golden{48000, 44100.0, 44100, 0xe997155f39a40cc4ull},
+          Golden{96000, 44100.0, 44100, 0x6a77606d767025d6ull}, Golden{22050, 44100.0, 44100, 0xd63a8fccca67ddf2ull}}) {
         SCOPED_TRACE(g.fileRate);
         kgtest::TempDir dir;
         const std::string path = dir.folder() + "noise.wav";
