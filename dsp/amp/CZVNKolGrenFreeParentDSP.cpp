@@ -212,8 +212,9 @@ void CZVNKolGrenFreeParentDSP::LoadReverbImpulse(double rate)
         return;
     }
     std::vector<float> converted(static_cast<size_t>(ReverbConversionCapacity(rate)), 0.0f);
-    PolyphaseResampler converter(static_cast<int32_t>(ReverbImpulse::kSampleRate), static_cast<int32_t>(rate));
-    const int32_t count = converter.Convert(ReverbImpulse::Samples(), ReverbImpulse::kLength, converted.data());
+    PolyphaseResampler converter(static_cast<int32_t>(ReverbImpulse::kSampleRate), static_cast<int32_t>(rate),
+                                 PolyphaseResampler::Timing::kTrailing, PolyphaseResampler::ResponseFilter(rate));
+    const int32_t count = converter.ConvertWhole(ReverbImpulse::Samples(), ReverbImpulse::kLength, converted.data());
     const float scale = static_cast<float>(ReverbImpulse::kSampleRate / rate);
     for (int32_t i = 0; i < count; ++i)
         converted[i] *= scale;

@@ -57,7 +57,9 @@ std::shared_ptr<const PreparedIRSet> PreparedIRSet::Build(const std::string& fol
     std::unique_ptr<PolyphaseResampler> converter;
     std::vector<float> scratch;
     if (!direct) {
-        converter = std::make_unique<PolyphaseResampler>(int(source), int(std::lround(rate)));
+        converter = std::make_unique<PolyphaseResampler>(int(source), int(std::lround(rate)),
+                                                         PolyphaseResampler::Timing::kTrailing,
+                                                         PolyphaseResampler::ResponseFilter(rate));
         // Room for the longest response and for the priming pass below: from
         // a cleared history, n inputs give fewer than (n + 1) x up / down + 1
         // outputs, which for a high ratio is more than n x rate / source + 16.
@@ -83,8 +85,7 @@ std::shared_ptr<const PreparedIRSet> PreparedIRSet::Build(const std::string& fol
             p.samples.assign(first, first + int64_t(c.count) * c.length);
         } else {
             for (int32_t r = 0; r < c.count; ++r) {
-                converter->ClearHistory();
-                const int32_t m = converter->Convert(c.Response(half * c.count + r), c.length, scratch.data());
+                const int32_t m = converter->ConvertWhole(c.Response(half * c.count + r), c.length, scratch.data());
                 if (r == 0) {
                     p.length = m;
                     p.samples.assign(size_t(c.count) * size_t(m), 0.0f);

@@ -120,6 +120,10 @@ TEST(ReverbConversion, CapacityHoldsEverySampleTheConverterWrites)
         const int written = converter.Convert(ReverbImpulse::Samples(), ReverbImpulse::kLength, out.data());
         EXPECT_LE(written, capacity) << rate;
         EXPECT_GE(written, int64_t(132000) * rate / 44100) << rate;
+        // The chain converts with the filter for the rate, the whole response.
+        PolyphaseResampler chains(44100, rate, PolyphaseResampler::Timing::kTrailing,
+                                  PolyphaseResampler::ResponseFilter(rate));
+        EXPECT_EQ(chains.ConvertWhole(ReverbImpulse::Samples(), ReverbImpulse::kLength, out.data()), written) << rate;
     }
 }
 

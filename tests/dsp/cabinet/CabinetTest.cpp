@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <cstdlib>
 #include <atomic>
 #include <filesystem>
@@ -465,5 +466,60 @@ TEST(CabinetSimulator, RunsWithTheGeneratedFiles)
             e += double(v) * v;
         }
         EXPECT_GT(e, 1e-4) << rate;
+    }
+}
+
+namespace {
+
+/** Level of a response at a frequency, in dB. */
+double ResponseLevelDb(const std::vector<float>& h, int length, double rate, double f)
+{
+    std::complex<double> sum;
+    for (int n = 0; n < length; ++n)
+        sum += double(h[size_t(n)]) * std::polar(1.0, -2.0 * M_PI * f * n / rate);
+    return 20.0 * std::log10(std::abs(sum) + 1e-30);
+}
+
+} // namespace
+
+// Below 44100 Hz the responses are converted down from the file's 44100 Hz
+// set (host rates of 11025 Hz steps) or its 48000 Hz set: up to 0.8 of the
+// host's Nyquist frequency each keeps the level the file gives it at its own
+// rate, within 0.5 dB at 22050 and 32000 Hz (the conversion once lost 4 to
+// 7 dB near 8 kHz at 22050 Hz and let an alias 19 dB over the response at
+// 32000 Hz). A response starts a few samples in, and what band-limiting
+// puts before that is cut, as the converted response stays where it was
+// (later would delay the cabinet): at a quarter of the source rate and
+// below that costs up to 2 dB (it cost 5 to 13 dB).
+TEST(CabinetSimulator, ResponsesConvertedDownKeepTheirLevelAndTone)
+{
+    const char* bin = std::getenv("KG_BINARY_DIR");
+    const std::string folder = std::string(bin ? bin : ".") + "/share/kolgren-free/IR/";
+    if (!std::filesystem::exists(folder + "gs02.zvnenc"))
+        GTEST_SKIP() << "no generated impulse-response files in " << folder;
+    SpeakerIRSet speakers(folder, 2);
+    MicIRSet mics(folder, 1);
+    const auto lookUp = [&](bool speaker, double rate, std::vector<float>& h) {
+        speakers.SetSampleRate(rate);
+        mics.SetSampleRate(rate);
+        h.assign(4096, 0.0f);
+        return speaker ? speakers.ResponseAt(h.data(), 4096, 2, 0.5f, 0.3f, 0.5f)
+                       : mics.ResponseAt(h.data(), 4096, 1, 0.2f, 0.4f);
+    };
+    struct Case {
+        double rate, source, toleranceDb;
+    };
+    for (const Case c : {Case{22050.0, 44100.0, 0.5}, Case{32000.0, 48000.0, 0.5}, Case{11025.0, 44100.0, 2.0},
+                         Case{8000.0, 48000.0, 2.0}}) {
+        for (bool speaker : {true, false}) {
+            SCOPED_TRACE(std::string(speaker ? "speaker" : "microphone") + " at " + std::to_string(int(c.rate)));
+            std::vector<float> own, converted;
+            const int ownLength = lookUp(speaker, c.source, own);
+            const int length = lookUp(speaker, c.rate, converted);
+            for (double f = 40.0; f <= 0.4 * c.rate; f *= std::pow(2.0, 1.0 / 12.0))
+                ASSERT_NEAR(ResponseLevelDb(converted, length, c.rate, f), ResponseLevelDb(own, ownLength, c.source, f),
+                            c.toleranceDb)
+                    << "at " << f << " Hz";
+        }
     }
 }
