@@ -185,6 +185,28 @@ bool ReadPresetValue(const char* text, float& out)
     return true;
 }
 
+/** Reads the stored preset `presetDict` (null: none) when it can be applied
+ *  to an algorithm of `parameterCount` parameters: it has keys, a values
+ *  array, one value per parameter and every value a number. A preset that
+ *  fails any of these would be listed but never change the sound. */
+bool ReadUsablePreset(const TiXmlElement* presetDict, size_t parameterCount, std::string& name,
+                      std::vector<float>& values)
+{
+    if (presetDict == nullptr || presetDict->FirstChildElement("key") == nullptr)
+        return false;
+    const TiXmlElement* array = PresetArray(*presetDict);
+    if (array == nullptr)
+        return false;
+    for (const TiXmlElement* v = array->FirstChildElement("real"); v != nullptr; v = v->NextSiblingElement()) {
+        float value = 0.0f;
+        if (values.size() == parameterCount || !ReadPresetValue(v->GetText(), value))
+            return false;
+        values.push_back(value);
+    }
+    name = PresetName(*presetDict);
+    return values.size() == parameterCount;
+}
+
 /** The dictionary that belongs to a key: the element right after it, when
  *  that is a "dict". */
 TiXmlElement* DictAfter(const TiXmlElement& key)
@@ -218,6 +240,12 @@ int32_t CZVNPlistDocument::OpenOrCreate(const std::string& path)
     if (std::FILE* file = OpenFileUtf8(path, "rb")) {
         const std::string text = ReadWhole(file);
         std::fclose(file);
+        // An empty file holds no presets: the first save writes the skeleton
+        // and the preset into it.
+        if (text.empty()) {
+            BuildSkeleton(1.0f);
+            return kLoaded;
+        }
         if (LoadsAsPresetFile(*document_, text))
             return kLoaded;
         // Keep nothing of a half-parsed file, so that no write can reach it.
@@ -236,9 +264,14 @@ bool CZVNPlistDocument::CreateEmpty(const std::string& path, float version)
 {
     if (!document_)
         document_ = std::make_unique<TiXmlDocument>(path.c_str());
-    document_->Clear();
     path_ = path;
+    BuildSkeleton(version);
+    return Save();
+}
 
+void CZVNPlistDocument::BuildSkeleton(float version)
+{
+    document_->Clear();
     document_->LinkEndChild(new TiXmlDeclaration("1.0", "UTF-8", ""));
     auto* doctype = new TiXmlUnknown();
     doctype->SetValue(kDocTypeMarkup);
@@ -249,7 +282,6 @@ bool CZVNPlistDocument::CreateEmpty(const std::string& path, float version)
     plist->SetAttribute("version", versionText);
     plist->LinkEndChild(new TiXmlElement("dict"));
     document_->LinkEndChild(plist);
-    return Save();
 }
 
 TiXmlElement* CZVNPlistDocument::RootDict() const
@@ -283,29 +315,15 @@ int32_t CZVNPlistDocument::LoadPresets(CZVNDSPAlgInterface& algorithm) const
     if (effect == nullptr)
         return 0;
 
+    const auto parameterCount = static_cast<size_t>(algorithm.GetParameterCount());
     int32_t added = 0;
     for (const TiXmlElement* k = effect->FirstChildElement("key"); k != nullptr; k = k->NextSiblingElement("key")) {
         if (ParsePresetNumber(k->GetText()) < 0)
             continue;
-        const TiXmlElement* dict = DictAfter(*k);
+        // A preset that cannot be applied is passed over; it stays in the file.
         std::string name;
         std::vector<float> values;
-        bool usable = true;
-        if (dict != nullptr) {
-            if (dict->FirstChildElement("key") == nullptr)
-                continue;
-            name = PresetName(*dict);
-            if (const TiXmlElement* array = PresetArray(*dict)) {
-                for (const TiXmlElement* v = array->FirstChildElement("real"); v != nullptr && usable;
-                     v = v->NextSiblingElement()) {
-                    float value = 0.0f;
-                    usable = ReadPresetValue(v->GetText(), value);
-                    values.push_back(value);
-                }
-            }
-        }
-        // A value that is no number would reach every parameter it touches.
-        if (!usable)
+        if (!ReadUsablePreset(DictAfter(*k), parameterCount, name, values))
             continue;
         const auto& presets = algorithm.GetPresets();
         const int32_t key = presets.empty() ? 0 : presets.rbegin()->first + 1;
@@ -397,12 +415,25 @@ bool CZVNPlistDocument::ReplaceEffectPresets(const CZVNDSPAlgInterface& algorith
     const std::string effectKey = MakeEffectKey(algorithm.GetTag());
     TiXmlElement* key = nullptr;
     TiXmlElement* dict = FindEffectDict(effectKey, &key);
-    if (dict != nullptr)
+    // The presets that reading passed over are not in the list: they are
+    // carried over as they are.
+    std::vector<std::unique_ptr<TiXmlNode>> passedOver;
+    if (dict != nullptr) {
+        const auto parameterCount = static_cast<size_t>(algorithm.GetParameterCount());
+        for (const TiXmlElement* k = dict->FirstChildElement("key"); k != nullptr; k = k->NextSiblingElement("key")) {
+            const TiXmlElement* preset = DictAfter(*k);
+            std::string name;
+            std::vector<float> values;
+            if (ParsePresetNumber(k->GetText()) >= 0 && preset != nullptr &&
+                !ReadUsablePreset(preset, parameterCount, name, values))
+                passedOver.emplace_back(preset->Clone());
+        }
         root->RemoveChild(dict);
+    }
     if (key != nullptr)
         root->RemoveChild(key);
     const int32_t userCount = UserPresetCount(algorithm);
-    if (userCount > 0) {
+    if (userCount > 0 || !passedOver.empty()) {
         AppendKey(*root, effectKey);
         auto* effect = new TiXmlElement("dict");
         AppendKey(*effect, kNumberOfPresetsKey);
@@ -411,6 +442,11 @@ bool CZVNPlistDocument::ReplaceEffectPresets(const CZVNDSPAlgInterface& algorith
         for (const auto& [k, preset] : algorithm.GetPresets())
             if (preset && !preset->IsBuiltIn())
                 WritePresetDict(*effect, *preset, false);
+        int32_t number = userCount;
+        for (auto& preset : passedOver) {
+            AppendKey(*effect, FormatPresetKey(++number));
+            effect->LinkEndChild(preset.release());
+        }
     }
     return Save();
 }

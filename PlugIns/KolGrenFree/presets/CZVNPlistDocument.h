@@ -35,8 +35,10 @@ public:
     CZVNPlistDocument& operator=(const CZVNPlistDocument&) = delete;
 
     /** Loads the file at `path` (UTF-8), or creates it with the empty
-     *  skeleton when it does not exist. 0 loaded, 1 created, -1 failed (an
-     *  existing file that cannot be opened or parsed is left unchanged). */
+     *  skeleton when it does not exist. An empty file loads as the skeleton
+     *  (it holds no presets; the first save writes it). 0 loaded, 1 created,
+     *  -1 failed (an existing file that cannot be opened or parsed is left
+     *  unchanged). */
     int32_t OpenOrCreate(const std::string& path);
     /** Replaces the document by the skeleton (declaration, plist DOCTYPE,
      *  "plist" root with version `version` printed "%#.1f", empty "dict") and
@@ -44,7 +46,9 @@ public:
     bool CreateEmpty(const std::string& path, float version);
 
     /** Appends the presets of the algorithm's bank to its preset list as
-     *  user presets, in document order; answers how many were added. */
+     *  user presets, in document order; answers how many were added. A
+     *  preset that cannot be applied (a value that is no number, not one
+     *  value per parameter) is passed over. */
     int32_t LoadPresets(CZVNDSPAlgInterface& algorithm) const;
     /** Writes `entry` into the algorithm's bank (created when missing) and
      *  saves the file. With `overwrite`, a stored preset of the same name
@@ -58,7 +62,8 @@ public:
 
     /** Rewrites the algorithm's bank from its list: the bank moves to the
      *  end of the root dictionary holding every user preset in key order as
-     *  "Preset 001", "Preset 002", ...; no bank at all when no user preset
+     *  "Preset 001", "Preset 002", ..., followed by the presets that
+     *  `LoadPresets` passes over, as they were; no bank at all when neither
      *  is left. One save. False when the document has no root dictionary
      *  or saving failed. */
     bool ReplaceEffectPresets(const CZVNDSPAlgInterface& algorithm);
@@ -78,6 +83,8 @@ public:
 private:
     TiXmlElement* RootDict() const;
     TiXmlElement* FindEffectDict(const std::string& effectKey, TiXmlElement** keyOut = nullptr) const;
+    /** Replaces the document by the skeleton `CreateEmpty` saves. */
+    void BuildSkeleton(float version);
     bool WritePresetDict(TiXmlElement& effectDict, const PresetEntry& entry, bool overwrite);
     bool Save();
 

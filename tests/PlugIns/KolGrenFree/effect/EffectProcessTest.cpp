@@ -437,13 +437,23 @@ TEST_F(EffectProcessTest, MetersHoldPeaksAndNeverOverflow)
     EXPECT_EQ(p.GetClipLatch(), 1);
 }
 
+// A stored preset holds one value for each of the amplifier's 30
+// parameters; one with 3 or 35 values would change nothing and is not listed.
 TEST_F(EffectProcessTest, UserPresetsFollowTheFactoryPresets)
 {
+    std::string bank;
+    int number = 0;
+    for (const auto& [name, count] : {std::pair{"Three", 3}, {"Mine", 30}, {"Thirty-five", 35}}) {
+        bank += "<key>Preset 00" + std::to_string(++number) + "</key><dict><key>Preset Name</key><string>" + name +
+                "</string><key>Parameters</key><array>";
+        for (int i = 0; i < count; ++i)
+            bank += "<real>0.5</real>";
+        bank += "</array></dict>";
+    }
     home.Dir().Write("Zelvorn/PlugIn Presets/kolGrenFree.zvnpreset",
                      "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<plist version=\"1.0\"><dict>"
-                     "<key>Effect kg09</key><dict><key>Number of presets</key><integer>1</integer>"
-                     "<key>Preset 001</key><dict><key>Preset Name</key><string>Mine</string>"
-                     "<key>Parameters</key><array><real>0.5</real></array></dict></dict></dict></plist>\n");
+                     "<key>Effect kg09</key><dict><key>Number of presets</key><integer>3</integer>" +
+                         bank + "</dict></dict></plist>\n");
     TestRTAS p(2);
     const auto& presets = p.GetAmpModel()->GetPresets();
     ASSERT_EQ(presets.size(), 6u);

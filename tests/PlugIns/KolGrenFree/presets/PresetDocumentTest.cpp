@@ -175,7 +175,7 @@ TEST_F(PresetDocumentTest, AnotherEffectsBankStaysUnchanged)
                               "        <dict>\n"
                               "            <key>Number of presets</key>\n"
                               "            <integer>1</integer>\n" +
-                              PresetXml(1, "Theirs", {"0.25"}, "            ") + "        </dict>\n";
+                              PresetXml(1, "Theirs", {"0.25", "0.5", "1"}, "            ") + "        </dict>\n";
     dir.Write(file.filename().string(),
               kSkeleton.substr(0, kSkeleton.find("    <dict />")) + "    <dict>\n" + other + "    </dict>\n</plist>\n");
     CZVNPlistDocument doc;
@@ -194,6 +194,74 @@ TEST_F(PresetDocumentTest, AnotherEffectsBankStaysUnchanged)
     TestAlgorithm theirs(kg::FourCC("abcd"));
     EXPECT_EQ(doc.LoadPresets(theirs), 1);
     EXPECT_EQ(theirs.GetPresets().rbegin()->second->GetName(), "Theirs");
+}
+
+// An empty file holds no presets: it opens as the empty skeleton, is left
+// as it is until a preset is saved, and then holds that preset.
+TEST_F(PresetDocumentTest, EmptyFileOpensWithoutPresetsAndTakesTheFirstSave)
+{
+    dir.Write(file.filename().string(), "");
+    CZVNPlistDocument doc;
+    ASSERT_EQ(doc.OpenOrCreate(file.string()), CZVNPlistDocument::kLoaded);
+    EXPECT_TRUE(doc.HasRootDictionary());
+    EXPECT_EQ(doc.LoadPresets(alg), 0);
+    EXPECT_EQ(ReadAll(file), "");
+    ASSERT_TRUE(doc.StorePreset(alg.AddUser("One", {1, 2, 0}), alg, false));
+    EXPECT_EQ(ReadAll(file), BankXml(1, PresetXml(1, "One", {"1", "2", "0"}, "            ")));
+}
+
+// A stored preset that cannot be applied (values that are no number, or not
+// one value for each of the three parameters) is not listed, and stays in
+// the file through saves and deletes of the others.
+TEST_F(PresetDocumentTest, PresetsThatCannotBeAppliedAreNotListedAndStayInTheFile)
+{
+    const std::string indent = "            ";
+    const std::string noArray = indent + "<key>Preset 006</key>\n" + indent + "<dict>\n" + indent +
+                                "    <key>Preset Name</key>\n" + indent + "    <string>No Values</string>\n" + indent +
+                                "</dict>\n";
+    const std::string passedOver[] = {
+        PresetXml(2, "Too Few", {"1", "2"}, indent), PresetXml(3, "Too Many", {"1", "2", "0", "1"}, indent),
+        PresetXml(4, "One", {"1"}, indent), PresetXml(5, "NaN", {"1", "nan", "0"}, indent), noArray};
+    std::string bank = PresetXml(1, "Good", {"1", "2", "0"}, indent);
+    for (const std::string& p : passedOver)
+        bank += p;
+    dir.Write(file.filename().string(), BankXml(6, bank));
+    CZVNPlistDocument doc;
+    ASSERT_EQ(doc.OpenOrCreate(file.string()), CZVNPlistDocument::kLoaded);
+    ASSERT_EQ(doc.LoadPresets(alg), 1);
+    EXPECT_EQ(alg.GetPresets().rbegin()->second->GetName(), "Good");
+
+    // A preset saved beside them leaves them where they are.
+    ASSERT_TRUE(doc.StorePreset(alg.AddUser("Saved", {3, 4, 1}), alg, false));
+    std::string text = ReadAll(file);
+    for (const std::string& p : passedOver)
+        EXPECT_NE(text.find(p), std::string::npos) << p;
+
+    // Deleting rewrites the bank from the list; they follow the listed
+    // presets, numbered on, as they were.
+    alg.RemovePresetByName("Good");
+    ASSERT_TRUE(doc.ReplaceEffectPresets(alg));
+    auto renumbered = [&](const std::string& preset, int number) {
+        char key[32];
+        std::snprintf(key, sizeof key, "<key>Preset %03d</key>", number);
+        return preset.substr(0, preset.find("<key>")) + key + preset.substr(preset.find("</key>") + 6);
+    };
+    std::string expected = PresetXml(1, "Saved", {"3", "4", "1"}, indent);
+    for (size_t i = 0; i < std::size(passedOver); ++i)
+        expected += renumbered(passedOver[i], static_cast<int>(i) + 2);
+    EXPECT_EQ(ReadAll(file), BankXml(1, expected));
+
+    // With no listed preset left the bank holds them alone.
+    alg.RemovePresetByName("Saved");
+    ASSERT_TRUE(doc.ReplaceEffectPresets(alg));
+    expected.clear();
+    for (size_t i = 0; i < std::size(passedOver); ++i)
+        expected += renumbered(passedOver[i], static_cast<int>(i) + 1);
+    EXPECT_EQ(ReadAll(file), BankXml(0, expected));
+    TestAlgorithm reader;
+    CZVNPlistDocument again;
+    ASSERT_EQ(again.OpenOrCreate(file.string()), CZVNPlistDocument::kLoaded);
+    EXPECT_EQ(again.LoadPresets(reader), 0);
 }
 
 TEST_F(PresetDocumentTest, UnparsableFileIsNeverReplaced)
