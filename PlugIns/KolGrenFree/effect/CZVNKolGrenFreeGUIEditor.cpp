@@ -9,6 +9,7 @@
 #include "CZVNKolGrenFreeGUIContainer.h"
 #include "CZVNMesaBoogieDualRectFreeDSP.h"
 #include "CZVNMesaBoogieDualRectGUI.h"
+#include "CZVNPlistDocument.h"
 #include "CZVNPlugInInterface.h"
 #include "CZVNPresetSaveContainer.h"
 #include "ParameterValueText.h"
@@ -176,6 +177,13 @@ bool CZVNKolGrenFreeGUIEditor::open(void* window)
     frame->invalid();
     frame->idle();
     idleTimer.Start();
+    // A preset file that is there but could not be read was kept as it is;
+    // the user hears of it once, with the editor in front of them.
+    const CZVNPlistDocument* document = plugIn->GetPresetDocument();
+    if (!unreadPresetFileReported && document && !document->HasRootDictionary()) {
+        unreadPresetFileReported = true;
+        CZVNPlugInInterface::ReportUnreadPresetFile(document->GetPath(), frame->getSystemWindow());
+    }
     return true;
 }
 

@@ -89,6 +89,7 @@ private:
     bool isOpen = false;
     bool displayEnabled = true;
     bool welcomePending = true;
+    bool unreadPresetFileReported = false;
     std::string line1;
     std::string line2;
     CSplashScreen* splash = nullptr;

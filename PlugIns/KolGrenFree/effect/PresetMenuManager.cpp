@@ -244,17 +244,21 @@ void PresetMenuManager::CommitSave(bool fromMenu)
         refocus();
         return;
     }
+    // A save that failed was reported; the entry stays open with the name,
+    // and the list and the current preset stay as they were.
     const PresetEntry* existing = algorithm->FindPresetByName(name);
     if (existing == nullptr) {
-        plugIn->SavePreset(*algorithm, name, false);
+        if (!plugIn->SavePreset(*algorithm, name, false)) {
+            refocus();
+            return;
+        }
         RebuildMenus(name, true);
         ApplyPreset(name);
         EndNameEntry();
     } else if (existing->IsBuiltIn()) {
         ShowPresetMessage(2, OwnerWindow());
         refocus();
-    } else if (ShowPresetMessage(5, OwnerWindow()) == kYes) {
-        plugIn->SavePreset(*algorithm, name, true);
+    } else if (ShowPresetMessage(5, OwnerWindow()) == kYes && plugIn->SavePreset(*algorithm, name, true)) {
         EndNameEntry();
     } else {
         refocus();

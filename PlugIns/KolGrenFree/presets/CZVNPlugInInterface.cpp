@@ -29,18 +29,30 @@ void CZVNPlugInInterface::SetParameter(int32_t, float)
 {
 }
 
-void CZVNPlugInInterface::SavePreset(CZVNDSPAlgInterface& algorithm, const std::string& name, bool overwrite)
+bool CZVNPlugInInterface::SavePreset(CZVNDSPAlgInterface& algorithm, const std::string& name, bool overwrite)
 {
     if (!document_)
-        return;
+        return false;
     std::vector<float> values = CollectParameterValues(algorithm);
     PresetEntry* entry = overwrite ? algorithm.FindPresetByName(name) : nullptr;
-    if (entry == nullptr)
+    const bool added = entry == nullptr;
+    std::vector<float> previous;
+    if (added) {
         entry = algorithm.AddPreset(std::make_unique<PresetEntry>(name, values, false));
-    else
+    } else {
+        previous = entry->GetValues();
         entry->SetValues(std::move(values));
-    if (!document_->StorePreset(*entry, algorithm, overwrite))
-        ReportPresetFileFailure(document_->GetPath());
+    }
+    if (document_->StorePreset(*entry, algorithm, overwrite))
+        return true;
+    // What is not in the file is not in the list either: it would be gone at
+    // the next start.
+    if (!added)
+        entry->SetValues(std::move(previous));
+    else if (algorithm.FindPresetByName(name) == entry)
+        algorithm.RemovePresetByName(name);
+    ReportPresetFileFailure(document_->GetPath());
+    return false;
 }
 
 void CZVNPlugInInterface::DeletePreset(CZVNDSPAlgInterface& algorithm, const std::string& name)
@@ -63,6 +75,15 @@ std::vector<float> CZVNPlugInInterface::CollectParameterValues(const CZVNDSPAlgI
         values.push_back(static_cast<float>(v));
     }
     return values;
+}
+
+void CZVNPlugInInterface::ReportUnreadPresetFile(const std::string& path, void* owner)
+{
+    ShowMessageBox(owner, "kolGren Free",
+                   "Your presets could not be read from the preset file \"" + path +
+                       "\". The file was left as it is; only the factory presets are listed, and no preset can be "
+                       "saved to it.",
+                   1, -1);
 }
 
 void CZVNPlugInInterface::ReportPresetFileFailure(const std::string& path)

@@ -33,8 +33,9 @@ public:
     /** Stores the algorithm's current parameter values under `name`: a new
      *  user preset, or (with `overwrite`) the values of the preset of that
      *  name (added when absent); then writes it to the preset file at once.
-     *  A failed write is shown to the user. Nothing without a document. */
-    void SavePreset(CZVNDSPAlgInterface& algorithm, const std::string& name, bool overwrite);
+     *  A failed write is shown to the user and leaves the list as it was.
+     *  Answers whether the preset is saved; false without a document. */
+    bool SavePreset(CZVNDSPAlgInterface& algorithm, const std::string& name, bool overwrite);
     /** Takes the preset `name` out of the list and rewrites the effect's
      *  bank from the remaining user presets in one save (a failed write is
      *  shown to the user). Nothing without a document. */
@@ -50,6 +51,9 @@ public:
      *  order (list parameters rounded to whole numbers). */
     static std::vector<float> CollectParameterValues(const CZVNDSPAlgInterface& algorithm);
 
+    /** Tells the user, over the window `owner` (null: any), that the preset
+     *  file `path` could not be read and was left as it is. */
+    static void ReportUnreadPresetFile(const std::string& path, void* owner);
     /** Tells the user that a preset could not be written to `path`. */
     static void ReportPresetFileFailure(const std::string& path);
 

@@ -38,6 +38,7 @@
 #include <chrono>
 #include <thread>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -144,7 +145,24 @@ protected:
     CControl* Control(int32_t tag) { return set->FindControl(tag); }
     COptionMenu* Menu(int32_t tag) { return dynamic_cast<COptionMenu*>(Control(tag)); }
     CTextEdit* Field() { return dynamic_cast<CTextEdit*>(Control(Panel::kNameFieldTag)); }
-    CZVNMesaBoogieDualRectFreeDSP& Dsp() { return *process.GetAmpModel(); }
+    CZVNMesaBoogieDualRectFreeDSP& Dsp() { return *(instance ? *instance : process).GetAmpModel(); }
+    /** Closes the editor and opens the editor of a new instance, which finds
+     *  `text` as the user's preset file; forgets the messages so far. */
+    void OpenInstanceOver(const std::string& text)
+    {
+        editor->close();
+        std::ofstream(PresetPath(), std::ios::binary | std::ios::trunc) << text;
+        sink.texts.clear();
+        instance = std::make_unique<RecordingRTAS>();
+        ui = dynamic_cast<CZVNEffectCustomUI*>(instance->EnsureCustomUI());
+        ASSERT_NE(ui, nullptr);
+        editor = ui->GetEditor();
+        ASSERT_TRUE(editor->open(nullptr));
+        frame = editor->getFrame();
+        set = editor->GetControlSet();
+        menus = &set->GetPresetMenuManager();
+    }
+    std::string PresetPath() { return process.GetPresetDocument()->GetPath(); }
     void Click(int32_t x, int32_t y)
     {
         frame->mouseDown(CPoint(x, y), kLButton);
@@ -194,6 +212,7 @@ protected:
     IsolatedHome home;
     ScriptedSink sink;
     RecordingRTAS process;
+    std::unique_ptr<RecordingRTAS> instance; // one opened later, by OpenInstanceOver
     CZVNEffectCustomUI* ui = nullptr;
     CZVNKolGrenFreeGUIEditor* editor = nullptr;
     CFrame* frame = nullptr;
@@ -465,6 +484,77 @@ TEST_F(EditorTest, DeletingTheCurrentPresetKeepsItCurrentAndRewritesTheBankOnce)
     file = ReadFile(path);
     EXPECT_EQ(file.find("Effect "), std::string::npos);
     EXPECT_FALSE(Menu(Panel::kActionMenuTag)->getEntry(PresetMenuManager::kDeleteEntry)->isEnabled());
+}
+
+// An empty preset file holds no presets and takes the first save.
+TEST_F(EditorTest, AnEmptyPresetFileIsSavedTo)
+{
+    OpenInstanceOver("");
+    EXPECT_EQ(menus->GetUserCount(), 0);
+    SaveAs("Mine");
+    EXPECT_EQ(sink.texts, std::vector<std::string>{});
+    EXPECT_FALSE(menus->IsInNameEntry());
+    EXPECT_EQ(Dsp().GetCurrentPreset()->GetName(), "Mine");
+    EXPECT_NE(ReadFile(PresetPath()).find("<string>Mine</string>"), std::string::npos);
+}
+
+// A preset file that cannot be read is kept as it is, and the editor says
+// so once; a Save As, which cannot be written to it, is told and leaves the
+// list, the current preset and the typed name as they were.
+TEST_F(EditorTest, AnUnreadPresetFileIsToldOnceAndASaveToItLooksUnsaved)
+{
+    const std::string garbage = "<plist version=\"1.0\"><dict><key>Effect kg09</key><dict>";
+    OpenInstanceOver(garbage);
+    ASSERT_EQ(sink.texts.size(), 1u);
+    EXPECT_NE(sink.texts[0].find("\"" + PresetPath() + "\""), std::string::npos) << sink.texts[0];
+    EXPECT_NE(sink.texts[0].find("left as it is"), std::string::npos) << sink.texts[0];
+    editor->close();
+    ASSERT_TRUE(editor->open(nullptr));
+    EXPECT_EQ(sink.texts.size(), 1u);
+
+    COptionMenu* presets = Menu(Panel::kPresetMenuTag);
+    const auto titles = MenuTitles(presets);
+    const std::string selected = presets->getCurrentEntry()->getTitle();
+    const PresetEntry* current = Dsp().GetCurrentPreset();
+    SaveAs("Mine");
+    ASSERT_EQ(sink.texts.size(), 2u);
+    EXPECT_NE(sink.texts[1].find("could not be saved"), std::string::npos) << sink.texts[1];
+    EXPECT_TRUE(menus->IsInNameEntry());
+    EXPECT_EQ(Field()->getText(), "Mine");
+    EXPECT_EQ(Dsp().FindPresetByName("Mine"), nullptr);
+    EXPECT_EQ(Dsp().GetCurrentPreset(), current);
+    EXPECT_EQ(MenuTitles(presets), titles);
+    EXPECT_EQ(presets->getCurrentEntry()->getTitle(), selected);
+    EXPECT_EQ(menus->GetUserCount(), 0);
+    Press(Panel::kSaveCancelTag);
+    EXPECT_EQ(Field()->getText(), selected);
+    EXPECT_EQ(ReadFile(PresetPath()), garbage);
+}
+
+// Saving over a user preset that cannot be written keeps the values the
+// preset has in the file, through Save As answered Yes and through Save.
+TEST_F(EditorTest, AFailedSaveOverAPresetKeepsItsValues)
+{
+    SaveAs("Mine");
+    ASSERT_EQ(Dsp().GetCurrentPreset()->GetName(), "Mine");
+    const std::vector<float> stored = Dsp().FindPresetByName("Mine")->GetValues();
+    std::filesystem::remove_all(std::filesystem::path(PresetPath()).parent_path());
+    Dsp().FindParameter(29)->SetNormalized(0.9);
+    sink.texts.clear();
+
+    sink.answers = {kg::platform::MessageAnswer::Yes};
+    SaveAs("Mine");
+    ASSERT_EQ(sink.texts.size(), 2u);
+    EXPECT_NE(sink.texts[1].find("could not be saved"), std::string::npos) << sink.texts[1];
+    EXPECT_TRUE(menus->IsInNameEntry());
+    EXPECT_EQ(Dsp().FindPresetByName("Mine")->GetValues(), stored);
+    Press(Panel::kSaveCancelTag);
+
+    Action(PresetMenuManager::kSaveEntry);
+    ASSERT_EQ(sink.texts.size(), 3u);
+    EXPECT_NE(sink.texts[2].find("could not be saved"), std::string::npos) << sink.texts[2];
+    EXPECT_EQ(Dsp().FindPresetByName("Mine")->GetValues(), stored);
+    EXPECT_EQ(menus->GetUserCount(), 1);
 }
 
 TEST_F(EditorTest, PresetChosenInTheMenuChangesTheSound)
