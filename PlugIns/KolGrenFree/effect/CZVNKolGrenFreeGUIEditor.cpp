@@ -177,13 +177,6 @@ bool CZVNKolGrenFreeGUIEditor::open(void* window)
     frame->invalid();
     frame->idle();
     idleTimer.Start();
-    // A preset file that is there but could not be read was kept as it is;
-    // the user hears of it once, with the editor in front of them.
-    const CZVNPlistDocument* document = plugIn->GetPresetDocument();
-    if (!unreadPresetFileReported && document && !document->HasRootDictionary()) {
-        unreadPresetFileReported = true;
-        CZVNPlugInInterface::ReportUnreadPresetFile(document->GetPath(), frame->getSystemWindow());
-    }
     return true;
 }
 
@@ -205,9 +198,22 @@ void CZVNKolGrenFreeGUIEditor::close()
     PluginGUIEditor::close();
 }
 
+void CZVNKolGrenFreeGUIEditor::ReportUnreadPresetFileOnce()
+{
+    // A preset file that is there but could not be read was kept as it is;
+    // the user hears of it once, at the first idle of an open editor: the
+    // host has shown its window by then, and its call to open has returned.
+    const CZVNPlistDocument* document = plugIn ? plugIn->GetPresetDocument() : nullptr;
+    if (unreadPresetFileReported || !isOpen || !frame || !document || document->HasRootDictionary())
+        return;
+    unreadPresetFileReported = true;
+    CZVNPlugInInterface::ReportUnreadPresetFile(document->GetPath(), frame->getSystemWindow());
+}
+
 void CZVNKolGrenFreeGUIEditor::idle()
 {
     ReleaseClosedAbout();
+    ReportUnreadPresetFileOnce();
     if (pending) {
         const std::vector<int32_t> indexes = std::move(pendingIndexes);
         const std::vector<float> values = std::move(pendingValues);

@@ -25,7 +25,9 @@ class PresetMenuManager;
  *
  * The control set lives as long as the editor; the frame lives between
  * `open` and `close`. A 100 ms idle timer drains the queue of pending
- * changes and updates meters and lamps while the editor is open.
+ * changes and updates meters and lamps while the editor is open. The first
+ * idle of an open editor tells the user when the preset file could not be
+ * read (once for the editor's life).
  * [main thread] for everything.
  */
 class CZVNKolGrenFreeGUIEditor : public PluginGUIEditor, public CControlListener {
@@ -99,4 +101,6 @@ private:
     CSplashScreen* closedSplash = nullptr;
     CAboutView* closedAbout = nullptr;
     void ReleaseClosedAbout();
+    /** Tells the user once that the preset file could not be read. */
+    void ReportUnreadPresetFileOnce();
 };

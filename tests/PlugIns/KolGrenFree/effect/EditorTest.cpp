@@ -490,6 +490,7 @@ TEST_F(EditorTest, DeletingTheCurrentPresetKeepsItCurrentAndRewritesTheBankOnce)
 TEST_F(EditorTest, AnEmptyPresetFileIsSavedTo)
 {
     OpenInstanceOver("");
+    editor->idle();
     EXPECT_EQ(menus->GetUserCount(), 0);
     SaveAs("Mine");
     EXPECT_EQ(sink.texts, std::vector<std::string>{});
@@ -505,11 +506,14 @@ TEST_F(EditorTest, AnUnreadPresetFileIsToldOnceAndASaveToItLooksUnsaved)
 {
     const std::string garbage = "<plist version=\"1.0\"><dict><key>Effect kg09</key><dict>";
     OpenInstanceOver(garbage);
+    editor->idle();
     ASSERT_EQ(sink.texts.size(), 1u);
     EXPECT_NE(sink.texts[0].find("\"" + PresetPath() + "\""), std::string::npos) << sink.texts[0];
     EXPECT_NE(sink.texts[0].find("left as it is"), std::string::npos) << sink.texts[0];
+    editor->idle();
     editor->close();
     ASSERT_TRUE(editor->open(nullptr));
+    editor->idle();
     EXPECT_EQ(sink.texts.size(), 1u);
 
     COptionMenu* presets = Menu(Panel::kPresetMenuTag);
