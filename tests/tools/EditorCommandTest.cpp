@@ -4,6 +4,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include <cairo.h>
 
 #include <atomic>
@@ -15,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "BoundKeys.h"
 #include "ChildProcess.h"
 #include "GoldenImage.h"
 #include "RunCommand.h"
@@ -59,6 +61,50 @@ protected:
         ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
         EXPECT_TRUE(kgtest::MatchesGolden(image, "tools/golden/editor-default.png", 24, 0.02));
         cairo_surface_destroy(image);
+    }
+
+    /** The user's preset file as it is now. */
+    std::string ReadPresetFile() const
+    {
+        std::ifstream in(dir.path() / "Zelvorn" / "PlugIn Presets" / "kolGrenFree.zvnpreset", std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    /** Whether `condition` holds within `seconds`. */
+    template <class Condition>
+    static bool WaitFor(Condition condition, double seconds)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            std::this_thread::sleep_for(50ms);
+        }
+        return true;
+    }
+    /** "Save As" in the editor of window `id`, the name typed, the save
+     *  button pressed. The action menu (194, 141; its list opens below it)
+     *  and its fourth row, "Save As": one border pixel, two of margin, rows
+     *  of 20 and a separator of 9. Then the name, and the save button of the
+     *  entry. */
+    static void SaveAs(const std::string& id, const std::string& name)
+    {
+        const std::string move = "mousemove --window " + id + " ";
+        kgtest::RunCommand("xdotool " + move + "224 156 click 1 sleep 0.5 " + move + "234 234 sleep 0.2 click 1");
+        kgtest::RunCommand("sleep 0.3; xdotool type --delay 30 '" + name + "'");
+        kgtest::RunCommand("xdotool " + move + "100 156 click 1");
+    }
+    /** Saves a new preset `name` in the editor of window `id`, trying again
+     *  when the clicks came before the window took input. */
+    bool SaveNew(const std::string& id, const std::string& name)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            SaveAs(id, name);
+            if (WaitFor([&] { return ReadPresetFile().find("<string>" + name + "</string>") != std::string::npos; },
+                        10))
+                return true;
+            kgtest::RunCommand("xdotool key Escape"); // whatever was open
+        }
+        return false;
     }
 
     kgtest::TempDir dir;
@@ -136,54 +182,23 @@ TEST_F(EditorCommand, SaveAsOntoAUserPresetAsksAndNoKeepsTheFile)
     const std::string id = WindowOf(editor);
     ASSERT_FALSE(id.empty()) << editor.Output();
     kgtest::RunCommand("xdotool windowmap --sync " + id);
-    const std::string move = "mousemove --window " + id + " ";
-    const std::string xdo = "xdotool " + move;
-
-    const auto presetFile = dir.path() / "Zelvorn" / "PlugIn Presets" / "kolGrenFree.zvnpreset";
-    auto read = [&] {
-        std::ifstream in(presetFile, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    };
-    auto waitFor = [](auto condition, double seconds) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            std::this_thread::sleep_for(50ms);
-        }
-        return true;
-    };
-    // The action menu (194, 141; its list opens below it) and its fourth
-    // row, "Save As": one border pixel, two of margin, rows of 20 and a
-    // separator of 9. Then the name, and the save button of the entry.
-    auto saveAs = [&](const std::string& name) {
-        kgtest::RunCommand(xdo + "224 156 click 1 sleep 0.5 " + move + "234 234 sleep 0.2 click 1");
-        kgtest::RunCommand("sleep 0.3; xdotool type --delay 30 '" + name + "'");
-        kgtest::RunCommand(xdo + "100 156 click 1");
-    };
+    const std::string xdo = "xdotool mousemove --window " + id + " ";
     const std::string box = "--onlyvisible --name '^kolGren Free$'";
     auto boxShown = [&] { return kgtest::RunCommand("timeout 20 xdotool search --sync " + box).status == 0; };
-    auto boxGone = [&] { return waitFor([&] { return kgtest::RunCommand("xdotool search " + box).status != 0; }, 20); };
+    auto boxGone = [&] { return WaitFor([&] { return kgtest::RunCommand("xdotool search " + box).status != 0; }, 20); };
 
     // A user preset "Mine".
-    bool saved = false;
-    for (int attempt = 0; attempt < 3 && !saved; ++attempt) {
-        saveAs("Mine");
-        saved = waitFor([&] { return read().find("<string>Mine</string>") != std::string::npos; }, 10);
-        if (!saved)
-            kgtest::RunCommand("xdotool key Escape"); // whatever was open
-    }
-    ASSERT_TRUE(saved) << editor.Output();
-    const std::string before = read();
+    ASSERT_TRUE(SaveNew(id, "Mine")) << editor.Output();
+    const std::string before = ReadPresetFile();
     // Another sound: a wheel notch on the Gain knob.
     kgtest::RunCommand(xdo + "366 205 click 4");
     ASSERT_TRUE(editor.WaitForOutput("control 29 (", 10)) << editor.Output();
 
-    saveAs("Mine");
+    SaveAs(id, "Mine");
     ASSERT_TRUE(boxShown()) << editor.Output();
     kgtest::RunCommand("xdotool key Escape");
     ASSERT_TRUE(boxGone());
-    EXPECT_EQ(read(), before);
+    EXPECT_EQ(ReadPresetFile(), before);
 
     // The entry stays open with the name: saving again asks again; the
     // "No" button, the right one of the two at the box's bottom right.
@@ -201,20 +216,40 @@ TEST_F(EditorCommand, SaveAsOntoAUserPresetAsksAndNoKeepsTheFile)
     kgtest::RunCommand("xdotool mousemove --window " + boxId + " " + std::to_string(w - 16 - 40) + " " +
                        std::to_string(h - 16 - 13) + " click 1");
     ASSERT_TRUE(boxGone());
-    EXPECT_EQ(read(), before);
+    EXPECT_EQ(ReadPresetFile(), before);
 
     // Return answers the first button, Yes: the preset is overwritten in
     // place, still one preset of that name.
     kgtest::RunCommand(xdo + "100 156 click 1");
     ASSERT_TRUE(boxShown()) << editor.Output();
     kgtest::RunCommand("xdotool key Return");
-    EXPECT_TRUE(waitFor([&] { return read() != before; }, 20));
-    const std::string after = read();
+    EXPECT_TRUE(WaitFor([&] { return ReadPresetFile() != before; }, 20));
+    const std::string after = ReadPresetFile();
     EXPECT_EQ(after.find("<string>Mine</string>"), after.rfind("<string>Mine</string>"));
     EXPECT_TRUE(boxGone());
 
     kgtest::RunCommand("xdotool windowclose " + id);
     EXPECT_EQ(editor.WaitWithin(20), 0) << editor.Output();
+}
+
+// A name typed on a keyboard whose layout has letters beyond ASCII is saved
+// as typed, in UTF-8.
+TEST_F(EditorCommand, SaveAsKeepsLettersBeyondAscii)
+{
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    {
+        const kgtest::BoundKeys layout(display, {XK_udiaeresis, XK_EuroSign});
+        ASSERT_TRUE(layout.Complete());
+        kgtest::ChildProcess editor({KG_TONEPLUG_HOST, "editor"});
+        const std::string id = WindowOf(editor);
+        ASSERT_FALSE(id.empty()) << editor.Output();
+        kgtest::RunCommand("xdotool windowmap --sync " + id);
+        EXPECT_TRUE(SaveNew(id, "Gr\xc3\xbcn \xe2\x82\xac")) << editor.Output() << ReadPresetFile();
+        kgtest::RunCommand("xdotool windowclose " + id);
+        EXPECT_EQ(editor.WaitWithin(20), 0) << editor.Output();
+    }
+    XCloseDisplay(display);
 }
 
 /** The name field of the editor's preset section. */

@@ -25,6 +25,10 @@
 struct CFrame::Window {
     Display* display = nullptr;
     ::Window id = 0;
+    // The input method turns key presses into text: any character the
+    // keyboard layout gives, dead keys and compose sequences included.
+    XIM inputMethod = nullptr;
+    XIC inputContext = nullptr;
     cairo_surface_t* surface = nullptr;
     int32_t watch = 0;
     std::thread::id thread = std::this_thread::get_id();
@@ -37,9 +41,14 @@ struct CFrame::Window {
         if (surface)
             cairo_surface_destroy(surface);
         if (display) {
-            if (id) {
-                XErrorTrap trap(display); // the parent may be gone already
-                XDestroyWindow(display, id);
+            {
+                XErrorTrap trap(display); // the parent, and the window with it, may be gone already
+                if (inputContext)
+                    XDestroyIC(inputContext);
+                if (inputMethod)
+                    XCloseIM(inputMethod);
+                if (id)
+                    XDestroyWindow(display, id);
             }
             XCloseDisplay(display);
         }
@@ -91,56 +100,107 @@ int32_t ButtonBit(unsigned button)
     }
 }
 
-VstKeyCode KeyFromEvent(XKeyEvent& e)
+/** The editing key a keysym stands for; VKEY_NONE for the others. */
+uint8_t VirtualKeyOf(KeySym sym)
 {
-    VstKeyCode key;
-    key.modifier = Modifiers(e.state);
-    char text[8] = {};
-    KeySym sym = 0;
-    const int n = XLookupString(&e, text, sizeof text - 1, &sym, nullptr);
     switch (sym) {
     case XK_BackSpace:
-        key.virt = VKEY_BACK;
-        break;
+        return VKEY_BACK;
     case XK_Tab:
-        key.virt = VKEY_TAB;
-        break;
+        return VKEY_TAB;
     case XK_Return:
-        key.virt = VKEY_RETURN;
-        break;
+        return VKEY_RETURN;
     case XK_KP_Enter:
-        key.virt = VKEY_ENTER;
-        break;
+        return VKEY_ENTER;
     case XK_Escape:
-        key.virt = VKEY_ESCAPE;
-        break;
+        return VKEY_ESCAPE;
     case XK_Left:
-        key.virt = VKEY_LEFT;
-        break;
+        return VKEY_LEFT;
     case XK_Right:
-        key.virt = VKEY_RIGHT;
-        break;
+        return VKEY_RIGHT;
     case XK_Up:
-        key.virt = VKEY_UP;
-        break;
+        return VKEY_UP;
     case XK_Down:
-        key.virt = VKEY_DOWN;
-        break;
+        return VKEY_DOWN;
     case XK_Home:
-        key.virt = VKEY_HOME;
-        break;
+        return VKEY_HOME;
     case XK_End:
-        key.virt = VKEY_END;
-        break;
+        return VKEY_END;
     case XK_Delete:
-        key.virt = VKEY_DELETE;
-        break;
+        return VKEY_DELETE;
     default:
-        if (n == 1 && static_cast<unsigned char>(text[0]) >= 0x20 && text[0] != 0x7f)
-            key.character = static_cast<unsigned char>(text[0]);
-        break;
+        return VKEY_NONE;
     }
-    return key;
+}
+
+/** The code points of UTF-8 text (as the input method writes it). */
+std::vector<int32_t> CodePointsOf(const std::string& text)
+{
+    std::vector<int32_t> points;
+    for (size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        int32_t point = length == 1 ? lead : lead & (0x7F >> length);
+        for (size_t k = 1; k < length && i + k < text.size(); ++k)
+            point = point << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        points.push_back(point);
+        i += length;
+    }
+    return points;
+}
+
+/** What a key press types and the keysym it reports. Through the window's
+ *  input context when it has one; otherwise the keysym's own character, for
+ *  the Latin-1 and the Unicode keysyms. */
+std::vector<int32_t> TypedCharacters(XKeyEvent& e, XIC inputContext, KeySym& sym)
+{
+    sym = NoSymbol;
+    if (inputContext == nullptr) {
+        char text[8] = {};
+        const int n = XLookupString(&e, text, sizeof text - 1, &sym, nullptr);
+        if (n == 1 && static_cast<unsigned char>(text[0]) < 0x80)
+            return {static_cast<unsigned char>(text[0])}; // the keypad's digits too
+        if (sym >= 0xA0 && sym <= 0xFF)
+            return {static_cast<int32_t>(sym)};
+        if ((sym & 0xFF000000) == 0x01000000)
+            return {static_cast<int32_t>(sym & 0x00FFFFFF)};
+        return {};
+    }
+    std::string text(32, '\0');
+    Status status = 0;
+    int n = Xutf8LookupString(inputContext, &e, text.data(), static_cast<int>(text.size()), &sym, &status);
+    if (status == XBufferOverflow) {
+        text.resize(static_cast<size_t>(n));
+        n = Xutf8LookupString(inputContext, &e, text.data(), n, &sym, &status);
+    }
+    if (status != XLookupKeySym && status != XLookupBoth)
+        sym = NoSymbol;
+    if (status != XLookupChars && status != XLookupBoth)
+        return {};
+    text.resize(static_cast<size_t>(std::max(n, 0)));
+    return CodePointsOf(text);
+}
+
+/** The keys of one key press: its editing key, or one key for each
+ *  character it types. */
+std::vector<VstKeyCode> KeysFromEvent(XKeyEvent& e, XIC inputContext)
+{
+    KeySym sym = NoSymbol;
+    const std::vector<int32_t> typed = TypedCharacters(e, inputContext, sym);
+    VstKeyCode key;
+    key.modifier = Modifiers(e.state);
+    key.virt = VirtualKeyOf(sym);
+    if (key.virt != VKEY_NONE)
+        return {key};
+    std::vector<VstKeyCode> keys;
+    for (int32_t character : typed) {
+        // Control characters (Ctrl with a letter) type nothing.
+        if (character < 0x20 || character == 0x7F)
+            continue;
+        key.character = character;
+        keys.push_back(key);
+    }
+    return keys;
 }
 
 void OnReadable(void* frame)
@@ -220,9 +280,20 @@ CFrame::CFrame(const CRect& s, void* parent, PluginGUIEditor* ed) : CFrame(s, ed
             return;
         }
     }
+    // The input method of the process's locale; without one (a locale the X
+    // library does not know) keys type their keysym's character.
+    long inputEvents = 0;
+    w->inputMethod = XOpenIM(w->display, nullptr, nullptr, nullptr);
+    if (w->inputMethod)
+        w->inputContext = XCreateIC(w->inputMethod, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow,
+                                    w->id, XNFocusWindow, w->id, nullptr);
+    if (w->inputContext) {
+        XGetICValues(w->inputContext, XNFilterEvents, &inputEvents, nullptr);
+        XSetICFocus(w->inputContext);
+    }
     XSelectInput(w->display, w->id,
                  ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
-                     KeyReleaseMask | StructureNotifyMask);
+                     KeyReleaseMask | StructureNotifyMask | inputEvents);
     XMapWindow(w->display, w->id);
     w->surface = cairo_xlib_surface_create(w->display, w->id, pa.visual, s.width(), s.height());
     XFlush(w->display);
@@ -340,6 +411,10 @@ int CFrame::processEvents()
         XEvent e;
         XNextEvent(d, &e);
         ++count;
+        // A key of a compose sequence is the input method's until the
+        // sequence ends.
+        if (XFilterEvent(&e, 0))
+            continue;
         switch (e.type) {
         case Expose:
             invalidRect(CRect(e.xexpose.x, e.xexpose.y, e.xexpose.x + e.xexpose.width, e.xexpose.y + e.xexpose.height));
@@ -362,7 +437,11 @@ int CFrame::processEvents()
             mouseMoved(CPoint(e.xmotion.x, e.xmotion.y), Buttons(e.xmotion.state));
             break;
         case KeyPress:
-            keyDown(KeyFromEvent(e.xkey));
+            for (const VstKeyCode& key : KeysFromEvent(e.xkey, window->inputContext))
+                keyDown(key);
+            break;
+        case MappingNotify:
+            XRefreshKeyboardMapping(&e.xmapping);
             break;
         default:
             break;

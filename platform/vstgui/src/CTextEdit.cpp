@@ -9,6 +9,35 @@
 #include "vstgui/CDrawContext.h"
 #include "vstgui/CFrame.h"
 
+namespace {
+
+/** The UTF-8 bytes of a typed Unicode character; empty for a control
+ *  character or a number that is no character. */
+std::string Utf8OfPrintable(int32_t c)
+{
+    if (c < 0x20 || (c >= 0x7F && c < 0xA0) || (c >= 0xD800 && c < 0xE000) || c > 0x10FFFF)
+        return {};
+    std::string bytes;
+    if (c < 0x80) {
+        bytes += static_cast<char>(c);
+    } else if (c < 0x800) {
+        bytes += static_cast<char>(0xC0 | c >> 6);
+        bytes += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        bytes += static_cast<char>(0xE0 | c >> 12);
+        bytes += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        bytes += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        bytes += static_cast<char>(0xF0 | c >> 18);
+        bytes += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+        bytes += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        bytes += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return bytes;
+}
+
+} // namespace
+
 CTextEdit::CTextEdit(const CRect& s, CControlListener* l, int32_t t, const char* txt, CBitmap* bg, int32_t st)
     : CParamDisplay(s, bg, st)
 {
@@ -217,18 +246,18 @@ int32_t CTextEdit::onKeyDown(VstKeyCode& key)
     case VKEY_END:
         caret = text.size();
         break;
-    default:
-        if (key.character >= 0x20 && key.character < 0x7f) {
-            const auto [first, last] = getSelection();
-            if (text.size() - (last - first) >= 255)
-                return 1; // full: the key is taken and changes nothing
-            eraseSelection();
-            text.insert(caret, 1, static_cast<char>(key.character));
-            ++caret;
-        } else {
+    default: {
+        const std::string typed = Utf8OfPrintable(key.character);
+        if (typed.empty())
             return -1;
-        }
+        const auto [first, last] = getSelection();
+        if (text.size() - (last - first) + typed.size() > 255)
+            return 1; // full: the key is taken and changes nothing
+        eraseSelection();
+        text.insert(caret, typed);
+        caret += typed.size();
         break;
+    }
     }
     anchor = caret;
     setDirty(true);

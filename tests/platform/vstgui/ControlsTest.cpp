@@ -302,6 +302,43 @@ TEST_F(FrameFixture, TextSetWhileEditingIsSelectedAndTypingReplacesIt)
     EXPECT_EQ(t->getText(), "Z");
 }
 
+// A key's character is a Unicode code point: any printable one goes into the
+// text as UTF-8 and Backspace takes it out whole; the text stays within 255
+// bytes. Control characters and numbers that are no character are not
+// taken.
+TEST_F(FrameFixture, TextEditTypesAnyPrintableCharacterAsUtf8)
+{
+    auto* t = new CTextEdit(CRect(0, 0, 200, 20), &rec, 55, "");
+    frame->addView(t);
+    constexpr int32_t kBackspace = -1;
+    const std::string full(254, 'a');
+    struct Case {
+        std::string before;
+        std::vector<int32_t> characters;
+        std::string typed;
+    };
+    const Case cases[] = {
+        {"", {'G', 'r', 0xFC, 'n'}, "Gr\xc3\xbcn"},
+        {"", {0x142, 0x20AC, 0x3A9, 0x1F3B8}, "\xc5\x82\xe2\x82\xac\xce\xa9\xf0\x9f\x8e\xb8"},
+        {"", {0xFC, 0x1F3B8, kBackspace, kBackspace, 'x'}, "x"},
+        {full, {0xFC, 'b'}, full + "b"}, // two bytes more would be 256
+        {full.substr(1), {0xFC}, full.substr(1) + "\xc3\xbc"},
+    };
+    for (const Case& c : cases) {
+        t->setText(c.before);
+        frame->setFocusView(t);
+        for (int32_t character : c.characters)
+            EXPECT_TRUE(frame->keyDown(character == kBackspace ? VstKeyCode{0, VKEY_BACK, 0}
+                                                               : VstKeyCode{character, VKEY_NONE, 0}));
+        EXPECT_EQ(t->getText(), c.typed);
+        frame->keyDown(VstKeyCode{0, VKEY_RETURN, 0});
+    }
+    frame->setFocusView(t);
+    for (int32_t character : {0x1B, 0x7F, 0x85, 0x9F, 0xD800, 0x110000})
+        EXPECT_FALSE(frame->keyDown(VstKeyCode{character, VKEY_NONE, 0})) << character;
+    EXPECT_EQ(t->getText(), full.substr(1) + "\xc3\xbc");
+}
+
 TEST_F(FrameFixture, TextEditEscapeRestoresAndClickElsewhereEndsEditing)
 {
     auto* t = new CTextEdit(CRect(0, 0, 200, 20), &rec, 55, "Clean");

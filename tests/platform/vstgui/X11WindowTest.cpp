@@ -14,7 +14,9 @@
 #include "hostlibs/HostRunLoop.h"
 
 // After GoogleTest: Xlib defines macros (None, Bool) that its headers use as names.
+#include "BoundKeys.h"
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 using vstguitest::Recorder;
 
@@ -118,12 +120,21 @@ TEST_F(X11Fixture, ClickWheelAndMenuReachControlsThroughTheHostLoop)
     EXPECT_EQ(menu->getCurrent(), 2);
 
     // A click on the text field takes the keyboard; typed keys, Shift
-    // included, and Return reach it.
+    // included, and Return reach it. Characters beyond ASCII, of the layout
+    // or composed with a dead key, go in as UTF-8.
     ASSERT_EQ(kgtest::RunCommand("xdotool mousemove --window " + id + " 200 140 click 1").status, 0);
     EXPECT_TRUE(PumpUntil([&] { return text->isEditing(); }));
-    ASSERT_EQ(kgtest::RunCommand("xdotool type --delay 20 ' X2' && xdotool key Return").status, 0);
-    EXPECT_TRUE(PumpUntil([&] { return rec.tags.back() == 55; }));
-    EXPECT_EQ(text->getText(), "Lead X2");
+    {
+        const kgtest::BoundKeys layout(display,
+                                       {XK_udiaeresis, XK_lstroke, XK_oacute, XK_zacute, XK_EuroSign, XK_dead_acute});
+        ASSERT_TRUE(layout.Complete());
+        ASSERT_EQ(
+            kgtest::RunCommand("xdotool type --delay 20 ' X2 Grün łódź €' && xdotool key dead_acute e Return").status,
+            0);
+        EXPECT_TRUE(PumpUntil([&] { return rec.tags.back() == 55; }));
+    }
+    EXPECT_EQ(text->getText(), "Lead X2 Gr\xc3\xbcn \xc5\x82\xc3\xb3"
+                               "d\xc5\xba \xe2\x82\xac\xc3\xa9");
     frame->forget();
     EXPECT_EQ(loop.WatchCount(), 0);
 }

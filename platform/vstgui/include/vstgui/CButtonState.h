@@ -46,8 +46,8 @@ enum VstVirtualKey : uint8_t {
     VKEY_ENTER,
 };
 
-/** A key press: a character (UTF-8 byte 0 when none) or a virtual key,
- *  and the modifier bits of CButton. */
+/** A key press: a character (a Unicode code point; 0 when none) or a
+ *  virtual key, and the modifier bits of CButton. */
 struct VstKeyCode {
     int32_t character = 0;
     uint8_t virt = VKEY_NONE;
