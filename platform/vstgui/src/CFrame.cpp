@@ -194,9 +194,6 @@ std::vector<VstKeyCode> KeysFromEvent(XKeyEvent& e, XIC inputContext)
         return {key};
     std::vector<VstKeyCode> keys;
     for (int32_t character : typed) {
-        // Control characters (Ctrl with a letter) type nothing.
-        if (character < 0x20 || character == 0x7F)
-            continue;
         key.character = character;
         keys.push_back(key);
     }

@@ -6,12 +6,12 @@
 /** A one-line text field. A click (mouse enabled) or `takeFocus` starts
  *  editing with the caret after the text; a click in the open field moves
  *  the caret. A text set while editing is selected whole, as after
- *  `selectAll`, so that the first typed character replaces it. Typed characters
- *  (a key's `character` is a Unicode code point; the text is UTF-8, at most
- *  255 bytes) replace the selection or go in at the caret, Backspace/Delete remove the
- *  selection or one character, Left/Right/Home/End move; Return or Enter
- *  ends editing and reports the text to the listener, Escape ends it keeping
- *  the text as it was. */
+ *  `selectAll`, so that the first typed character replaces it. Typed
+ *  characters (any printable Unicode code point; the text is UTF-8, at most
+ *  255 bytes) replace the selection or go in at the caret, Backspace/Delete
+ *  remove the selection or one character, Left/Right/Home/End move; Return
+ *  or Enter ends editing and reports the text to the listener, Escape ends
+ *  it keeping the text as it was. */
 class CTextEdit : public CParamDisplay {
 public:
     CTextEdit(const CRect& size, CControlListener* listener, int32_t tag, const char* text = nullptr,
