@@ -1,14 +1,19 @@
 #include "platform/ProductSettings.h"
 
 #include "platform/ModulePath.h"
+#include "platform/WholeFile.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 
 namespace kg::platform {
 
 namespace {
+
+// A settings file holds a few lines of folder names; 1 MiB is far above any,
+// and an endless or huge file (a link to a device, a sparse file) is not read.
+constexpr std::uintmax_t kMaxSettingsFileBytes = kMebibyte;
 
 std::string Trim(std::string_view s)
 {
@@ -80,9 +85,10 @@ std::vector<std::string> ProductSettings::CandidateFiles(std::string_view key)
 
 std::optional<std::string> ProductSettings::ReadFile(const std::string& file, std::string_view name)
 {
-    std::ifstream in(file);
-    if (!in)
+    const std::optional<std::string> text = ReadFileIfThere(file, kMaxSettingsFileBytes);
+    if (!text)
         return std::nullopt;
+    std::istringstream in(*text);
     std::string line;
     while (std::getline(in, line)) {
         const std::string t = Trim(line);

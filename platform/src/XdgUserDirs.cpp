@@ -1,12 +1,17 @@
 #include "platform/XdgUserDirs.h"
 
+#include "platform/WholeFile.h"
+
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <optional>
 
 namespace kg::platform {
 
 namespace {
+
+// The file names a handful of folders; 1 MiB is far above any, and an
+// endless or huge file (a link to a device, a sparse file) is not read.
+constexpr std::uintmax_t kMaxUserDirsFileBytes = kMebibyte;
 
 /** The text between the opening quote at `value[0]` and the first quote
  *  not escaped, with escapes resolved as inside a shell's double quotes;
@@ -81,11 +86,8 @@ std::string ReadUserDir(std::string_view key, const std::string& home)
         configHome = config;
     else
         configHome = home + "/.config";
-    std::ifstream file(configHome + "/user-dirs.dirs", std::ios::binary);
-    if (!file)
-        return {};
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    return ParseUserDir(text, key, home);
+    const std::optional<std::string> text = ReadFileIfThere(configHome + "/user-dirs.dirs", kMaxUserDirsFileBytes);
+    return text ? ParseUserDir(*text, key, home) : std::string();
 }
 
 } // namespace kg::platform

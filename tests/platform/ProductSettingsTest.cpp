@@ -1,5 +1,6 @@
 #include "platform/ProductSettings.h"
 
+#include "FileShapes.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -52,4 +53,31 @@ TEST_F(ProductSettingsTest, LongValuesAreReadWhole)
     const std::string longPath = "/" + std::string(600, 'x') + "/";
     user.Write("Zelvorn/kolGren Free.conf", "DATPath=" + longPath); // no final line end
     EXPECT_EQ(*ProductSettings::Read(kKey, "DATPath"), longPath);
+}
+
+// A settings file that is no small regular file (an endless device, a huge
+// sparse file, a pipe, a folder) is passed over unread, named with the reason
+// on the standard error stream, and the next file answers; a link to a
+// regular file reads as the file.
+TEST_F(ProductSettingsTest, FileThatIsNoSmallRegularFileIsPassedOverAndNamed)
+{
+    user.Write("Zelvorn/kolGren Free.conf", "DATPath=/user/dat/\n");
+    std::filesystem::create_directories(sys.path() / "Zelvorn");
+    const std::filesystem::path system = sys.path() / "Zelvorn/kolGren Free.conf";
+    for (const kgtest::FileShape shape : kgtest::kAllFileShapes) {
+        SCOPED_TRACE(kgtest::ShapeName(shape));
+        kgtest::MakeFileShape(shape, system, "DATPath=/sys/dat/\n");
+        ::testing::internal::CaptureStderr();
+        const auto dat = ProductSettings::Read(kKey, "DATPath");
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(dat);
+        if (kgtest::ShapeReads(shape)) {
+            EXPECT_EQ(*dat, "/sys/dat/");
+            EXPECT_EQ(said, "");
+        } else {
+            EXPECT_EQ(*dat, "/user/dat/");
+            EXPECT_NE(said.find("\"" + system.string() + "\" was not read: "), std::string::npos) << said;
+            EXPECT_NE(said.find(kgtest::ShapeRefusal(shape)), std::string::npos) << said;
+        }
+    }
 }

@@ -1,6 +1,7 @@
 // The XDG user-dirs reader both programs find their documents folders with.
 #include "platform/XdgUserDirs.h"
 
+#include "FileShapes.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +61,34 @@ TEST(XdgUserDirs, ReadsTheFileUnderTheConfigFolder)
     }
     kgtest::ScopedEnv config("XDG_CONFIG_HOME", dir.folder() + "missing");
     EXPECT_EQ(kg::platform::ReadUserDir("XDG_MUSIC_DIR", home), "");
+}
+
+// A user-dirs file that is no small regular file (an endless device, a huge
+// sparse file, a pipe, a folder) names no folder: it is not read, and it is
+// named with the reason on the standard error stream. A link to a regular
+// file reads as the file.
+TEST(XdgUserDirs, FileThatIsNoSmallRegularFileIsNotReadAndNamed)
+{
+    kgtest::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "cfg");
+    const std::filesystem::path file = dir.path() / "cfg/user-dirs.dirs";
+    kgtest::ScopedEnv config("XDG_CONFIG_HOME", dir.folder() + "cfg");
+    const std::string home = dir.folder() + "home";
+    for (const kgtest::FileShape shape : kgtest::kAllFileShapes) {
+        SCOPED_TRACE(kgtest::ShapeName(shape));
+        kgtest::MakeFileShape(shape, file, "XDG_MUSIC_DIR=\"$HOME/Musik\"\n");
+        ::testing::internal::CaptureStderr();
+        const std::string music = kg::platform::ReadUserDir("XDG_MUSIC_DIR", home);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        if (kgtest::ShapeReads(shape)) {
+            EXPECT_EQ(music, home + "/Musik");
+            EXPECT_EQ(said, "");
+        } else {
+            EXPECT_EQ(music, "");
+            EXPECT_NE(said.find("\"" + file.string() + "\" was not read: "), std::string::npos) << said;
+            EXPECT_NE(said.find(kgtest::ShapeRefusal(shape)), std::string::npos) << said;
+        }
+    }
 }
 
 } // namespace
