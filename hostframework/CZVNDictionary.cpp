@@ -3,6 +3,7 @@
 #include "CZVNPlistError.h"
 #include "PlistFormat.h"
 #include "platform/ReplacingFile.h"
+#include "platform/WholeFile.h"
 
 #include <tinyxml.h>
 
@@ -126,6 +127,7 @@ void CZVNDictionary::ReadFromNode(const TiXmlElement& dict)
 int32_t CZVNDictionary::Fail(const std::string& report, const std::string& reason)
 {
     lastError_ = report + " (" + reason + ")";
+    lastReason_ = reason;
     Report(report);
     return 1;
 }
@@ -203,19 +205,19 @@ int32_t CZVNDictionary::DeserializeFromFile(const std::string& path)
 {
     try {
         KeepWhiteSpace();
-        std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-        if (!file)
-            throw CZVNPlistError("the file cannot be opened");
+        const kg::platform::WholeFile read = kg::platform::ReadWholeFile(path, kMaxFileBytes);
+        if (!read.Read())
+            throw CZVNPlistError(read.problem);
+        const std::string& text = read.text;
         // A text nested too deep is refused before the parser recurses into it.
-        std::string text;
-        char buffer[16384];
-        for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0;)
-            text.append(buffer, got);
-        if (std::ferror(file.get()))
-            throw CZVNPlistError("the file cannot be read");
         zvnplist::CheckNesting(text);
         CheckUtf8(text);
-        std::rewind(file.get());
+        // The text read is handed to TinyXML's file loader, which parses it
+        // as a file (line ends made "\n", the text ending at a zero byte).
+        std::unique_ptr<FILE, int (*)(FILE*)> file(fmemopen(const_cast<char*>(text.data()), text.size(), "rb"),
+                                                   &std::fclose);
+        if (!file)
+            throw CZVNPlistError("the file cannot be read");
         TiXmlDocument doc;
         if (!doc.LoadFile(file.get(), TIXML_ENCODING_UTF8))
             throw CZVNPlistError(ParseErrorText(doc));
@@ -249,6 +251,7 @@ int32_t CZVNDictionary::DeserializeQuietly(const std::string& text)
         return 0;
     } catch (const std::exception& e) {
         lastError_ = e.what();
+        lastReason_ = lastError_;
         return 1;
     }
 }

@@ -38,6 +38,14 @@ public:
     /** Receives the store's error texts. */
     using ErrorReporter = std::function<void(const std::string&)>;
 
+    /** The largest property-list file read: 256 MiB. The files are
+     *  preferences, programs, program banks and plug-in states, and a hosted
+     *  plug-in's state is kept in them as it hands it over, of a size the
+     *  plug-in alone decides (a sampler's or an impulse response's can take
+     *  megabytes, a bank holds many); the bound lies far above any of them
+     *  and still keeps an endless or huge file from taking all memory. */
+    static constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t(256) << 20;
+
     CZVNDictionary();
     virtual ~CZVNDictionary();
     CZVNDictionary(const CZVNDictionary&) = delete;
@@ -74,7 +82,9 @@ public:
      *  replaced only once the new document is completely written. */
     virtual int32_t SerializeToFile(const std::string& path);
 
-    /** Reads a complete property-list document and applies its top `dict`. */
+    /** Reads a complete property-list document and applies its top `dict`.
+     *  Only a regular file (links followed) of at most kMaxFileBytes is read;
+     *  anything else fails with the reason before a byte is read. */
     virtual int32_t DeserializeFromFile(const std::string& path);
 
     /** Parses a compact `dict` text and applies it. */
@@ -99,6 +109,10 @@ public:
 
     /** The text of the last failure of the four text and file operations. */
     const std::string& GetLastError() const { return lastError_; }
+    /** Why the last read (DeserializeFromFile, DeserializeFromString,
+     *  DeserializeQuietly) failed, without the file or text that
+     *  GetLastError names. */
+    const std::string& GetLastReason() const { return lastReason_; }
 
     /** Installs the process-wide error reporter; an empty one restores the
      *  default (the standard error stream, no line end). [main thread] */
@@ -119,4 +133,5 @@ private:
     Attributes attributes_;
     size_t cursor_ = 0;
     std::string lastError_;
+    std::string lastReason_;
 };

@@ -88,16 +88,23 @@ void CZVNHostPreferences::LoadPreferenceFile()
 
     if (exists) {
         // Never overwrite what could not be read: the user may want it back.
-        keptAside_ = ZVNKeepFileAside(preferenceFile_);
+        // A regular file is moved aside (a rename: a huge one keeps every
+        // byte). A folder, device or pipe in its place, or a link to one, was
+        // put there on purpose and is left where it is.
+        const std::string why = " (" + preferences_->GetDictionary()->GetLastReason() + ")";
+        std::error_code kindError;
+        const bool regular = std::filesystem::is_regular_file(preferenceFile_, kindError);
+        if (regular)
+            keptAside_ = ZVNKeepFileAside(preferenceFile_);
         if (!keptAside_.empty()) {
-            PostErrorToGui("The preferences file \"" + preferenceFile_ + "\" could not be read. It was kept as \"" +
-                           keptAside_ + "\"; the default preferences are used.");
+            PostErrorToGui("The preferences file \"" + preferenceFile_ + "\" could not be read" + why +
+                           ". It was kept as \"" + keptAside_ + "\"; the default preferences are used.");
         } else {
-            PostErrorToGui("The preferences file \"" + preferenceFile_ +
-                           "\" could not be read and could not be moved aside. The default preferences are used and "
-                           "will not be saved.");
+            const std::string left = regular ? "could not be moved aside" : "was left where it is";
+            PostErrorToGui("The preferences file \"" + preferenceFile_ + "\" could not be read" + why + " and " + left +
+                           ". The default preferences are used and will not be saved.");
             saveOutcome_->failed = true;
-            saveOutcome_->reason = "the unreadable file \"" + preferenceFile_ + "\" could not be moved aside";
+            saveOutcome_->reason = "the unreadable file \"" + preferenceFile_ + "\"" + why + " " + left;
             preferenceFile_.clear();
         }
     }

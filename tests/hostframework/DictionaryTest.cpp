@@ -1,5 +1,6 @@
 #include "AllKinds.h"
 #include "CZVNPlistError.h"
+#include "FileShapes.h"
 #include "PlistFormat.h"
 #include "TempDir.h"
 
@@ -346,6 +347,41 @@ TEST(Dictionary, FileFormAndItsFailures)
     CapturedErrors errors;
     EXPECT_EQ(m.GetDictionary()->DeserializeFromFile((dir.path() / "missing.plist").string()), 1);
     EXPECT_EQ(m.GetDictionary()->SerializeToFile((dir.path() / "no/such/folder/x.plist").string()), 1);
+}
+
+// A property-list file is read whole: one that is no regular file of at
+// most 256 MiB (a link to an endless device, a huge sparse file, a pipe, a
+// folder) fails unread with the reason and leaves the object as it was; a
+// link to a file reads. The text is parsed as the file it came from: line
+// ends of either kind become "\n", and an empty file does not read.
+TEST(Dictionary, FileThatIsNoBoundedRegularFileIsRefusedUnread)
+{
+    kgtest::TempDir dir;
+    const std::string text =
+        "<?xml version=\"1.0\"?>\r\n<plist version=\"1.0\"><dict><key>Long</key><integer>5</integer>"
+        "<key>Text</key><string>a\r\nb\rc</string></dict></plist>\n";
+    const std::string path = (dir.path() / "x.plist").string();
+    for (const kgtest::FileShape shape : kgtest::kAllFileShapes) {
+        SCOPED_TRACE(kgtest::ShapeName(shape));
+        kgtest::MakeFileShape(shape, path, text);
+        AllKinds a;
+        a.longValue = 3;
+        CapturedErrors errors;
+        if (kgtest::ShapeReads(shape)) {
+            EXPECT_EQ(a.GetDictionary()->DeserializeFromFile(path), 0) << a.GetDictionary()->GetLastError();
+            EXPECT_EQ(a.longValue, 5);
+            EXPECT_EQ(a.text, "a\nb\nc");
+        } else {
+            EXPECT_EQ(a.GetDictionary()->DeserializeFromFile(path), 1);
+            EXPECT_EQ(errors.text, "Error when deserializing from the file: " + path);
+            EXPECT_NE(a.GetDictionary()->GetLastReason().find(kgtest::ShapeRefusal(shape)), std::string::npos)
+                << a.GetDictionary()->GetLastReason();
+            EXPECT_EQ(a.longValue, 3);
+        }
+    }
+    AllKinds empty;
+    CapturedErrors errors;
+    EXPECT_EQ(empty.GetDictionary()->DeserializeFromFile(dir.Write("empty.plist", "").string()), 1);
 }
 
 std::string Nested(int levels)

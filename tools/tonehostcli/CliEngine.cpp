@@ -197,8 +197,9 @@ void CliEngine::Scan(const std::vector<std::string>& folders, bool rescan)
     if (exists && !readable)
         std::fprintf(stderr,
                      "tonehost-cli: the preferences file \"%s\" could not be read: it stays where it is, untouched, "
-                     "and the default plug-in folders are scanned instead (their list is not saved)\n",
-                     file.c_str());
+                     "and the default plug-in folders are scanned instead (their list is not saved)\n"
+                     "tonehost-cli: why it could not be read: %s\n",
+                     file.c_str(), preferences->GetDictionary()->GetLastReason().c_str());
     if (readable && preferences->GetVSTHostConfiguration())
         *configuration_ = *preferences->GetVSTHostConfiguration();
     host_->ScanPlugInFolders(rescan);

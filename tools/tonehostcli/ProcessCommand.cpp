@@ -211,7 +211,8 @@ std::shared_ptr<CZVNEffectModuleCfg> ReadState(const std::string& stateIn)
 {
     auto configuration = std::make_shared<CZVNEffectModuleCfg>();
     if (!stateIn.empty() && configuration->GetDictionary()->DeserializeFromFile(stateIn) != 0)
-        throw CliError("cannot read the state file '" + stateIn + "' (not an effect-module property list)");
+        throw CliError("cannot read the state file '" + stateIn +
+                       "': " + configuration->GetDictionary()->GetLastReason());
     return configuration;
 }
 

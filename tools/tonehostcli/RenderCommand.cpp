@@ -147,7 +147,7 @@ private:
 std::shared_ptr<CZVNProgramCfg> ReadProgram(const std::string& path)
 {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
+    if (!std::filesystem::exists(path, ec))
         throw CliError("program file '" + path + "' does not exist");
     auto program = std::make_shared<CZVNProgramCfg>();
     program->SetChainConfigs(nullptr);

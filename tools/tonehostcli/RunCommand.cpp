@@ -10,6 +10,7 @@
 // window would show and whether processing runs, and stops on SIGINT or
 // SIGTERM (or after N seconds), writing the preferences.
 #include "CZVNAsioInterface.h"
+#include "CZVNDictionary.h"
 #include "CZVNEvent.h"
 #include "CZVNHeadlessEngine.h"
 #include "CZVNHostController.h"
@@ -24,6 +25,7 @@
 #include "asio/AsioJackDriver.h"
 #include "platform/ModulePath.h"
 #include "platform/ReplacingFile.h"
+#include "platform/WholeFile.h"
 
 #include <QCoreApplication>
 #include <QSettings>
@@ -32,10 +34,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -126,16 +127,14 @@ void PrintMessage(const std::string& id, const std::string& text)
     std::fflush(stdout);
 }
 
-// The whole content of a file; none when it cannot be read.
+// The whole content of the preferences file; none when the engine would
+// not read it either (no regular file, or larger than a property list is).
 std::optional<std::string> ReadWhole(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    kg::platform::WholeFile read = kg::platform::ReadWholeFile(path, CZVNDictionary::kMaxFileBytes);
+    if (!read.Read())
         return std::nullopt;
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return std::nullopt;
-    return content;
+    return std::move(read.text);
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "CZVNPreferencesCfg.h"
 #include "CZVNVSTHostCfg.h"
 #include "ExpectedCrash.h"
+#include "FileShapes.h"
 #include "RunCommand.h"
 #include "TempDir.h"
 
@@ -119,6 +120,31 @@ TEST(ToneHostCli, StateWrittenByOneRunRestoresTheNext)
                                            Quote(dir.folder() + "b.wav") + " --state-in " + Quote(state));
     ASSERT_EQ(second.status, 0) << second.out;
     ExpectScaled(samples, ReadAll(dir.folder() + "b.wav"), 0.5f);
+}
+
+// A state file that is no regular file of at most 256 MiB (a link to an
+// endless device, a huge sparse file, a pipe, a folder) is refused unread
+// with the reason; nothing is written.
+TEST(ToneHostCli, StateFileThatIsNoBoundedRegularFileIsRefusedUnread)
+{
+    kgtest::TempDir dir;
+    const std::string in = dir.folder() + "in.wav";
+    WriteSine(in, 100);
+    const std::string out = dir.folder() + "out.wav";
+    const std::string state = dir.folder() + "state.plist";
+    for (const kgtest::FileShape shape : kgtest::kAllFileShapes) {
+        if (kgtest::ShapeReads(shape))
+            continue; // StateWrittenByOneRunRestoresTheNext
+        SCOPED_TRACE(kgtest::ShapeName(shape));
+        kgtest::MakeFileShape(shape, state, "");
+        const auto run = kgtest::RunCommand(Quote(kCli) + " process " + Quote(kGain) + " " + Quote(in) + " " +
+                                            Quote(out) + " --state-in " + Quote(state));
+        EXPECT_EQ(run.status, 1) << run.out;
+        EXPECT_NE(run.out.find("cannot read the state file '" + state + "': " + kgtest::ShapeRefusal(shape)),
+                  std::string::npos)
+            << run.out;
+        EXPECT_FALSE(fs::exists(out));
+    }
 }
 
 TEST(ToneHostCli, ProblemsAreNamedAndLeaveTheOutputAlone)
@@ -474,6 +500,25 @@ TEST(ToneHostCli, ScanWithUnreadablePreferencesSaysItScansTheDefaultFolders)
         EXPECT_EQ(std::distance(fs::directory_iterator(user.home.path() / "data/Zelvorn/tonehost"), {}), 1)
             << "nothing is written beside it";
     }
+}
+
+// Preferences that are a link to an endless device are not read: the scan
+// says why and leaves the link as it is.
+TEST(ToneHostCli, ScanWithPreferencesThatAreNoRegularFileSaysWhy)
+{
+    CliUser user;
+    const std::string file = user.home.folder() + "data/Zelvorn/tonehost/Preferences.plist";
+    kgtest::MakeFileShape(kgtest::FileShape::LinkToDevZero, file, "");
+    const auto run = user.Run("scan");
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("tonehost-cli: the preferences file \"" + file + "\" could not be read: it stays"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("\ntonehost-cli: why it could not be read: it is a device, not a regular file\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find(user.plugIns + "/Pass.so\n"), std::string::npos) << run.out;
+    EXPECT_EQ(fs::read_symlink(file), "/dev/zero");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // tonehost-cli render as a user runs it: a program file hosting one of
 // Debian's VST 2 plug-ins renders a sound file offline exactly as `process`
 // runs the same plug-in, and bad programs and files give clear errors.
+#include "FileShapes.h"
 #include "RunCommand.h"
 #include "SoundFileHelpers.h"
 #include "TempDir.h"
@@ -162,6 +163,13 @@ TEST_F(RenderCommand, BadProgramsAndFilesGiveClearErrorsAndNoOutput)
     const std::string notProgram =
         dir.Write("other.plist", "<plist><dict><key>A</key><integer>1</integer></dict></plist>").string();
 
+    // A program file that is there but no regular file is not said to be
+    // missing; it is refused unread with the reason.
+    const std::string device = dir.folder() + "device.plist";
+    kgtest::MakeFileShape(kgtest::FileShape::LinkToDevZero, device, "");
+    const std::string pipe = dir.folder() + "pipe.plist";
+    kgtest::MakeFileShape(kgtest::FileShape::Fifo, pipe, "");
+
     struct Case {
         std::string program;
         std::string in;
@@ -170,6 +178,9 @@ TEST_F(RenderCommand, BadProgramsAndFilesGiveClearErrorsAndNoOutput)
     const std::string out = dir.folder() + "out.wav";
     for (const Case& c :
          {Case{dir.folder() + "missing.plist", input, "does not exist"}, Case{notProgram, input, "holds no program"},
+          Case{device, input, "cannot read program file '" + device + "': "},
+          Case{device, input, kgtest::ShapeRefusal(kgtest::FileShape::LinkToDevZero)},
+          Case{pipe, input, kgtest::ShapeRefusal(kgtest::FileShape::Fifo)},
           Case{input, input, "cannot read program file"}, Case{program, empty, "no audio frames"},
           Case{program, fast, "10000000 Hz"}, Case{program, dir.folder() + "none.wav", "cannot open"},
           Case{unknown, input, "Can't initialize No Such Effect plug-In!"}}) {

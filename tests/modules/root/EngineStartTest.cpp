@@ -12,6 +12,7 @@
 #include "CZVNChainsCfg.h"
 #include "CZVNVSTHostCfg.h"
 #include "CZVNdeVarroHostApp.h"
+#include "FileShapes.h"
 #include "RootFakes.h"
 #include "RunCommand.h"
 
@@ -184,6 +185,41 @@ TEST_F(EngineStart, UnreadablePreferencesAreKeptAsideAndReported)
     CZVNPreferencesCfg written;
     EXPECT_EQ(written.GetDictionary()->DeserializeFromFile(home.preferenceFile), 0);
     EXPECT_EQ(written.GetGeneralPreferences()->GetKnobMode(), 0);
+}
+
+// Preferences that are no regular file of at most 256 MiB are not read, and
+// the engine starts on the defaults, naming the file and the reason. A huge
+// file is kept aside whole, as an unreadable one is; a link to a device, a
+// pipe or a folder is left where it is and nothing is saved over it.
+TEST_F(EngineStart, PreferencesThatAreNoBoundedRegularFileAreNeitherReadNorLost)
+{
+    fs::create_directories(fs::path(home.preferenceFile).parent_path());
+    for (const FileShape shape :
+         {FileShape::LinkToDevZero, FileShape::HugeSparse, FileShape::Fifo, FileShape::Folder}) {
+        SCOPED_TRACE(ShapeName(shape));
+        MakeFileShape(shape, home.preferenceFile, "");
+        const fs::file_type kind = fs::symlink_status(home.preferenceFile).type();
+        messages.seen.clear();
+        std::string aside;
+        {
+            CZVNHeadlessEngine engine(Options(FakeFactory(log)));
+            ASSERT_EQ(engine.Start(), 0);
+            aside = engine.GetRoot()->GetPreferencesModule()->GetKeptAsidePath();
+            EXPECT_TRUE(messages.Has(zvnevent::kErrorMessage, "\"" + home.preferenceFile + "\" could not be read ("))
+                << messages.seen.size();
+            EXPECT_TRUE(messages.Has(zvnevent::kErrorMessage, ShapeRefusal(shape)));
+        }
+        if (shape == FileShape::HugeSparse) {
+            ASSERT_FALSE(aside.empty());
+            EXPECT_EQ(fs::file_size(aside), kHugeSparseBytes);
+            CZVNPreferencesCfg written;
+            EXPECT_EQ(written.GetDictionary()->DeserializeFromFile(home.preferenceFile), 0);
+            fs::remove(aside);
+        } else {
+            EXPECT_EQ(aside, "");
+            EXPECT_EQ(fs::symlink_status(home.preferenceFile).type(), kind);
+        }
+    }
 }
 
 TEST_F(EngineStart, StartProcessingStartsMidiAndThenTheDriver)

@@ -11,6 +11,7 @@
 #include "CZVNGeneralAppCfg.h"
 #include "CZVNPreferencesCfg.h"
 #include "ChildProcess.h"
+#include "FileShapes.h"
 #include "JackTestServer.h"
 #include "RootFakes.h"
 #include "RunCommand.h"
@@ -242,6 +243,36 @@ TEST_F(RunTool, AnEffectItCannotHostFailsTheRunAndKeepsTheStoredEffect)
         const std::string text((std::istreambuf_iterator<char>(kept)), {});
         EXPECT_NE(text.find("EffectName=Kept"), std::string::npos) << text;
         EXPECT_EQ(readWhole(PreferenceFile()), preferencesBefore);
+    }
+}
+
+// Preferences that are no regular file of at most 256 MiB are not read, and
+// the run says which file and why. A link to a device or a pipe is left as
+// it is and not saved over, so the run ends with status 1; a huge file is
+// kept aside whole and the defaults are saved in its place.
+TEST_F(RunTool, PreferencesThatAreNoBoundedRegularFileAreNeitherReadNorLost)
+{
+    fs::create_directories(fs::path(PreferenceFile()).parent_path());
+    for (const FileShape shape : {FileShape::LinkToDevZero, FileShape::Fifo, FileShape::HugeSparse}) {
+        SCOPED_TRACE(ShapeName(shape));
+        MakeFileShape(shape, PreferenceFile(), "");
+        const fs::file_type kind = fs::symlink_status(PreferenceFile()).type();
+        const auto run = RunCommand(Command("--seconds 0.5"));
+        EXPECT_NE(run.out.find("\"" + PreferenceFile() + "\" could not be read (" + ShapeRefusal(shape)),
+                  std::string::npos)
+            << run.out;
+        if (shape == FileShape::HugeSparse) {
+            EXPECT_EQ(run.status, 0) << run.out;
+            const auto aside = run.out.find("It was kept as \"");
+            ASSERT_NE(aside, std::string::npos) << run.out;
+            const size_t from = aside + 16;
+            EXPECT_EQ(fs::file_size(run.out.substr(from, run.out.find('"', from) - from)), kHugeSparseBytes);
+            CZVNPreferencesCfg written;
+            EXPECT_EQ(written.GetDictionary()->DeserializeFromFile(PreferenceFile()), 0);
+        } else {
+            EXPECT_EQ(run.status, 1) << run.out;
+            EXPECT_EQ(fs::symlink_status(PreferenceFile()).type(), kind);
+        }
     }
 }
 
