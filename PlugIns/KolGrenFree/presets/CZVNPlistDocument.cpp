@@ -1,22 +1,20 @@
 #include "CZVNPlistDocument.h"
 
 #include "CZVNDSPAlgInterface.h"
-#include "FileUtil.h"
 #include "PresetEntry.h"
 #include "Utf8Util.h"
 #include "platform/ReplacingFile.h"
+#include "platform/WholeFile.h"
 #include "platform/XmlNesting.h"
 
 #include <tinyxml.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -29,18 +27,6 @@ constexpr char kParametersKey[] = "Parameters";
 // The preset file is about six elements deep. TinyXML descends once per
 // level, so a file nested far deeper would overflow the host's stack.
 constexpr int kMaxNesting = 256;
-
-/** Reads the whole of an open file from its start. */
-std::string ReadWhole(std::FILE* file)
-{
-    std::string text;
-    char buffer[65536];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        text.append(buffer, got);
-    std::rewind(file);
-    return text;
-}
 
 /** Parses a whole file's text as TinyXML's file loader does: the text ends
  *  at its first zero byte and "\r\n" and "\r" become "\n". The parser
@@ -236,27 +222,34 @@ int32_t CZVNPlistDocument::OpenOrCreate(const std::string& path)
 {
     path_ = path;
     document_ = std::make_unique<TiXmlDocument>(path.c_str());
+    readProblem_.clear();
+    try {
+        UTF16FromUTF8(path); // a name that is not UTF-8 is refused, as every file name here
+    } catch (const utf8util::utf8_conversion_error&) {
+        return kOpenFailed;
+    }
 
-    if (std::FILE* file = OpenFileUtf8(path, "rb")) {
-        const std::string text = ReadWhole(file);
-        std::fclose(file);
+    const kg::platform::WholeFile file = kg::platform::ReadWholeFile(path, kMaxFileBytes);
+    if (file.Read()) {
         // An empty file holds no presets: the first save writes the skeleton
         // and the preset into it.
-        if (text.empty()) {
+        if (file.text.empty()) {
             BuildSkeleton(1.0f);
             return kLoaded;
         }
-        if (LoadsAsPresetFile(*document_, text))
+        if (LoadsAsPresetFile(*document_, file.text))
             return kLoaded;
         // Keep nothing of a half-parsed file, so that no write can reach it.
         document_ = std::make_unique<TiXmlDocument>(path.c_str());
         return kOpenFailed;
     }
-    // Only a file that is not there is created; one that exists but cannot be
-    // read (permissions, a folder of that name) stays as it is.
-    struct stat info { };
-    if (stat(path.c_str(), &info) == 0 || errno != ENOENT)
+    // Only a file that is not there is created; one that exists but is not
+    // read (permissions, a folder, device or pipe of that name, a file too
+    // large) stays as it is.
+    if (!file.missing) {
+        readProblem_ = file.problem;
         return kOpenFailed;
+    }
     return CreateEmpty(path, 1.0f) ? kCreated : kOpenFailed;
 }
 

@@ -28,6 +28,11 @@ class CZVNPlistDocument {
 public:
     /** Result of `OpenOrCreate`. */
     enum OpenResult : int32_t { kOpenFailed = -1, kLoaded = 0, kCreated = 1 };
+    /** The largest preset file read: 64 MiB. A preset takes a few kilobytes
+     *  (a name and one real per parameter), so the bound holds tens of
+     *  thousands of them and still keeps an endless or huge file (a link to
+     *  a device, a sparse file) from taking all memory. */
+    static constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t(64) << 20;
 
     CZVNPlistDocument();
     ~CZVNPlistDocument();
@@ -38,8 +43,14 @@ public:
      *  skeleton when it does not exist. An empty file loads as the skeleton
      *  (it holds no presets; the first save writes it). 0 loaded, 1 created,
      *  -1 failed (an existing file that cannot be opened or parsed is left
-     *  unchanged). */
+     *  unchanged). Only a regular file (links followed) of at most
+     *  kMaxFileBytes is read; anything else is refused unopened (see
+     *  GetReadProblem). */
     int32_t OpenOrCreate(const std::string& path);
+    /** Why the last `OpenOrCreate` did not read a file that is there
+     *  ("it is a folder", "it is larger than 64 MiB (...)", ...); empty when
+     *  it read the file (parsed or not) or found none. */
+    const std::string& GetReadProblem() const noexcept { return readProblem_; }
     /** Replaces the document by the skeleton (declaration, plist DOCTYPE,
      *  "plist" root with version `version` printed "%#.1f", empty "dict") and
      *  saves it to `path`; answers whether saving succeeded. */
@@ -97,4 +108,5 @@ private:
 
     std::string path_;
     std::unique_ptr<TiXmlDocument> document_;
+    std::string readProblem_;
 };

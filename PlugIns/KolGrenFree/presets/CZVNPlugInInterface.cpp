@@ -11,6 +11,12 @@ CZVNPlugInInterface::CZVNPlugInInterface(bool withDocument, bool user)
     if (withDocument) {
         document_ = std::make_unique<CZVNPlistDocument>();
         openResult_ = document_->OpenOrCreate(GetPresetFilePath(user));
+        if (!document_->GetReadProblem().empty())
+            ShowMessageBox(nullptr, "kolGren Free",
+                           "The preset file \"" + document_->GetPath() +
+                               "\" was not read: " + document_->GetReadProblem() +
+                               ". Only the factory presets are offered, and the file is left unchanged.",
+                           1, -1);
     }
 }
 

@@ -17,7 +17,9 @@ class CZVNPlistDocument;
 class CZVNPlugInInterface {
 public:
     /** With `withDocument`, opens or creates the preset file of the user's
-     *  (`user`) or the shared documents folder. */
+     *  (`user`) or the shared documents folder; a file there that is not
+     *  read (see CZVNPlistDocument::GetReadProblem) is named to the user
+     *  with the reason. */
     CZVNPlugInInterface(bool withDocument, bool user);
     virtual ~CZVNPlugInInterface();
     CZVNPlugInInterface(const CZVNPlugInInterface&) = delete;

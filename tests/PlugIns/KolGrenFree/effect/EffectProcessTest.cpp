@@ -9,6 +9,7 @@
 #include "ControlValueMapping.h"
 #include "RenderBridge.h"
 
+#include "FileShapes.h"
 #include "TempDir.h"
 
 #include <platform/FourCC.h>
@@ -548,6 +549,33 @@ TEST(EffectResponses, RejectedFileIsToldOnceAndTheAmplifierStillSounds)
     EXPECT_EQ(sink.captions[0], CZVNEffectProcessSpecific::kRejectedResponseCaption);
     EXPECT_NE(sink.texts[0].find(ir + "gs02.zvnenc"), std::string::npos) << sink.texts[0];
     EXPECT_NE(sink.texts[0].find("header is shorter"), std::string::npos) << sink.texts[0];
+}
+
+// A preset file the plug-in does not read (a link to an endless device, a
+// huge sparse file) keeps no process from opening: it opens with the factory
+// presets and tells which file it left unread, and why.
+TEST_F(EffectProcessTest, RefusedPresetFileLeavesTheFactoryPresets)
+{
+    const std::filesystem::path file = home.Dir().path() / "Zelvorn/PlugIn Presets/kolGrenFree.zvnpreset";
+    std::filesystem::create_directories(file.parent_path());
+    for (const kgtest::FileShape shape : {kgtest::FileShape::LinkToDevZero, kgtest::FileShape::HugeSparse}) {
+        SCOPED_TRACE(kgtest::ShapeName(shape));
+        kgtest::MakeFileShape(shape, file, "");
+        RecordingSink sink;
+        kg::platform::SetMessageSink(&sink);
+        {
+            TestRTAS p(2);
+            ASSERT_NE(p.GetAmpModel(), nullptr);
+            const auto& presets = p.GetAmpModel()->GetPresets();
+            EXPECT_EQ(presets.size(), 5u);
+            for (const auto& [key, preset] : presets)
+                EXPECT_TRUE(preset->IsBuiltIn()) << preset->GetName();
+        }
+        kg::platform::SetMessageSink(nullptr);
+        ASSERT_EQ(sink.texts.size(), 1u);
+        EXPECT_NE(sink.texts[0].find(file.string()), std::string::npos) << sink.texts[0];
+        EXPECT_NE(sink.texts[0].find(kgtest::ShapeRefusal(shape)), std::string::npos) << sink.texts[0];
+    }
 }
 
 // A folder written without its trailing separator is the same folder: file

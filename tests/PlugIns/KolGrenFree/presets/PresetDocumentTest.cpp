@@ -4,9 +4,11 @@
 #include "PresetEntry.h"
 #include "PresetFileLocation.h"
 
+#include "FileShapes.h"
 #include "TempDir.h"
 
 #include <platform/FourCC.h>
+#include <platform/MessageSink.h>
 
 #include <gtest/gtest.h>
 
@@ -542,6 +544,64 @@ TEST(PresetFileLocation, UsesTheXdgDocumentsFolderAndCreatesTheFolders)
     CZVNPlugInInterface second(true, true);
     EXPECT_EQ(second.GetDocumentOpenResult(), CZVNPlistDocument::kLoaded);
     EXPECT_EQ(ReadAll(path), kSkeleton);
+}
+
+/** Keeps the messages shown to the user. */
+class PresetMessages : public kg::platform::MessageSink {
+public:
+    PresetMessages() { kg::platform::SetMessageSink(this); }
+    ~PresetMessages() override { kg::platform::SetMessageSink(nullptr); }
+    kg::platform::MessageAnswer Show(void*, const std::string&, const std::string& text, kg::platform::MessageIcon,
+                                     kg::platform::MessageButtons) override
+    {
+        texts.push_back(text);
+        return kg::platform::MessageAnswer::Ok;
+    }
+    std::vector<std::string> texts;
+};
+
+// A preset file that is no regular file of at most 64 MiB (a link to an
+// endless device, a huge sparse file, a pipe, a folder) is not read: the
+// plug-in side opens without it, names it to the user with the reason, offers
+// the factory presets only and never writes over it. A link to a preset file
+// reads as the file.
+TEST(PresetFileLocation, PresetFileThatIsNoBoundedRegularFileIsNamedAndKept)
+{
+    kgtest::TempDir home;
+    kgtest::ScopedEnv h("HOME", home.path().string());
+    kgtest::ScopedEnv c("XDG_CONFIG_HOME", (home.path() / "cfg").string());
+    const std::filesystem::path path = GetPresetFilePath(true);
+    const std::string bank = BankXml(1, PresetXml(1, "Mine", {"1", "2", "0"}, "            "));
+    for (const kgtest::FileShape shape : kgtest::kAllFileShapes) {
+        SCOPED_TRACE(kgtest::ShapeName(shape));
+        kgtest::MakeFileShape(shape, path, bank);
+        const auto before = std::filesystem::symlink_status(path).type();
+        PresetMessages messages;
+        CZVNPlugInInterface plugin(true, true);
+        TestAlgorithm alg;
+        if (kgtest::ShapeReads(shape)) {
+            EXPECT_EQ(plugin.GetDocumentOpenResult(), CZVNPlistDocument::kLoaded);
+            EXPECT_EQ(plugin.GetPresetDocument()->LoadPresets(alg), 1);
+            EXPECT_TRUE(messages.texts.empty());
+            continue;
+        }
+        EXPECT_EQ(plugin.GetDocumentOpenResult(), CZVNPlistDocument::kOpenFailed);
+        EXPECT_EQ(plugin.GetPresetDocument()->LoadPresets(alg), 0);
+        EXPECT_EQ(alg.GetPresets().size(), 2u) << "the factory presets only";
+        ASSERT_EQ(messages.texts.size(), 1u);
+        EXPECT_NE(messages.texts[0].find("\"" + path.string() + "\" was not read: "), std::string::npos)
+            << messages.texts[0];
+        EXPECT_NE(messages.texts[0].find(kgtest::ShapeRefusal(shape)), std::string::npos) << messages.texts[0];
+
+        plugin.SavePreset(alg, "New", false);
+        EXPECT_EQ(messages.texts.size(), 2u) << "the failed save is told";
+        EXPECT_EQ(std::filesystem::symlink_status(path).type(), before);
+        if (shape == kgtest::FileShape::LinkToDevZero) {
+            EXPECT_EQ(std::filesystem::read_symlink(path), "/dev/zero");
+        } else if (shape == kgtest::FileShape::HugeSparse) {
+            EXPECT_EQ(std::filesystem::file_size(path), kgtest::kHugeSparseBytes);
+        }
+    }
 }
 
 TEST(PresetValues, ListParametersAreCollectedAsWholeNumbers)
