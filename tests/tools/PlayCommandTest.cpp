@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "FileShapes.h"
 #include "JackTestServer.h"
 #include "TempDir.h"
 
@@ -239,6 +240,29 @@ TEST(PlayCommandWithoutServer, SaysThatNoServerRuns)
     kgtest::ChildProcess play({KG_TONEPLUG_HOST, "play"}, {"JACK_DEFAULT_SERVER=kgtest-no-such-server"});
     EXPECT_EQ(play.Wait(), 1);
     EXPECT_NE(play.Output().find("no JACK server is running"), std::string::npos) << play.Output();
+}
+
+// A state file that is no regular file of at most 16 MiB (a link to an
+// endless device, a huge sparse file, a pipe, a folder) is refused unread
+// with the reason before anything plays, and is left as it is.
+TEST(PlayCommandWithoutServer, StateFileThatIsNoBoundedRegularFileIsRefusedUnread)
+{
+    kgtest::TempDir dir;
+    const std::string state = dir.folder() + "state.bin";
+    for (const kgtest::FileShape shape : kgtest::kAllFileShapes) {
+        if (kgtest::ShapeReads(shape))
+            continue; // StateFileRestoresTheControls
+        SCOPED_TRACE(kgtest::ShapeName(shape));
+        kgtest::MakeFileShape(shape, state, "");
+        const auto kind = std::filesystem::symlink_status(state).type();
+        kgtest::ChildProcess play({KG_TONEPLUG_HOST, "play", "--no-editor", "--state", state},
+                                  {"JACK_DEFAULT_SERVER=kgtest-no-such-server"});
+        EXPECT_EQ(play.Wait(), 1);
+        EXPECT_NE(play.Output().find("cannot read the state file " + state + ": " + kgtest::ShapeRefusal(shape)),
+                  std::string::npos)
+            << play.Output();
+        EXPECT_EQ(std::filesystem::symlink_status(state).type(), kind);
+    }
 }
 
 } // namespace

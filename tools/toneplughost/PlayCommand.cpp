@@ -7,8 +7,6 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +19,7 @@
 #include "PlugInHost.h"
 #include "PlugInHostError.h"
 #include "platform/ReplacingFile.h"
+#include "platform/WholeFile.h"
 
 namespace {
 
@@ -35,12 +34,17 @@ void Usage(std::FILE* to)
                      "  Stops on Ctrl+C (SIGINT) or SIGTERM.\n");
 }
 
+// The state file holds one settings chunk of the library ("elck"), a few
+// hundred bytes; 16 MiB is far above it, and an endless or huge file (a link
+// to a device, a sparse file) is not read.
+constexpr std::uintmax_t kMaxStateFileBytes = std::uintmax_t(16) << 20;
+
 std::vector<uint8_t> ReadStateFile(const std::filesystem::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw PlugInHostError("cannot read the state file " + path.string());
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const kg::platform::WholeFile read = kg::platform::ReadWholeFile(path.string(), kMaxStateFileBytes);
+    if (!read.Read())
+        throw PlugInHostError("cannot read the state file " + path.string() + ": " + read.problem);
+    std::vector<uint8_t> bytes(read.text.begin(), read.text.end());
     if (bytes.empty())
         throw PlugInHostError("the state file " + path.string() + " is empty");
     return bytes;
