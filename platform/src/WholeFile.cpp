@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <mutex>
 #include <set>
+#include <system_error>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,7 +45,7 @@ std::string Refusal(const struct stat& info, std::uintmax_t maxBytes)
 
 std::string SystemProblem(const char* doing, int error)
 {
-    return std::string("it cannot be ") + doing + ": " + std::strerror(error);
+    return std::string("it cannot be ") + doing + ": " + std::error_code(error, std::generic_category()).message();
 }
 
 } // namespace
