@@ -203,8 +203,11 @@ void CZVNKolGrenFreeGUIEditor::ReportUnreadPresetFileOnce()
     // A preset file that is there but could not be read was kept as it is;
     // the user hears of it once, at the first idle of an open editor: the
     // host has shown its window by then, and its call to open has returned.
+    // One refused unread (no regular file, too large) was named with its
+    // reason when the plug-in opened.
     const CZVNPlistDocument* document = plugIn ? plugIn->GetPresetDocument() : nullptr;
-    if (unreadPresetFileReported || !isOpen || !frame || !document || document->HasRootDictionary())
+    if (unreadPresetFileReported || !isOpen || !frame || !document || document->HasRootDictionary() ||
+        !document->GetReadProblem().empty())
         return;
     unreadPresetFileReported = true;
     CZVNPlugInInterface::ReportUnreadPresetFile(document->GetPath(), frame->getSystemWindow());
