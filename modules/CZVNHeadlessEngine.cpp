@@ -32,7 +32,13 @@ int32_t CZVNHeadlessEngine::Start()
     if (root && root->GetPreferencesModule())
         preferencesSave_ = root->GetPreferencesModule()->GetSaveOutcome();
 
-    gui_->CreateDefaultProgram();
+    // The user-interface side judges the stored program by the tree the
+    // engine publishes once it has started. An engine that did not start (its
+    // stored program refused as one that can never sound, say) published
+    // none, so the default program would replace the user's program whole,
+    // and the engine would save it so at the stop.
+    if (result == 0)
+        gui_->CreateDefaultProgram();
     if (options_.safeMode && options_.messages)
         options_.messages(zvnevent::kInfoMessage, "Safe mode activated!");
     return result;

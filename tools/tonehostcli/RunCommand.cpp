@@ -14,6 +14,7 @@
 #include "CZVNEvent.h"
 #include "CZVNHeadlessEngine.h"
 #include "CZVNHostController.h"
+#include "CZVNProgram.h"
 #include "CliCommandRegistry.h"
 #include "CliEngine.h"
 #include "CZVNHostPreferences.h"
@@ -137,6 +138,16 @@ std::optional<std::string> ReadWhole(const std::string& path)
     return std::move(read.text);
 }
 
+/** Whether the engine's start stopped at the stored current program, refused
+ *  as one that can never sound. */
+bool StoredProgramRefused(const CZVNdeVarroHostApp& root)
+{
+    const auto preferences = root.GetPreferencesModule();
+    const auto program = std::dynamic_pointer_cast<CZVNProgram>(
+        preferences ? preferences->GetEngineModule(ZVNEngineModule::Program) : nullptr);
+    return program && !program->IsConfigured() && !program->GetLastError().empty();
+}
+
 } // namespace
 
 int RunRunCommand(int argc, char** argv);
@@ -224,8 +235,15 @@ int RunRunCommand(int argc, char** argv)
                                            ? engine.GetRoot()->GetPreferencesModule()->GetPreferenceFile()
                                            : std::string();
     if (result != 0) {
-        std::fprintf(stderr, "tonehost-cli: the engine did not start (code %d)\n", int(result));
+        // A stored program refused as one that can never sound (the reason
+        // is above) is what the user has to mend: it stays in the file.
+        const bool programRefused = engine.GetRoot() && StoredProgramRefused(*engine.GetRoot());
         engine.Stop();
+        if (programRefused)
+            std::fprintf(stderr,
+                         "tonehost-cli: the stored program cannot sound (see above); it was kept as it is in %s\n",
+                         preferencePath.c_str());
+        std::fprintf(stderr, "tonehost-cli: the engine did not start (code %d)\n", int(result));
         return 1;
     }
     // The effect asked for sits first in the program's input content (safe

@@ -1,7 +1,10 @@
 // The run command as a user starts it: a temporary home, the real program.
 #include "CZVNASIOCfg.h"
+#include "CZVNAudioParameterCfg.h"
+#include "CZVNChainCfg.h"
 #include "CZVNChainContentCfg.h"
 #include "CZVNChainContentsCfg.h"
+#include "CZVNChainsCfg.h"
 #include "CZVNEffectModuleCfg.h"
 #include "CZVNHeadlessEngine.h"
 #include "CZVNNetworkCfg.h"
@@ -15,6 +18,7 @@
 #include "JackTestServer.h"
 #include "RootFakes.h"
 #include "RunCommand.h"
+#include "ZVNDefaultProgram.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +28,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <thread>
 
@@ -47,6 +52,14 @@ std::shared_ptr<CZVNEffectModuleCfg> DefaultProgramEffect(const CZVNPreferencesC
     if (!content || effect == content->GetEffectModules().end())
         return nullptr;
     return std::dynamic_pointer_cast<CZVNEffectModuleCfg>(effect->second);
+}
+
+/** Effect `key` of the input content of `program`. */
+std::shared_ptr<CZVNEffectModuleCfg> DefaultProgramEffectOf(const CZVNProgramCfg& program, int32_t key)
+{
+    const auto content =
+        std::dynamic_pointer_cast<CZVNChainContentCfg>(program.GetChainContents()->GetChainContent().at(0));
+    return std::dynamic_pointer_cast<CZVNEffectModuleCfg>(content->GetEffectModules().at(key));
 }
 
 class RunTool : public ::testing::Test {
@@ -273,6 +286,82 @@ TEST_F(RunTool, PreferencesThatAreNoBoundedRegularFileAreNeitherReadNorLost)
             EXPECT_EQ(run.status, 1) << run.out;
             EXPECT_EQ(fs::symlink_status(PreferenceFile()).type(), kind);
         }
+    }
+}
+
+// A stored program that can never sound stops the engine's start. The run
+// says so and leaves that program in the file as the user had it, with the
+// hosted effect's settings, rather than the default program the user
+// interface would send; what the start settled besides is saved as usual.
+TEST_F(RunTool, AStoredProgramThatCannotSoundIsToldAndStaysInTheFile)
+{
+    const auto chainOf = [](CZVNProgramCfg& program, int32_t id) {
+        return std::dynamic_pointer_cast<CZVNChainCfg>(program.GetChainConfigs()->GetChainConfig().at(id));
+    };
+    const auto aimCrossPoint = [](CZVNProgramCfg& program, double target) {
+        auto crossPoint = DefaultProgramEffectOf(program, 1);
+        auto parameter = std::make_shared<CZVNAudioParameterCfg>();
+        parameter->SetValue(target);
+        crossPoint->GetParameters() = {parameter};
+    };
+    struct Case {
+        const char* what;
+        std::function<void(CZVNProgramCfg&)> spoil;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"an unknown chain type", [&](CZVNProgramCfg& p) { chainOf(p, 1)->SetChainType("Outptu"); },
+         "\"Chain Type\" of chain \"Output\""},
+        {"no output chain", [&](CZVNProgramCfg& p) { chainOf(p, 1)->SetChainType("Input"); },
+         "no chain has \"Chain Type\" \"Output\""},
+        {"levels that do not pair with the channels",
+         [&](CZVNProgramCfg& p) { chainOf(p, 1)->GetOutputLevels().pop_back(); }, "\"Output Levels\""},
+        {"a cross point aimed at no chain", [&](CZVNProgramCfg& p) { aimCrossPoint(p, 99.0); }, "\"Target Chain Id\""},
+    };
+    const std::string plugIns = home.dir.folder() + "plug-ins";
+    fs::create_directories(plugIns);
+    const auto programText = [](const CZVNPreferencesCfg& preferences) {
+        std::string text;
+        preferences.GetCurrentProgram()->GetDictionary()->SerializeToString(text);
+        return text;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(home.dir.folder() + "data");
+        CZVNPreferencesCfg stored;
+        stored.SetDefaults();
+        stored.GetASIOHostConfiguration()->SetCurrentDriverName("Null");
+        stored.GetVSTHostConfiguration()->SetVSTFolders({plugIns});
+        // The default program's shape around the hosted effect, with the
+        // effect's settings as the user left them.
+        auto program = BuildDefaultProgram(kZVNDefaultEffectName);
+        auto effect = DefaultProgramEffectOf(*program, 0);
+        effect->SetState({'a', 'm', 'p'});
+        auto drive = std::make_shared<CZVNAudioParameterCfg>();
+        drive->SetName("Drive");
+        drive->SetValue(0.75);
+        effect->GetParameters() = {drive};
+        c.spoil(*program);
+        stored.SetCurrentProgram(program);
+        fs::create_directories(fs::path(PreferenceFile()).parent_path());
+        ASSERT_EQ(stored.GetDictionary()->SerializeToFile(PreferenceFile()), 0);
+        CZVNPreferencesCfg before;
+        ASSERT_EQ(before.GetDictionary()->DeserializeFromFile(PreferenceFile()), 0);
+
+        const auto run = RunCommand(Command("--seconds 0.5"));
+        EXPECT_EQ(run.status, 1) << run.out;
+        EXPECT_NE(run.out.find("Error: The program cannot sound: "), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find(c.reason), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("tonehost-cli: the stored program cannot sound (see above); it was kept as it is in " +
+                               PreferenceFile()),
+                  std::string::npos)
+            << run.out;
+        EXPECT_EQ(run.out.find("Engine running"), std::string::npos) << run.out;
+        CZVNPreferencesCfg written;
+        ASSERT_EQ(written.GetDictionary()->DeserializeFromFile(PreferenceFile()), 0);
+        EXPECT_EQ(programText(written), programText(before));
+        EXPECT_EQ(written.GetGeneralPreferences()->GetProgramBanksDirectory(),
+                  home.dir.folder() + "home/Zelvorn/tonehost/");
     }
 }
 
