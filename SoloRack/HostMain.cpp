@@ -3,8 +3,10 @@
 #include "CZVNDictionary.h"
 #include "CZVNHostController.h"
 #include "CZVNQtApplicationSoloRack.h"
+#include "CZVNHostPreferences.h"
 #include "CZVNSoloRackMainWnd.h"
 #include "CZVNVSTHost.h"
+#include "CZVNdeVarroHostApp.h"
 #include "ZVNHostSettings.h"
 
 #include <QCommandLineParser>
@@ -151,14 +153,28 @@ int ReadOptions(QString& askedEffect)
     return -1;
 }
 
-// A given effect is stored as the effect to host from now on; the
-// application hosts the stored one. Only the instance that runs does this:
-// a refused one would replace what the running one hosts at the next start.
+// The application hosts the given effect, else the stored one.
 void HostEffect(CZVNQtApplicationSoloRack& application, const QString& askedEffect)
 {
-    if (!askedEffect.isEmpty())
+    application.SetEffectName((askedEffect.isEmpty() ? zvnsettings::EffectName() : askedEffect).toStdString());
+}
+
+// Once the engine has started, a given effect is stored as the effect to
+// host from now on. Only the instance that runs does this (a refused one
+// would replace what the running one hosts at the next start), and only
+// when the engine could find the effect: for a name it refused (mistyped),
+// the stored effect and its program stay the ones hosted, now and later.
+void KeepHostedEffect(CZVNQtApplicationSoloRack& application, const CZVNApplicationConnection& connection,
+                      const QString& askedEffect)
+{
+    if (askedEffect.isEmpty())
+        return;
+    const auto* root = dynamic_cast<const CZVNdeVarroHostApp*>(connection.GetRootModule().get());
+    const auto preferences = root ? root->GetPreferencesModule() : nullptr;
+    if (preferences && !preferences->GetRefusedEffect().empty())
+        application.SetEffectName(zvnsettings::EffectName().toStdString());
+    else
         zvnsettings::SetEffectName(askedEffect);
-    application.SetEffectName(zvnsettings::EffectName().toStdString());
 }
 
 // SIGINT and SIGTERM close the main window as the user would, so the driver
@@ -292,6 +308,7 @@ int HostMain(int argc, char** argv, ZVNHostEngine engine)
     application->AttachPeer(connection.get());
     ServeWindowDuringScans(*application);
     connection->Start(path, safeMode);
+    KeepHostedEffect(*application, *connection, askedEffect);
     CZVNSoloRackMainWnd* window = application->GetMainWindow();
     // Closed while the engine started (during a scan): no default program,
     // no safe-mode box.

@@ -29,15 +29,17 @@ int32_t CZVNHeadlessEngine::Start()
     engine_->Start(options_.applicationPath, options_.safeMode);
     const CZVNdeVarroHostApp* root = GetRoot();
     const int32_t result = root ? root->GetStartResult() : 1;
-    if (root && root->GetPreferencesModule())
-        preferencesSave_ = root->GetPreferencesModule()->GetSaveOutcome();
+    const auto preferences = root ? root->GetPreferencesModule() : nullptr;
+    if (preferences)
+        preferencesSave_ = preferences->GetSaveOutcome();
 
     // The user-interface side judges the stored program by the tree the
     // engine publishes once it has started. An engine that did not start (its
     // stored program refused as one that can never sound, say) published
     // none, so the default program would replace the user's program whole,
-    // and the engine would save it so at the stop.
-    if (result == 0)
+    // and the engine would save it so at the stop. An effect the engine
+    // cannot find replaces nothing either: the stored program stays.
+    if (result == 0 && (!preferences || preferences->GetRefusedEffect().empty()))
         gui_->CreateDefaultProgram();
     if (options_.safeMode && options_.messages)
         options_.messages(zvnevent::kInfoMessage, "Safe mode activated!");

@@ -42,8 +42,9 @@ public:
     /** Starts both sides, the engine with the stored program replaced by
      *  the default program when it cannot host the effect; answers the
      *  engine's start-up result (0 when every module started). An engine
-     *  that did not start gets no default program: its stored program stays
-     *  as it was, also in the file. Once only. */
+     *  that did not start, or an effect the engine cannot find
+     *  (CZVNHostPreferences::GetRefusedEffect), gets no default program: the
+     *  stored program stays as it was, also in the file. Once only. */
     int32_t Start();
     /** Delivers what other threads queued for either side. */
     void Tick();

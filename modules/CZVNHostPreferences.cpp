@@ -13,6 +13,7 @@
 #include "CZVNStateCfg.h"
 #include "CZVNTrackingToolCfg.h"
 #include "CZVNPreferencesCfg.h"
+#include "CZVNVSTHost.h"
 #include "CZVNVSTHostCfg.h"
 #include "ZVNEventVocabulary.h"
 #include "ZVNFolderUtil.h"
@@ -239,11 +240,7 @@ int32_t CZVNHostPreferences::CreateEngineModules()
             return r;
         }
     }
-    // The stored program the user interface would replace at once is
-    // replaced before the program module loads its plug-in.
-    if (hostedEffect_)
-        if (const std::string effect = hostedEffect_(); !effect.empty())
-            ReplaceUnusableProgram(*preferences_, effect);
+    TakeHostedEffect();
     if (auto program = make(ZVNEngineModule::Program))
         if (const int32_t r = program->Configure(preferences_->GetCurrentProgram()); r != 0)
             return r;
@@ -256,6 +253,27 @@ int32_t CZVNHostPreferences::CreateEngineModules()
     if (auto state = make(ZVNEngineModule::ApplicationState))
         return state->Configure(preferences_->GetApplicationSpecificState());
     return 0;
+}
+
+void CZVNHostPreferences::TakeHostedEffect()
+{
+    const std::string effect = hostedEffect_ ? hostedEffect_() : std::string();
+    if (effect.empty() || HostsEffect(*preferences_, effect))
+        return;
+    // A name the scanned list does not hold (mistyped, or a plug-in no
+    // longer installed) would only cost the stored program and its settings:
+    // that program stays and is loaded as it is.
+    if (const auto host = std::dynamic_pointer_cast<CZVNVSTHost>(GetEngineModule(ZVNEngineModule::VSTHost))) {
+        const bool file = ZVNIsPlugInPath(effect);
+        if (!host->FindListItem(file ? std::string() : effect, {}, file ? effect : std::string())) {
+            refusedEffect_ = effect;
+            PostErrorToGui("Cannot find plug-in: " + effect + "!");
+            return;
+        }
+    }
+    // The stored program the user interface would replace at once is
+    // replaced before the program module loads its plug-in.
+    ReplaceUnusableProgram(*preferences_, effect);
 }
 
 void CZVNHostPreferences::SetConfiguration(std::shared_ptr<IZVNConfiguration> configuration)

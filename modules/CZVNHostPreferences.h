@@ -65,7 +65,10 @@ public:
      *  by the default program (ReplaceUnusableProgram) before the program
      *  module is configured, so that a program about to be replaced is never
      *  loaded. Without one, or on an empty answer, the stored program stays.
-     *  Set before Configure. */
+     *  An effect the plug-in host lists no plug-in for (a mistyped name)
+     *  replaces nothing either: the user is told "Cannot find plug-in:
+     *  NAME!", the stored program is loaded as it is, and GetRefusedEffect
+     *  names it. Set before Configure. */
     void SetHostedEffect(ZVNHostedEffect effect) { hostedEffect_ = std::move(effect); }
 
     /** Reads the file, settles the folders, creates the modules, hands out the
@@ -92,6 +95,10 @@ public:
     /** Full path of "Preferences.plist"; empty before Configure, and when an
      *  unreadable file could not be moved aside. */
     const std::string& GetPreferenceFile() const { return preferenceFile_; }
+    /** The effect the user interface asked for that could not be found,
+     *  so the stored program stayed (see SetHostedEffect); empty when the
+     *  asked effect was taken or none was asked. */
+    const std::string& GetRefusedEffect() const { return refusedEffect_; }
     /** Where an unreadable preference file was moved; empty when none was. */
     const std::string& GetKeptAsidePath() const { return keptAside_; }
     /** The outcome of the latest save, updated by every later one including
@@ -116,12 +123,16 @@ private:
     bool WritePreferenceFile();
     void Keep(ZVNEngineModule module, std::shared_ptr<CZVNModule> instance);
     void SendStartRequest(const char* address, const char* category, const char* id);
+    /** Replaces the stored program for the effect the user interface hosts,
+     *  when it is usable and can be found (see SetHostedEffect). */
+    void TakeHostedEffect();
 
     ZVNEngineModuleFactory factory_;
     std::shared_ptr<CZVNPreferencesCfg> preferences_;
     std::string applicationPath_;
     bool safeMode_ = false;
     ZVNHostedEffect hostedEffect_;
+    std::string refusedEffect_;
     std::string preferenceFile_;
     std::string keptAside_;
     std::string folder_;

@@ -46,18 +46,12 @@ void AddChannels(CZVNChainCfg& chain, int32_t channels)
     }
 }
 
-/** A hosted effect given as a plug-in file rather than an effect name. */
-bool IsPlugInPath(const std::string& name)
-{
-    return name.find('/') != std::string::npos;
-}
-
 std::shared_ptr<CZVNEffectModuleCfg> MakeEffect(const std::string& name)
 {
     auto effect = std::make_shared<CZVNEffectModuleCfg>();
     // A file names no effect yet: the plug-in host finds it by its path and
     // fills in the name it offers.
-    if (IsPlugInPath(name))
+    if (ZVNIsPlugInPath(name))
         effect->SetModulePath(name);
     else
         effect->SetName(name);
@@ -73,7 +67,7 @@ std::shared_ptr<CZVNEffectModuleCfg> EffectAt(const ZVNObjectMap& effects, int32
 bool EffectNamed(const ZVNObjectMap& effects, int32_t key, const std::string& name)
 {
     const auto effect = EffectAt(effects, key);
-    return effect && (IsPlugInPath(name) ? effect->GetModulePath() == name : effect->GetName() == name);
+    return effect && (ZVNIsPlugInPath(name) ? effect->GetModulePath() == name : effect->GetName() == name);
 }
 
 /** Whether the scanned plug-in list says the effect's "Module Path" offers no
@@ -99,6 +93,11 @@ bool ContradictsPlugInList(const CZVNPreferencesCfg& preferences, const CZVNEffe
 }
 
 } // namespace
+
+bool ZVNIsPlugInPath(const std::string& effectName)
+{
+    return effectName.find('/') != std::string::npos;
+}
 
 std::shared_ptr<CZVNProgramCfg> BuildDefaultProgram(const std::string& effectName, int32_t channels)
 {
@@ -159,6 +158,11 @@ bool HasUsableProgram(const std::shared_ptr<IZVNConfiguration>& applicationConfi
         return true;
     const auto& preferences = application->GetPreferences();
     return preferences && IsUsable(*preferences, effectName, channels);
+}
+
+bool HostsEffect(const CZVNPreferencesCfg& preferences, const std::string& effectName)
+{
+    return IsUsable(preferences, effectName, kZVNDefaultChannelCount);
 }
 
 bool ReplaceUnusableProgram(CZVNPreferencesCfg& preferences, const std::string& effectName)

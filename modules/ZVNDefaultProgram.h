@@ -20,6 +20,10 @@ inline constexpr int32_t kZVNDefaultChannelCount = 2;
 /** Sender id of what CreateDefaultProgram sends. */
 inline constexpr const char* kZVNDefaultProgramSender = "Main Wnd";
 
+/** Whether `effectName` names a plug-in file (it holds "/") rather than an
+ *  effect. */
+bool ZVNIsPlugInPath(const std::string& effectName);
+
 /** One input chain (content 0: the effect under key 0, a `channels` x
  *  `channels` cross point under key 1) and one output chain (content 1,
  *  empty), both over channels 0..channels-1 at unity gain. */
@@ -35,6 +39,10 @@ std::shared_ptr<CZVNProgramCfg> BuildDefaultProgram(const std::string& effectNam
 bool HasUsableProgram(const std::shared_ptr<IZVNConfiguration>& applicationConfiguration,
                       const std::string& effectName = kZVNDefaultEffectName,
                       int32_t channels = kZVNDefaultChannelCount);
+
+/** Whether the current program of `preferences` is usable for `effectName`
+ *  with kZVNDefaultChannelCount channels (see HasUsableProgram). */
+bool HostsEffect(const CZVNPreferencesCfg& preferences, const std::string& effectName);
 
 /** Replaces the current program of `preferences` whole by the default
  *  program around `effectName` (kZVNDefaultChannelCount channels) when it is

@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
+#include <sstream>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -62,6 +64,7 @@ public:
     }
 
     const kgtest::CommandRun& Setup() const { return setup_; }
+    const kgtest::TempDir& Folder() const { return dir_; }
     std::string PreferenceFile() const { return dir_.folder() + "data/Zelvorn/tonehost/Preferences.plist"; }
     /** The environment of the user's session, opening of kCounted logged. */
     std::vector<std::string> Environment() const
@@ -172,6 +175,114 @@ TEST(HostedEffectStart, TheWindowOpensOnlyTheAskedEffect)
         EXPECT_EQ(program.Stop(SIGTERM), 0);
         return program.Output();
     });
+}
+
+// One start of the window as a user makes it, on a display of its own:
+// every box is answered with Return, and once the engine has written the
+// preferences (it has started) the window is closed with SIGTERM.
+constexpr const char* kWindowStart = R"sh(set -u
+prefs="$XDG_DATA_HOME/Zelvorn/tonehost/Preferences.plist"
+inode() { stat -c %i "$prefs" 2>/dev/null; }
+before=$(inode)
+"$@" >run.log 2>&1 &
+pid=$!
+main=""
+for i in $(seq 600); do
+  windows=$(xdotool search --onlyvisible --name '^kolGren Free$' 2>/dev/null | sort -n)
+  [ -z "$main" ] && main=$(echo "$windows" | head -1)
+  box=$(echo "$windows" | grep -vx "$main" | tail -1)
+  if [ -n "$main" ] && [ -n "$box" ]; then
+    xdotool windowfocus --sync "$box" key Return
+  fi
+  [ "$(inode)" != "$before" ] && break
+  sleep 0.1
+done
+sleep 0.5
+kill -TERM $pid
+wait $pid
+code=$?
+cat run.log
+exit $code
+)sh";
+
+bool CommandOnPath(const char* name)
+{
+    return kgtest::RunCommand(std::string("command -v ") + name).status == 0;
+}
+
+/** Every file under the user's configuration and data folders, by path. */
+std::map<std::string, std::string> StoredFiles(const Home& home)
+{
+    std::map<std::string, std::string> files;
+    for (const char* folder : {"config", "data"}) {
+        for (const auto& entry : fs::recursive_directory_iterator(home.Folder().path() / folder)) {
+            if (!entry.is_regular_file())
+                continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::ostringstream bytes;
+            bytes << in.rdbuf();
+            files[entry.path().string()] = bytes.str();
+        }
+    }
+    return files;
+}
+
+/** How one program is started in a home with further arguments. */
+struct Starter {
+    const char* name;
+    bool window;
+    std::function<kgtest::CommandRun(const Home&, const std::string& arguments)> start;
+    /** The exit status of a start asking for an effect that cannot be found. */
+    int refusedStatus;
+};
+
+// A mistyped effect (one the scanned plug-ins do not offer) is refused
+// before anything of what was stored changes: the window says so and hosts
+// the stored effect, the run command stops; every stored file stays as it
+// was, and the next plain start hosts the stored effect with its settings.
+TEST(HostedEffectStart, AnEffectThatCannotBeFoundChangesNothingStored)
+{
+    const Starter starters[] = {
+        {"the run command", false,
+         [](const Home& home, const std::string& arguments) {
+             return kgtest::RunCommand(home.Shell() + Program("tonehost-cli") + " run --seconds 0.5 " + arguments);
+         },
+         1},
+        {"the window", true,
+         [](const Home& home, const std::string& arguments) {
+             return kgtest::RunCommand("cd '" + home.Folder().folder() + "' && " + home.Shell() +
+                                       "QT_QPA_PLATFORM=xcb xvfb-run -a -s '-screen 0 1280x1024x24 -nolisten tcp' "
+                                       "sh start.sh '" +
+                                       Program("tonehost") + "' " + arguments);
+         },
+         0},
+    };
+    for (const Starter& starter : starters) {
+        SCOPED_TRACE(starter.name);
+        // (The window comes last: without the tools to answer its box the
+        // rest of the test is skipped.)
+        if (starter.window && (!CommandOnPath("xvfb-run") || !CommandOnPath("xdotool")))
+            GTEST_SKIP() << "xvfb-run and xdotool are needed to answer the window's box";
+        const Home home(kOther);
+        ASSERT_EQ(home.Setup().status, 0) << home.Setup().out;
+        home.Folder().Write("start.sh", kWindowStart);
+        // A first start stores what the program keeps of its own.
+        const auto first = starter.start(home, "--effect '" + std::string(kOther) + "'");
+        ASSERT_EQ(first.status, 0) << first.out;
+        ASSERT_EQ(home.HostedEffect(), kOther) << first.out;
+        const auto stored = StoredFiles(home);
+
+        const auto mistyped = starter.start(home, "--effect 'KG Tset Gain'");
+        EXPECT_EQ(mistyped.status, starter.refusedStatus) << mistyped.out;
+        EXPECT_NE(mistyped.out.find("Cannot find plug-in: KG Tset Gain!"), std::string::npos) << mistyped.out;
+        EXPECT_TRUE(StoredFiles(home) == stored) << "a stored file changed\n" << mistyped.out;
+
+        const auto plain = starter.start(home, "");
+        EXPECT_EQ(plain.status, 0) << plain.out;
+        EXPECT_EQ(plain.out.find("Cannot find plug-in"), std::string::npos) << plain.out;
+        EXPECT_EQ(home.HostedEffect(), kOther) << plain.out;
+        EXPECT_TRUE(StoredFiles(home) == stored) << "the stored effect's settings changed\n" << plain.out;
+    }
 }
 
 } // namespace

@@ -246,18 +246,24 @@ int RunRunCommand(int argc, char** argv)
         std::fprintf(stderr, "tonehost-cli: the engine did not start (code %d)\n", int(result));
         return 1;
     }
-    // The effect asked for sits first in the program's input content (safe
-    // mode loads no plug-in); a run that cannot host it does nothing of what
-    // was asked, and the effect stored before stays the one to host.
-    if (!effect.empty() && !safeMode && engine.GetRoot()->GetController() &&
-        engine.GetRoot()->GetController()->FindModule(MakeChainContentEffectKeyAddress(0, 0)) == nullptr) {
+    // The effect asked for was found (the engine refuses a name it cannot
+    // find before it replaces the stored program) and sits first in the
+    // program's input content (safe mode loads no plug-in); a run that
+    // cannot host it does nothing of what was asked, and the effect stored
+    // before stays the one to host.
+    // (No reference to the preferences module is held past Stop: it saves
+    // once more when it goes.)
+    bool refused = false;
+    bool keptAside = false; // a file the engine set aside as unreadable stays aside
+    if (const CZVNHostPreferences* module = engine.GetRoot()->GetPreferencesModule().get()) {
+        refused = !module->GetRefusedEffect().empty();
+        keptAside = !module->GetKeptAsidePath().empty();
+    }
+    if (!effect.empty() && engine.GetRoot()->GetController() &&
+        (refused || (!safeMode && engine.GetRoot()->GetController()->FindModule(
+                                      MakeChainContentEffectKeyAddress(0, 0)) == nullptr))) {
         std::fprintf(stderr, "tonehost-cli: the effect '%s' could not be hosted (see above); the engine stops\n",
                      effect.c_str());
-        // A file the engine set aside as unreadable stays aside.
-        // (No reference to the module is held past Stop: it saves once more
-        // when it goes.)
-        const CZVNHostPreferences* module = engine.GetRoot()->GetPreferencesModule().get();
-        const bool keptAside = module && !module->GetKeptAsidePath().empty();
         engine.Stop();
         if (preferencesBefore && !keptAside) {
             const auto written = kg::platform::WriteReplacing(
