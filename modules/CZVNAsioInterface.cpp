@@ -191,16 +191,28 @@ int32_t CZVNAsioInterface::Configure(std::shared_ptr<IZVNConfiguration> configur
         AsioDriverList* list = GetAsioDriverList();
         bool opened = false;
         if (list && list->GetDriverCount() > 0) {
-            opened = InitDriver(Wide(asioConfiguration_->GetCurrentDriverName())) == 0;
+            const std::string chosen = asioConfiguration_->GetCurrentDriverName();
+            opened = InitDriver(Wide(chosen)) == 0;
             if (!opened) {
-                asioConfiguration_->SetCurrentDriverName(Translated(kNoDriverReady));
                 const std::vector<std::string> names = asioConfiguration_->GetDriverNames();
+                // An installed driver the user chose that cannot open now
+                // (its server is not running) stays the choice: the first
+                // driver that opens stands in for this run only, and the
+                // chosen one is tried again every second (Reconnect).
+                if (std::find(names.begin(), names.end(), chosen) != names.end())
+                    standInFor_ = chosen;
                 for (const std::string& name : names) {
-                    if (InitDriver(Wide(name)) == 0) {
+                    // (The chosen one has just failed and said why.)
+                    if (name != chosen && InitDriver(Wide(name)) == 0) {
                         opened = true;
-                        asioConfiguration_->SetCurrentDriverName(name);
                         break;
                     }
+                }
+                if (!opened) {
+                    standInFor_.clear();
+                    asioConfiguration_->SetCurrentDriverName(Translated(kNoDriverReady));
+                } else if (!standInFor_.empty()) {
+                    reconnectTimer_.start();
                 }
             }
         }
@@ -218,7 +230,7 @@ int32_t CZVNAsioInterface::Configure(std::shared_ptr<IZVNConfiguration> configur
             properties->SetSupportedSampleRates(rates);
         }
     }
-    if (asioConfiguration_)
+    if (asioConfiguration_ && standInFor_.empty())
         currentDriverName_ = asioConfiguration_->GetCurrentDriverName();
     return 0;
 }
@@ -232,6 +244,14 @@ void CZVNAsioInterface::SetConfiguration(std::shared_ptr<IZVNConfiguration> conf
     if (!asioConfiguration_)
         return;
     const std::string name = asioConfiguration_->GetCurrentDriverName();
+    if (!standInFor_.empty()) {
+        // The same choice: the stand-in runs on while the chosen driver is
+        // tried again. Another choice ends the stand-in.
+        if (name == standInFor_)
+            return;
+        standInFor_.clear();
+        reconnectTimer_.stop();
+    }
     if (name != currentDriverName_ && InitDriver(Wide(name)) != 0)
         ReportOpenFailure(name);
 }
@@ -308,7 +328,12 @@ int32_t CZVNAsioInterface::InitDriver(const std::u16string& name)
         return kLoadFailed;
     if (!asioConfiguration_)
         return 0;
-    asioConfiguration_->SetCurrentDriverName(Narrow(name));
+    // A driver standing in for the chosen one leaves the choice stored.
+    const std::string opened = Narrow(name);
+    if (opened == standInFor_)
+        standInFor_.clear();
+    if (standInFor_.empty())
+        asioConfiguration_->SetCurrentDriverName(opened);
     auto& properties = asioConfiguration_->GetAudioProperties();
     if (!properties)
         properties = std::make_shared<CZVNAudioPropertiesCfg>();
@@ -323,7 +348,7 @@ int32_t CZVNAsioInterface::InitDriver(const std::u16string& name)
     properties->SetInputLatency(info_.inputLatency);
     properties->SetOutputLatency(info_.outputLatency);
     properties->SetSampleFormat(GetSampleFormatName());
-    currentDriverName_ = asioConfiguration_->GetCurrentDriverName();
+    currentDriverName_ = opened;
     char16_t channel[64];
     for (int32_t i = 0; i < info_.inputChannels; ++i)
         if (GetChannelName(i, true, channel, 64) == 0)
@@ -502,7 +527,7 @@ int32_t CZVNAsioInterface::StartDriver()
         return kNotReady;
     if (announced_ && asioConfiguration_ && asioConfiguration_->GetAudioProperties() &&
         *announced_ != *asioConfiguration_->GetAudioProperties()) {
-        const std::string name = asioConfiguration_->GetCurrentDriverName();
+        const std::string name = DriverInUse();
         if (InitDriver(Wide(name)) != 0)
             ReportOpenFailure(name);
     }
@@ -544,9 +569,10 @@ int32_t CZVNAsioInterface::StopDriver()
 
 int32_t CZVNAsioInterface::StartProcessing()
 {
-    if (asioConfiguration_ && !offlineHold_ && (ASIODriverDisconnected() || reconnectTimer_.isActive())) {
+    if (asioConfiguration_ && !offlineHold_ &&
+        (!standInFor_.empty() || ASIODriverDisconnected() || reconnectTimer_.isActive())) {
         const std::string name = asioConfiguration_->GetCurrentDriverName();
-        if (InitDriver(Wide(name)) != 0) {
+        if (ReopenChosenDriver() != 0) {
             // Said here once; the quiet attempts go on until the server is back.
             ReportOpenFailure(name);
             asioConfiguration_->SetRunning(false);
@@ -584,7 +610,7 @@ int32_t CZVNAsioInterface::ReinitDriver()
     const bool wasRunning = running_.load(std::memory_order_acquire);
     if (!asioConfiguration_)
         return 0;
-    const std::string name = asioConfiguration_->GetCurrentDriverName();
+    const std::string name = DriverInUse();
     if (name.compare(0, 25, kNoDriverInstalled) == 0)
         return 0;
     if (InitDriver(Wide(name)) != 0)
@@ -596,8 +622,18 @@ int32_t CZVNAsioInterface::ReinitDriver()
 
 int32_t CZVNAsioInterface::ChangeDriver(const std::string& name)
 {
-    reconnectTimer_.stop();
-    const int32_t result = InitDriver(Wide(name));
+    int32_t result = 0;
+    if (!standInFor_.empty() && name == standInFor_) {
+        // The chosen driver asked for again: it takes the stand-in's place
+        // when it opens; otherwise the stand-in runs on and it is tried again.
+        result = ReopenChosenDriver();
+        if (result == 0)
+            reconnectTimer_.stop();
+    } else {
+        reconnectTimer_.stop();
+        standInFor_.clear();
+        result = InitDriver(Wide(name));
+    }
     if (result != 0) {
         ReportOpenFailure(name);
         // The preferences page shows the chosen driver; it goes back to the
@@ -642,6 +678,8 @@ void CZVNAsioInterface::ReleaseOfflineHold()
     if (!offlineHold_)
         return;
     offlineHold_ = false;
+    if (!standInFor_.empty())
+        reconnectTimer_.start();
     if (asioConfiguration_ && asioConfiguration_->GetAudioProperties())
         SendPropertiesChanged();
     if (restartAfterHold_) {
@@ -886,7 +924,7 @@ void CZVNAsioInterface::CheckDriverStatus()
     const bool running = running_.load(std::memory_order_acquire);
     if (!lost && (!running || blockSeen_.exchange(false, std::memory_order_acq_rel)))
         return;
-    const std::string name = asioConfiguration_ ? asioConfiguration_->GetCurrentDriverName() : currentDriverName_;
+    const std::string name = DriverInUse();
     // Stopped before the report, so the window shows processing off while
     // it shows why.
     StopDriver();
@@ -907,15 +945,45 @@ void CZVNAsioInterface::Reconnect()
         return;
     }
     // A server that is not back yet is no news: the attempt stays quiet.
+    // A stand-in that runs makes the chosen driver run when it takes over.
+    const bool standInRan = !standInFor_.empty() && running_.load(std::memory_order_acquire);
     quietOpen_ = true;
-    const int32_t opened = InitDriver(Wide(asioConfiguration_->GetCurrentDriverName()));
+    const int32_t opened = ReopenChosenDriver();
     quietOpen_ = false;
     if (opened != 0)
         return;
     reconnectTimer_.stop();
-    const bool restart = std::exchange(restartAfterReconnect_, false);
+    const bool restart = std::exchange(restartAfterReconnect_, false) || standInRan;
     if (!restart || StartDriver() == 0)
         PostErrorToGui(tr("Driver ").toStdString() + asioConfiguration_->GetCurrentDriverName() +
                            tr(" is connected again.").toStdString(),
                        zvnevent::kInfoMessage);
+}
+
+std::string CZVNAsioInterface::DriverInUse() const
+{
+    return standInFor_.empty() && asioConfiguration_ ? asioConfiguration_->GetCurrentDriverName() : currentDriverName_;
+}
+
+int32_t CZVNAsioInterface::ReopenChosenDriver()
+{
+    const std::string name = asioConfiguration_->GetCurrentDriverName();
+    if (standInFor_.empty())
+        return InitDriver(Wide(name)) == 0 ? 0 : kLoadFailed;
+    // The stand-in is closed only for a chosen driver that opens.
+    AsioDriverList* list = GetAsioDriverList();
+    std::string reason;
+    if (!list || !list->CanOpenDriver(Wide(name).c_str(), reason)) {
+        if (!quietOpen_ && !reason.empty())
+            PostErrorToGui(reason, zvnevent::kInfoMessage);
+        return kLoadFailed;
+    }
+    const std::string standIn = currentDriverName_;
+    if (InitDriver(Wide(name)) == 0)
+        return 0;
+    // Gone again between the two opens: the stand-in takes over once more.
+    const bool quiet = std::exchange(quietOpen_, true);
+    InitDriver(Wide(standIn));
+    quietOpen_ = quiet;
+    return kLoadFailed;
 }

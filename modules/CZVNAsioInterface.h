@@ -211,6 +211,14 @@ private:
         std::shared_ptr<IZVNAudioProgram> program;
     };
 
+    /** The driver to reopen: the stand-in while one stands in, else the
+     *  chosen one ("Current Driver Name"). */
+    std::string DriverInUse() const;
+    /** Opens the chosen driver ("Current Driver Name") again: a lost one
+     *  at once; in place of a stand-in only when it opens (the stand-in
+     *  runs on otherwise, and the driver's reason is told unless quiet).
+     *  0 or kLoadFailed. */
+    int32_t ReopenChosenDriver();
     void ReportOpenFailure(const std::string& name);
     void ReportDriverReason();
     void SendPropertiesChanged();
@@ -234,6 +242,11 @@ private:
     bool restartAfterReconnect_ = false;
     /** Open failures are not explained to the user (reconnect attempts). */
     bool quietOpen_ = false;
+    /** The chosen driver ("Current Driver Name", which keeps it) while
+     *  another one stands in because it could not open at start; empty
+     *  otherwise. The chosen one is tried again every second (Reconnect)
+     *  and on Power On, and takes over as soon as it opens. */
+    std::string standInFor_;
     std::atomic<bool> blockSeen_{false};
     int32_t resyncCounter_ = 0;
     std::atomic<int32_t> pendingResyncs_{0};

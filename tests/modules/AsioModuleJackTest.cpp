@@ -175,7 +175,7 @@ struct LostServerCase {
 
 /** The module on a server that the test stops and brings back under the
  *  same name, with the window's power switch. */
-class AsioModuleLostServerTest : public AsioModuleJackTest, public testing::WithParamInterface<LostServerCase> {
+class AsioModuleRestartedServerTest : public AsioModuleJackTest {
 protected:
     void TearDown() override
     {
@@ -188,8 +188,23 @@ protected:
         gui->SendEvent(kAsioKey, zvnevent::kAudioInterfaceEvent, zvnevent::kDriverStart);
         PumpFor(milliseconds(50));
     }
+    /** Whether the current JACK driver's client is on the restartable server. */
+    bool DriverClientOnServer() const
+    {
+        jack_client_t* probe = Jack() ? restartable->Open("probe") : nullptr;
+        if (probe == nullptr)
+            return false;
+        char* uuid = jack_get_uuid_for_client_name(probe, Jack()->ClientName().c_str());
+        const bool found = uuid != nullptr;
+        jack_free(uuid);
+        jack_client_close(probe);
+        return found;
+    }
     std::unique_ptr<JackTestServer> restartable;
 };
+
+class AsioModuleLostServerTest : public AsioModuleRestartedServerTest,
+                                 public testing::WithParamInterface<LostServerCase> { };
 
 // Whether processing ran or not, a server that goes away is reported, the
 // window shows processing off beside the report, Power On says why it cannot
@@ -230,12 +245,7 @@ TEST_P(AsioModuleLostServerTest, ALostServerIsReportedAndRejoinedWhetherProcessi
     EXPECT_EQ(gui->infos.back(), "Driver JACK is connected again.") << Seen();
     ASSERT_TRUE(module->IsDriverOpen());
     EXPECT_EQ(module->IsRunning(), GetParam().processing) << Seen();
-    jack_client_t* probe = restartable->Open("probe");
-    ASSERT_NE(probe, nullptr);
-    char* uuid = jack_get_uuid_for_client_name(probe, Jack()->ClientName().c_str());
-    EXPECT_NE(uuid, nullptr) << "the driver's client is on the server again";
-    jack_free(uuid);
-    jack_client_close(probe);
+    EXPECT_TRUE(DriverClientOnServer()) << "the driver's client is on the server again";
 
     PowerOn();
     const long blocks = unit->Blocks();
@@ -243,6 +253,46 @@ TEST_P(AsioModuleLostServerTest, ALostServerIsReportedAndRejoinedWhetherProcessi
     EXPECT_TRUE(module->IsRunning());
     EXPECT_EQ(window.Status(), "Power On");
     EXPECT_EQ(gui->errors.size(), 2u) << Seen();
+}
+
+// Started while the server is not running (a machine where the user starts
+// it later): the silent Null driver stands in, JACK stays the stored choice,
+// and the driver joins the server once it runs.
+TEST_F(AsioModuleRestartedServerTest, AServerAbsentAtStartIsJoinedOnceItRunsAndStaysChosen)
+{
+    restartable = std::make_unique<JackTestServer>();
+    if (!restartable->Running())
+        GTEST_SKIP() << restartable->Failure();
+    restartable->Stop();
+    const std::string serverName = restartable->Name();
+    SetInstalledAsioDrivers({{u"JACK",
+                              [serverName] {
+                                  AsioJackDriverOptions options;
+                                  options.serverName = serverName;
+                                  options.clientName = UniqueJackClientName("tonehost");
+                                  return std::make_unique<AsioJackDriver>(options);
+                              }},
+                             {u"Null", [] { return std::make_unique<AsioNullDriver>(); }}});
+    Make("JACK");
+    EXPECT_EQ(module->GetCurrentDriverName(), "Null") << Seen();
+    EXPECT_EQ(configuration->GetCurrentDriverName(), "JACK");
+    ASSERT_FALSE(gui->infos.empty()) << Seen();
+    EXPECT_EQ(gui->infos.front(), "No JACK server is running") << Seen();
+    PowerOn();
+    ASSERT_FALSE(gui->errors.empty()) << Seen();
+    EXPECT_EQ(gui->errors.back(), "Can't initialize the JACK driver!") << Seen();
+    EXPECT_FALSE(module->IsRunning());
+
+    ASSERT_TRUE(restartable->Start());
+    ASSERT_TRUE(PumpUntil([&] { return !module->IsReconnecting(); }, kServerWait)) << Seen();
+    EXPECT_EQ(gui->infos.back(), "Driver JACK is connected again.") << Seen();
+    EXPECT_EQ(module->GetCurrentDriverName(), "JACK");
+    EXPECT_EQ(configuration->GetCurrentDriverName(), "JACK");
+    EXPECT_TRUE(DriverClientOnServer()) << "the driver's client is on the server";
+    const auto unit = MakeProgram(1.0);
+    ASSERT_NE(unit, nullptr);
+    PowerOn();
+    EXPECT_TRUE(PumpUntil([&] { return unit->Blocks() > 2; }, kServerWait)) << Seen();
 }
 
 const LostServerCase kLostServerCases[] = {

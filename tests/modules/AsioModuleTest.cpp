@@ -113,6 +113,88 @@ TEST_F(AsioModuleTest, StartUpFallsBackToTheFirstDriverThatOpens)
     EXPECT_TRUE(gui->errors.empty()) << "a failing configured driver is not reported at start-up";
 }
 
+// The chosen driver cannot open at start (its device is off, as a JACK
+// server that is not running): the first driver that opens stands in for the
+// run, the choice stays stored, nothing the user or the preferences do
+// meanwhile replaces it, and the chosen driver takes over once it opens.
+TEST_F(AsioModuleTest, AChosenDriverThatCannotOpenAtStartStaysChosenAndTakesOverWhenItOpens)
+{
+    auto switchedOff = std::make_shared<std::atomic<bool>>(true);
+    SetInstalledAsioDrivers({{u"Device",
+                              [switchedOff] {
+                                  return std::make_unique<AsioNullDriver>(Options([&](auto& o) {
+                                      o.name = "Device";
+                                      o.failInit = switchedOff->load();
+                                  }));
+                              }},
+                             {u"Null", [] { return std::make_unique<AsioNullDriver>(); }}});
+    Make("Device");
+    EXPECT_EQ(configuration->GetCurrentDriverName(), "Device") << "the choice is what is stored";
+    EXPECT_EQ(module->GetCurrentDriverName(), "Null");
+    EXPECT_TRUE(module->IsDriverOpen());
+    EXPECT_TRUE(module->IsReconnecting());
+    EXPECT_TRUE(gui->errors.empty()) << "a failing configured driver is not reported at start-up";
+
+    // The preferences handed out again, a reset, Power On: the stand-in runs
+    // on, and Power On says why the chosen driver cannot run.
+    module->SetConfiguration(configuration);
+    EXPECT_EQ(module->ReinitDriver(), 0);
+    EXPECT_TRUE(gui->errors.empty());
+    EXPECT_EQ(module->StartProcessing(), CZVNAsioInterface::kLoadFailed);
+    EXPECT_EQ(gui->errors, (std::vector<std::string>{"Can't initialize the Device driver!"}));
+    ASSERT_FALSE(gui->infos.empty());
+    EXPECT_EQ(gui->infos.back(), "The Null device is switched off");
+    EXPECT_FALSE(module->IsRunning());
+    EXPECT_EQ(module->GetCurrentDriverName(), "Null");
+    EXPECT_TRUE(module->IsDriverOpen());
+    EXPECT_EQ(configuration->GetCurrentDriverName(), "Device");
+
+    switchedOff->store(false);
+    ASSERT_TRUE(PumpUntil([&] { return !module->IsReconnecting(); }, std::chrono::milliseconds(5000)));
+    EXPECT_EQ(module->GetCurrentDriverName(), "Device");
+    EXPECT_TRUE(module->IsDriverOpen());
+    EXPECT_EQ(configuration->GetCurrentDriverName(), "Device");
+    EXPECT_EQ(gui->infos.back(), "Driver Device is connected again.");
+    EXPECT_EQ(gui->errors.size(), 1u);
+}
+
+// Another choice while a driver stands in ends the stand-in: that choice is
+// stored and the first one is no longer tried.
+TEST_F(AsioModuleTest, ChoosingAnotherDriverEndsTheStandIn)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CZVNAsioInterface&, CZVNASIOCfg&)> choose;
+        const char* chosen;
+    };
+    const Case cases[] = {
+        {"another driver picked on the audio page",
+         [](CZVNAsioInterface& audio, CZVNASIOCfg&) { EXPECT_EQ(audio.ChangeDriver("Second"), 0); }, "Second"},
+        {"the stand-in itself in the preferences sent",
+         [](CZVNAsioInterface& audio, CZVNASIOCfg& asio) {
+             asio.SetCurrentDriverName("Null");
+             audio.SetConfiguration(audio.GetAsioConfiguration());
+         },
+         "Null"},
+    };
+    Install({{u"Broken", Options([](auto& o) { o.failInit = true; })}, {u"Null", Options()}, {u"Second", Options()}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make("Broken");
+        ASSERT_EQ(module->GetCurrentDriverName(), "Null");
+        ASSERT_TRUE(module->IsReconnecting());
+        c.choose(*module, *configuration);
+        EXPECT_EQ(configuration->GetCurrentDriverName(), c.chosen);
+        EXPECT_EQ(module->GetCurrentDriverName(), c.chosen);
+        EXPECT_TRUE(module->IsDriverOpen());
+        EXPECT_FALSE(module->IsReconnecting());
+        EXPECT_TRUE(gui->errors.empty());
+        module->ExitDriver();
+        site.module.store(nullptr);
+        module.reset();
+    }
+}
+
 TEST_F(AsioModuleTest, WhenNoDriverOpensTheNameSaysSo)
 {
     Install({{u"Broken", Options([](auto& o) { o.failInit = true; })}});

@@ -22,6 +22,7 @@
 #include "ZVNEngineModuleFactory.h"
 #include "ZVNEventVocabulary.h"
 #include "ZVNKeyAddress.h"
+#include "asio/AsioDriverCalls.h"
 #include "asio/AsioDriverList.h"
 #include "asio/AsioJackDriver.h"
 #include "platform/ModulePath.h"
@@ -58,9 +59,6 @@ void Usage(std::FILE* to)
     std::fputs(kUsage, to);
 }
 
-// The JACK driver the list made last: the one in use while "JACK" runs.
-AsioJackDriver* g_jackDriver = nullptr;
-
 /** The installed drivers, with the JACK driver connecting to the physical
  *  ports only when asked. */
 void InstallDrivers(bool connect)
@@ -71,9 +69,7 @@ void InstallDrivers(bool connect)
             driver.factory = [connect]() -> std::unique_ptr<IAsioDriver> {
                 AsioJackDriverOptions options;
                 options.connectPhysicalPorts = connect;
-                auto made = std::make_unique<AsioJackDriver>(options);
-                g_jackDriver = made.get();
-                return made;
+                return std::make_unique<AsioJackDriver>(options);
             };
     SetInstalledAsioDrivers(std::move(drivers));
 }
@@ -106,10 +102,13 @@ void PrintProcessing(const CZVNAsioInterface* audio, bool asked, bool connect)
         return;
     }
     const std::string& driver = audio->GetCurrentDriverName();
-    if (driver == "JACK" && g_jackDriver != nullptr) {
-        const int32_t connected = g_jackDriver->ConnectedPortCount();
+    // The driver object in use (the list also makes one to see whether a
+    // driver would open).
+    auto* jack = dynamic_cast<AsioJackDriver*>(GetCurrentAsioDriver());
+    if (driver == "JACK" && jack != nullptr) {
+        const int32_t connected = jack->ConnectedPortCount();
         std::printf("Processing runs on the driver \"JACK\" as the JACK client \"%s\", %d port(s) connected.\n",
-                    g_jackDriver->ClientName().c_str(), int(connected));
+                    jack->ClientName().c_str(), int(connected));
         if (connect && connected == 0)
             std::fprintf(stderr, "tonehost-cli: no physical JACK ports to connect to\n");
     } else {

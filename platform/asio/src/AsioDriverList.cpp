@@ -133,20 +133,48 @@ void AsioDriverList::RemoveCurrentDriver()
     currentIndex_ = -1;
 }
 
+int32_t AsioDriverList::FindDriverEntry(const std::u16string& wanted) const
+{
+    char16_t text[32];
+    for (int32_t number = 0; number < GetDriverCount(); ++number)
+        if (GetDriverEntryName(number, text, 32) == 0 && wanted == text)
+            return number;
+    return -1;
+}
+
+bool AsioDriverList::CanOpenDriver(const char16_t* name, std::string& reason) const
+{
+    reason.clear();
+    const int32_t match = FindDriverEntry(NameOf(name));
+    if (match < 0)
+        return false;
+    if (match == currentIndex_)
+        return true;
+    std::unique_ptr<IAsioDriver> driver;
+    try {
+        driver = entries_[static_cast<size_t>(match)].factory();
+    } catch (...) {
+        driver.reset();
+    }
+    if (!driver)
+        return false;
+    if (driver->init(nullptr))
+        return true;
+    char message[124] = {};
+    driver->getErrorMessage(message);
+    message[sizeof message - 1] = '\0';
+    reason = message;
+    return false;
+}
+
 bool AsioDriverList::LoadDriver(const char16_t* name)
 {
     const std::u16string wanted = NameOf(name);
-    char16_t text[32];
-    int32_t match = -1;
-    for (int32_t number = 0; number < GetDriverCount() && match < 0; ++number) {
-        if (GetDriverEntryName(number, text, 32) != 0)
-            continue;
-        if (wanted == text)
-            match = number;
-    }
+    const int32_t match = FindDriverEntry(wanted);
     if (match < 0)
         return false;
 
+    char16_t text[32];
     std::u16string previous;
     if (currentIndex_ != -1 && GetDriverEntryName(currentIndex_, text, 32) == 0)
         previous = text;

@@ -83,6 +83,19 @@ protected:
         return folder;
     }
 
+    /** Stored default preferences naming `driver`, with an empty plug-in
+     *  folder: the run scans nothing of this machine's. */
+    void StoreDefaultsOnDriver(const std::string& driver) const
+    {
+        CZVNPreferencesCfg stored;
+        stored.SetDefaults();
+        stored.GetASIOHostConfiguration()->SetCurrentDriverName(driver);
+        fs::create_directories(home.dir.folder() + "plugins");
+        stored.GetVSTHostConfiguration()->SetVSTFolders({home.dir.folder() + "plugins"});
+        fs::create_directories(fs::path(PreferenceFile()).parent_path());
+        ASSERT_EQ(stored.GetDictionary()->SerializeToFile(PreferenceFile()), 0);
+    }
+
     TempHome home;
 };
 
@@ -153,14 +166,7 @@ TEST_F(RunTool, ProcessAndConnectRunTheJackClientOnThePhysicalPorts)
 {
     if (!kgtest::JackServerRuns())
         GTEST_SKIP() << "no JACK server is running";
-    CZVNPreferencesCfg stored;
-    stored.SetDefaults();
-    stored.GetASIOHostConfiguration()->SetCurrentDriverName("JACK");
-    // An empty plug-in folder: the run scans nothing of this machine's.
-    fs::create_directories(home.dir.folder() + "plugins");
-    stored.GetVSTHostConfiguration()->SetVSTFolders({home.dir.folder() + "plugins"});
-    fs::create_directories(fs::path(PreferenceFile()).parent_path());
-    ASSERT_EQ(stored.GetDictionary()->SerializeToFile(PreferenceFile()), 0);
+    StoreDefaultsOnDriver("JACK");
     const std::vector<std::string> environment{"HOME=" + home.dir.folder() + "home",
                                                "XDG_DATA_HOME=" + home.dir.folder() + "data",
                                                "XDG_CONFIG_HOME=" + home.dir.folder() + "config"};
@@ -188,6 +194,31 @@ TEST_F(RunTool, ProcessAndConnectRunTheJackClientOnThePhysicalPorts)
             << client << port << " is not connected:\n" << ports;
     }
     EXPECT_EQ(run.Stop(SIGTERM), 0) << run.Output();
+}
+
+// The stored driver's server is not running when the engine starts: another
+// driver stands in for the run, JACK stays the stored driver, and the engine
+// joins the server when it comes.
+TEST_F(RunTool, AJackServerAbsentAtStartStaysTheStoredDriverAndIsJoinedWhenItRuns)
+{
+    kgtest::JackTestServer server;
+    if (!server.Running())
+        GTEST_SKIP() << server.Failure();
+    server.Stop();
+    StoreDefaultsOnDriver("JACK");
+
+    kgtest::ChildProcess run({std::string(KG_BUILD_DIR) + "/bin/tonehost-cli", "run", "--seconds", "120"},
+                             {"HOME=" + home.dir.folder() + "home", "XDG_DATA_HOME=" + home.dir.folder() + "data",
+                              "XDG_CONFIG_HOME=" + home.dir.folder() + "config",
+                              "JACK_DEFAULT_SERVER=" + server.Name()});
+    ASSERT_TRUE(run.WaitForOutput("Engine running", 60)) << run.Output();
+    EXPECT_NE(run.Output().find("Info: No JACK server is running"), std::string::npos) << run.Output();
+    ASSERT_TRUE(server.Start()) << server.Failure();
+    EXPECT_TRUE(run.WaitForOutput("Driver JACK is connected again.", 30)) << run.Output();
+    EXPECT_EQ(run.Stop(SIGTERM), 0) << run.Output();
+    CZVNPreferencesCfg written;
+    ASSERT_EQ(written.GetDictionary()->DeserializeFromFile(PreferenceFile()), 0);
+    EXPECT_EQ(written.GetASIOHostConfiguration()->GetCurrentDriverName(), "JACK") << run.Output();
 }
 
 TEST_F(RunTool, SafeModeAndUnreadablePreferencesAreTold)

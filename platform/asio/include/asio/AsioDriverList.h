@@ -66,11 +66,19 @@ public:
     bool LoadDriver(const char16_t* name);
     /** Releases the current driver object. */
     void RemoveCurrentDriver();
+    /** Whether the named driver (exact name, first match) opens now: a
+     *  driver object of its own is made, initialised and released, and the
+     *  current driver is left alone (the current one itself answers true).
+     *  `reason` gets the driver's error message when it does not open. */
+    bool CanOpenDriver(const char16_t* name, std::string& reason) const;
     int32_t GetCurrentIndex() const { return currentIndex_; }
     /** The current entry's driver object; null when none. */
     IAsioDriver* GetCurrentDriver() const;
 
 private:
+    /** The first entry whose (cut) name is `wanted`; -1 when none. */
+    int32_t FindDriverEntry(const std::u16string& wanted) const;
+
     std::vector<AsioDriverEntry> entries_;
     int32_t currentIndex_ = -1;
 };
