@@ -139,8 +139,10 @@ int32_t CZVNMIDIInterface::SetParameter(const std::string&, int32_t index, doubl
         ZVNTribool& stored = index == kInputsEnabled ? midiConfiguration_->GetMidiInputsEnabled()
                                                      : midiConfiguration_->GetMidiOutputsEnabled();
         const bool wanted = value != 0.0;
-        // An unset value counts as no change, as does the same value.
-        if (ZVNIsUnset(stored) || bool(stored) == wanted)
+        // The same value is no change. An unset value (a configuration that
+        // never stored one) switched on is one, so a fresh configuration
+        // opens its devices; switched off it stays unset (nothing is open).
+        if (ZVNIsUnset(stored) ? !wanted : bool(stored) == wanted)
             break;
         stored = wanted;
         OpenDevices(midiConfiguration_);

@@ -53,8 +53,8 @@ public:
      *  is opened here. */
     int32_t Configure(std::shared_ptr<IZVNConfiguration> configuration) override;
     /** 3 learn on/off, 4 learning route (rounded), 5 inputs enabled, 6
-     *  outputs enabled (5 and 6 reopen and publish only on a change). 1
-     *  without a configuration, else 0. */
+     *  outputs enabled (5 and 6 reopen and publish only on a change; an
+     *  unset value switched on is one). 1 without a configuration, else 0. */
     int32_t SetParameter(const std::string& connectionName, int32_t index, double value) override;
     /** Reopens every device (OpenDevices). */
     void SetConfiguration(std::shared_ptr<IZVNConfiguration> configuration) override;

@@ -178,6 +178,30 @@ TEST_F(MIDIInterfaceTest, InputsEnabledReopensAndPublishesOnlyOnAChange)
     EXPECT_EQ(backend->InputOpenCalls(), opened);
 }
 
+// A configuration that never stored "Midi Inputs Enabled" (a fresh one):
+// switching the inputs on opens them, switching them off leaves it unset.
+TEST_F(MIDIInterfaceTest, UnsetInputsSwitchedOnOpenAndSwitchedOffStayUnset)
+{
+    backend->AddInput("Keys");
+    for (const double value : {0.0, 1.0}) {
+        SCOPED_TRACE(value);
+        midiCfg->SetMidiInputsEnabled(boost::logic::indeterminate);
+        StartMidi();
+        ASSERT_EQ(midi->GetInputPortCount(), 0u);
+        GuiPeer copy(sides.Gui(), kMidiAddress);
+        midi->SetParameter("", CZVNMIDIInterface::kInputsEnabled, value);
+        Drain();
+        EXPECT_EQ(midi->GetInputPortCount(), value != 0.0 ? 1u : 0u);
+        EXPECT_EQ(backend->OpenInputCount(), value != 0.0 ? 1 : 0);
+        EXPECT_EQ(copy.configs.empty(), value == 0.0) << "published only on a change";
+        if (value == 0.0)
+            EXPECT_TRUE(ZVNIsUnset(midiCfg->GetMidiInputsEnabled()));
+        else
+            EXPECT_TRUE(bool(midiCfg->GetMidiInputsEnabled() == true));
+        midi.reset();
+    }
+}
+
 TEST_F(MIDIInterfaceTest, AFailedDeviceIsReportedOnceAndTheOthersKeepRunning)
 {
     backend->AddInput("Good");

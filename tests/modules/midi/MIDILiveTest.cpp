@@ -31,6 +31,21 @@ protected:
     {
         midi.reset();
         MIDIFixture::TearDown();
+        if (server)
+            unsetenv("JACK_DEFAULT_SERVER");
+        server.reset();
+    }
+    /** A JACK server of the test's own made the default one, and the MIDI
+     *  backend on it; false (server->Failure() says why) when jackd did not
+     *  start. */
+    bool StartJack()
+    {
+        server = std::make_unique<JackTestServer>();
+        if (!server->Running())
+            return false;
+        setenv("JACK_DEFAULT_SERVER", server->Name().c_str(), 1);
+        SetMidiBackends({std::make_shared<MidiJackBackend>(UniqueJackClientName("tonehost-midi"))});
+        return true;
     }
     double Gain()
     {
@@ -51,33 +66,26 @@ protected:
     }
 
     std::unique_ptr<TestGainUnit> unit;
+    std::unique_ptr<JackTestServer> server;
 };
 
 TEST_F(MIDILiveTest, JackMidiControlChangeMovesTheUnitsParameter)
 {
-    JackTestServer server;
-    if (!server.Running())
-        GTEST_SKIP() << server.Failure();
-    setenv("JACK_DEFAULT_SERVER", server.Name().c_str(), 1);
-    JackKeyboard keys(server.Open("kg-keys"));
+    if (!StartJack())
+        GTEST_SKIP() << server->Failure();
+    JackKeyboard keys(server->Open("kg-keys"));
     ASSERT_TRUE(keys.Ok());
-    SetMidiBackends({std::make_shared<MidiJackBackend>(UniqueJackClientName("tonehost-midi"))});
     StartMidi();
     ASSERT_EQ(midi->GetInputPortCount(), 1u);
     EXPECT_TRUE(GainBecomes(96.0 / 127.0, [&] { keys.Send(0xB0, 7, 96); }));
-    midi.reset();
-    unsetenv("JACK_DEFAULT_SERVER");
 }
 
 TEST_F(MIDILiveTest, AJackSourceThatLeavesAndComesBackIsHeardAgainWithoutAnError)
 {
-    JackTestServer server;
-    if (!server.Running())
-        GTEST_SKIP() << server.Failure();
-    setenv("JACK_DEFAULT_SERVER", server.Name().c_str(), 1);
-    auto keys = std::make_unique<JackKeyboard>(server.Open("kg-keys"));
+    if (!StartJack())
+        GTEST_SKIP() << server->Failure();
+    auto keys = std::make_unique<JackKeyboard>(server->Open("kg-keys"));
     ASSERT_TRUE(keys->Ok());
-    SetMidiBackends({std::make_shared<MidiJackBackend>(UniqueJackClientName("tonehost-midi"))});
     StartMidi();
     ASSERT_EQ(midi->GetInputPortCount(), 1u);
     EXPECT_TRUE(GainBecomes(96.0 / 127.0, [&] { keys->Send(0xB0, 7, 96); }));
@@ -87,7 +95,7 @@ TEST_F(MIDILiveTest, AJackSourceThatLeavesAndComesBackIsHeardAgainWithoutAnError
         keys.reset();
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         Drain();
-        keys = std::make_unique<JackKeyboard>(server.Open("kg-keys"));
+        keys = std::make_unique<JackKeyboard>(server->Open("kg-keys"));
         ASSERT_TRUE(keys->Ok());
         EXPECT_TRUE(GainBecomes(value / 127.0, [&] { keys->Send(0xB0, 7, value); })) << "value " << int(value);
     }
@@ -95,7 +103,37 @@ TEST_F(MIDILiveTest, AJackSourceThatLeavesAndComesBackIsHeardAgainWithoutAnError
     EXPECT_TRUE(gui->errors.empty()) << gui->errors.front();
     midi.reset();
     keys.reset();
-    unsetenv("JACK_DEFAULT_SERVER");
+}
+
+// A fresh configuration, which never stored "Midi Inputs Enabled", started
+// as the window starts it: the window's switch-on opens the JACK source, and
+// Learn takes the controller it sends (CC 21), which then moves the unit.
+TEST_F(MIDILiveTest, OnAFreshConfigurationTheInputsOpenAndLearnTakesTheSourcesController)
+{
+    if (!StartJack())
+        GTEST_SKIP() << server->Failure();
+    JackKeyboard keys(server->Open("kg-keys"));
+    ASSERT_TRUE(keys.Ok());
+    midiCfg->SetMidiInputsEnabled(boost::logic::indeterminate);
+    StartMidi();
+    EXPECT_EQ(midi->GetInputPortCount(), 0u);
+    midi->SetParameter("", CZVNMIDIInterface::kInputsEnabled, 1.0);
+    ASSERT_EQ(midi->GetInputPortCount(), 1u);
+
+    midi->SetParameter("", CZVNMIDIInterface::kLearningRoute, 0.0);
+    midi->SetParameter("", CZVNMIDIInterface::kLearn, 1.0);
+    const auto route =
+        std::dynamic_pointer_cast<CZVNMIDIControlRouteCfg>(routesCfg->GetControlRoutes()->GetRoutes().at(0));
+    ASSERT_NE(route, nullptr);
+    EXPECT_TRUE(WaitUntil([&] {
+        keys.Send(0xB0, 21, 64);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        Drain();
+        return route->GetControllerNumber() == 21;
+    })) << "the route keeps controller "
+        << route->GetControllerNumber();
+    midi->SetParameter("", CZVNMIDIInterface::kLearn, 0.0);
+    EXPECT_TRUE(GainBecomes(96.0 / 127.0, [&] { keys.Send(0xB0, 21, 96); }));
 }
 
 TEST_F(MIDILiveTest, AlsaSequencerControlChangeMovesTheUnitsParameter)
