@@ -16,6 +16,10 @@
     X(int32_t, ControllerNumber, "Controller Number", kZVNUnsetLong, 7)                                                \
     /* "Input Device": device number, -1 every device. */                                                              \
     X(int32_t, InputDevice, "Input Device", kZVNUnsetLong, -1)                                                         \
+    /* "Input Device Name": the name of that device when one was chosen or learned; the route follows it */            \
+    /* wherever it stands in the device list. Not written while empty (a route of an older program): */                \
+    /* "Input Device" alone then names the device by its place. */                                                     \
+    X(std::string, InputDeviceName, "Input Device Name", {}, {})                                                       \
     /* "Receive Channel": MIDI channel 0 to 15, -1 every channel. */                                                   \
     X(int32_t, ReceiveChannel, "Receive Channel", kZVNUnsetLong, -1)                                                   \
     /* "Target Address": the address of the module whose parameter is controlled. */                                   \

@@ -53,7 +53,7 @@ int32_t CZVNMIDIControlRoute::SetParameter(const std::string&, int32_t index, do
         if (!ZVNRecordValueToInt32(value, number))
             return 0;
         if (index == kInputDevice)
-            route_->SetInputDevice(number);
+            StoreInputDevice(number);
         else if (index == kReceiveChannel)
             route_->SetReceiveChannel(number);
         else if (index == kControlMin)
@@ -77,6 +77,17 @@ int32_t CZVNMIDIControlRoute::SetParameter(const std::string&, int32_t index, do
     }
     CZVNMIDIInterface::ControlRoutesChanged(GetController());
     return 0;
+}
+
+void CZVNMIDIControlRoute::StoreInputDevice(int32_t number)
+{
+    route_->SetInputDevice(number);
+    // The device is kept by its name too: the route follows it when another
+    // device takes its place in the list.
+    const auto controller = GetController();
+    const auto* midi =
+        dynamic_cast<const CZVNMIDIInterface*>(controller ? controller->FindModule(CZVNMIDIInterface::kName) : nullptr);
+    route_->SetInputDeviceName(number >= 0 && midi ? midi->InputDeviceName(number) : std::string());
 }
 
 int32_t CZVNMIDIControlRoute::OnRemoveConfiguration()

@@ -36,7 +36,9 @@ public:
     void SetConfiguration(std::shared_ptr<IZVNConfiguration> configuration) override;
     /** Writes one field: 0 "Enabled" (value != 0), 1-6 the integer fields
      *  (value truncated toward zero; a value that is no 32-bit number is
-     *  ignored). A controlled parameter below 0, or not below the target's
+     *  ignored); an input device (1) also by its name in the MIDI
+     *  interface's list ("Input Device Name", empty for -1 or a place where
+     *  no device is listed). A controlled parameter below 0, or not below the target's
      *  parameter count when the target is a loaded unit, is refused. Other
      *  indices are ignored. Always 0. */
     int32_t SetParameter(const std::string& connectionName, int32_t index, double value) override;
@@ -51,5 +53,7 @@ public:
     std::shared_ptr<CZVNMIDIControlRouteCfg> GetRouteConfiguration() const { return route_; }
 
 private:
+    void StoreInputDevice(int32_t number);
+
     std::shared_ptr<CZVNMIDIControlRouteCfg> route_;
 };

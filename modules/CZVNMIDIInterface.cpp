@@ -172,6 +172,8 @@ int32_t CZVNMIDIInterface::OpenDevices(std::shared_ptr<IZVNConfiguration> config
     if (IsTrue(midiConfiguration_->GetMidiOutputsEnabled()))
         OpenOutputs();
     SendConfigMessage(GetName(), 256, midiConfiguration_);
+    // The devices may stand elsewhere in the list now.
+    RefreshControlRoutes();
     // A reopen (a device plugged in or out, a device enabled) keeps running
     // inputs running.
     if (inputsWanted_)
@@ -348,7 +350,8 @@ void CZVNMIDIInterface::RefreshControlRoutes(bool refetch)
             auto* unit = dynamic_cast<IZVNAudioPlugIn*>(module);
             return unit ? unit->GetParameterCount() : -1;
         };
-        table = std::make_shared<const ZVNControlRouteTable>(*controlRoutes_, count);
+        const auto place = [this](const std::string& name, int32_t stored) { return InputDevicePlace(name, stored); };
+        table = std::make_shared<const ZVNControlRouteTable>(*controlRoutes_, count, place);
     }
     std::shared_ptr<const ZVNControlRouteTable> old;
     {
@@ -364,6 +367,35 @@ void CZVNMIDIInterface::ControlRoutesChanged(const std::shared_ptr<CZVNHostContr
         return;
     if (auto* midi = dynamic_cast<CZVNMIDIInterface*>(controller->FindModule(kName)))
         midi->RefreshControlRoutes(true);
+}
+
+std::string CZVNMIDIInterface::InputDeviceName(int32_t index) const
+{
+    const auto inputs = midiConfiguration_ ? midiConfiguration_->GetMIDIInputs() : nullptr;
+    if (!inputs)
+        return {};
+    const auto found = inputs->GetDevices().find(index);
+    const auto device =
+        found == inputs->GetDevices().end() ? nullptr : std::dynamic_pointer_cast<CZVNMIDIDeviceCfg>(found->second);
+    return device ? device->GetDeviceName() : std::string();
+}
+
+int32_t CZVNMIDIInterface::InputDevicePlace(const std::string& name, int32_t stored) const
+{
+    const auto inputs = midiConfiguration_ ? midiConfiguration_->GetMIDIInputs() : nullptr;
+    if (!inputs)
+        return kZVNDeviceNotListed;
+    int32_t first = kZVNDeviceNotListed;
+    for (const auto& [index, entry] : inputs->GetDevices()) {
+        const auto device = std::dynamic_pointer_cast<CZVNMIDIDeviceCfg>(entry);
+        if (!device || device->GetDeviceName() != name)
+            continue;
+        if (index == stored)
+            return stored;
+        if (first == kZVNDeviceNotListed)
+            first = index;
+    }
+    return first;
 }
 
 std::shared_ptr<const ZVNControlRouteTable> CZVNMIDIInterface::GetRouteTable() const

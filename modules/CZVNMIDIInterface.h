@@ -66,9 +66,10 @@ public:
     void OnMIDIStart() override;
 
     /** Keeps the configuration and reopens the devices: closes all, opens
-     *  the enabled ones, publishes the lists (command 256) and starts the
-     *  inputs again when they were meant to run. 1 when it is not a
-     *  CZVNMIDICfg, else 0. */
+     *  the enabled ones, publishes the lists (command 256), refreshes the
+     *  routing copy (a route follows its named device to its new place) and
+     *  starts the inputs again when they were meant to run. 1 when it is not
+     *  a CZVNMIDICfg, else 0. */
     int32_t OpenDevices(std::shared_ptr<IZVNConfiguration> configuration);
     /** Starts every open input; 0 when the inputs run, 1 otherwise. */
     int32_t StartInputs();
@@ -95,6 +96,9 @@ public:
     int32_t GetLearningRouteId() const { return learningRouteId_.load(); }
     size_t GetInputPortCount() const { return inputPorts_.size(); }
     size_t GetOutputPortCount() const { return outputPorts_.size(); }
+    /** The name of the input device listed at `index`; empty when none is.
+     *  [main thread] */
+    std::string InputDeviceName(int32_t index) const;
     /** The routing copy now in use. Any thread. */
     std::shared_ptr<const ZVNControlRouteTable> GetRouteTable() const;
 
@@ -115,6 +119,10 @@ private:
      *  and opens the enabled ones; answers the number of devices listed. */
     uint32_t OpenPorts(const PortDirection& direction);
     void ReportDeviceError(const MIDIPortRecord& record);
+    /** Where the input device `name` is listed now: at `stored` when that
+     *  device has the name (two devices of one name keep their places), else
+     *  the first place of that name; kZVNDeviceNotListed when none has it. */
+    int32_t InputDevicePlace(const std::string& name, int32_t stored) const;
 
     std::shared_ptr<CZVNMIDICfg> midiConfiguration_;
     std::shared_ptr<CZVNMIDIControlRoutesCfg> controlRoutes_;

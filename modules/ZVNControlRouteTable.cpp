@@ -4,7 +4,8 @@
 #include "CZVNMIDIControlRoutesCfg.h"
 #include "ZVNTypes.h"
 
-ZVNControlRouteTable::ZVNControlRouteTable(const CZVNMIDIControlRoutesCfg& routes, const ParameterCount& count)
+ZVNControlRouteTable::ZVNControlRouteTable(const CZVNMIDIControlRoutesCfg& routes, const ParameterCount& count,
+                                           const DevicePlace& place)
 {
     for (const auto& [index, entry] : routes.GetRoutes()) {
         const auto* cfg = dynamic_cast<const CZVNMIDIControlRouteCfg*>(entry.get());
@@ -15,6 +16,8 @@ ZVNControlRouteTable::ZVNControlRouteTable(const CZVNMIDIControlRoutesCfg& route
         route.target = cfg->GetTargetAddress();
         route.enabled = !ZVNIsUnset(cfg->GetEnabled()) && bool(cfg->GetEnabled());
         route.inputDevice = cfg->GetInputDevice();
+        if (place && route.inputDevice >= 0 && !cfg->GetInputDeviceName().empty())
+            route.inputDevice = place(cfg->GetInputDeviceName(), route.inputDevice);
         route.receiveChannel = cfg->GetReceiveChannel();
         route.controlMin = cfg->GetControlMin();
         route.controlMax = cfg->GetControlMax();

@@ -7,6 +7,9 @@
 
 class CZVNMIDIControlRoutesCfg;
 
+/** The place of a route's device that is not listed now: no port has it. */
+inline constexpr int32_t kZVNDeviceNotListed = -2;
+
 /** One control route as the MIDI input thread reads it: a copy of the
  *  route's settings taken on the main thread. */
 struct ZVNControlRoute {
@@ -16,6 +19,9 @@ struct ZVNControlRoute {
     bool enabled = false;
     /** The controlled parameter exists on the target (as far as known). */
     bool valid = true;
+    /** The device's place in the list now: a route that names its device
+     *  (see DevicePlace) follows it, and one whose device is not listed
+     *  matches no port (kZVNDeviceNotListed). */
     int32_t inputDevice = 0;
     int32_t receiveChannel = 0;
     int32_t controlMin = 0;
@@ -40,13 +46,20 @@ public:
     /** Answers the parameter count of the module named by a route's target,
      *  or -1 when it is not known. [main thread] */
     using ParameterCount = std::function<int32_t(const std::string& target)>;
+    /** Answers where the input device named `name`, stored at place
+     *  `stored`, stands in the device list now, or kZVNDeviceNotListed.
+     *  [main thread] */
+    using DevicePlace = std::function<int32_t(const std::string& name, int32_t stored)>;
 
     ZVNControlRouteTable() = default;
     /** Copies every route of `routes` in ascending index order. A route whose
      *  controlled parameter is negative, or not below the target's parameter
-     *  count when `count` knows it, is kept for learning but never fires.
-     *  [main thread] */
-    ZVNControlRouteTable(const CZVNMIDIControlRoutesCfg& routes, const ParameterCount& count);
+     *  count when `count` knows it, is kept for learning but never fires. A
+     *  route on one device that names it ("Input Device Name") takes the
+     *  device's place from `place` when given; a route without a name keeps
+     *  its stored place. [main thread] */
+    ZVNControlRouteTable(const CZVNMIDIControlRoutesCfg& routes, const ParameterCount& count,
+                         const DevicePlace& place = {});
 
     /** (min + (max - min) x value / 127) / 127 in double precision. */
     static double RouteValue(int32_t controlMin, int32_t controlMax, int32_t value);

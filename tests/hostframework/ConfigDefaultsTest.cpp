@@ -165,7 +165,7 @@ TEST(ConfigDefaults, EveryClassDeclaresItsKeysInStoredOrder)
         {"control route",
          Make<CZVNMIDIControlRouteCfg>,
          {"Enabled", "Control Max", "Control Min", "Controlled Parameter", "Controller Number", "Input Device",
-          "Receive Channel", "Target Address"}},
+          "Input Device Name", "Receive Channel", "Target Address"}},
         {"note route",
          Make<CZVNMIDINoteRouteCfg>,
          {"Enabled", "Allow AfterTouch", "Allow Control Change", "Allow Pitch Bend", "Allow Program Change",

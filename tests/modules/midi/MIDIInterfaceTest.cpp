@@ -85,6 +85,65 @@ TEST_F(MIDIInterfaceTest, LearningSendsOnlyTheFieldsThatDifferAndNothingToTarget
     ASSERT_EQ(Received().size(), 1u);
 }
 
+// A route learned from a device keeps the device's name and, in a later
+// session, follows it to wherever it stands in the device list; a device of
+// another name at its old place moves nothing, and while the device is gone
+// the route does not fire. A stored route without a name (an older program)
+// keeps its place.
+TEST_F(MIDIInterfaceTest, ARouteFollowsItsLearnedDeviceToItsPlaceInALaterSession)
+{
+    // A later session: the stored routes read again, the devices listed in
+    // the order the backend has them.
+    const auto session = [this](const std::vector<std::string>& devices) {
+        std::string stored;
+        ASSERT_EQ(routesCfg->GetDictionary()->SerializeToString(stored), 0);
+        midi.reset();
+        routes.reset();
+        routesCfg = std::make_shared<CZVNMIDIRoutesCfg>();
+        ASSERT_EQ(routesCfg->GetDictionary()->DeserializeFromString(stored), 0);
+        backend = std::make_shared<MidiFakeBackend>();
+        for (const std::string& device : devices)
+            backend->AddInput(device);
+        SetMidiBackends({backend});
+        StartRoutes();
+        StartMidi();
+    };
+    const auto fires = [this](const std::string& device) {
+        target->parameters.clear();
+        backend->Send(device, 0xB0, 21, 64);
+        return !Received().empty();
+    };
+    const auto storedRoute = [this] {
+        return std::dynamic_pointer_cast<CZVNMIDIControlRouteCfg>(routesCfg->GetControlRoutes()->GetRoutes().at(0));
+    };
+
+    backend->AddInput("Keys");
+    AddRoute(0, Route(7, 0));
+    StartRoutes();
+    StartMidi();
+    midi->SetParameter("", CZVNMIDIInterface::kLearningRoute, 0.0);
+    midi->SetParameter("", CZVNMIDIInterface::kLearn, 1.0);
+    backend->Send("Keys", 0xB0, 21, 64);
+    Drain();
+    midi->SetParameter("", CZVNMIDIInterface::kLearn, 0.0);
+    EXPECT_EQ(storedRoute()->GetInputDevice(), 0);
+    EXPECT_EQ(storedRoute()->GetInputDeviceName(), "Keys");
+    EXPECT_EQ(storedRoute()->GetControllerNumber(), 21);
+
+    session({"Pads", "Keys"});
+    EXPECT_TRUE(fires("Keys"));
+    EXPECT_FALSE(fires("Pads"));
+    session({"Pads"});
+    EXPECT_FALSE(fires("Pads")) << "the learned device is gone";
+    session({"Pads", "Keys"});
+    EXPECT_TRUE(fires("Keys")) << "and back";
+
+    storedRoute()->SetInputDeviceName({});
+    session({"Pads", "Keys"});
+    EXPECT_TRUE(fires("Pads")) << "a route without a name keeps its place";
+    EXPECT_FALSE(fires("Keys"));
+}
+
 TEST_F(MIDIInterfaceTest, LearningWithoutARouteAtTheLearningIdDoesNothing)
 {
     backend->AddInput("Keys");

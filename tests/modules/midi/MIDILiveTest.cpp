@@ -30,14 +30,15 @@ protected:
     void TearDown() override
     {
         midi.reset();
+        keys.reset();
         MIDIFixture::TearDown();
         if (server)
             unsetenv("JACK_DEFAULT_SERVER");
         server.reset();
     }
-    /** A JACK server of the test's own made the default one, and the MIDI
-     *  backend on it; false (server->Failure() says why) when jackd did not
-     *  start. */
+    /** A JACK server of the test's own made the default one, the MIDI
+     *  backend on it and the keyboard "kg-keys" (keys) on it; false
+     *  (server->Failure() says why) when jackd did not start. */
     bool StartJack()
     {
         server = std::make_unique<JackTestServer>();
@@ -45,6 +46,7 @@ protected:
             return false;
         setenv("JACK_DEFAULT_SERVER", server->Name().c_str(), 1);
         SetMidiBackends({std::make_shared<MidiJackBackend>(UniqueJackClientName("tonehost-midi"))});
+        keys = std::make_unique<JackKeyboard>(server->Open("kg-keys"));
         return true;
     }
     double Gain()
@@ -65,26 +67,45 @@ protected:
         });
     }
 
+    std::shared_ptr<CZVNMIDIControlRouteCfg> RouteCfg() const
+    {
+        return std::dynamic_pointer_cast<CZVNMIDIControlRouteCfg>(routesCfg->GetControlRoutes()->GetRoutes().at(0));
+    }
+    /** Learns the route from the keyboard as the routes dialog's Learn and a
+     *  turned knob do; answers whether it took `controller`. */
+    bool Learn(uint8_t controller)
+    {
+        midi->SetParameter("", CZVNMIDIInterface::kLearningRoute, 0.0);
+        midi->SetParameter("", CZVNMIDIInterface::kLearn, 1.0);
+        const bool learned = WaitUntil([&] {
+            keys->Send(0xB0, controller, 64);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            Drain();
+            return RouteCfg()->GetControllerNumber() == controller;
+        });
+        midi->SetParameter("", CZVNMIDIInterface::kLearn, 0.0);
+        return learned;
+    }
+
     std::unique_ptr<TestGainUnit> unit;
     std::unique_ptr<JackTestServer> server;
+    std::unique_ptr<JackKeyboard> keys;
 };
 
 TEST_F(MIDILiveTest, JackMidiControlChangeMovesTheUnitsParameter)
 {
     if (!StartJack())
         GTEST_SKIP() << server->Failure();
-    JackKeyboard keys(server->Open("kg-keys"));
-    ASSERT_TRUE(keys.Ok());
+    ASSERT_TRUE(keys->Ok());
     StartMidi();
     ASSERT_EQ(midi->GetInputPortCount(), 1u);
-    EXPECT_TRUE(GainBecomes(96.0 / 127.0, [&] { keys.Send(0xB0, 7, 96); }));
+    EXPECT_TRUE(GainBecomes(96.0 / 127.0, [&] { keys->Send(0xB0, 7, 96); }));
 }
 
 TEST_F(MIDILiveTest, AJackSourceThatLeavesAndComesBackIsHeardAgainWithoutAnError)
 {
     if (!StartJack())
         GTEST_SKIP() << server->Failure();
-    auto keys = std::make_unique<JackKeyboard>(server->Open("kg-keys"));
     ASSERT_TRUE(keys->Ok());
     StartMidi();
     ASSERT_EQ(midi->GetInputPortCount(), 1u);
@@ -112,28 +133,47 @@ TEST_F(MIDILiveTest, OnAFreshConfigurationTheInputsOpenAndLearnTakesTheSourcesCo
 {
     if (!StartJack())
         GTEST_SKIP() << server->Failure();
-    JackKeyboard keys(server->Open("kg-keys"));
-    ASSERT_TRUE(keys.Ok());
+    ASSERT_TRUE(keys->Ok());
     midiCfg->SetMidiInputsEnabled(boost::logic::indeterminate);
     StartMidi();
     EXPECT_EQ(midi->GetInputPortCount(), 0u);
     midi->SetParameter("", CZVNMIDIInterface::kInputsEnabled, 1.0);
     ASSERT_EQ(midi->GetInputPortCount(), 1u);
 
-    midi->SetParameter("", CZVNMIDIInterface::kLearningRoute, 0.0);
-    midi->SetParameter("", CZVNMIDIInterface::kLearn, 1.0);
-    const auto route =
-        std::dynamic_pointer_cast<CZVNMIDIControlRouteCfg>(routesCfg->GetControlRoutes()->GetRoutes().at(0));
-    ASSERT_NE(route, nullptr);
-    EXPECT_TRUE(WaitUntil([&] {
-        keys.Send(0xB0, 21, 64);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        Drain();
-        return route->GetControllerNumber() == 21;
-    })) << "the route keeps controller "
-        << route->GetControllerNumber();
-    midi->SetParameter("", CZVNMIDIInterface::kLearn, 0.0);
-    EXPECT_TRUE(GainBecomes(96.0 / 127.0, [&] { keys.Send(0xB0, 21, 96); }));
+    EXPECT_TRUE(Learn(21)) << "the route keeps controller " << RouteCfg()->GetControllerNumber();
+    EXPECT_TRUE(GainBecomes(96.0 / 127.0, [&] { keys->Send(0xB0, 21, 96); }));
+}
+
+// A route learned from one JACK source follows it in a later session in
+// which another source registered first and so stands before it in the list.
+TEST_F(MIDILiveTest, ARouteLearnedFromAJackSourceFollowsItWhenAnotherSourceComesFirst)
+{
+    if (!StartJack())
+        GTEST_SKIP() << server->Failure();
+    ASSERT_TRUE(keys->Ok());
+    StartMidi();
+    ASSERT_EQ(midi->GetInputPortCount(), 1u);
+    ASSERT_TRUE(Learn(21));
+    EXPECT_EQ(RouteCfg()->GetInputDeviceName(), keys->PortName());
+
+    // The next session: the pads start first.
+    midi.reset();
+    keys.reset();
+    JackKeyboard pads(server->Open("kg-pads"));
+    ASSERT_TRUE(pads.Ok());
+    keys = std::make_unique<JackKeyboard>(server->Open("kg-keys"));
+    ASSERT_TRUE(keys->Ok());
+    SetMidiBackends({std::make_shared<MidiJackBackend>(UniqueJackClientName("tonehost-midi"))});
+    StartMidi();
+    ASSERT_EQ(midi->GetInputPortCount(), 2u);
+    const auto first = std::dynamic_pointer_cast<CZVNMIDIDeviceCfg>(Inputs()->GetDevices().begin()->second);
+    ASSERT_EQ(first->GetDeviceName(), pads.PortName()) << "the pads stand first";
+    EXPECT_TRUE(GainBecomes(96.0 / 127.0, [&] { keys->Send(0xB0, 21, 96); }));
+    pads.Send(0xB0, 21, 10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Drain();
+    EXPECT_DOUBLE_EQ(Gain(), 96.0 / 127.0) << "the pads move nothing";
+    midi.reset();
 }
 
 TEST_F(MIDILiveTest, AlsaSequencerControlChangeMovesTheUnitsParameter)
