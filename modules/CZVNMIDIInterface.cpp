@@ -2,6 +2,8 @@
 
 #include "CZVNHostController.h"
 #include "CZVNMIDICfg.h"
+#include "CZVNMIDIControlRoute.h"
+#include "CZVNMIDIControlRouteCfg.h"
 #include "CZVNMIDIControlRoutesCfg.h"
 #include "CZVNMIDIDeviceCfg.h"
 #include "CZVNMIDIDevicesCfg.h"
@@ -174,6 +176,7 @@ int32_t CZVNMIDIInterface::OpenDevices(std::shared_ptr<IZVNConfiguration> config
     SendConfigMessage(GetName(), 256, midiConfiguration_);
     // The devices may stand elsewhere in the list now.
     RefreshControlRoutes();
+    MoveRoutesToTheirDevices();
     // A reopen (a device plugged in or out, a device enabled) keeps running
     // inputs running.
     if (inputsWanted_)
@@ -358,6 +361,22 @@ void CZVNMIDIInterface::RefreshControlRoutes(bool refetch)
         std::lock_guard<std::mutex> lock(tableMutex_);
         old = std::move(table_);
         table_ = std::move(table);
+    }
+}
+
+void CZVNMIDIInterface::MoveRoutesToTheirDevices()
+{
+    if (!controlRoutes_)
+        return;
+    // Written as learning writes a route: the route module stores the new
+    // place and the routes dialog shows the device the route follows.
+    for (const auto& [index, entry] : controlRoutes_->GetRoutes()) {
+        const auto route = std::dynamic_pointer_cast<CZVNMIDIControlRouteCfg>(entry);
+        if (!route || route->GetInputDevice() < 0 || route->GetInputDeviceName().empty())
+            continue;
+        const int32_t place = InputDevicePlace(route->GetInputDeviceName(), route->GetInputDevice());
+        if (place >= 0 && place != route->GetInputDevice())
+            SendParameter(MakeControlRouteKeyAddress(index), CZVNMIDIControlRoute::kInputDevice, double(place));
     }
 }
 

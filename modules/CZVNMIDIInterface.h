@@ -67,9 +67,10 @@ public:
 
     /** Keeps the configuration and reopens the devices: closes all, opens
      *  the enabled ones, publishes the lists (command 256), refreshes the
-     *  routing copy (a route follows its named device to its new place) and
-     *  starts the inputs again when they were meant to run. 1 when it is not
-     *  a CZVNMIDICfg, else 0. */
+     *  routing copy (a route follows its named device to its new place, which
+     *  is also sent to the route, as learning does) and starts the inputs
+     *  again when they were meant to run. 1 when it is not a CZVNMIDICfg,
+     *  else 0. */
     int32_t OpenDevices(std::shared_ptr<IZVNConfiguration> configuration);
     /** Starts every open input; 0 when the inputs run, 1 otherwise. */
     int32_t StartInputs();
@@ -123,6 +124,9 @@ private:
      *  device has the name (two devices of one name keep their places), else
      *  the first place of that name; kZVNDeviceNotListed when none has it. */
     int32_t InputDevicePlace(const std::string& name, int32_t stored) const;
+    /** Sends every route whose named device is listed at another place than
+     *  its stored one that place ("Input Device", parameter 1). */
+    void MoveRoutesToTheirDevices();
 
     std::shared_ptr<CZVNMIDICfg> midiConfiguration_;
     std::shared_ptr<CZVNMIDIControlRoutesCfg> controlRoutes_;

@@ -130,14 +130,20 @@ TEST_F(MIDIInterfaceTest, ARouteFollowsItsLearnedDeviceToItsPlaceInALaterSession
     EXPECT_EQ(storedRoute()->GetInputDeviceName(), "Keys");
     EXPECT_EQ(storedRoute()->GetControllerNumber(), 21);
 
+    GuiPeer row(sides.Gui(), MakeControlRouteKeyAddress(0));
     session({"Pads", "Keys"});
     EXPECT_TRUE(fires("Keys"));
     EXPECT_FALSE(fires("Pads"));
+    // Its stored place and the routes dialog's row follow the device.
+    EXPECT_EQ(storedRoute()->GetInputDevice(), 1);
+    EXPECT_EQ(row.parameters, (std::vector<std::pair<int32_t, double>>{{1, 1.0}}));
     session({"Pads"});
     EXPECT_FALSE(fires("Pads")) << "the learned device is gone";
     session({"Pads", "Keys"});
     EXPECT_TRUE(fires("Keys")) << "and back";
 
+    EXPECT_EQ(row.parameters.size(), 1u) << "a device that is gone moves no route";
+    storedRoute()->SetInputDevice(0);
     storedRoute()->SetInputDeviceName({});
     session({"Pads", "Keys"});
     EXPECT_TRUE(fires("Pads")) << "a route without a name keeps its place";
