@@ -186,14 +186,13 @@ inode() { stat -c %i "$prefs" 2>/dev/null; }
 before=$(inode)
 "$@" >run.log 2>&1 &
 pid=$!
-main=""
 for i in $(seq 600); do
-  windows=$(xdotool search --onlyvisible --name '^kolGren Free$' 2>/dev/null | sort -n)
-  [ -z "$main" ] && main=$(echo "$windows" | head -1)
-  box=$(echo "$windows" | grep -vx "$main" | tail -1)
-  if [ -n "$main" ] && [ -n "$box" ]; then
-    xdotool windowfocus --sync "$box" key Return
-  fi
+  # A box is a dialog window; it may show before the main window does.
+  for window in $(xdotool search --onlyvisible --name '^kolGren Free$' 2>/dev/null); do
+    if xprop -id "$window" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG; then
+      xdotool windowfocus --sync "$window" key Return
+    fi
+  done
   [ "$(inode)" != "$before" ] && break
   sleep 0.1
 done
