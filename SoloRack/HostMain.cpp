@@ -310,10 +310,16 @@ int HostMain(int argc, char** argv, ZVNHostEngine engine)
     connection->Start(path, safeMode);
     KeepHostedEffect(*application, *connection, askedEffect);
     CZVNSoloRackMainWnd* window = application->GetMainWindow();
+    // A stored program refused as one that can never sound (the engine said
+    // why) is what the user has to mend: the default program would replace
+    // it, and its effect's settings, in the file at the stop.
+    const auto* root = dynamic_cast<const CZVNdeVarroHostApp*>(connection->GetRootModule().get());
+    const bool programRefused = root != nullptr && root->StoredProgramRefused();
     // Closed while the engine started (during a scan): no default program,
     // no safe-mode box.
     if (window == nullptr || !window->IsClosing()) {
-        application->CreateDefaultProgram();
+        if (!programRefused)
+            application->CreateDefaultProgram();
         if (window != nullptr)
             window->ShowSafeModeMessage();
     }

@@ -8,6 +8,7 @@
 #include "CZVNHostPreferences.h"
 #include "CZVNPreferencesCfg.h"
 #include "CZVNProgramBankCfg.h"
+#include "CZVNProgram.h"
 #include "CZVNProgramManager.h"
 #include "ZVNEventVocabulary.h"
 
@@ -87,4 +88,11 @@ void CZVNdeVarroHostApp::SetConfiguration(std::shared_ptr<IZVNConfiguration> con
         preferences_->SetConfiguration(application_->GetPreferences());
     if (programManager_)
         programManager_->SetConfiguration(application_->GetProgramBank());
+}
+
+bool CZVNdeVarroHostApp::StoredProgramRefused() const
+{
+    const auto program = std::dynamic_pointer_cast<CZVNProgram>(
+        preferences_ ? preferences_->GetEngineModule(ZVNEngineModule::Program) : nullptr);
+    return program && !program->IsConfigured() && !program->GetLastError().empty();
 }

@@ -51,6 +51,10 @@ public:
 
     /** The answer of the last Configure (-1 before one ran). */
     int32_t GetStartResult() const { return startResult_; }
+    /** Whether the start stopped at the stored current program, refused as
+     *  one that can never sound: the program is what the user has to mend,
+     *  and nothing should replace it. */
+    bool StoredProgramRefused() const;
     std::shared_ptr<CZVNHostPreferences> GetPreferencesModule() const { return preferences_; }
     std::shared_ptr<CZVNProgramManager> GetProgramManager() const { return programManager_; }
 

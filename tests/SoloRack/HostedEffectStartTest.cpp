@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <csignal>
 #include <filesystem>
@@ -190,10 +191,12 @@ for i in $(seq 600); do
   # A box is a dialog window; it may show before the main window does.
   for window in $(xdotool search --onlyvisible --name '^kolGren Free$' 2>/dev/null); do
     if xprop -id "$window" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG; then
-      xdotool windowfocus --sync "$window" key Return
+      xdotool windowfocus --sync "$window" key Return && echo "$window" >>answered
     fi
   done
   [ "$(inode)" != "$before" ] && break
+  # Asked to stop once a box was answered (a start that writes nothing).
+  [ -n "${STOP_AFTER_BOX:-}" ] && grep -q . answered 2>/dev/null && break
   sleep 0.1
 done
 sleep 0.5
@@ -282,6 +285,39 @@ TEST(HostedEffectStart, AnEffectThatCannotBeFoundChangesNothingStored)
         EXPECT_EQ(home.HostedEffect(), kOther) << plain.out;
         EXPECT_TRUE(StoredFiles(home) == stored) << "the stored effect's settings changed\n" << plain.out;
     }
+}
+
+// A stored program hand-edited into one that can never sound (an output
+// chain of a type the engine does not know) is refused when the window
+// starts: the window says why, and the program, with the hosted effect's
+// settings, stays in the file as the user has to mend it, instead of the
+// default program taking its place when the window closes.
+TEST(HostedEffectStart, AStoredProgramThatCannotSoundStaysInTheFile)
+{
+    if (!CommandOnPath("xvfb-run") || !CommandOnPath("xdotool") || !CommandOnPath("xprop"))
+        GTEST_SKIP() << "xvfb-run, xdotool and xprop are needed to answer the window's box";
+    const Home home(kOther);
+    ASSERT_EQ(home.Setup().status, 0) << home.Setup().out;
+    std::string stored;
+    {
+        std::ifstream in(home.PreferenceFile(), std::ios::binary);
+        stored.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::regex outputType(R"((<key>Chain Type</key>\s*)<string>Output</string>)");
+    ASSERT_TRUE(std::regex_search(stored, outputType)) << stored;
+    stored = std::regex_replace(stored, outputType, "$1<string>Outptu</string>");
+    home.Folder().Write("data/Zelvorn/tonehost/Preferences.plist", stored);
+    home.Folder().Write("start.sh", kWindowStart);
+
+    const auto run = kgtest::RunCommand("cd '" + home.Folder().folder() + "' && " + home.Shell() +
+                                        "STOP_AFTER_BOX=1 QT_QPA_PLATFORM=xcb xvfb-run -a -s '-screen 0 1280x1024x24 "
+                                        "-nolisten tcp' sh start.sh '" +
+                                        Program("tonehost") + "'");
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("The program cannot sound"), std::string::npos) << run.out;
+    std::ifstream in(home.PreferenceFile(), std::ios::binary);
+    const std::string after(std::istreambuf_iterator<char>(in), {});
+    EXPECT_TRUE(after == stored) << "the stored program was replaced\n" << run.out;
 }
 
 } // namespace

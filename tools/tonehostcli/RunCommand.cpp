@@ -137,16 +137,6 @@ std::optional<std::string> ReadWhole(const std::string& path)
     return std::move(read.text);
 }
 
-/** Whether the engine's start stopped at the stored current program, refused
- *  as one that can never sound. */
-bool StoredProgramRefused(const CZVNdeVarroHostApp& root)
-{
-    const auto preferences = root.GetPreferencesModule();
-    const auto program = std::dynamic_pointer_cast<CZVNProgram>(
-        preferences ? preferences->GetEngineModule(ZVNEngineModule::Program) : nullptr);
-    return program && !program->IsConfigured() && !program->GetLastError().empty();
-}
-
 } // namespace
 
 int RunRunCommand(int argc, char** argv);
@@ -236,7 +226,7 @@ int RunRunCommand(int argc, char** argv)
     if (result != 0) {
         // A stored program refused as one that can never sound (the reason
         // is above) is what the user has to mend: it stays in the file.
-        const bool programRefused = engine.GetRoot() && StoredProgramRefused(*engine.GetRoot());
+        const bool programRefused = engine.GetRoot() && engine.GetRoot()->StoredProgramRefused();
         engine.Stop();
         if (programRefused)
             std::fprintf(stderr,
