@@ -67,6 +67,22 @@ void operator delete(void* p, std::size_t) noexcept
         ++t_releases;
     std::free(p);
 }
+
+// A sanitizer's runtime brings its own nothrow forms, which would not pair
+// with the delete above: code that allocates with new (std::nothrow), as the
+// plug-in library does, gets these.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    Count(size);
+    return std::malloc(size ? size : 1);
+}
+
+void operator delete(void* p, const std::nothrow_t&) noexcept
+{
+    if (p)
+        ++t_releases;
+    std::free(p);
+}
 #endif
 
 long kgtest::ThreadAllocations()
