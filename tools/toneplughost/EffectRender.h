@@ -121,9 +121,11 @@ public:
 
 private:
     std::filesystem::path path_;
-    std::optional<kg::platform::ReplacingFile> replacing_;
-    /** Removes the temporary when an ending signal stops the process. */
+    /** Removes the temporary when an ending signal stops the process;
+     *  declared first, so it goes last: the handlers stay until the
+     *  temporary of a writer that was not committed is gone. */
     std::optional<kg::platform::RemovedOnEndingSignal> removedOnSignal_;
+    std::optional<kg::platform::ReplacingFile> replacing_;
     SNDFILE* file_ = nullptr;
     std::vector<float> interleaved_;
     int64_t nonFinite_ = 0;
