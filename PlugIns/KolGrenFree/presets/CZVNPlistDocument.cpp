@@ -331,6 +331,9 @@ bool CZVNPlistDocument::StorePreset(const PresetEntry& entry, const CZVNDSPAlgIn
     TiXmlElement* root = RootDict();
     if (root == nullptr)
         return false;
+    // A save that fails leaves the document as it was, so no later save
+    // writes the preset the user was told was not saved.
+    const TiXmlDocument before(*document_);
     const std::string effectKey = MakeEffectKey(algorithm.GetTag());
     const int32_t userCount = UserPresetCount(algorithm);
 
@@ -347,7 +350,10 @@ bool CZVNPlistDocument::StorePreset(const PresetEntry& entry, const CZVNDSPAlgIn
         effect = dict;
     }
     WritePresetDict(*effect, entry, overwrite);
-    return Save();
+    if (Save())
+        return true;
+    *document_ = before;
+    return false;
 }
 
 bool CZVNPlistDocument::WritePresetDict(TiXmlElement& effectDict, const PresetEntry& entry, bool overwrite)

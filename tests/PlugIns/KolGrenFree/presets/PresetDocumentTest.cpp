@@ -389,6 +389,21 @@ TEST_F(PresetDocumentTest, AFailedSaveIsReported)
     EXPECT_FALSE(std::filesystem::exists(sub));
 }
 
+// A preset whose save failed (the file was marked read-only meanwhile) is
+// taken out of the list by the editor; it must not reach the file with the
+// next save that succeeds.
+TEST_F(PresetDocumentTest, APresetWhoseSaveFailedIsNotWrittenByTheNextSave)
+{
+    CZVNPlistDocument doc;
+    ASSERT_EQ(doc.OpenOrCreate(file.string()), CZVNPlistDocument::kCreated);
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+    EXPECT_FALSE(doc.StorePreset(alg.AddUser("Lost", {1, 1, 1}), alg, false));
+    alg.RemovePresetByName("Lost");
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    ASSERT_TRUE(doc.StorePreset(alg.AddUser("Kept", {1.0f, 0.0f, 0.0f}), alg, false));
+    EXPECT_EQ(ReadAll(file), BankXml(1, PresetXml(1, "Kept", {"1", "0", "0"}, "            ")));
+}
+
 // A preset file that is a link (as dotfile managers make) is saved onto the
 // file it names and stays a link.
 TEST_F(PresetDocumentTest, APresetFileThatIsALinkIsSavedOntoTheFileItNames)
