@@ -203,14 +203,13 @@ void CZVNKolGrenFreeGUIEditor::ReportUnreadPresetFileOnce()
     // A preset file that is there but could not be read was kept as it is;
     // the user hears of it once, at the first idle of an open editor: the
     // host has shown its window by then, and its call to open has returned.
-    // One refused unread (no regular file, too large) was named with its
-    // reason when the plug-in opened.
+    // One refused unread (no regular file, too large) is named with why.
     const CZVNPlistDocument* document = plugIn ? plugIn->GetPresetDocument() : nullptr;
-    if (unreadPresetFileReported || !isOpen || !frame || !document || document->HasRootDictionary() ||
-        !document->GetReadProblem().empty())
+    if (unreadPresetFileReported || !isOpen || !frame || !document || document->HasRootDictionary())
         return;
     unreadPresetFileReported = true;
-    CZVNPlugInInterface::ReportUnreadPresetFile(document->GetPath(), frame->getSystemWindow());
+    CZVNPlugInInterface::ReportUnreadPresetFile(document->GetPath(), document->GetReadProblem(),
+                                                frame->getSystemWindow());
 }
 
 void CZVNKolGrenFreeGUIEditor::idle()

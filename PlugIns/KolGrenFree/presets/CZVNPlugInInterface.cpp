@@ -83,11 +83,12 @@ std::vector<float> CZVNPlugInInterface::CollectParameterValues(const CZVNDSPAlgI
     return values;
 }
 
-void CZVNPlugInInterface::ReportUnreadPresetFile(const std::string& path, void* owner)
+void CZVNPlugInInterface::ReportUnreadPresetFile(const std::string& path, const std::string& reason, void* owner)
 {
     ShowMessageBox(owner, "kolGren Free",
-                   "Your presets could not be read from the preset file \"" + path +
-                       "\". The file was left as it is; only the factory presets are listed, and no preset can be "
+                   "Your presets could not be read from the preset file \"" + path + "\"" +
+                       (reason.empty() ? std::string() : " (" + reason + ")") +
+                       ". The file was left as it is; only the factory presets are listed, and no preset can be "
                        "saved to it.",
                    1, -1);
 }

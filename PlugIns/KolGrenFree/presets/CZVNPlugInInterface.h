@@ -54,8 +54,9 @@ public:
     static std::vector<float> CollectParameterValues(const CZVNDSPAlgInterface& algorithm);
 
     /** Tells the user, over the window `owner` (null: any), that the preset
-     *  file `path` could not be read and was left as it is. */
-    static void ReportUnreadPresetFile(const std::string& path, void* owner);
+     *  file `path` could not be read and was left as it is, and why when it
+     *  was refused unread (`reason`; empty for a file that did not parse). */
+    static void ReportUnreadPresetFile(const std::string& path, const std::string& reason, void* owner);
     /** Tells the user that a preset could not be written to `path`. */
     static void ReportPresetFileFailure(const std::string& path);
 

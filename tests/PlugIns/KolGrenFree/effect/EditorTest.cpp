@@ -152,6 +152,10 @@ protected:
     {
         editor->close();
         std::ofstream(PresetPath(), std::ios::binary | std::ios::trunc) << text;
+        OpenInstanceOverWhatIsThere();
+    }
+    void OpenInstanceOverWhatIsThere()
+    {
         sink.texts.clear();
         instance = std::make_unique<RecordingRTAS>();
         ui = dynamic_cast<CZVNEffectCustomUI*>(instance->EnsureCustomUI());
@@ -533,6 +537,23 @@ TEST_F(EditorTest, AnUnreadPresetFileIsToldOnceAndASaveToItLooksUnsaved)
     Press(Panel::kSaveCancelTag);
     EXPECT_EQ(Field()->getText(), selected);
     EXPECT_EQ(ReadFile(PresetPath()), garbage);
+}
+
+// A preset file refused unread (here a folder in its place) is told over the
+// editor too, with the reason, and left as it is.
+TEST_F(EditorTest, APresetFileRefusedUnreadIsToldOverTheEditorWithWhy)
+{
+    editor->close();
+    std::filesystem::remove(PresetPath());
+    std::filesystem::create_directory(PresetPath());
+    OpenInstanceOverWhatIsThere();
+    editor->idle();
+    ASSERT_FALSE(sink.texts.empty());
+    EXPECT_NE(sink.texts.back().find("\"" + PresetPath() + "\" (it is a folder)"), std::string::npos)
+        << sink.texts.back();
+    EXPECT_NE(sink.texts.back().find("left as it is"), std::string::npos) << sink.texts.back();
+    EXPECT_TRUE(std::filesystem::is_directory(PresetPath()));
+    std::filesystem::remove(PresetPath());
 }
 
 // Saving over a user preset that cannot be written keeps the values the
