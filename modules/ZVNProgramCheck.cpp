@@ -8,9 +8,9 @@
 #include "CZVNDSPCrossPoint.h"
 #include "CZVNEffectModuleCfg.h"
 #include "CZVNProgramCfg.h"
+#include "ZVNRecordValue.h"
 
 #include <cstdio>
-#include <limits>
 #include <map>
 #include <vector>
 
@@ -76,10 +76,9 @@ std::string TargetProblem(double value, int32_t id, const ChainsById& chains)
     char text[32];
     std::snprintf(text, sizeof text, "%g", value);
     const std::string shown = value == kZVNUnsetDouble ? std::string("missing") : text;
-    if (!(value > double(std::numeric_limits<int32_t>::min()) - 1.0 &&
-          value < double(std::numeric_limits<int32_t>::max()) + 1.0))
+    int32_t target = 0;
+    if (!ZVNRecordValueToInt32(value, target))
         return shown + ", which names no chain";
-    const int32_t target = int32_t(value);
     const auto found = chains.find(target);
     if (found == chains.end())
         return target == -1 ? std::string() : shown + ", which names no chain";
