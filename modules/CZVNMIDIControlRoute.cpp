@@ -84,10 +84,7 @@ void CZVNMIDIControlRoute::StoreInputDevice(int32_t number)
     route_->SetInputDevice(number);
     // The device is kept by its name too: the route follows it when another
     // device takes its place in the list.
-    const auto controller = GetController();
-    const auto* midi =
-        dynamic_cast<const CZVNMIDIInterface*>(controller ? controller->FindModule(CZVNMIDIInterface::kName) : nullptr);
-    route_->SetInputDeviceName(number >= 0 && midi ? midi->InputDeviceName(number) : std::string());
+    route_->SetInputDeviceName(CZVNMIDIInterface::InputDeviceNameOn(GetController(), number));
 }
 
 int32_t CZVNMIDIControlRoute::OnRemoveConfiguration()

@@ -87,6 +87,10 @@ int32_t CZVNMIDIControlRoutes::AddRoute(const std::string& data)
     auto route = std::make_shared<CZVNMIDIControlRouteCfg>();
     if (ZVNApplyConfigText(*route, data, false) != 0)
         return 1;
+    // The user interface's copy of a route (a duplicate) knows the device
+    // it shows by its place only; the name follows from that place, not
+    // from whatever device the copied route was learned from.
+    route->SetInputDeviceName(CZVNMIDIInterface::InputDeviceNameOn(GetController(), route->GetInputDevice()));
     const int32_t index = GetLastKey(routes_->GetRoutes()) + 1;
     routes_->GetRoutes()[index] = route;
     if (started_)

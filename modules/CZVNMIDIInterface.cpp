@@ -388,6 +388,13 @@ void CZVNMIDIInterface::ControlRoutesChanged(const std::shared_ptr<CZVNHostContr
         midi->RefreshControlRoutes(true);
 }
 
+std::string CZVNMIDIInterface::InputDeviceNameOn(const std::shared_ptr<CZVNHostController>& controller,
+                                                 int32_t index)
+{
+    const auto* midi = controller ? dynamic_cast<const CZVNMIDIInterface*>(controller->FindModule(kName)) : nullptr;
+    return index >= 0 && midi ? midi->InputDeviceName(index) : std::string();
+}
+
 std::string CZVNMIDIInterface::InputDeviceName(int32_t index) const
 {
     const auto inputs = midiConfiguration_ ? midiConfiguration_->GetMIDIInputs() : nullptr;

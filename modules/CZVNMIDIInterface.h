@@ -85,6 +85,9 @@ public:
     /** What route modules call after changing a route: refreshes the routing
      *  copy of the MIDI interface registered on `controller`, if any. */
     static void ControlRoutesChanged(const std::shared_ptr<CZVNHostController>& controller);
+    /** The name of the input device listed at `index` by the MIDI interface
+     *  registered on `controller`; empty when none is. [main thread] */
+    static std::string InputDeviceNameOn(const std::shared_ptr<CZVNHostController>& controller, int32_t index);
 
     /** The input callback; `instance` is the MIDIPortRecord. [delivery thread] */
     static void MidiInProc(HMIDIIN device, uint32_t message, uintptr_t instance, uintptr_t param1, uintptr_t param2);

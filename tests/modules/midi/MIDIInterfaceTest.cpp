@@ -150,6 +150,28 @@ TEST_F(MIDIInterfaceTest, ARouteFollowsItsLearnedDeviceToItsPlaceInALaterSession
     EXPECT_FALSE(fires("Keys"));
 }
 
+// A route the routes dialog adds (New, Duplicate) carries the device it shows
+// by its place: a copy of a route learned from "Keys" and then set to
+// "Pads" follows "Pads", not the name the copy still held.
+TEST_F(MIDIInterfaceTest, AnAddedRouteFollowsTheDeviceAtItsPlace)
+{
+    backend->AddInput("Keys");
+    backend->AddInput("Pads");
+    StartRoutes();
+    StartMidi();
+    const auto copy = Route(21, 0);
+    copy->SetInputDevice(1);
+    copy->SetInputDeviceName("Keys");
+    std::string data;
+    ASSERT_EQ(copy->GetDictionary()->SerializeToString(data), 0);
+    ASSERT_EQ(routes->GetControlRoutes()->OnCreateConfiguration(data), 0);
+    const auto& stored = routesCfg->GetControlRoutes()->GetRoutes();
+    ASSERT_EQ(stored.size(), 1u);
+    const auto added = std::dynamic_pointer_cast<CZVNMIDIControlRouteCfg>(stored.begin()->second);
+    EXPECT_EQ(added->GetInputDevice(), 1);
+    EXPECT_EQ(added->GetInputDeviceName(), "Pads");
+}
+
 TEST_F(MIDIInterfaceTest, LearningWithoutARouteAtTheLearningIdDoesNothing)
 {
     backend->AddInput("Keys");
